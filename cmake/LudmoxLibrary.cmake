@@ -1,0 +1,85 @@
+# One static library per folder: every .cpp under it that is not a test or a benchmark, plus
+# the Qt resource files it holds (data window definitions). Tests (*_test.cpp) of the folder
+# form one GoogleTest binary; benchmarks (*_bench.cpp) one Google Benchmark binary.
+set(LUDMOX_LIBRARIES "" CACHE INTERNAL "")
+
+function(ludmox_library name dir)
+  set(deps ${ARGN})
+  file(GLOB_RECURSE all_cpp CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+  file(GLOB_RECURSE qrcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.qrc")
+  set(sources "")
+  set(tests "")
+  set(benches "")
+  foreach(f IN LISTS all_cpp)
+    if(f MATCHES "_test\\.cpp$")
+      list(APPEND tests ${f})
+    elseif(f MATCHES "_bench\\.cpp$")
+      list(APPEND benches ${f})
+    elseif(f MATCHES "_main\\.cpp$")
+      # entry points (test main) are built by their own targets
+    else()
+      list(APPEND sources ${f})
+    endif()
+  endforeach()
+
+  if(qrcs)
+    # Resources live in an OBJECT library so their static initialisers are always linked.
+    add_library(${name}_resources OBJECT ${qrcs})
+    target_link_libraries(${name}_resources PRIVATE Qt6::Core)
+  endif()
+  add_library(${name} STATIC ${sources} ${headers})
+  # Runtime headers are included as "core/value.h", the rest as "gridex/uo_dw.h".
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/runtime")
+  target_link_libraries(${name} PUBLIC ${deps})
+  if(qrcs)
+    target_link_libraries(${name} PUBLIC ${name}_resources $<TARGET_OBJECTS:${name}_resources>)
+  endif()
+  set(LUDMOX_LIBRARIES ${LUDMOX_LIBRARIES} ${name} CACHE INTERNAL "")
+
+  set_property(GLOBAL PROPERTY ${name}_TESTS "${tests}")
+  set_property(GLOBAL PROPERTY ${name}_BENCHES "${benches}")
+endfunction()
+
+# The libraries reach each other by name, so every executable links all of them as one group
+# (the linker rescans it until every reference between them is resolved).
+function(ludmox_link_all target)
+  list(JOIN LUDMOX_LIBRARIES "," csv)
+  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${csv}>")
+endfunction()
+
+# Runtime layers form no cycle, so their tests link only what they build on; the deliverables
+# reach each other by name and their tests link the whole group.
+function(ludmox_link_for_tests target name)
+  if(name MATCHES "^rt_")
+    target_link_libraries(${target} PRIVATE ${name})
+  else()
+    ludmox_link_all(${target})
+  endif()
+endfunction()
+
+# Test and benchmark binaries, made once every library is known.
+function(ludmox_add_test_binaries)
+  foreach(name IN LISTS LUDMOX_LIBRARIES)
+    get_property(tests GLOBAL PROPERTY ${name}_TESTS)
+    get_property(benches GLOBAL PROPERTY ${name}_BENCHES)
+    if(tests)
+      add_executable(${name}_tests ${tests})
+      ludmox_link_for_tests(${name}_tests ${name})
+      target_link_libraries(${name}_tests PRIVATE rt_testing_main GTest::gtest GTest::gmock)
+      gtest_discover_tests(${name}_tests
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
+        DISCOVERY_TIMEOUT 60)
+    endif()
+    if(benches AND benchmark_FOUND)
+      add_executable(${name}_bench ${benches})
+      ludmox_link_for_tests(${name}_bench ${name})
+      target_link_libraries(${name}_bench PRIVATE benchmark::benchmark)
+      # Run once with small sizes so CI proves the benchmarks still start and finish.
+      add_test(NAME ${name}_bench_smoke
+        COMMAND ${name}_bench --benchmark_min_time=0.01)
+      set_tests_properties(${name}_bench_smoke PROPERTIES
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUDMOX_BENCH_SMOKE=1" LABELS bench TIMEOUT 300)
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+// Initialisation files (app.ini, settings.ini, update.ini) read and written as the scripts
+// expect, without QSettings, which rewrites files and alters values.
+//
+// File format, as read here:
+//  - "[name]" starts a section; text after the closing ']' is ignored.
+//  - "key=value": the key is the text before the first '=' without surrounding blanks; the value
+//    is everything after that '=' up to the line end, kept verbatim: "a= " holds one blank and
+//    "a = b" holds " b". Inline "; ..." after a value is part of the value.
+//  - Lines whose first non-blank character is ';' are comments; other lines without '=' and
+//    keys before the first section are ignored.
+//  - Section and key names are compared without case; the first match in file order wins.
+//  - UTF-8 text, LF or CRLF line endings, an optional byte-order mark.
+//
+// The file name is resolved against the program folder (ProgramFolder::resolve), so both
+// "app.ini" and absolute paths work.
+#include <QString>
+
+namespace rt {
+
+// The value, or defaultValue when the file, the section or the key is missing.
+// A key that is present with nothing after '=' gives "", not the default.
+QString profileString(const QString &file, const QString &section, const QString &key,
+                      const QString &defaultValue);
+
+// The leading integer of the value: optional blanks and sign, then digits ("12abc" is 12).
+// defaultValue when the key is missing, the value has no leading digits ("", "abc") or does
+// not fit in an int.
+int profileInt(const QString &file, const QString &section, const QString &key,
+               int defaultValue);
+
+// Sets one value; creates the file, the section (at the end of the file) and the key (after
+// the section's last key) when missing. Every other byte of the file stays as it was; an
+// existing key keeps its own spelling and only the text after its '=' changes. The file is
+// replaced atomically, so a failed write leaves the old file whole.
+// Returns 1 on success, -1 when the file cannot be read or written, or when a name or value
+// could not be stored in the format (empty names, a line break, ']' in a section name, '='
+// in a key).
+int setProfileString(const QString &file, const QString &section, const QString &key,
+                     const QString &value);
+
+} // namespace rt

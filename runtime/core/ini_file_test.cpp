@@ -1,0 +1,273 @@
+#include "core/ini_file.h"
+#include "core/program_folder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each test gets an empty program folder.
+class IniFileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        rt::ProgramFolder::setPath(m_dir.path());
+    }
+    void TearDown() override { rt::ProgramFolder::setPath({}); }
+
+    void write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(m_dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QByteArray read(const QString &name)
+    {
+        QFile f(m_dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir m_dir;
+};
+
+const QString defaultText = QStringLiteral("DEFAULT");
+
+// --- reading ---------------------------------------------------------------------------
+
+struct ReadCase
+{
+    const char *name;
+    QByteArray content;
+    const char *section;
+    const char *key;
+    QString expected;
+};
+
+class IniReadTest : public IniFileTest, public ::testing::WithParamInterface<ReadCase>
+{
+};
+
+TEST_P(IniReadTest, ProfileStringFindsTheValueOrGivesTheDefault)
+{
+    const ReadCase &c = GetParam();
+    write(QStringLiteral("app.ini"), c.content);
+    EXPECT_EQ(rt::profileString(QStringLiteral("app.ini"), QString::fromUtf8(c.section),
+                                QString::fromUtf8(c.key), defaultText),
+              c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniReadTest,
+    ::testing::Values(
+        ReadCase{"plain", "[db]\nserver=host1\n", "db", "server", QStringLiteral("host1")},
+        ReadCase{"namesWithoutCase", "[DataBase]\nServerName=x\n", "DATABASE", "servername",
+                 QStringLiteral("x")},
+        ReadCase{"missingSection", "[db]\nserver=x\n", "other", "server", defaultText},
+        ReadCase{"missingKey", "[db]\nserver=x\n", "db", "port", defaultText},
+        ReadCase{"oneBlankKept", "[db]\npass= \n", "db", "pass", QStringLiteral(" ")},
+        ReadCase{"emptyValueIsNotDefault", "[db]\npass=\n", "db", "pass", QString()},
+        ReadCase{"valueVerbatim", "[db]\nk=a  b ; c \n", "db", "k", QStringLiteral("a  b ; c ")},
+        ReadCase{"blankAfterEqualsKept", "[db]\nk = v\n", "db", "k", QStringLiteral(" v")},
+        ReadCase{"keyTrimmed", "[db]\n  k\t=v\n", "db", "k", QStringLiteral("v")},
+        ReadCase{"equalsInValue", "[db]\nk=a=b\n", "db", "k", QStringLiteral("a=b")},
+        ReadCase{"crlfStripped", "[db]\r\nk=v\r\n", "db", "k", QStringLiteral("v")},
+        ReadCase{"lastLineUnterminated", "[db]\nk=v", "db", "k", QStringLiteral("v")},
+        ReadCase{"keyOfAnotherSection", "[a]\nx=1\n[b]\nk=2\n", "a", "k", defaultText},
+        ReadCase{"commentedKey", "[a]\n;k=1\n  ; k=2\n", "a", "k", defaultText},
+        ReadCase{"keyBeforeAnySection", "k=1\n[a]\n", "a", "k", defaultText},
+        ReadCase{"firstDuplicateWins", "[a]\nk=1\nK=2\n", "a", "k", QStringLiteral("1")},
+        ReadCase{"sectionRepeated", "[a]\nx=1\n[b]\nk=2\n[A]\nk=3\n", "a", "k",
+                 QStringLiteral("3")},
+        ReadCase{"headerBlanksAndComment", "[ a ] ; note\nk=v\n", "a", "k", QStringLiteral("v")},
+        ReadCase{"byteOrderMark", "\xEF\xBB\xBF[a]\nk=v\n", "a", "k", QStringLiteral("v")},
+        ReadCase{"utf8", "[a]\nname=Se\xC3\xB1or\n", "a", "name",
+                 QString::fromUtf8("Se\xC3\xB1or")}),
+    [](const ::testing::TestParamInfo<ReadCase> &row) { return std::string(row.param.name); });
+
+TEST_F(IniFileTest, MissingFileGivesTheDefault)
+{
+    EXPECT_EQ(rt::profileString(QStringLiteral("nothere.ini"), QStringLiteral("a"),
+                                QStringLiteral("k"), defaultText),
+              defaultText);
+    EXPECT_EQ(rt::profileInt(QStringLiteral("nothere.ini"), QStringLiteral("a"),
+                             QStringLiteral("k"), 42),
+              42);
+}
+
+TEST_F(IniFileTest, FileNameResolvedAgainstTheProgramFolderOrAbsolute)
+{
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
+    write(QStringLiteral("sub/update.ini"), "[version]\nversion=7\n");
+    EXPECT_EQ(rt::profileString(QStringLiteral("sub\\update.ini"), QStringLiteral("version"),
+                                QStringLiteral("version"), defaultText),
+              QStringLiteral("7"));
+
+    QTemporaryDir elsewhere;
+    const QString absolute = elsewhere.filePath(QStringLiteral("x.ini"));
+    ASSERT_EQ(rt::setProfileString(absolute, QStringLiteral("s"), QStringLiteral("k"),
+                                   QStringLiteral("v")),
+              1);
+    EXPECT_EQ(rt::profileString(absolute, QStringLiteral("s"), QStringLiteral("k"), defaultText),
+              QStringLiteral("v"));
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("x.ini"))));
+}
+
+struct IntCase
+{
+    const char *name;
+    QByteArray value;
+    int expected;
+};
+
+class IniIntTest : public IniFileTest, public ::testing::WithParamInterface<IntCase>
+{
+};
+
+TEST_P(IniIntTest, ProfileIntTakesTheLeadingInteger)
+{
+    write(QStringLiteral("settings.ini"), "[s]\nn=" + GetParam().value + "\r\n");
+    EXPECT_EQ(rt::profileInt(QStringLiteral("settings.ini"), QStringLiteral("S"),
+                             QStringLiteral("N"), 7),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniIntTest,
+    ::testing::Values(IntCase{"plain", "12", 12}, IntCase{"zero", "0", 0},
+                      IntCase{"trailingText", "12abc", 12}, IntCase{"blanksAndSign", " -5 ", -5},
+                      IntCase{"plusSign", "+3", 3}, IntCase{"empty", "", 7},
+                      IntCase{"blank", " ", 7}, IntCase{"letters", "abc", 7},
+                      IntCase{"signOnly", "-", 7}, IntCase{"tooLarge", "99999999999", 7},
+                      IntCase{"decimal", "2.9", 2}),
+    [](const ::testing::TestParamInfo<IntCase> &row) { return std::string(row.param.name); });
+
+// --- writing ---------------------------------------------------------------------------
+
+struct WriteCase
+{
+    const char *name;
+    QByteArray before;  // "<missing>": no file
+    const char *section;
+    const char *key;
+    const char *value;
+    QByteArray after;
+};
+
+class IniWriteTest : public IniFileTest, public ::testing::WithParamInterface<WriteCase>
+{
+};
+
+TEST_P(IniWriteTest, ChangesOnlyTheValueAndKeepsEveryOtherByte)
+{
+    const WriteCase &c = GetParam();
+    if (c.before != "<missing>")
+        write(QStringLiteral("app.ini"), c.before);
+    const QString section = QString::fromUtf8(c.section);
+    const QString key = QString::fromUtf8(c.key);
+    const QString value = QString::fromUtf8(c.value);
+
+    ASSERT_EQ(rt::setProfileString(QStringLiteral("app.ini"), section, key, value), 1);
+    EXPECT_EQ(read(QStringLiteral("app.ini")), c.after);
+    EXPECT_EQ(rt::profileString(QStringLiteral("app.ini"), section, key, defaultText), value);
+}
+
+const QByteArray crlfFile = "; connection\r\n"
+                            "[Database]\r\n"
+                            "ServerName=old\r\n"
+                            "LogId = sa ; admin\r\n"
+                            "\r\n"
+                            "; other things\r\n"
+                            "[Other]\r\n"
+                            "x = 1\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWriteTest,
+    ::testing::Values(
+        WriteCase{"createsFile", "<missing>", "Sec", "key", "v", "[Sec]\nkey=v\n"},
+        WriteCase{"replacesValueKeepsCrlfAndComments", crlfFile, "DATABASE", "servername",
+                  "new host",
+                  "; connection\r\n[Database]\r\nServerName=new host\r\nLogId = sa ; admin\r\n"
+                  "\r\n; other things\r\n[Other]\r\nx = 1\r\n"},
+        WriteCase{"replacesOnlyTextAfterEquals", crlfFile, "database", "LOGID", "",
+                  "; connection\r\n[Database]\r\nServerName=old\r\nLogId =\r\n"
+                  "\r\n; other things\r\n[Other]\r\nx = 1\r\n"},
+        WriteCase{"oneBlankStored", crlfFile, "Other", "x", " ",
+                  "; connection\r\n[Database]\r\nServerName=old\r\nLogId = sa ; admin\r\n"
+                  "\r\n; other things\r\n[Other]\r\nx = \r\n"},
+        WriteCase{"newKeyAfterLastKeyOfSection", crlfFile, "Database", "Port", "5",
+                  "; connection\r\n[Database]\r\nServerName=old\r\nLogId = sa ; admin\r\n"
+                  "Port=5\r\n\r\n; other things\r\n[Other]\r\nx = 1\r\n"},
+        WriteCase{"newSectionAtEndWithFileLineEnding", crlfFile, "New", "k", "v",
+                  crlfFile + "\r\n[New]\r\nk=v\r\n"},
+        WriteCase{"newKeyInEmptySection", "[a]\n[b]\nx=1\n", "a", "k", "v",
+                  "[a]\nk=v\n[b]\nx=1\n"},
+        WriteCase{"unterminatedLastLine", "[a]\nx=1", "a", "k", "v", "[a]\nx=1\nk=v\n"},
+        WriteCase{"unterminatedLastLineNewSection", "[a]\nx=1", "b", "k", "v",
+                  "[a]\nx=1\n\n[b]\nk=v\n"},
+        WriteCase{"firstOfRepeatedSections", "[a]\nx=1\n[b]\n[A]\ny=2\n", "a", "k", "v",
+                  "[a]\nx=1\nk=v\n[b]\n[A]\ny=2\n"},
+        WriteCase{"commentedKeyNotReused", "[a]\n;k=old\n", "a", "k", "v",
+                  "[a]\nk=v\n;k=old\n"},
+        WriteCase{"byteOrderMarkKept", "\xEF\xBB\xBF[a]\nk=1\n", "a", "k", "2",
+                  "\xEF\xBB\xBF[a]\nk=2\n"},
+        WriteCase{"utf8Value", "[a]\nk=1\n", "a", "k", "Se\xC3\xB1or", "[a]\nk=Se\xC3\xB1or\n"}),
+    [](const ::testing::TestParamInfo<WriteCase> &row) { return std::string(row.param.name); });
+
+TEST_F(IniFileTest, UnstorableNamesAndValuesAreRefusedAndTheFileKept)
+{
+    const QByteArray original = "[a]\r\nk=1\r\n";
+    write(QStringLiteral("app.ini"), original);
+    const QString file = QStringLiteral("app.ini");
+    const QString a = QStringLiteral("a");
+    const QString k = QStringLiteral("k");
+    const QString v = QStringLiteral("v");
+
+    EXPECT_EQ(rt::setProfileString(file, a, k, QStringLiteral("two\nlines")), -1);
+    EXPECT_EQ(rt::setProfileString(file, a, k, QStringLiteral("cr\r")), -1);
+    EXPECT_EQ(rt::setProfileString(file, a, QStringLiteral("k=x"), v), -1);
+    EXPECT_EQ(rt::setProfileString(file, a, QStringLiteral(" "), v), -1);
+    EXPECT_EQ(rt::setProfileString(file, a, QStringLiteral(";k"), v), -1);
+    EXPECT_EQ(rt::setProfileString(file, a, QStringLiteral("[k]"), v), -1);
+    EXPECT_EQ(rt::setProfileString(file, QString(), k, v), -1);
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("a]b"), k, v), -1);
+    EXPECT_EQ(read(file), original);
+}
+
+TEST_F(IniFileTest, WriteFailuresAreReportedAndCreateNothing)
+{
+    EXPECT_EQ(rt::setProfileString(QStringLiteral("nofolder/app.ini"), QStringLiteral("a"),
+                                   QStringLiteral("k"), QStringLiteral("v")),
+              -1);
+    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("nofolder"))));
+
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.ini")));
+    EXPECT_EQ(rt::setProfileString(QStringLiteral("folder.ini"), QStringLiteral("a"),
+                                   QStringLiteral("k"), QStringLiteral("v")),
+              -1);
+    EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("folder.ini"))).isDir());
+}
+
+TEST_F(IniFileTest, SuccessiveWritesBuildAFileThatReadsBack)
+{
+    const QString file = QStringLiteral("settings.ini");
+    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("mode"), QStringLiteral("basic"),
+                                   QStringLiteral("1")),
+              1);
+    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("company"), QStringLiteral("name"),
+                                   QStringLiteral(" ")),
+              1);
+    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("MODE"), QStringLiteral("BASIC"),
+                                   QStringLiteral("0")),
+              1);
+    EXPECT_EQ(read(file), QByteArray("[mode]\nbasic=0\n\n[company]\nname= \n"));
+    EXPECT_EQ(rt::profileInt(file, QStringLiteral("mode"), QStringLiteral("basic"), 9), 0);
+    EXPECT_EQ(rt::profileString(file, QStringLiteral("company"), QStringLiteral("name"),
+                                defaultText),
+              QStringLiteral(" "));
+}
+
+} // namespace

@@ -1,0 +1,412 @@
+#include "core/value.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+
+using rt::Decimal;
+using rt::Value;
+using rt::ValueType;
+
+namespace {
+
+QString q(const char *text) { return QString::fromLatin1(text); }
+
+Value dec(const char *text) { return Value(*Decimal::parse(q(text))); }
+
+const QDate jan5(2024, 1, 5);
+
+template <class Case>
+std::string caseName(const testing::TestParamInfo<Case> &p)
+{
+    return p.param.name;
+}
+
+// ---- type names ----------------------------------------------------------------------------
+
+TEST(ValueTypeName, ParsesColumnTypesAndRoundTrips)
+{
+    EXPECT_EQ(rt::parseTypeName(q("char(40)")), ValueType::String);
+    EXPECT_EQ(rt::parseTypeName(q(" Char ( 10 ) ")), ValueType::String);
+    EXPECT_EQ(rt::parseTypeName(q("decimal(4)")), ValueType::Decimal);
+    EXPECT_EQ(rt::parseTypeName(q("number")), ValueType::Decimal);
+    EXPECT_EQ(rt::parseTypeName(q("LONG")), ValueType::Long);
+    EXPECT_EQ(rt::parseTypeName(q("integer")), ValueType::Long);
+    EXPECT_EQ(rt::parseTypeName(q("datetime")), ValueType::DateTime);
+    for (const ValueType t : {ValueType::String, ValueType::Decimal, ValueType::Long, ValueType::Date,
+                              ValueType::Time, ValueType::DateTime, ValueType::Boolean})
+        EXPECT_EQ(rt::parseTypeName(rt::typeName(t)), t) << rt::typeName(t).toStdString();
+    for (const char *bad : {"", "blob", "char(", "char(x)", "char(-1)", "date(3)", "long long"})
+        EXPECT_FALSE(rt::parseTypeName(q(bad)).has_value()) << bad;
+}
+
+// ---- null rules ----------------------------------------------------------------------------
+
+using BinaryOp = std::function<Value(const Value &, const Value &)>;
+
+struct NullCase
+{
+    const char *name;
+    BinaryOp op;
+    Value a;
+    Value b;
+    ValueType resultType;
+};
+
+class ValueNullArithmetic : public testing::TestWithParam<NullCase>
+{
+};
+
+TEST_P(ValueNullArithmetic, AnyNullOperandGivesNullOfTheResultType)
+{
+    const NullCase &c = GetParam();
+    const Value r = c.op(c.a, c.b);
+    EXPECT_TRUE(r.isNull()) << r.toString().toStdString();
+    EXPECT_EQ(r.type(), c.resultType);
+}
+
+const BinaryOp plus = [](const Value &a, const Value &b) { return a + b; };
+const BinaryOp minus = [](const Value &a, const Value &b) { return a - b; };
+const BinaryOp times = [](const Value &a, const Value &b) { return a * b; };
+const BinaryOp divided = [](const Value &a, const Value &b) { return a / b; };
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueNullArithmetic,
+    testing::Values(
+        NullCase{"LongPlusNullLong", plus, Value(2), Value::null(ValueType::Long), ValueType::Long},
+        NullCase{"NullLongPlusLong", plus, Value::null(ValueType::Long), Value(2), ValueType::Long},
+        NullCase{"DecimalPlusNullLong", plus, dec("1.5"), Value::null(ValueType::Long), ValueType::Decimal},
+        NullCase{"NullDecimalMinusLong", minus, Value::null(ValueType::Decimal), Value(3), ValueType::Decimal},
+        NullCase{"LongTimesNullDecimal", times, Value(3), Value::null(ValueType::Decimal), ValueType::Decimal},
+        NullCase{"LongDividedByNull", divided, Value(3), Value::null(ValueType::Long), ValueType::Decimal},
+        NullCase{"NullDividedByZero", divided, Value::null(ValueType::Long), Value(0), ValueType::Decimal},
+        NullCase{"StringPlusNullString", plus, Value("a"), Value::null(ValueType::String), ValueType::String},
+        NullCase{"NullStringPlusEmpty", plus, Value::null(ValueType::String), Value(""), ValueType::String},
+        NullCase{"DatePlusNullDays", plus, Value(jan5), Value::null(ValueType::Long), ValueType::Date},
+        NullCase{"NullDateMinusDays", minus, Value::null(ValueType::Date), Value(1), ValueType::Date},
+        NullCase{"DateMinusNullDate", minus, Value(jan5), Value::null(ValueType::Date), ValueType::Long}),
+    caseName<NullCase>);
+
+TEST(ValueNull, UnaryMinusAndDefaultValue)
+{
+    EXPECT_TRUE((-Value::null(ValueType::Decimal)).isNull());
+    EXPECT_EQ((-Value::null(ValueType::Decimal)).type(), ValueType::Decimal);
+    const Value v;
+    EXPECT_TRUE(v.isNull());
+    EXPECT_EQ(v.type(), ValueType::String);
+    EXPECT_FALSE(Value("").isNull());
+    EXPECT_TRUE(Value(QDate()).isNull());
+    EXPECT_EQ(Value::null(ValueType::Long).toString(), QString());
+    EXPECT_EQ(Value::null(ValueType::Decimal).toDecimal(), Decimal());
+}
+
+// ---- arithmetic ----------------------------------------------------------------------------
+
+TEST(ValueArithmetic, ResultTypesAndValues)
+{
+    const Value sum = Value(2) + Value(3);
+    EXPECT_EQ(sum.type(), ValueType::Long);
+    EXPECT_EQ(sum.toLong(), 5);
+    const Value mixed = Value(2) + dec("0.25");
+    EXPECT_EQ(mixed.type(), ValueType::Decimal);
+    EXPECT_EQ(mixed.toString(), q("2.25"));
+    EXPECT_EQ((dec("0.1") + dec("0.2")).toString(), q("0.3"));
+    EXPECT_EQ((Value(7) * Value(6)).type(), ValueType::Long);
+    EXPECT_EQ((Value(7) - dec("0.5")).toString(), q("6.5"));
+    const Value half = Value(7) / Value(2);
+    EXPECT_EQ(half.type(), ValueType::Decimal);
+    EXPECT_EQ(half.toString(), q("3.5"));
+    EXPECT_EQ((Value("O'") + Value("Brien")).toString(), q("O'Brien"));
+    EXPECT_EQ((-dec("1.5")).toString(), q("-1.5"));
+    EXPECT_EQ((-Value(4)).toLong(), -4);
+}
+
+TEST(ValueArithmetic, DatesMoveByDays)
+{
+    EXPECT_EQ((Value(jan5) + Value(30)).toDate(), QDate(2024, 2, 4));
+    EXPECT_EQ((Value(30) + Value(jan5)).toDate(), QDate(2024, 2, 4));
+    EXPECT_EQ((Value(jan5) - Value(5)).toDate(), QDate(2023, 12, 31));
+    EXPECT_EQ((Value(jan5) + dec("2")).toDate(), QDate(2024, 1, 7));
+    const Value days = Value(QDate(2024, 3, 1)) - Value(QDate(2024, 2, 1));
+    EXPECT_EQ(days.type(), ValueType::Long);
+    EXPECT_EQ(days.toLong(), 29);
+}
+
+TEST(ValueArithmetic, FailuresGiveNullNotAWrongNumber)
+{
+    EXPECT_TRUE((Value(1) / Value(0)).isNull());
+    EXPECT_TRUE((dec("1") / dec("0.00")).isNull());
+    EXPECT_TRUE((Value(std::numeric_limits<long long>::max()) + Value(1)).isNull());
+    EXPECT_TRUE((Value(std::numeric_limits<long long>::min()) - Value(1)).isNull());
+    EXPECT_TRUE((Value(std::numeric_limits<long long>::max()) * Value(2)).isNull());
+    EXPECT_TRUE((-Value(std::numeric_limits<long long>::min())).isNull());
+    EXPECT_TRUE((dec("999999999999999999") + Value(1)).isNull());
+    EXPECT_TRUE((dec("999999999999999999") * dec("10")).isNull());
+    EXPECT_TRUE((Value("a") + Value(1)).isNull());
+    EXPECT_TRUE((Value(1) * Value("2")).isNull());
+    EXPECT_TRUE((Value(jan5) + dec("1.5")).isNull());
+    EXPECT_TRUE((Value(true) + Value(true)).isNull());
+}
+
+// ---- comparisons ---------------------------------------------------------------------------
+
+struct CompareCase
+{
+    const char *name;
+    Value a;
+    Value b;
+    std::optional<int> expected;
+};
+
+class ValueCompare : public testing::TestWithParam<CompareCase>
+{
+};
+
+TEST_P(ValueCompare, ThreeValued)
+{
+    const CompareCase &c = GetParam();
+    EXPECT_EQ(c.a.compare(c.b), c.expected);
+    // The reverse order gives the opposite answer, and equals/lessThan agree with compare.
+    EXPECT_EQ(c.b.compare(c.a), c.expected ? std::optional<int>(-*c.expected) : std::nullopt);
+    EXPECT_EQ(c.a.equals(c.b), c.expected == 0);
+    EXPECT_EQ(c.a.lessThan(c.b), c.expected.has_value() && *c.expected < 0);
+}
+
+const QDateTime jan5Midnight(jan5, QTime(0, 0));
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueCompare,
+    testing::Values(
+        CompareCase{"LongEqualsDecimal", Value(2), dec("2.00"), 0},
+        CompareCase{"DecimalBelowLong", dec("1.5"), Value(2), -1},
+        CompareCase{"NegativeDecimals", dec("-1.5"), dec("-1.49"), -1},
+        CompareCase{"LongsBeyondDoublePrecision", Value(9007199254740993LL), Value(9007199254740992LL), 1},
+        CompareCase{"StringsExact", Value("abc"), Value("abd"), -1},
+        CompareCase{"StringsCaseSensitive", Value("A"), Value("a"), -1},
+        CompareCase{"StringsEqual", Value("O'Brien"), Value("O'Brien"), 0},
+        CompareCase{"NumberAndString", Value(5), Value("5"), std::nullopt},
+        CompareCase{"DateAndDateTimeMidnight", Value(jan5), Value(jan5Midnight), 0},
+        CompareCase{"DateBeforeLaterDateTime", Value(jan5), Value(QDateTime(jan5, QTime(10, 0))), -1},
+        CompareCase{"DateTimesByWallClock", Value(QDateTime(jan5, QTime(10, 0), Qt::UTC)),
+                    Value(QDateTime(jan5, QTime(10, 0), Qt::OffsetFromUTC, 3600)), 0},
+        CompareCase{"WallClockNotInstant", Value(QDateTime(jan5, QTime(10, 0), Qt::OffsetFromUTC, 7200)),
+                    Value(QDateTime(jan5, QTime(9, 0), Qt::UTC)), 1},
+        CompareCase{"Times", Value(QTime(9, 0)), Value(QTime(9, 0, 1)), -1},
+        CompareCase{"TimeAndDateTime", Value(QTime(0, 0)), Value(jan5Midnight), std::nullopt},
+        CompareCase{"Booleans", Value(false), Value(true), -1},
+        CompareCase{"BooleanAndLong", Value(true), Value(1), std::nullopt},
+        CompareCase{"NullAndValue", Value::null(ValueType::Long), Value(0), std::nullopt},
+        CompareCase{"NullAndNull", Value::null(ValueType::String), Value::null(ValueType::String),
+                    std::nullopt}),
+    caseName<CompareCase>);
+
+TEST(ValueSort, NullsFirstThenCaseInsensitive)
+{
+    std::vector<Value> values{Value("beta"), Value::null(ValueType::String), Value("Alpha"),
+                              Value("alpha2"), Value("BETA2"), Value::null(ValueType::String)};
+    std::stable_sort(values.begin(), values.end(),
+                     [](const Value &a, const Value &b) { return Value::sortCompare(a, b) < 0; });
+    QStringList order;
+    for (const Value &v : values)
+        order << (v.isNull() ? q("<null>") : v.toString());
+    EXPECT_EQ(order, QStringList({q("<null>"), q("<null>"), q("Alpha"), q("alpha2"), q("beta"), q("BETA2")}));
+    EXPECT_EQ(Value::sortCompare(Value("abc"), Value("ABC")), 0);
+}
+
+TEST(ValueSort, NumbersAndMixedTypesFormATotalOrder)
+{
+    std::vector<Value> values{dec("2.5"), Value(jan5), Value(2), Value("x"), dec("-1"),
+                              Value::null(ValueType::Decimal), Value(10)};
+    std::stable_sort(values.begin(), values.end(),
+                     [](const Value &a, const Value &b) { return Value::sortCompare(a, b) < 0; });
+    QStringList order;
+    for (const Value &v : values)
+        order << v.toString();
+    EXPECT_EQ(order, QStringList({QString(), q("x"), q("-1"), q("2"), q("2.5"), q("10"), q("2024-01-05")}));
+    for (const Value &a : values)
+        for (const Value &b : values)
+            EXPECT_EQ(Value::sortCompare(a, b), -Value::sortCompare(b, a));
+}
+
+TEST(ValueIdentical, SameTypeNullnessAndValue)
+{
+    EXPECT_TRUE(Value::null(ValueType::String).identical(Value::null(ValueType::String)));
+    EXPECT_FALSE(Value::null(ValueType::String).identical(Value::null(ValueType::Decimal)));
+    EXPECT_FALSE(Value::null(ValueType::String).identical(Value("")));
+    EXPECT_TRUE(dec("1.50").identical(dec("1.5")));
+    EXPECT_FALSE(Value("a").identical(Value("A")));
+    EXPECT_FALSE(Value(1).identical(dec("1")));
+    EXPECT_FALSE(Value(jan5).identical(Value(jan5Midnight)));
+    EXPECT_TRUE(Value(jan5Midnight).identical(Value(QDateTime(jan5, QTime(0, 0)))));
+}
+
+// ---- conversions ---------------------------------------------------------------------------
+
+struct ConvertCase
+{
+    const char *name;
+    Value from;
+    ValueType to;
+    std::optional<Value> expected; // nullopt: refused
+};
+
+class ValueConvert : public testing::TestWithParam<ConvertCase>
+{
+};
+
+TEST_P(ValueConvert, ToColumnType)
+{
+    const ConvertCase &c = GetParam();
+    const auto r = c.from.convertTo(c.to);
+    if (!c.expected) {
+        EXPECT_FALSE(r.has_value()) << "gave " << r->toString().toStdString();
+        return;
+    }
+    ASSERT_TRUE(r.has_value());
+    EXPECT_TRUE(r->identical(*c.expected))
+        << r->toString().toStdString() << " null=" << r->isNull() << " type=" << int(r->type());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueConvert,
+    testing::Values(
+        ConvertCase{"TextToDecimal", Value(" 1,234.50 "), ValueType::Decimal, dec("1234.5")},
+        ConvertCase{"BadTextToDecimal", Value("12abc"), ValueType::Decimal, std::nullopt},
+        ConvertCase{"BlankTextToDecimal", Value("  "), ValueType::Decimal, Value::null(ValueType::Decimal)},
+        ConvertCase{"TextToLong", Value("1,234"), ValueType::Long, Value(1234)},
+        ConvertCase{"FractionToLongRefused", Value("12.5"), ValueType::Long, std::nullopt},
+        ConvertCase{"DecimalToLongRefused", dec("12.5"), ValueType::Long, std::nullopt},
+        ConvertCase{"WholeDecimalToLong", dec("12.000"), ValueType::Long, Value(12)},
+        ConvertCase{"HugeTextToLong", Value("99999999999999999"), ValueType::Long, Value(99999999999999999LL)},
+        ConvertCase{"LongToDecimal", Value(42), ValueType::Decimal, dec("42")},
+        ConvertCase{"LongToString", Value(42), ValueType::String, Value("42")},
+        ConvertCase{"DecimalToString", dec("-0.50"), ValueType::String, Value("-0.5")},
+        ConvertCase{"BoolToString", Value(true), ValueType::String, Value("true")},
+        ConvertCase{"TypedTextToDate", Value("02/29/2024"), ValueType::Date, Value(QDate(2024, 2, 29))},
+        ConvertCase{"IsoTextToDate", Value("2024-01-05 10:00:00"), ValueType::Date, Value(jan5)},
+        ConvertCase{"ImpossibleDate", Value("02/30/2023"), ValueType::Date, std::nullopt},
+        ConvertCase{"DateTimeToDate", Value(QDateTime(jan5, QTime(9, 30))), ValueType::Date, Value(jan5)},
+        ConvertCase{"DateToDateTime", Value(jan5), ValueType::DateTime, Value(jan5Midnight)},
+        ConvertCase{"TextToTime", Value("09:30:15"), ValueType::Time, Value(QTime(9, 30, 15))},
+        ConvertCase{"LongToDate", Value(5), ValueType::Date, std::nullopt},
+        ConvertCase{"TextToBoolean", Value("TRUE"), ValueType::Boolean, Value(true)},
+        ConvertCase{"BadTextToBoolean", Value("maybe"), ValueType::Boolean, std::nullopt},
+        ConvertCase{"NullLongToString", Value::null(ValueType::Long), ValueType::String,
+                    Value::null(ValueType::String)}),
+    caseName<ConvertCase>);
+
+TEST(ValueAccessors, ConvertWhereTheRuntimeDoes)
+{
+    EXPECT_EQ(Value(5).toDecimal(), Decimal(5));
+    EXPECT_EQ(dec("-7.9").toLong(), -7);
+    EXPECT_EQ(Value(jan5).toDateTime(), jan5Midnight);
+    EXPECT_EQ(Value(QDateTime(jan5, QTime(9, 30))).toTime(), QTime(9, 30));
+    EXPECT_EQ(Value(QDateTime(jan5, QTime(9, 30))).toString(), q("2024-01-05 09:30:00"));
+    EXPECT_EQ(Value(QTime(9, 5)).toString(), q("09:05:00"));
+    EXPECT_EQ(Value(false).toString(), q("false"));
+    EXPECT_EQ(Value("abc").toDecimal(), Decimal());
+    EXPECT_FALSE(Value("abc").toDate().isValid());
+    EXPECT_TRUE(dec("0.01").toBool());
+    EXPECT_FALSE(Value(0).toBool());
+}
+
+// ---- storage form --------------------------------------------------------------------------
+
+struct StorageCase
+{
+    const char *name;
+    Value value;
+    QVariant stored;
+    Value readBack; // what fromVariant gives for the stored form
+};
+
+class ValueStorage : public testing::TestWithParam<StorageCase>
+{
+};
+
+TEST_P(ValueStorage, RoundTripsThroughVariant)
+{
+    const StorageCase &c = GetParam();
+    const QVariant v = c.value.toVariant();
+    EXPECT_EQ(v.isNull(), c.stored.isNull());
+    if (!c.stored.isNull()) {
+        EXPECT_EQ(v.metaType(), c.stored.metaType());
+        EXPECT_EQ(v, c.stored);
+    }
+    const auto back = Value::fromVariant(v, c.value.type());
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(back->identical(c.readBack)) << back->toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueStorage,
+    testing::Values(
+        StorageCase{"Quotes", Value(QStringLiteral("O'Brien \"Bob\"; --")),
+                    QVariant(QStringLiteral("O'Brien \"Bob\"; --")), Value(QStringLiteral("O'Brien \"Bob\"; --"))},
+        StorageCase{"EmptyString", Value(""), QVariant(QString()), Value("")},
+        StorageCase{"DecimalPlain", dec("12.5"), QVariant(q("12.5")), dec("12.5")},
+        StorageCase{"DecimalRoundsToFourPlaces", dec("2.34565"), QVariant(q("2.3457")), dec("2.3457")},
+        StorageCase{"NegativeDecimalRoundsAway", dec("-2.34565"), QVariant(q("-2.3457")), dec("-2.3457")},
+        StorageCase{"TinyDecimal", dec("0.00004"), QVariant(q("0")), dec("0")},
+        StorageCase{"Long", Value(9007199254740993LL), QVariant(qlonglong(9007199254740993LL)),
+                    Value(9007199254740993LL)},
+        StorageCase{"Date", Value(jan5), QVariant(q("2024-01-05")), Value(jan5)},
+        StorageCase{"DateTime", Value(QDateTime(jan5, QTime(23, 4, 5, 678))), QVariant(q("2024-01-05 23:04:05")),
+                    Value(QDateTime(jan5, QTime(23, 4, 5)))},
+        StorageCase{"Time", Value(QTime(7, 8, 9)), QVariant(q("07:08:09")), Value(QTime(7, 8, 9))},
+        StorageCase{"True", Value(true), QVariant(1), Value(true)},
+        StorageCase{"False", Value(false), QVariant(0), Value(false)},
+        StorageCase{"NullDecimal", Value::null(ValueType::Decimal), QVariant(), Value::null(ValueType::Decimal)},
+        StorageCase{"NullDate", Value::null(ValueType::Date), QVariant(), Value::null(ValueType::Date)}),
+    caseName<StorageCase>);
+
+// What the SQLite driver hands back: integers, doubles for NUMERIC values it stored as REAL,
+// text, and null.
+TEST(ValueFromDriver, ReadsEachColumnType)
+{
+    auto read = [](const QVariant &v, ValueType t) { return Value::fromVariant(v, t); };
+    EXPECT_TRUE(read(QVariant(12.5), ValueType::Decimal)->identical(dec("12.5")));
+    EXPECT_TRUE(read(QVariant(0.1 + 0.2), ValueType::Decimal)->identical(dec("0.3")));
+    EXPECT_TRUE(read(QVariant(1234567.1234), ValueType::Decimal)->identical(dec("1234567.1234")));
+    EXPECT_TRUE(read(QVariant(qlonglong(7)), ValueType::Decimal)->identical(dec("7")));
+    EXPECT_TRUE(read(QVariant(q("2.3457")), ValueType::Decimal)->identical(dec("2.3457")));
+    EXPECT_TRUE(read(QVariant(5.0), ValueType::Long)->identical(Value(5)));
+    EXPECT_FALSE(read(QVariant(5.5), ValueType::Long).has_value());
+    EXPECT_TRUE(read(QVariant(qlonglong(1)), ValueType::Boolean)->identical(Value(true)));
+    EXPECT_TRUE(read(QVariant(qlonglong(0)), ValueType::Boolean)->identical(Value(false)));
+    EXPECT_TRUE(read(QVariant(q("2024-01-05 10:11:12")), ValueType::Date)->identical(Value(jan5)));
+    EXPECT_TRUE(read(QVariant(q("2024-01-05")), ValueType::DateTime)->identical(Value(jan5Midnight)));
+    EXPECT_TRUE(read(QVariant(q("2024-01-05T10:11:12.5")), ValueType::DateTime)
+                    ->identical(Value(QDateTime(jan5, QTime(10, 11, 12, 500)))));
+    EXPECT_TRUE(read(QVariant(q("2024-01-05 10:11:12")), ValueType::Time)->identical(Value(QTime(10, 11, 12))));
+    EXPECT_TRUE(read(QVariant(qlonglong(42)), ValueType::String)->identical(Value("42")));
+    EXPECT_TRUE(read(QVariant(QMetaType(QMetaType::QString)), ValueType::Long)
+                    ->identical(Value::null(ValueType::Long)));
+    EXPECT_FALSE(read(QVariant(q("abc")), ValueType::Decimal).has_value());
+    EXPECT_FALSE(read(QVariant(q("2023-02-30")), ValueType::Date).has_value());
+    EXPECT_FALSE(read(QVariant(std::numeric_limits<double>::infinity()), ValueType::Decimal).has_value());
+    EXPECT_FALSE(read(QVariant(1e30), ValueType::Decimal).has_value());
+}
+
+TEST(ValueStorage, EmptyStringIsNotStoredAsNull)
+{
+    for (const Value &v : {Value(""), Value(QString()), Value(QStringLiteral(""))}) {
+        const QVariant stored = v.toVariant();
+        EXPECT_EQ(stored.metaType(), QMetaType(QMetaType::QString));
+        EXPECT_FALSE(stored.toString().isNull());
+    }
+}
+
+TEST(ValueStorageLocale, DoesNotFollowTheDefaultLocale)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QVariant stored = dec("1234.5").toVariant();
+    const auto back = Value::fromVariant(QVariant(q("1234.5")), ValueType::Decimal);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(stored, QVariant(q("1234.5")));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(back->identical(dec("1234.5")));
+}
+
+} // namespace

@@ -1,0 +1,204 @@
+#include "db/schema_installer.h"
+
+#include "db/sql_text.h"
+#include "db/transaction.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <map>
+
+using namespace Qt::StringLiterals;
+
+namespace rt {
+namespace {
+
+QString excerpt(const QString &statement)
+{
+    constexpr qsizetype limit = 200;
+    const QString flat = statement.simplified();
+    return flat.size() <= limit ? flat : flat.left(limit) + u"..."_s;
+}
+
+bool isTransactionControl(const QString &statement)
+{
+    static const QStringList control = {u"BEGIN"_s,    u"COMMIT"_s,    u"END"_s,
+                                        u"ROLLBACK"_s, u"SAVEPOINT"_s, u"RELEASE"_s};
+    return control.contains(sql::statementKeyword(statement));
+}
+
+} // namespace
+
+bool SchemaInstaller::failed(const QString &text)
+{
+    m_error = text;
+    return false;
+}
+
+int SchemaInstaller::declaredVersion(const QString &schema)
+{
+    static const QRegularExpression line(u"^\\s*--\\s*version\\s*:\\s*(\\d+)\\s*$"_s,
+                                         QRegularExpression::MultilineOption
+                                             | QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = line.match(schema);
+    return match.hasMatch() ? match.captured(1).toInt() : 1;
+}
+
+bool SchemaInstaller::loadScripts(const QString &dir, std::vector<SchemaScript> *out,
+                                  QString *error)
+{
+    const QDir folder(dir);
+    if (!folder.exists()) {
+        *error = u"schema folder %1 not found"_s.arg(dir);
+        return false;
+    }
+    static const QRegularExpression fileName(u"^(\\d\\d)_([A-Za-z0-9_]+)(\\.seed)?\\.sql$"_s);
+    std::map<QString, SchemaScript> byStem; // "NN_name" sorts in installation order
+    QSet<QString> seedOnly;
+    for (const QString &file : folder.entryList(QDir::Files, QDir::Name)) {
+        const QRegularExpressionMatch match = fileName.match(file);
+        if (!match.hasMatch()) {
+            *error = u"unexpected file %1 in %2: schema files are named NN_name.sql or "
+                     u"NN_name.seed.sql"_s.arg(file, dir);
+            return false;
+        }
+        QFile f(folder.filePath(file));
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = u"cannot read %1: %2"_s.arg(f.fileName(), f.errorString());
+            return false;
+        }
+        const QString text = QString::fromUtf8(f.readAll());
+        const QString stem = match.captured(1) + u'_' + match.captured(2);
+        SchemaScript &script = byStem[stem];
+        script.name = match.captured(2);
+        if (match.hasCaptured(3)) {
+            script.seed = text;
+            if (script.source.isEmpty())
+                seedOnly.insert(stem);
+        } else {
+            script.schema = text;
+            script.source = file;
+            script.version = declaredVersion(text);
+            seedOnly.remove(stem);
+        }
+    }
+    if (!seedOnly.isEmpty()) {
+        *error = u"seed %1.seed.sql has no schema file %1.sql"_s.arg(*seedOnly.cbegin());
+        return false;
+    }
+    std::vector<SchemaScript> scripts;
+    QSet<QString> names;
+    for (auto &[stem, script] : byStem) {
+        if (names.contains(script.name)) {
+            *error = u"schema name %1 is used by two files (%2)"_s.arg(script.name, script.source);
+            return false;
+        }
+        names.insert(script.name);
+        scripts.push_back(std::move(script));
+    }
+    *out = std::move(scripts);
+    return true;
+}
+
+bool SchemaInstaller::installFrom(const QString &dir)
+{
+    m_error.clear();
+    m_applied.clear();
+    std::vector<SchemaScript> scripts;
+    QString error;
+    if (!loadScripts(dir, &scripts, &error))
+        return failed(error);
+    return install(scripts);
+}
+
+bool SchemaInstaller::install(const std::vector<SchemaScript> &scripts)
+{
+    m_error.clear();
+    m_applied.clear();
+    QSet<QString> names;
+    for (const SchemaScript &script : scripts) {
+        if (script.name.isEmpty() || names.contains(script.name))
+            return failed(u"every schema needs a name of its own (\"%1\")"_s.arg(script.name));
+        names.insert(script.name);
+    }
+    if (!m_transaction.isConnected())
+        return failed(u"the transaction is not connected"_s);
+    // Installing inside someone's pending work would commit it along with the schemas.
+    if (m_transaction.inTransaction() || m_transaction.isAborted())
+        return failed(u"a transaction is pending; commit or roll it back before installing"_s);
+    if (m_transaction.begin() != 0)
+        return failed(u"cannot start the installation: "_s + m_transaction.SQLErrText());
+    if (!installAll(scripts)) {
+        m_transaction.rollback();
+        m_applied.clear();
+        return false;
+    }
+    if (m_transaction.commit() != 0) {
+        const QString text = m_transaction.SQLErrText();
+        m_transaction.rollback();
+        m_applied.clear();
+        return failed(u"cannot commit the installation: "_s + text);
+    }
+    return true;
+}
+
+bool SchemaInstaller::installAll(const std::vector<SchemaScript> &scripts)
+{
+    if (m_transaction.execute(u"CREATE TABLE IF NOT EXISTS schema_version ("
+                              u"s_name TEXT COLLATE NOCASE PRIMARY KEY, "
+                              u"i_version INTEGER NOT NULL, "
+                              u"dt_installed TEXT NOT NULL)"_s)
+        == -1)
+        return failed(u"cannot create schema_version: "_s + m_transaction.SQLErrText());
+
+    for (const SchemaScript &script : scripts) {
+        QVariantList row;
+        const int found = m_transaction.selectInto(
+            u"SELECT i_version FROM schema_version WHERE s_name = ?"_s, {script.name}, row);
+        if (found == -1)
+            return failed(u"cannot read schema_version: "_s + m_transaction.SQLErrText());
+        if (found == 0 && row.value(0).toInt() >= script.version)
+            continue;
+        if (!runScript(script, script.schema, u"schema"_s))
+            return false;
+        if (found == 100 && !runScript(script, script.seed, u"seed"_s))
+            return false;
+
+        const QString now = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
+        const int recorded = found == 100
+            ? m_transaction.execute(u"INSERT INTO schema_version (s_name, i_version, "
+                                    u"dt_installed) VALUES (?, ?, ?)"_s,
+                                    {script.name, script.version, now})
+            : m_transaction.execute(u"UPDATE schema_version SET i_version = ?, dt_installed = ? "
+                                    u"WHERE s_name = ?"_s,
+                                    {script.version, now, script.name});
+        if (recorded != 0)
+            return failed(u"cannot record schema %1: %2"_s.arg(script.name,
+                                                                m_transaction.SQLErrText()));
+        m_applied.append(script.name);
+    }
+    return true;
+}
+
+bool SchemaInstaller::runScript(const SchemaScript &script, const QString &text,
+                                const QString &part)
+{
+    const QString where = script.source.isEmpty() ? script.name : script.source;
+    const QStringList statements = sql::splitStatements(text);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const QString &statement = statements.at(i);
+        const QString prefix = u"%1 (%2 of %3), statement %4"_s.arg(where, part, script.name)
+                                   .arg(i + 1);
+        if (isTransactionControl(statement))
+            return failed(prefix + u": transaction control is not allowed in a schema: "_s
+                          + excerpt(statement));
+        if (m_transaction.executeImmediate(statement) == -1)
+            return failed(u"%1 failed: %2\n  %3"_s.arg(prefix, m_transaction.SQLErrText(),
+                                                      excerpt(statement)));
+    }
+    return true;
+}
+
+} // namespace rt

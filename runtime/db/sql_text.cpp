@@ -1,0 +1,191 @@
+#include "db/sql_text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace rt::sql {
+namespace {
+
+// Index just past the literal, quoted identifier or comment that starts at i; i when none does.
+// An unterminated one runs to the end of the text.
+qsizetype skipNonCode(const QString &s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    const QChar c = s.at(i);
+    const auto closeQuoted = [&](QChar close, bool doubledEscapes) {
+        for (qsizetype j = i + 1; j < n; ++j) {
+            if (s.at(j) != close)
+                continue;
+            if (doubledEscapes && j + 1 < n && s.at(j + 1) == close) {
+                ++j;
+                continue;
+            }
+            return j + 1;
+        }
+        return n;
+    };
+    if (c == u'\'' || c == u'"' || c == u'`')
+        return closeQuoted(c, true);
+    if (c == u'[')
+        return closeQuoted(u']', false);
+    if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
+        const qsizetype eol = s.indexOf(u'\n', i + 2);
+        return eol < 0 ? n : eol + 1;
+    }
+    if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
+        const qsizetype end = s.indexOf("*/"_L1, i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
+bool isComment(const QString &s, qsizetype i)
+{
+    if (i + 1 >= s.size())
+        return false;
+    const QChar a = s.at(i);
+    const QChar b = s.at(i + 1);
+    return (a == u'-' && b == u'-') || (a == u'/' && b == u'*');
+}
+
+bool isWordStart(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool isWordChar(QChar c)
+{
+    return isWordStart(c) || (c >= u'0' && c <= u'9');
+}
+
+} // namespace
+
+QStringList splitStatements(const QString &script)
+{
+    QStringList statements;
+    const qsizetype n = script.size();
+    qsizetype start = -1; // first token of the current statement; -1 while none seen
+    const auto flush = [&](qsizetype end) {
+        if (start >= 0)
+            statements.append(script.mid(start, end - start).trimmed());
+        start = -1;
+    };
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype next = skipNonCode(script, i);
+        if (next != i) {
+            if (start < 0 && !isComment(script, i))
+                start = i;
+            i = next;
+            continue;
+        }
+        const QChar c = script.at(i);
+        if (c == u';')
+            flush(i);
+        else if (start < 0 && !c.isSpace())
+            start = i;
+        ++i;
+    }
+    flush(n);
+    return statements;
+}
+
+QString statementKeyword(const QString &sql)
+{
+    const qsizetype n = sql.size();
+    int depth = 0;
+    bool inWith = false;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype next = skipNonCode(sql, i);
+        if (next != i) {
+            if (!inWith && !isComment(sql, i))
+                return {}; // a statement cannot start with a literal
+            i = next;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == u'(' || c == u')') {
+            depth += c == u'(' ? 1 : -1;
+            ++i;
+            continue;
+        }
+        if (!isWordStart(c)) {
+            if (!inWith && !c.isSpace())
+                return {};
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && isWordChar(sql.at(end)))
+            ++end;
+        const QString word = sql.mid(i, end - i).toUpper();
+        if (!inWith) {
+            if (word != "WITH"_L1)
+                return word;
+            inWith = true;
+        } else if (depth == 0
+                   && (word == "SELECT"_L1 || word == "INSERT"_L1 || word == "UPDATE"_L1
+                       || word == "DELETE"_L1 || word == "REPLACE"_L1 || word == "VALUES"_L1)) {
+            return word;
+        }
+        i = end;
+    }
+    return {};
+}
+
+bool isWriteKeyword(const QString &keyword)
+{
+    // VACUUM is left out on purpose: SQLite refuses it inside a transaction.
+    static const QStringList writes = {u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s, u"REPLACE"_s,
+                                       u"CREATE"_s, u"DROP"_s,   u"ALTER"_s,  u"REINDEX"_s,
+                                       u"ANALYZE"_s};
+    return writes.contains(keyword);
+}
+
+bool parsePlaceholders(const QString &sql, ParsedSql *out, QString *error)
+{
+    ParsedSql parsed;
+    bool positional = false;
+    const qsizetype n = sql.size();
+    parsed.sql.reserve(n);
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype next = skipNonCode(sql, i);
+        if (next != i) {
+            parsed.sql += QStringView(sql).mid(i, next - i);
+            i = next;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == u'?') {
+            if (i + 1 < n && sql.at(i + 1).isDigit()) {
+                *error = u"numbered placeholders (?NNN) are not supported"_s;
+                return false;
+            }
+            positional = true;
+            ++parsed.count;
+            parsed.sql += u'?';
+            ++i;
+            continue;
+        }
+        if (c == u':' && i + 1 < n && isWordStart(sql.at(i + 1))
+            && (i == 0 || sql.at(i - 1) != u':')) {
+            qsizetype end = i + 2;
+            while (end < n && isWordChar(sql.at(end)))
+                ++end;
+            parsed.names.append(sql.mid(i + 1, end - i - 1));
+            parsed.named = true;
+            ++parsed.count;
+            parsed.sql += u'?';
+            i = end;
+            continue;
+        }
+        parsed.sql += c;
+        ++i;
+    }
+    if (positional && parsed.named) {
+        *error = u"a statement cannot mix '?' and ':name' placeholders"_s;
+        return false;
+    }
+    *out = std::move(parsed);
+    return true;
+}
+
+} // namespace rt::sql

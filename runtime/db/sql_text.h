@@ -1,0 +1,35 @@
+#pragma once
+// Lexical helpers over SQL text: they see string literals, quoted identifiers and comments for
+// what they are, so a ';', '?' or ':name' inside one is never taken for syntax.
+#include <QString>
+#include <QStringList>
+
+namespace rt::sql {
+
+// Splits script text into statements at top-level ';'. Statements are trimmed, start at their
+// first token (a leading comment is dropped) and empty or comment-only ones are left out.
+// Trigger bodies (BEGIN ... END with inner ';') are not supported.
+QStringList splitStatements(const QString &script);
+
+// The keyword that decides what the statement does, in upper case ("SELECT", "INSERT"); for a
+// WITH statement, the keyword of the statement after the common table expressions. Empty when
+// the text has no leading keyword.
+QString statementKeyword(const QString &sql);
+
+// True for statements that change the database and so must run inside the write transaction.
+bool isWriteKeyword(const QString &keyword);
+
+// A statement with its host variables rewritten to positional '?'.
+struct ParsedSql
+{
+    QString sql;        // every placeholder as '?'
+    QStringList names;  // the host variable name of each '?' (no colon); empty when positional
+    int count = 0;      // number of placeholders
+    bool named = false; // written with ':name' placeholders
+};
+
+// Finds '?' and ':name' placeholders outside literals and comments. Fails with a message when
+// both forms are mixed or a numbered '?NNN' is used.
+bool parsePlaceholders(const QString &sql, ParsedSql *out, QString *error);
+
+} // namespace rt::sql

@@ -1,0 +1,35 @@
+#include "db/statement_cache.h"
+
+namespace rt {
+
+StatementCache::Entry *StatementCache::find(const QString &sqlText)
+{
+    const auto it = m_index.constFind(sqlText);
+    if (it == m_index.cend())
+        return nullptr;
+    m_entries.splice(m_entries.begin(), m_entries, *it);
+    return &m_entries.front().second;
+}
+
+StatementCache::Entry *StatementCache::insert(const QString &sqlText, Entry entry)
+{
+    if (const auto it = m_index.constFind(sqlText); it != m_index.cend()) {
+        m_entries.erase(*it);
+        m_index.erase(it);
+    }
+    m_entries.emplace_front(sqlText, std::move(entry));
+    m_index.insert(sqlText, m_entries.begin());
+    while (m_entries.size() > size_t(m_capacity)) {
+        m_index.remove(m_entries.back().first);
+        m_entries.pop_back();
+    }
+    return &m_entries.front().second;
+}
+
+void StatementCache::clear()
+{
+    m_index.clear();
+    m_entries.clear();
+}
+
+} // namespace rt

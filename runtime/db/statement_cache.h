@@ -1,0 +1,37 @@
+#pragma once
+// Prepared statements of one connection, kept by SQL text so that embedded SQL run in a loop
+// is parsed and prepared once. Least recently used entries are dropped beyond the capacity.
+#include "db/sql_text.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <list>
+
+namespace rt {
+
+class StatementCache
+{
+public:
+    struct Entry
+    {
+        sql::ParsedSql parsed;
+        QString keyword;
+        QSqlQuery query;
+    };
+
+    explicit StatementCache(qsizetype capacity = 64) : m_capacity(capacity) {}
+
+    Entry *find(const QString &sqlText); // marks the entry most recently used
+    Entry *insert(const QString &sqlText, Entry entry);
+    void clear();
+    qsizetype size() const { return qsizetype(m_entries.size()); }
+
+private:
+    using Item = std::pair<QString, Entry>;
+    qsizetype m_capacity;
+    std::list<Item> m_entries; // most recently used first
+    QHash<QString, std::list<Item>::iterator> m_index;
+};
+
+} // namespace rt

@@ -1,0 +1,504 @@
+#include "db/transaction.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QUrl>
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace rt {
+namespace {
+
+// SQLite's extended result codes for the violations the forms treat as a duplicate key.
+constexpr long SqliteConstraintPrimaryKey = 1555;
+constexpr long SqliteConstraintUnique = 2067;
+
+QString nextConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return u"rt_transaction_%1"_s.arg(++counter);
+}
+
+// A URI so that the open mode is explicit: "rw" never creates the file, "rwc" does.
+QString fileUri(const QString &absolutePath, const QString &mode)
+{
+    return QUrl::fromLocalFile(absolutePath).toString(QUrl::FullyEncoded) + u"?mode="_s + mode;
+}
+
+QString errorText(const QSqlError &error)
+{
+    const QString text = error.databaseText();
+    return text.isEmpty() ? error.text() : text;
+}
+
+// SQLite reports these when the transaction it was asked to end no longer exists.
+bool isNoActiveTransaction(const QString &text)
+{
+    return text.contains("no transaction is active"_L1);
+}
+
+const QString &abortedText()
+{
+    static const QString text = u"the database rolled the transaction back after an error; "
+                                u"roll back before continuing"_s;
+    return text;
+}
+
+} // namespace
+
+Transaction::Transaction() : m_connectionName(nextConnectionName()) {}
+
+Transaction::~Transaction()
+{
+    if (m_connected)
+        closeConnection();
+}
+
+void Transaction::resetResult()
+{
+    m_sqlCode = 0;
+    m_sqlDbCode = 0;
+    m_sqlErrText.clear();
+    m_sqlNRows = 0;
+}
+
+int Transaction::fail(const QString &text, long dbCode)
+{
+    m_sqlCode = -1;
+    m_sqlDbCode = dbCode;
+    m_sqlErrText = text;
+    m_sqlNRows = 0;
+    return -1;
+}
+
+int Transaction::failWith(const QSqlError &error)
+{
+    bool numeric = false;
+    long code = error.nativeErrorCode().toLong(&numeric);
+    if (!numeric)
+        code = -1;
+    if (code == SqliteConstraintUnique || code == SqliteConstraintPrimaryKey)
+        code = DuplicateKeyCode;
+    return fail(errorText(error), code);
+}
+
+int Transaction::statementFailed(QSqlQuery &query)
+{
+    const QSqlError error = query.lastError();
+    query.finish();
+    failWith(error);
+    if (m_inWriteTxn) {
+        // Some errors make SQLite roll back the whole transaction. A plain BEGIN succeeds only
+        // when none is open any more, which tells the two cases apart without a driver handle.
+        QSqlQuery probe(m_db);
+        if (probe.exec(u"BEGIN"_s)) {
+            probe.exec(u"ROLLBACK"_s);
+            m_inWriteTxn = false;
+            m_aborted = true;
+            m_sqlErrText += u" (the transaction was rolled back)"_s;
+        }
+    }
+    return -1;
+}
+
+bool Transaction::requireConnection()
+{
+    if (m_connected)
+        return true;
+    fail(u"the transaction is not connected"_s);
+    return false;
+}
+
+int Transaction::setAutoCommit(bool on)
+{
+    if (on && !m_autoCommit && m_connected && (m_inWriteTxn || m_aborted) && commit() != 0)
+        return -1;
+    m_autoCommit = on;
+    return 0;
+}
+
+int Transaction::connect()
+{
+    resetResult();
+    if (m_connected)
+        return fail(u"the transaction is already connected"_s);
+    if (Database.trimmed().isEmpty())
+        return fail(u"no database file is given"_s);
+    const QFileInfo info(Database);
+    const QString path = info.absoluteFilePath();
+    if (!info.exists())
+        return fail(u"the database file %1 does not exist"_s.arg(path));
+    if (!info.isFile())
+        return fail(u"%1 is not a database file"_s.arg(path));
+
+    // DBMS is not consulted: whatever it names, the database here is the SQLite file.
+    m_db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_connectionName);
+    if (!m_db.isValid()) {
+        closeConnection();
+        return fail(u"the SQLite driver (QSQLITE) is not available"_s);
+    }
+    m_db.setDatabaseName(fileUri(path, u"rw"_s));
+    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyTimeoutMs));
+    if (!m_db.open()) {
+        const QSqlError error = m_db.lastError();
+        closeConnection();
+        failWith(error);
+        m_sqlErrText = u"cannot open %1: %2"_s.arg(path, m_sqlErrText);
+        return -1;
+    }
+
+    QString journalError;
+    {
+        // WAL lets other programs read while this one writes. This is also the first read of
+        // the file, so a file that is not a database is reported here.
+        QSqlQuery pragma(m_db);
+        if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s) || !pragma.next()) {
+            journalError = errorText(pragma.lastError());
+        } else if (const QString mode = pragma.value(0).toString();
+                   mode.compare("wal"_L1, Qt::CaseInsensitive) != 0) {
+            journalError = u"the journal cannot be switched to WAL (it stays %1)"_s.arg(mode);
+        }
+    }
+    if (!journalError.isEmpty()) {
+        closeConnection();
+        return fail(u"cannot open %1: %2"_s.arg(path, journalError));
+    }
+
+    const auto control = [this](const QString &sql) {
+        QSqlQuery query(m_db);
+        query.prepare(sql);
+        return query;
+    };
+    m_begin = control(u"BEGIN IMMEDIATE"_s);
+    m_commit = control(u"COMMIT"_s);
+    m_rollback = control(u"ROLLBACK"_s);
+    m_connected = true;
+    m_inWriteTxn = false;
+    m_aborted = false;
+    return 0;
+}
+
+void Transaction::closeConnection()
+{
+    if (m_inWriteTxn && m_rollback)
+        m_rollback->exec();
+    m_cache.clear();
+    m_begin.reset();
+    m_commit.reset();
+    m_rollback.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+    m_connected = false;
+    m_inWriteTxn = false;
+    m_aborted = false;
+}
+
+int Transaction::disconnect()
+{
+    resetResult();
+    if (!requireConnection())
+        return -1;
+    closeConnection();
+    return 0;
+}
+
+int Transaction::runControl(QSqlQuery &query)
+{
+    if (!query.exec())
+        return statementFailed(query);
+    query.finish();
+    return 0;
+}
+
+int Transaction::begin()
+{
+    resetResult();
+    if (!requireConnection())
+        return -1;
+    if (m_aborted)
+        return fail(abortedText());
+    if (m_inWriteTxn)
+        return 0;
+    if (runControl(*m_begin) != 0)
+        return -1;
+    m_inWriteTxn = true;
+    return 0;
+}
+
+int Transaction::commit()
+{
+    resetResult();
+    if (!requireConnection())
+        return -1;
+    if (m_aborted)
+        return fail(abortedText());
+    if (!m_inWriteTxn)
+        return 0;
+    if (runControl(*m_commit) != 0) {
+        // A refused COMMIT (a deferred foreign key) leaves the transaction open.
+        if (isNoActiveTransaction(m_sqlErrText))
+            m_inWriteTxn = false;
+        return -1;
+    }
+    m_inWriteTxn = false;
+    return 0;
+}
+
+int Transaction::rollback()
+{
+    resetResult();
+    if (!requireConnection())
+        return -1;
+    m_aborted = false;
+    if (!m_inWriteTxn)
+        return 0;
+    if (runControl(*m_rollback) != 0) {
+        if (!isNoActiveTransaction(m_sqlErrText))
+            return -1;
+        resetResult(); // already rolled back by SQLite: what was asked for holds
+    }
+    m_inWriteTxn = false;
+    m_aborted = false;
+    return 0;
+}
+
+bool Transaction::parseStatement(const QString &sql, sql::ParsedSql *parsed)
+{
+    // SQLite would run the first statement of several and ignore the rest without a word.
+    if (sql::splitStatements(sql).size() > 1) {
+        fail(u"embedded SQL takes one statement at a time"_s);
+        return false;
+    }
+    QString error;
+    if (!sql::parsePlaceholders(sql, parsed, &error)) {
+        fail(error);
+        return false;
+    }
+    return true;
+}
+
+StatementCache::Entry *Transaction::prepared(const QString &sql)
+{
+    if (StatementCache::Entry *entry = m_cache.find(sql))
+        return entry;
+    sql::ParsedSql parsed;
+    if (!parseStatement(sql, &parsed))
+        return nullptr;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(parsed.sql)) {
+        failWith(query.lastError());
+        return nullptr;
+    }
+    return m_cache.insert(sql, {std::move(parsed), sql::statementKeyword(sql), std::move(query)});
+}
+
+bool Transaction::writeAllowed(const QString &keyword)
+{
+    if (!sql::isWriteKeyword(keyword))
+        return true;
+    if (m_aborted) {
+        fail(abortedText());
+        return false;
+    }
+    if (m_autoCommit || m_inWriteTxn)
+        return true;
+    return begin() == 0;
+}
+
+bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword,
+                      const SqlBinds &binds)
+{
+    QVariantList values;
+    QString error;
+    if (!binds.resolve(parsed, &values, &error)) {
+        fail(error);
+        return false;
+    }
+    if (!writeAllowed(keyword))
+        return false;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        query.bindValue(int(i), values.at(i));
+    if (!query.exec()) {
+        statementFailed(query);
+        return false;
+    }
+    return true;
+}
+
+int Transaction::finishWrite(QSqlQuery &query, const QString &keyword)
+{
+    m_sqlNRows = query.isSelect() ? 0 : query.numRowsAffected();
+    query.finish();
+    if (m_sqlNRows == 0 && (keyword == "UPDATE"_L1 || keyword == "DELETE"_L1))
+        m_sqlCode = 100;
+    return int(m_sqlCode);
+}
+
+std::optional<int> Transaction::runTransactionControl(const QString &statement,
+                                                      const QString &keyword)
+{
+    if (keyword != "BEGIN"_L1 && keyword != "COMMIT"_L1 && keyword != "END"_L1
+        && keyword != "ROLLBACK"_L1)
+        return std::nullopt;
+    // Only the plain forms; ROLLBACK TO a savepoint runs as written.
+    static const QRegularExpression plain(
+        u"^(BEGIN(\\s+(DEFERRED|IMMEDIATE|EXCLUSIVE))?|COMMIT|END|ROLLBACK)"
+        u"(\\s+TRANSACTION)?\\s*$"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    if (!plain.match(statement.trimmed()).hasMatch())
+        return std::nullopt;
+    if (keyword == "BEGIN"_L1)
+        return begin();
+    if (keyword == "ROLLBACK"_L1)
+        return rollback();
+    return commit();
+}
+
+int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantList &out)
+{
+    resetResult();
+    if (!requireConnection())
+        return -1;
+    StatementCache::Entry *entry = prepared(sql);
+    if (!entry || !run(entry->query, entry->parsed, entry->keyword, binds))
+        return -1;
+    QSqlQuery &query = entry->query;
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            return statementFailed(query);
+        query.finish();
+        m_sqlCode = 100;
+        return 100;
+    }
+    const int columns = query.record().count();
+    QVariantList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i)
+        row.append(query.value(i));
+    if (query.next()) {
+        query.finish();
+        return fail(u"SELECT INTO found more than one row"_s);
+    }
+    if (query.lastError().isValid())
+        return statementFailed(query);
+    query.finish();
+    out = std::move(row);
+    m_sqlNRows = 1;
+    return 0;
+}
+
+int Transaction::execute(const QString &sql, const SqlBinds &binds)
+{
+    resetResult();
+    if (!requireConnection())
+        return -1;
+    StatementCache::Entry *entry = prepared(sql);
+    if (!entry)
+        return -1;
+    if (const auto control = runTransactionControl(sql, entry->keyword))
+        return *control;
+    if (!run(entry->query, entry->parsed, entry->keyword, binds))
+        return -1;
+    return finishWrite(entry->query, entry->keyword);
+}
+
+std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &binds)
+{
+    resetResult();
+    if (!requireConnection())
+        return std::nullopt;
+    sql::ParsedSql parsed;
+    if (!parseStatement(sql, &parsed))
+        return std::nullopt;
+    // Not from the statement cache: the caller holds this query while running others.
+    QSqlQuery result(m_db);
+    result.setForwardOnly(true);
+    if (!result.prepare(parsed.sql)) {
+        failWith(result.lastError());
+        return std::nullopt;
+    }
+    if (!run(result, parsed, sql::statementKeyword(sql), binds))
+        return std::nullopt;
+    return result;
+}
+
+int Transaction::runDynamic(const QString &statement)
+{
+    sql::ParsedSql parsed;
+    QString error;
+    if (!sql::parsePlaceholders(statement, &parsed, &error))
+        return fail(error);
+    if (parsed.count > 0)
+        return fail(u"dynamic SQL takes no host variables"_s);
+    const QString keyword = sql::statementKeyword(statement);
+    if (const auto control = runTransactionControl(statement, keyword))
+        return *control;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.prepare(statement))
+        return failWith(query.lastError());
+    if (!run(query, parsed, keyword, {}))
+        return -1;
+    return finishWrite(query, keyword);
+}
+
+int Transaction::executeImmediate(const QString &sqlText)
+{
+    resetResult();
+    if (!requireConnection())
+        return -1;
+    const QStringList statements = sql::splitStatements(sqlText);
+    if (statements.isEmpty())
+        return fail(u"no SQL statement is given"_s);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        resetResult();
+        if (runDynamic(statements.at(i)) == -1) {
+            if (statements.size() > 1)
+                m_sqlErrText = u"statement %1 of %2: %3"_s.arg(i + 1)
+                                   .arg(statements.size())
+                                   .arg(m_sqlErrText);
+            return -1;
+        }
+    }
+    return int(m_sqlCode);
+}
+
+bool Transaction::createDatabase(const QString &path, QString *error)
+{
+    const QFileInfo info(path);
+    const QString absolute = info.absoluteFilePath();
+    if (path.trimmed().isEmpty()) {
+        *error = u"no database file is given"_s;
+        return false;
+    }
+    if (info.exists()) {
+        *error = u"the file %1 already exists"_s.arg(absolute);
+        return false;
+    }
+    const QString name = nextConnectionName();
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(fileUri(absolute, u"rwc"_s));
+        db.setConnectOptions(u"QSQLITE_OPEN_URI"_s);
+        if (!db.open()) {
+            *error = u"cannot create %1: %2"_s.arg(absolute, errorText(db.lastError()));
+        } else {
+            // SQLite writes the file at the first change; the journal mode is kept in it.
+            QSqlQuery pragma(db);
+            ok = pragma.exec(u"PRAGMA journal_mode=WAL"_s);
+            if (!ok)
+                *error = u"cannot create %1: %2"_s.arg(absolute, errorText(pragma.lastError()));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace rt

@@ -1,0 +1,433 @@
+#include "db/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace rt {
+namespace {
+
+// A database file with table t (two rows) in a folder whose name needs URI escaping, and a
+// connected transaction on it with AutoCommit off.
+class TransactionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_path = m_dir.filePath(u"app #1.db"_s);
+        QString error;
+        ASSERT_TRUE(Transaction::createDatabase(m_path, &error)) << error.toStdString();
+        connectTo(m_tx);
+        ASSERT_EQ(m_tx.executeImmediate(
+                      u"CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT COLLATE NOCASE UNIQUE, "
+                      u"d NUMERIC, n TEXT NOT NULL DEFAULT '');"
+                      u"INSERT INTO t (k, s) VALUES (1, 'a'), (2, 'b');"_s),
+                  0)
+            << m_tx.SQLErrText().toStdString();
+        ASSERT_EQ(m_tx.commit(), 0);
+    }
+
+    void connectTo(Transaction &tx, int busyTimeoutMs = 5000)
+    {
+        tx.Database = m_path;
+        tx.busyTimeoutMs = busyTimeoutMs;
+        ASSERT_EQ(tx.connect(), 0) << tx.SQLErrText().toStdString();
+    }
+
+    std::unique_ptr<Transaction> second(bool autoCommit = true, int busyTimeoutMs = 5000)
+    {
+        auto tx = std::make_unique<Transaction>();
+        connectTo(*tx, busyTimeoutMs);
+        tx->setAutoCommit(autoCommit);
+        return tx;
+    }
+
+    static long long rowCount(Transaction &tx, const QString &where = u"1 = 1"_s)
+    {
+        QVariantList out;
+        EXPECT_EQ(tx.selectInto(u"SELECT count(*) FROM t WHERE "_s + where, {}, out), 0)
+            << tx.SQLErrText().toStdString();
+        return out.value(0).toLongLong();
+    }
+
+    QTemporaryDir m_dir{QDir::tempPath() + u"/rt db %XXXXXX"_s};
+    QString m_path;
+    Transaction m_tx;
+};
+
+enum class Run { SelectInto, Execute };
+
+struct CodeCase
+{
+    const char *label;
+    Run run;
+    QString sql;
+    SqlBinds binds;
+    long sqlCode;
+    long sqlDbCode; // checked when the statement fails
+    long nRows;
+    QVariantList row = {}; // what SELECT INTO delivers when it finds the row
+};
+
+class SqlCodes : public TransactionTest, public ::testing::WithParamInterface<CodeCase>
+{
+};
+
+TEST_P(SqlCodes, ReportsCodeDbCodeTextAndRowCount)
+{
+    const CodeCase &c = GetParam();
+    const QVariantList sentinel = {u"unchanged"_s};
+    QVariantList out = sentinel;
+    const int returned = c.run == Run::SelectInto ? m_tx.selectInto(c.sql, c.binds, out)
+                                                  : m_tx.execute(c.sql, c.binds);
+    EXPECT_EQ(returned, c.sqlCode);
+    EXPECT_EQ(m_tx.SQLCode(), c.sqlCode);
+    EXPECT_EQ(m_tx.SQLNRows(), c.nRows);
+    if (c.sqlCode == -1) {
+        EXPECT_EQ(m_tx.SQLDBCode(), c.sqlDbCode);
+        EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
+    } else {
+        EXPECT_EQ(m_tx.SQLDBCode(), 0);
+        EXPECT_TRUE(m_tx.SQLErrText().isEmpty()) << m_tx.SQLErrText().toStdString();
+    }
+    if (c.run == Run::SelectInto) {
+        EXPECT_EQ(out, c.sqlCode == 0 ? c.row : sentinel);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, SqlCodes,
+    ::testing::Values(
+        CodeCase{"row_found", Run::SelectInto, u"SELECT s, k FROM t WHERE k = ?"_s, {2}, 0, 0, 1,
+                 {u"b"_s, 2LL}},
+        CodeCase{"no_row", Run::SelectInto, u"SELECT s FROM t WHERE k = ?"_s, {99}, 100, 0, 0},
+        CodeCase{"more_than_one_row", Run::SelectInto, u"SELECT s FROM t"_s, {}, -1, -1, 0},
+        CodeCase{"update_one", Run::Execute, u"UPDATE t SET s = ? WHERE k = ?"_s, {u"z"_s, 1}, 0,
+                 0, 1},
+        CodeCase{"update_all", Run::Execute, u"UPDATE t SET d = 1"_s, {}, 0, 0, 2},
+        CodeCase{"update_no_row", Run::Execute, u"UPDATE t SET s = ? WHERE k = ?"_s,
+                 {u"z"_s, 99}, 100, 0, 0},
+        CodeCase{"delete_no_row", Run::Execute, u"DELETE FROM t WHERE k = :k"_s,
+                 QVariantMap{{u"k"_s, 99}}, 100, 0, 0},
+        CodeCase{"insert", Run::Execute, u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {3, u"c"_s}, 0,
+                 0, 1},
+        CodeCase{"duplicate_primary_key", Run::Execute, u"INSERT INTO t (k, s) VALUES (?, ?)"_s,
+                 {1, u"new"_s}, -1, Transaction::DuplicateKeyCode, 0},
+        CodeCase{"duplicate_unique_without_case", Run::Execute,
+                 u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {3, u"A"_s}, -1,
+                 Transaction::DuplicateKeyCode, 0},
+        CodeCase{"not_null_is_not_a_duplicate", Run::Execute,
+                 u"INSERT INTO t (k, s, n) VALUES (?, ?, NULL)"_s, {3, u"c"_s}, -1,
+                 1299 /* SQLITE_CONSTRAINT_NOTNULL */, 0},
+        CodeCase{"syntax_error", Run::Execute, u"SELEC s FROM t"_s, {}, -1, 1 /* SQLITE_ERROR */,
+                 0},
+        CodeCase{"syntax_error_into", Run::SelectInto, u"SELECT s FROM t WHERE"_s, {}, -1, 1, 0},
+        CodeCase{"missing_host_variable", Run::Execute, u"DELETE FROM t WHERE k = :k"_s,
+                 QVariantMap{{u"key"_s, 1}}, -1, -1, 0},
+        CodeCase{"two_statements_in_one", Run::Execute,
+                 u"DELETE FROM t WHERE k = 1; DROP TABLE t"_s, {}, -1, -1, 0}),
+    [](const auto &p) { return std::string(p.param.label); });
+
+TEST_F(TransactionTest, FailedStatementsChangeNothing)
+{
+    m_tx.execute(u"DELETE FROM t WHERE k = 1; DROP TABLE t"_s);
+    m_tx.execute(u"DELETE FROM t WHERE k = :k"_s, QVariantMap{{u"key"_s, 1}});
+    m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {1, u"dup"_s});
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(rowCount(m_tx), 2);
+    EXPECT_EQ(rowCount(m_tx, u"s = 'a' AND k = 1"_s), 1);
+}
+
+TEST_F(TransactionTest, NextStatementClearsThePreviousError)
+{
+    ASSERT_EQ(m_tx.execute(u"SELEC 1"_s), -1);
+    QVariantList out;
+    EXPECT_EQ(m_tx.selectInto(u"SELECT s FROM t WHERE k = 1"_s, {}, out), 0);
+    EXPECT_EQ(m_tx.SQLDBCode(), 0);
+    EXPECT_TRUE(m_tx.SQLErrText().isEmpty());
+    EXPECT_EQ(m_tx.SQLNRows(), 1);
+}
+
+TEST_F(TransactionTest, ReusedStatementBindsEachRunAfresh)
+{
+    const QString sql = u"SELECT s FROM t WHERE k = :k OR s = :k"_s;
+    QVariantList out;
+    ASSERT_EQ(m_tx.selectInto(sql, QVariantMap{{u"k"_s, 1}}, out), 0);
+    EXPECT_EQ(out, QVariantList{u"a"_s});
+    ASSERT_EQ(m_tx.selectInto(sql, QVariantMap{{u":k"_s, u"B"_s}}, out), 0);
+    EXPECT_EQ(out, QVariantList{u"b"_s});
+    EXPECT_EQ(m_tx.selectInto(sql, QVariantMap{{u"k"_s, 7}}, out), 100);
+    EXPECT_EQ(out, QVariantList{u"b"_s});
+    EXPECT_EQ(m_tx.selectInto(sql, QVariantMap{}, out), -1);
+}
+
+TEST_F(TransactionTest, HostValuesAreStoredAsTyped)
+{
+    const QString hostile = u"O'Brien \"x\"; DROP TABLE t;--"_s;
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {3, hostile}), 0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.execute(u"UPDATE t SET n = :v WHERE k = :k"_s,
+                           QVariantMap{{u"v"_s, hostile}, {u"k"_s, 3}}),
+              0);
+    ASSERT_EQ(m_tx.commit(), 0);
+    QVariantList out;
+    ASSERT_EQ(m_tx.selectInto(u"SELECT s, n, d FROM t WHERE s = ?"_s, {hostile}, out), 0);
+    EXPECT_EQ(out.value(0).toString(), hostile);
+    EXPECT_EQ(out.value(1).toString(), hostile);
+    EXPECT_TRUE(out.value(2).isNull());
+    EXPECT_EQ(rowCount(m_tx), 3);
+}
+
+TEST_F(TransactionTest, WritesOpenTheTransactionLazilyAndReadsDoNot)
+{
+    EXPECT_EQ(rowCount(m_tx), 2);
+    EXPECT_FALSE(m_tx.inTransaction());
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    EXPECT_TRUE(m_tx.inTransaction());
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_FALSE(m_tx.inTransaction());
+}
+
+TEST_F(TransactionTest, OthersSeeCommittedRowsOnly)
+{
+    auto other = second();
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    EXPECT_EQ(rowCount(m_tx), 3);
+    EXPECT_EQ(rowCount(*other), 2);
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(rowCount(*other), 3);
+}
+
+TEST_F(TransactionTest, RollbackDiscardsTheTransaction)
+{
+    auto other = second();
+    ASSERT_EQ(m_tx.execute(u"DELETE FROM t"_s), 0);
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    ASSERT_EQ(m_tx.rollback(), 0);
+    EXPECT_FALSE(m_tx.inTransaction());
+    EXPECT_EQ(rowCount(m_tx), 2);
+    EXPECT_EQ(rowCount(*other), 2);
+    EXPECT_EQ(rowCount(m_tx, u"k = 3"_s), 0);
+}
+
+TEST_F(TransactionTest, ReadsOutsideTheWriteTransactionSeeLaterCommits)
+{
+    auto other = second();
+    {
+        std::optional<QSqlQuery> cursor = m_tx.query(u"SELECT k FROM t ORDER BY k"_s);
+        ASSERT_TRUE(cursor);
+        while (cursor->next()) {
+        }
+    }
+    EXPECT_EQ(rowCount(m_tx), 2);
+    ASSERT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    EXPECT_EQ(rowCount(m_tx), 3);
+}
+
+TEST_F(TransactionTest, CommitAndRollbackWithNothingOpenAreQuiet)
+{
+    ASSERT_EQ(m_tx.execute(u"SELEC 1"_s), -1);
+    EXPECT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(m_tx.SQLCode(), 0);
+    EXPECT_TRUE(m_tx.SQLErrText().isEmpty());
+    EXPECT_EQ(m_tx.rollback(), 0);
+    EXPECT_EQ(m_tx.SQLCode(), 0);
+}
+
+TEST_F(TransactionTest, WriterWaitsForTheLockThenReportsBusy)
+{
+    auto other = second(false, 50);
+    ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = 1 WHERE k = 1"_s), 0);
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), -1);
+    EXPECT_EQ(other->SQLDBCode(), 5); // SQLITE_BUSY
+    EXPECT_FALSE(other->SQLErrText().isEmpty());
+    EXPECT_FALSE(other->inTransaction());
+    EXPECT_EQ(rowCount(*other), 2); // reading is not blocked by the writer
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    EXPECT_EQ(other->commit(), 0);
+    EXPECT_EQ(rowCount(m_tx), 3);
+}
+
+TEST_F(TransactionTest, RefusedCommitFailsAndKeepsTheTransactionForRollback)
+{
+    ASSERT_EQ(m_tx.executeImmediate(
+                  u"PRAGMA foreign_keys = ON;"
+                  u"CREATE TABLE child (k INTEGER PRIMARY KEY, t_k INTEGER "
+                  u"REFERENCES t (k) DEFERRABLE INITIALLY DEFERRED)"_s),
+              0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO child (k, t_k) VALUES (1, 99)"_s), 0);
+    EXPECT_EQ(m_tx.commit(), -1);
+    EXPECT_EQ(m_tx.SQLCode(), -1);
+    EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
+    EXPECT_TRUE(m_tx.inTransaction());
+    ASSERT_EQ(m_tx.rollback(), 0);
+    QVariantList out;
+    EXPECT_EQ(m_tx.selectInto(u"SELECT count(*) FROM child"_s, {}, out), 0);
+    EXPECT_EQ(out.value(0).toInt(), 0);
+}
+
+TEST_F(TransactionTest, DatabaseRollbackAfterAnErrorIsNeverCommittedHalfway)
+{
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    EXPECT_EQ(m_tx.execute(u"INSERT OR ROLLBACK INTO t (k, s) VALUES (1, 'x')"_s), -1);
+    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_TRUE(m_tx.isAborted());
+    EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), -1);
+    EXPECT_EQ(m_tx.commit(), -1);
+    EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
+    ASSERT_EQ(m_tx.rollback(), 0);
+    EXPECT_FALSE(m_tx.isAborted());
+    EXPECT_EQ(rowCount(m_tx), 2);
+    EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), 0);
+    EXPECT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(rowCount(m_tx), 3);
+}
+
+TEST_F(TransactionTest, AutoCommitCommitsEachStatement)
+{
+    auto other = second();
+    ASSERT_EQ(m_tx.setAutoCommit(true), 0);
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    EXPECT_FALSE(m_tx.inTransaction());
+    EXPECT_EQ(rowCount(*other), 3);
+    EXPECT_EQ(m_tx.rollback(), 0);
+    EXPECT_EQ(rowCount(m_tx), 3);
+}
+
+TEST_F(TransactionTest, SwitchingAutoCommitOnCommitsPendingWork)
+{
+    auto other = second();
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    ASSERT_EQ(m_tx.setAutoCommit(true), 0);
+    EXPECT_TRUE(m_tx.AutoCommit());
+    EXPECT_FALSE(m_tx.inTransaction());
+    EXPECT_EQ(rowCount(*other), 3);
+}
+
+TEST_F(TransactionTest, DisconnectRollsBackPendingWork)
+{
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    ASSERT_EQ(m_tx.disconnect(), 0);
+    EXPECT_FALSE(m_tx.isConnected());
+    auto other = second();
+    EXPECT_EQ(rowCount(*other), 2);
+}
+
+TEST_F(TransactionTest, ExecuteImmediateRunsUpToTheFirstFailure)
+{
+    EXPECT_EQ(m_tx.executeImmediate(u"INSERT INTO t (k, s) VALUES (3, 'c');"
+                                    u"INSERT INTO t (k, s) VALUES (1, 'x');"
+                                    u"INSERT INTO t (k, s) VALUES (4, 'd')"_s),
+              -1);
+    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_TRUE(m_tx.SQLErrText().startsWith(u"statement 2 of 3"_s))
+        << m_tx.SQLErrText().toStdString();
+    EXPECT_EQ(rowCount(m_tx, u"k = 3"_s), 1);
+    EXPECT_EQ(rowCount(m_tx, u"k = 4"_s), 0);
+}
+
+TEST_F(TransactionTest, ExecuteImmediateTransactionControlActsOnTheTransaction)
+{
+    ASSERT_EQ(m_tx.setAutoCommit(true), 0);
+    ASSERT_EQ(m_tx.executeImmediate(u"BEGIN; DELETE FROM t; ROLLBACK;"_s), 0)
+        << m_tx.SQLErrText().toStdString();
+    EXPECT_FALSE(m_tx.inTransaction());
+    EXPECT_EQ(rowCount(m_tx), 2);
+    EXPECT_EQ(m_tx.executeImmediate(u"DELETE FROM t WHERE k = ?"_s), -1);
+    EXPECT_EQ(m_tx.executeImmediate(u"  -- nothing\n"_s), -1);
+}
+
+TEST_F(TransactionTest, QueryReturnsAnOpenCursor)
+{
+    const QString sql = u"SELECT k, s FROM t WHERE k >= :from ORDER BY k"_s;
+    std::optional<QSqlQuery> cursor = m_tx.query(sql, QVariantMap{{u"from"_s, 1}});
+    ASSERT_TRUE(cursor);
+    EXPECT_EQ(m_tx.SQLCode(), 0);
+    QStringList seen;
+    while (cursor->next())
+        seen << cursor->value(1).toString();
+    EXPECT_EQ(seen, (QStringList{u"a"_s, u"b"_s}));
+
+    EXPECT_FALSE(m_tx.query(u"SELECT nothing FROM t"_s));
+    EXPECT_EQ(m_tx.SQLCode(), -1);
+    EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
+}
+
+TEST_F(TransactionTest, OperationsNeedAConnection)
+{
+    Transaction idle;
+    QVariantList out;
+    EXPECT_EQ(idle.selectInto(u"SELECT 1"_s, {}, out), -1);
+    EXPECT_FALSE(idle.SQLErrText().isEmpty());
+    EXPECT_EQ(idle.execute(u"SELECT 1"_s), -1);
+    EXPECT_EQ(idle.commit(), -1);
+    EXPECT_EQ(idle.disconnect(), -1);
+    EXPECT_EQ(m_tx.connect(), -1); // already connected
+    EXPECT_TRUE(m_tx.isConnected());
+}
+
+class ConnectTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir m_dir;
+    Transaction m_tx;
+};
+
+TEST_F(ConnectTest, MissingFileIsReportedAndNotCreated)
+{
+    const QString path = m_dir.filePath(u"missing.db"_s);
+    m_tx.Database = path;
+    EXPECT_EQ(m_tx.connect(), -1);
+    EXPECT_EQ(m_tx.SQLCode(), -1);
+    EXPECT_TRUE(m_tx.SQLErrText().contains(path)) << m_tx.SQLErrText().toStdString();
+    EXPECT_FALSE(m_tx.isConnected());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ConnectTest, FileThatIsNotADatabaseIsRefused)
+{
+    const QString path = m_dir.filePath(u"notes.db"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(4096, 'x'));
+    file.close();
+    m_tx.Database = path;
+    EXPECT_EQ(m_tx.connect(), -1);
+    EXPECT_TRUE(m_tx.SQLErrText().contains(path));
+    EXPECT_FALSE(m_tx.isConnected());
+    EXPECT_EQ(QFileInfo(path).size(), 4096);
+}
+
+TEST_F(ConnectTest, CreatedDatabaseConnectsWhateverTheLoginSettings)
+{
+    const QString path = m_dir.filePath(u"new.db"_s);
+    QString error;
+    ASSERT_TRUE(Transaction::createDatabase(path, &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_FALSE(Transaction::createDatabase(path, &error));
+    EXPECT_TRUE(error.contains(path));
+
+    m_tx.DBMS = u"ODBC"_s;
+    m_tx.ServerName = u"server"_s;
+    m_tx.LogID = u"user"_s;
+    m_tx.LogPass = u"secret"_s;
+    m_tx.DBParm = u"ConnectString='DSN=x'"_s;
+    m_tx.Database = path;
+    ASSERT_EQ(m_tx.connect(), 0) << m_tx.SQLErrText().toStdString();
+    QVariantList out;
+    ASSERT_EQ(m_tx.selectInto(u"PRAGMA journal_mode"_s, {}, out), 0);
+    EXPECT_EQ(out.value(0).toString(), u"wal"_s);
+}
+
+} // namespace
+} // namespace rt
