@@ -1,5 +1,6 @@
 // Ludmox entry point: picks the program folder, makes sure its database exists with every
 // installed table, and shows the main window.
+#include "core/process_environment.h"
 #include "core/program_folder.h"
 #include "db/schema_installer.h"
 #include "db/transaction.h"
@@ -37,6 +38,7 @@ bool prepareDatabase(QString *error)
 
 int main(int argc, char **argv)
 {
+    rt::prepareProcessEnvironment();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ludmox"));
     rt::ProgramFolder::initFromEnvironmentOr();

@@ -28,7 +28,14 @@ function(ludmox_library name dir)
     add_library(${name}_resources OBJECT ${qrcs})
     target_link_libraries(${name}_resources PRIVATE Qt6::Core)
   endif()
-  add_library(${name} STATIC ${sources} ${headers})
+  # Runtime layers are static libraries (no cycles). The deliverables reach each other only by
+  # name and register their classes through static objects, so they are OBJECT libraries: every
+  # object is linked, none is dropped for being unreferenced.
+  if(name MATCHES "^rt_")
+    add_library(${name} STATIC ${sources} ${headers})
+  else()
+    add_library(${name} OBJECT ${sources} ${headers})
+  endif()
   # Runtime headers are included as "core/value.h", the rest as "gridex/uo_dw.h".
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/runtime")
   target_link_libraries(${name} PUBLIC ${deps})
@@ -41,21 +48,29 @@ function(ludmox_library name dir)
   set_property(GLOBAL PROPERTY ${name}_BENCHES "${benches}")
 endfunction()
 
-# The libraries reach each other by name, so every executable links all of them as one group
-# (the linker rescans it until every reference between them is resolved).
+# Every deliverable (and through them the runtime) goes into an executable; test fixtures only
+# into test binaries.
 function(ludmox_link_all target)
-  list(JOIN LUDMOX_LIBRARIES "," csv)
-  target_link_libraries(${target} PRIVATE "$<LINK_GROUP:RESCAN,${csv}>")
+  foreach(lib IN LISTS LUDMOX_LIBRARIES)
+    if(NOT lib STREQUAL "rt_testing")
+      target_link_libraries(${target} PRIVATE ${lib})
+    endif()
+  endforeach()
 endfunction()
 
-# Runtime layers form no cycle, so their tests link only what they build on; the deliverables
-# reach each other by name and their tests link the whole group.
+# Runtime layers' tests link only what they build on; a deliverable's tests link everything,
+# as the program does.
 function(ludmox_link_for_tests target name)
   if(name MATCHES "^rt_")
     target_link_libraries(${target} PRIVATE ${name})
   else()
     ludmox_link_all(${target})
   endif()
+  # The fixtures build on the windowing layer, so the layers below it test without them.
+  if(TARGET rt_testing AND NOT name MATCHES "^rt_(core|db|dw|report)$")
+    target_link_libraries(${target} PRIVATE rt_testing)
+  endif()
+  target_link_libraries(${target} PRIVATE Qt6::Test)
 endfunction()
 
 # Test and benchmark binaries, made once every library is known.
@@ -74,7 +89,7 @@ function(ludmox_add_test_binaries)
     if(benches AND benchmark_FOUND)
       add_executable(${name}_bench ${benches})
       ludmox_link_for_tests(${name}_bench ${name})
-      target_link_libraries(${name}_bench PRIVATE benchmark::benchmark)
+      target_link_libraries(${name}_bench PRIVATE rt_bench_main benchmark::benchmark)
       # Run once with small sizes so CI proves the benchmarks still start and finish.
       add_test(NAME ${name}_bench_smoke
         COMMAND ${name}_bench --benchmark_min_time=0.01)

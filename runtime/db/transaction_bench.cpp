@@ -2,7 +2,6 @@
 // transaction, and single-row SELECT ... INTO by key. Compare each pair for the overhead.
 #include "db/transaction.h"
 
-#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTemporaryDir>
@@ -197,14 +196,3 @@ void BM_SelectIntoThroughPlainQSqlQuery(benchmark::State &state)
 BENCHMARK(BM_SelectIntoThroughPlainQSqlQuery)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv); // the SQL driver plugin is found through the application
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,0 +1,120 @@
+#pragma once
+// Events and functions called by name, as the scripts do with TriggerEvent.
+//
+// An object's events are its Q_INVOKABLE member functions (or slots) named as the scripts name
+// them; a name may be overloaded by argument count. Matching ignores case. Members that Qt's
+// own classes declare (QWidget::close, show, ...) are not events, so triggering "close" on a
+// plain widget finds nothing. A descendant extends an event by calling the ancestor's member
+// first, or overrides it by not calling it.
+//
+// An object may also carry instance scripts (setScript), for controls whose script belongs to
+// the window that places them; an instance script takes precedence over a member of that name.
+//
+// Posting (PostEvent) puts a call into one FIFO queue. When queued calls run:
+// - From the Qt event loop, after the script that posted has returned: posting never runs
+//   anything, so a queued call never runs inside the script that posted it, unless that script
+//   calls Yield.
+// - Every call records the modal level at which it was posted. A message box or modal window
+//   opened through the runtime raises the level while it is shown (ModalScope). At level L only
+//   calls posted at level L or above run: the opener's calls wait until the box or window has
+//   closed, while a modal window's own calls run while it is open. (A call still queued from a
+//   higher level when that level ends runs at the lower one, in its place in the queue.)
+// - A call posted by a call running from the queue goes to the end of the queue. One pass of
+//   the event loop runs the calls queued when the pass began; what they post runs in the next.
+// - A call whose object has been destroyed meanwhile is dropped.
+// Any nested event loop the runtime opens (dialogs, pop-up menus) must hold a ModalScope, or
+// the caller's posted calls would run inside it.
+#include "core/value.h"
+
+#include <QAnyStringView>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <type_traits>
+
+class QObject;
+
+namespace rt {
+
+using EventArgs = QVariantList;
+using Script = std::function<long(const EventArgs &args)>;
+
+namespace detail {
+inline QVariant eventArg(const QVariant &v) { return v; }
+inline QVariant eventArg(const char *utf8) { return QString::fromUtf8(utf8); }
+inline QVariant eventArg(const QString &s) { return s; }
+inline QVariant eventArg(bool b) { return b; }
+inline QVariant eventArg(int v) { return qlonglong(v); }
+inline QVariant eventArg(long v) { return qlonglong(v); }
+inline QVariant eventArg(long long v) { return qlonglong(v); }
+inline QVariant eventArg(double v) { return v; }
+inline QVariant eventArg(const QDate &d) { return d; }
+inline QVariant eventArg(const QDateTime &dt) { return dt; }
+inline QVariant eventArg(const Value &v) { return QVariant::fromValue(v); }
+inline QVariant eventArg(const Decimal &d) { return QVariant::fromValue(d); }
+template <class T>
+    requires std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>>
+QVariant eventArg(T object) { return QVariant::fromValue(static_cast<QObject *>(object)); }
+} // namespace detail
+
+// Runs the event `name` of `target` at once with `args` and returns the script's result: its
+// long (any integer return type), 0 for a script returning nothing or another type, -1
+// without running anything when the object has no event of that name taking that many
+// arguments (or `target` is null). Arguments convert to the parameter types (QString, integer
+// types, double, bool, QDate, QDateTime, rt::Value, rt::Decimal; a QVariant parameter takes
+// the argument as it is; a null QVariant argument gives the type's empty value). An argument
+// that does not convert ("abc" for a long) runs nothing, logs a warning and gives -1.
+long triggerEvent(QObject *target, QAnyStringView name, const EventArgs &args);
+
+template <class... A>
+long triggerEvent(QObject *target, QAnyStringView name, const A &...args)
+{
+    return triggerEvent(target, name, EventArgs{detail::eventArg(args)...});
+}
+
+// Whether `target` has an event `name` taking `argumentCount` arguments (member or script).
+bool hasEvent(const QObject *target, QAnyStringView name, int argumentCount);
+
+// Attaches a script to one object under an event name (case-insensitive); it receives the
+// arguments as given and takes precedence over a member of that name. An empty function
+// removes the script. The script goes away with the object.
+void setScript(QObject *target, QAnyStringView name, Script script);
+
+// Queues triggerEvent(target, name, args). False, and nothing queued, when `target` is null
+// or has no such event for that many arguments. Functions are posted the same way.
+bool postEvent(QObject *target, QAnyStringView name, const EventArgs &args);
+
+template <class... A>
+bool postEvent(QObject *target, QAnyStringView name, const A &...args)
+{
+    return postEvent(target, name, EventArgs{detail::eventArg(args)...});
+}
+
+// Queues a call of the runtime's own; dropped when `context` is destroyed before it runs.
+bool postCall(QObject *context, std::function<void()> call);
+
+// Processes pending Qt events and runs the queued calls of the current modal level, including
+// those they post, until none is left (stopping after 1000 passes, with a warning, should
+// calls keep posting themselves).
+void Yield();
+
+// How many calls are queued (at any level).
+int pendingPostedCalls();
+
+// The current modal level: 0 at the start, one more for each open ModalScope.
+int modalLevel();
+
+// Raises the modal level for its lifetime. Leaving it lets the calls of the level below run
+// from the event loop.
+class ModalScope
+{
+public:
+    ModalScope();
+    ~ModalScope();
+    ModalScope(const ModalScope &) = delete;
+    ModalScope &operator=(const ModalScope &) = delete;
+};
+
+} // namespace rt

@@ -1,0 +1,167 @@
+// The one queue behind postEvent; the rules are documented in core/events.h.
+#include "core/events.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QtDebug>
+#include <deque>
+
+namespace rt {
+
+namespace {
+
+struct PostedCall
+{
+    QPointer<QObject> target;
+    QString name;
+    EventArgs args;
+    std::function<void()> call;  // set for the runtime's own calls instead of a name
+    int level = 0;
+    quint64 sequence = 0;
+};
+
+class PostQueue
+{
+public:
+    static PostQueue &instance()
+    {
+        static PostQueue queue;
+        return queue;
+    }
+
+    void push(PostedCall call)
+    {
+        call.level = m_level;
+        call.sequence = m_nextSequence++;
+        m_calls.push_back(std::move(call));
+        scheduleDrain();
+    }
+
+    // Runs, oldest first, the runnable calls queued before the pass began. Each is taken off
+    // the queue just before it runs, so a nested pass (Yield, a modal window's loop) inside it
+    // continues with the calls queued after it, never repeats one.
+    void runPass()
+    {
+        const quint64 limit = m_nextSequence;
+        while (true) {
+            auto it = m_calls.begin();
+            while (it != m_calls.end() && (it->sequence >= limit || it->level < m_level))
+                ++it;
+            if (it == m_calls.end())
+                break;
+            PostedCall call = std::move(*it);
+            m_calls.erase(it);
+            if (!call.target)
+                continue;
+            if (call.call)
+                call.call();
+            else
+                triggerEvent(call.target, call.name, call.args);
+        }
+        if (hasRunnable())
+            scheduleDrain();
+    }
+
+    bool hasRunnable() const
+    {
+        for (const PostedCall &c : m_calls) {
+            if (c.level >= m_level)
+                return true;
+        }
+        return false;
+    }
+
+    void scheduleDrain()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (m_drainScheduled || !app)
+            return;
+        m_drainScheduled = true;
+        QMetaObject::invokeMethod(
+            app,
+            [this] {
+                m_drainScheduled = false;
+                runPass();
+            },
+            Qt::QueuedConnection);
+    }
+
+    int size() const { return int(m_calls.size()); }
+    int level() const { return m_level; }
+
+    void raise() { ++m_level; }
+    void lower()
+    {
+        --m_level;
+        if (hasRunnable())
+            scheduleDrain();
+    }
+
+private:
+    std::deque<PostedCall> m_calls;
+    quint64 m_nextSequence = 0;
+    int m_level = 0;
+    bool m_drainScheduled = false;
+};
+
+} // namespace
+
+bool postEvent(QObject *target, QAnyStringView name, const EventArgs &args)
+{
+    if (!hasEvent(target, name, int(args.size())))
+        return false;
+    PostedCall call;
+    call.target = target;
+    call.name = name.toString();
+    call.args = args;
+    PostQueue::instance().push(std::move(call));
+    return true;
+}
+
+bool postCall(QObject *context, std::function<void()> fn)
+{
+    if (!context || !fn)
+        return false;
+    PostedCall call;
+    call.target = context;
+    call.call = std::move(fn);
+    PostQueue::instance().push(std::move(call));
+    return true;
+}
+
+void Yield()
+{
+    constexpr int MaxPasses = 1000;
+    PostQueue &queue = PostQueue::instance();
+    for (int pass = 0; pass < MaxPasses; ++pass) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents();
+        if (!queue.hasRunnable())
+            return;
+        queue.runPass();
+    }
+    qWarning("rt::Yield: queued calls keep posting new ones; %d left for the event loop",
+             queue.size());
+}
+
+int pendingPostedCalls()
+{
+    return PostQueue::instance().size();
+}
+
+int modalLevel()
+{
+    return PostQueue::instance().level();
+}
+
+ModalScope::ModalScope()
+{
+    PostQueue::instance().raise();
+}
+
+ModalScope::~ModalScope()
+{
+    PostQueue::instance().lower();
+}
+
+} // namespace rt

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace rt {
+
+// Called first in every main(). Without TZ, the C library re-reads the zone file on every
+// local-time conversion, which dominates the cost of date-time values; naming the zone file
+// once keeps the machine's zone and makes those conversions cheap.
+void prepareProcessEnvironment();
+
+} // namespace rt

@@ -1,0 +1,399 @@
+#include "dw/data_store.h"
+
+#include "dw/buffer_context.h"
+#include "dw/definition_registry.h"
+
+namespace rt {
+
+DataStore::DataStore() : m_context(std::make_unique<BufferContext>(*this, m_primary))
+{
+    changed();
+}
+
+DataStore::~DataStore() = default;
+
+bool DataStore::setDataObject(const QString &name)
+{
+    QString error;
+    const Definition *def = DefinitionRegistry::find(name, &error);
+    if (!def) {
+        fail(error.isEmpty() ? QStringLiteral("no data window definition %1").arg(name) : error);
+        return false;
+    }
+    setDataObject(*def);
+    return true;
+}
+
+void DataStore::setDataObject(const Definition &def)
+{
+    m_def = def;
+    m_primary.clear();
+    m_filter.clear();
+    m_deleted.clear();
+    m_currentRow = 0;
+    m_arguments.clear();
+    m_children.clear();
+    m_filterExpression.reset();
+    m_sortKeys.clear();
+    if (!m_def.filter.isEmpty() && setFilter(m_def.filter) != 1)
+        m_def.filter.clear();
+    if (!m_def.sort.isEmpty() && setSort(m_def.sort) != 1)
+        m_def.sort.clear();
+    changed();
+}
+
+void DataStore::setTransaction(Transaction *transaction)
+{
+    m_transaction = transaction;
+    for (auto &child : m_children)
+        child.second->setTransaction(transaction);
+}
+
+const ExpressionContext &DataStore::context() const
+{
+    return *m_context;
+}
+
+void DataStore::changed()
+{
+    m_generation = BufferContext::freshGeneration();
+}
+
+int DataStore::fail(const QString &message) const
+{
+    m_lastError = message;
+    return -1;
+}
+
+std::vector<DataRow> &DataStore::rows(Buffer b)
+{
+    switch (b) {
+    case Buffer::Filter: return m_filter;
+    case Buffer::Delete: return m_deleted;
+    case Buffer::Primary: break;
+    }
+    return m_primary;
+}
+
+const std::vector<DataRow> &DataStore::rows(Buffer b) const
+{
+    return const_cast<DataStore *>(this)->rows(b);
+}
+
+DataStore::ItemRef DataStore::resolve(const ColumnRef &column) const
+{
+    ItemRef ref;
+    if (!column.byName()) {
+        if (column.number() >= 1 && column.number() <= columnCount())
+            ref.column = column.number() - 1;
+        return ref;
+    }
+    const QString &name = column.name();
+    if (name.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const int n = name.mid(1).toInt(&ok);
+        if (ok && n >= 1 && n <= columnCount())
+            ref.column = n - 1;
+        return ref;
+    }
+    ref.column = m_def.columnIndex(name);
+    if (ref.column < 0)
+        ref.compute = m_def.computeIndex(name);
+    return ref;
+}
+
+const DataRow *DataStore::rowAt(int row, Buffer buffer) const
+{
+    const auto &r = rows(buffer);
+    if (row < 1 || row > int(r.size()))
+        return nullptr;
+    return &r[size_t(row - 1)];
+}
+
+std::shared_ptr<const Expression> DataStore::expression(const QString &text, QString *error) const
+{
+    auto it = m_expressions.constFind(text);
+    if (it == m_expressions.constEnd()) {
+        if (m_expressions.size() >= MaxCachedExpressions) { // finds built from typed text vary
+            m_expressions.clear();
+            m_expressionErrors.clear();
+        }
+        QString message;
+        std::optional<Expression> parsed = Expression::parse(text, &message);
+        std::shared_ptr<const Expression> e;
+        if (parsed)
+            e = std::make_shared<const Expression>(std::move(*parsed));
+        else
+            m_expressionErrors.insert(text, message);
+        it = m_expressions.insert(text, e);
+    }
+    if (!*it && error)
+        *error = m_expressionErrors.value(text);
+    return *it;
+}
+
+Value DataStore::computeValue(const BufferContext &ctx, int row, int compute) const
+{
+    const ComputeDef &c = m_def.computes[size_t(compute)];
+    const auto e = expression(c.expression);
+    if (!e || !ctx.enter(row, compute))
+        return Value();
+    Value v = e->evaluate(ctx, row);
+    ctx.leave();
+    return v;
+}
+
+Value DataStore::initialValue(const ColumnDef &column) const
+{
+    const QString text = column.initial.trimmed();
+    if (text.isEmpty())
+        return Value::null(column.type);
+    if (text.compare(QLatin1String("today"), Qt::CaseInsensitive) == 0 && column.type == ValueType::Date)
+        return Value(QDate::currentDate());
+    if ((text.compare(QLatin1String("today"), Qt::CaseInsensitive) == 0
+         || text.compare(QLatin1String("now"), Qt::CaseInsensitive) == 0)
+        && (column.type == ValueType::DateTime || column.type == ValueType::Time)) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime seconds(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+        return column.type == ValueType::Time ? Value(seconds.time()) : Value(seconds);
+    }
+    return Value(column.initial).convertTo(column.type).value_or(Value::null(column.type));
+}
+
+// ---- rows ----
+
+int DataStore::insertRow(int beforeRow)
+{
+    if (beforeRow < 0 || beforeRow > rowCount())
+        return fail(QStringLiteral("InsertRow: row %1 out of range").arg(beforeRow));
+    DataRow r;
+    r.status = RowStatus::New;
+    r.values.reserve(m_def.columns.size());
+    for (const ColumnDef &c : m_def.columns)
+        r.values.push_back(initialValue(c));
+    const size_t at = beforeRow == 0 ? m_primary.size() : size_t(beforeRow - 1);
+    m_primary.insert(m_primary.begin() + qsizetype(at), std::move(r));
+    if (m_currentRow == 0)
+        m_currentRow = 1;
+    changed();
+    return int(at) + 1;
+}
+
+int DataStore::deleteRow(int row)
+{
+    if (row == 0)
+        row = m_currentRow;
+    if (row < 1 || row > rowCount())
+        return fail(QStringLiteral("DeleteRow: row %1 out of range").arg(row));
+    const auto it = m_primary.begin() + (row - 1);
+    if (it->isStored())
+        m_deleted.push_back(std::move(*it));
+    m_primary.erase(it);
+    m_currentRow = std::min(m_currentRow, rowCount());
+    changed();
+    return 1;
+}
+
+int DataStore::deletedCount() const
+{
+    return int(std::count_if(m_deleted.begin(), m_deleted.end(), [](const DataRow &r) { return r.isStored(); }));
+}
+
+int DataStore::modifiedCount() const
+{
+    int n = 0;
+    for (const auto *buffer : {&m_primary, &m_filter}) {
+        for (const DataRow &r : *buffer)
+            n += r.status == RowStatus::DataModified || r.status == RowStatus::NewModified;
+    }
+    return n;
+}
+
+int DataStore::setRow(int row)
+{
+    if (row < 1 || row > rowCount())
+        return fail(QStringLiteral("SetRow: row %1 out of range").arg(row));
+    m_currentRow = row;
+    return 1;
+}
+
+int DataStore::reset()
+{
+    m_primary.clear();
+    m_filter.clear();
+    m_deleted.clear();
+    m_currentRow = 0;
+    changed();
+    return 1;
+}
+
+// Rows that were inserted or changed now match the database; a New row, never sent, stays
+// New so that deleting it later sends nothing.
+int DataStore::resetUpdate()
+{
+    for (auto *buffer : {&m_primary, &m_filter}) {
+        for (DataRow &r : *buffer) {
+            if (r.status == RowStatus::New) {
+                r.clearModified();
+                continue;
+            }
+            r.markStored();
+        }
+    }
+    m_deleted.clear();
+    return 1;
+}
+
+// ---- items ----
+
+Value DataStore::getItemValue(int row, const ColumnRef &column, Buffer buffer, bool original) const
+{
+    const DataRow *r = rowAt(row, buffer);
+    const ItemRef ref = resolve(column);
+    if (!r || !ref.valid()) {
+        fail(QStringLiteral("GetItem: %1 row %2 is not an item").arg(column.toString()).arg(row));
+        return Value();
+    }
+    if (ref.column >= 0)
+        return original ? r->original(size_t(ref.column)) : r->values[size_t(ref.column)];
+    if (buffer == Buffer::Primary)
+        return computeValue(*m_context, row - 1, ref.compute);
+    const BufferContext ctx(*this, rows(buffer), BufferContext::freshGeneration());
+    return computeValue(ctx, row - 1, ref.compute);
+}
+
+Value DataStore::typedItem(int row, const ColumnRef &column, Buffer buffer, bool original, ValueType type) const
+{
+    const Value v = getItemValue(row, column, buffer, original);
+    if (v.type() == type)
+        return v;
+    return v.convertTo(type).value_or(Value::null(type));
+}
+
+Value DataStore::getItemString(int row, const ColumnRef &column, Buffer buffer, bool original) const
+{
+    return typedItem(row, column, buffer, original, ValueType::String);
+}
+
+Value DataStore::getItemDecimal(int row, const ColumnRef &column, Buffer buffer, bool original) const
+{
+    return typedItem(row, column, buffer, original, ValueType::Decimal);
+}
+
+Value DataStore::getItemNumber(int row, const ColumnRef &column, Buffer buffer, bool original) const
+{
+    return typedItem(row, column, buffer, original, ValueType::Decimal);
+}
+
+Value DataStore::getItemLong(int row, const ColumnRef &column, Buffer buffer, bool original) const
+{
+    return typedItem(row, column, buffer, original, ValueType::Long);
+}
+
+Value DataStore::getItemDate(int row, const ColumnRef &column, Buffer buffer, bool original) const
+{
+    return typedItem(row, column, buffer, original, ValueType::Date);
+}
+
+Value DataStore::getItemTime(int row, const ColumnRef &column, Buffer buffer, bool original) const
+{
+    return typedItem(row, column, buffer, original, ValueType::Time);
+}
+
+Value DataStore::getItemDateTime(int row, const ColumnRef &column, Buffer buffer, bool original) const
+{
+    return typedItem(row, column, buffer, original, ValueType::DateTime);
+}
+
+int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
+{
+    if (row < 1 || row > rowCount())
+        return fail(QStringLiteral("SetItem: row %1 out of range").arg(row));
+    const ItemRef ref = resolve(column);
+    if (ref.column < 0)
+        return fail(QStringLiteral("SetItem: %1 is not a column").arg(column.toString()));
+    const ColumnDef &c = m_def.columns[size_t(ref.column)];
+    const std::optional<Value> converted = value.convertTo(c.type);
+    if (!converted)
+        return fail(QStringLiteral("SetItem: '%1' is not a valid %2 for %3").arg(value.toString(), typeName(c.type), c.name));
+    DataRow &r = m_primary[size_t(row - 1)];
+    if (r.isStored())
+        r.keepOriginals();
+    r.values[size_t(ref.column)] = *converted;
+    r.setModified(size_t(ref.column), true);
+    if (r.status == RowStatus::NotModified)
+        r.status = RowStatus::DataModified;
+    else if (r.status == RowStatus::New)
+        r.status = RowStatus::NewModified;
+    changed();
+    return 1;
+}
+
+std::optional<RowStatus> DataStore::getItemStatus(int row, const ColumnRef &column, Buffer buffer) const
+{
+    const DataRow *r = rowAt(row, buffer);
+    if (!r)
+        return std::nullopt;
+    if (!column.byName() && column.number() == 0)
+        return r->status;
+    const ItemRef ref = resolve(column);
+    if (ref.column < 0)
+        return std::nullopt;
+    return r->isModified(size_t(ref.column)) ? RowStatus::DataModified : RowStatus::NotModified;
+}
+
+int DataStore::setItemStatus(int row, const ColumnRef &column, Buffer buffer, RowStatus status)
+{
+    if (row < 1 || row > int(rows(buffer).size()))
+        return fail(QStringLiteral("SetItemStatus: row %1 out of range").arg(row));
+    DataRow &r = rows(buffer)[size_t(row - 1)];
+    const bool wholeRow = !column.byName() && column.number() == 0;
+    if (wholeRow) {
+        switch (status) {
+        case RowStatus::NotModified:
+            if (r.status == RowStatus::NewModified)
+                r.status = RowStatus::New;
+            else if (r.status == RowStatus::DataModified)
+                r.status = RowStatus::NotModified;
+            r.clearModified();
+            break;
+        case RowStatus::DataModified:
+            if (r.status == RowStatus::NotModified)
+                r.status = RowStatus::DataModified;
+            else if (r.status == RowStatus::New)
+                r.status = RowStatus::NewModified;
+            break;
+        case RowStatus::New:
+            r.status = RowStatus::New;
+            r.clearModified();
+            break;
+        case RowStatus::NewModified:
+            r.status = RowStatus::NewModified;
+            break;
+        }
+        changed();
+        return 1;
+    }
+    const ItemRef ref = resolve(column);
+    if (ref.column < 0)
+        return fail(QStringLiteral("SetItemStatus: %1 is not a column").arg(column.toString()));
+    if (status == RowStatus::DataModified) {
+        if (r.isStored())
+            r.keepOriginals();
+        r.setModified(size_t(ref.column), true);
+        if (r.status == RowStatus::NotModified)
+            r.status = RowStatus::DataModified;
+        else if (r.status == RowStatus::New)
+            r.status = RowStatus::NewModified;
+    } else if (status == RowStatus::NotModified) {
+        r.setModified(size_t(ref.column), false);
+        if (r.status == RowStatus::DataModified && !r.anyModified())
+            r.status = RowStatus::NotModified;
+    } else {
+        return fail(QStringLiteral("SetItemStatus: a column is NotModified or DataModified"));
+    }
+    changed();
+    return 1;
+}
+
+} // namespace rt

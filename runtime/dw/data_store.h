@@ -1,0 +1,190 @@
+#pragma once
+// The data window engine without widgets: rows of one definition in primary / filter / delete
+// buffers with row and column status, retrieve, update SQL, filter / sort / find, computed
+// fields and Describe / Modify. The visual data window control and the hidden posting stores
+// both run on it. Rows and column numbers are 1-based, as the scripts use them.
+//
+// Each store holds its own copy of its definition, so Modify changes this store only.
+#include "core/value.h"
+#include "dw/data_row.h"
+#include "dw/data_store_events.h"
+#include "dw/definition.h"
+#include "dw/expression.h"
+#include <QHash>
+#include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rt {
+
+class BufferContext;
+class Transaction;
+
+// A column (or computed field) by name, or a column by number (0 means "the row" where the
+// runtime uses it so, as in GetItemStatus).
+class ColumnRef
+{
+public:
+    ColumnRef(int number) : m_number(number) {}                        // NOLINT
+    ColumnRef(const QString &name) : m_name(name), m_byName(true) {}   // NOLINT
+    ColumnRef(const char *name) : m_name(QString::fromLatin1(name)), m_byName(true) {} // NOLINT
+    bool byName() const { return m_byName; }
+    int number() const { return m_number; }
+    const QString &name() const { return m_name; }
+    QString toString() const { return m_byName ? m_name : QStringLiteral("#%1").arg(m_number); }
+
+private:
+    int m_number = 0;
+    QString m_name;
+    bool m_byName = false;
+};
+
+class DataStore
+{
+public:
+    DataStore();
+    ~DataStore();
+    DataStore(const DataStore &) = delete;
+    DataStore &operator=(const DataStore &) = delete;
+
+    // Definition and transaction. Changing the definition clears the rows.
+    bool setDataObject(const QString &name); // false (lastError) when no such definition
+    void setDataObject(const Definition &def);
+    const Definition &definition() const { return m_def; }
+    QString dataObject() const { return m_def.name; }
+    void setTransaction(Transaction *transaction); // SetTransObject; drop-down children share it
+    Transaction *transaction() const { return m_transaction; }
+    void setEvents(DataStoreEvents *events) { m_events = events; }
+    // Text of the last failure of a call that returned -1 (or a null value).
+    QString lastError() const { return m_lastError; }
+
+    // Binds the arguments by position to the definition's retrieval arguments (converted to
+    // their types), then applies the filter and sort. Returns the row count, or -1: a bad
+    // argument, no transaction, cancelled by retrieveStart or sqlPreview, or a database error
+    // (dbError raised; the rows stay as they were). An external definition keeps its rows
+    // and returns their count.
+    int retrieve(const std::vector<Value> &arguments = {});
+    // Sends the changes (see UpdatePlan for the order) without committing; a statement that
+    // finds no row to change or delete fails as a changed row. On the first failure: dbError,
+    // -1, and every buffer and status stays exactly as it was, so the caller rolls back and
+    // may retry. -1 also when acceptText, updateStart or sqlPreview stop it.
+    int update(bool accept = true, bool resetFlag = true);
+    // Changed and inserted rows become NotModified with their current values as originals;
+    // the delete buffer empties. A New row was never stored and stays New.
+    int resetUpdate();
+    int reset();
+
+    // Rows.
+    int insertRow(int beforeRow);  // 0 appends; returns the new row or -1
+    int deleteRow(int row);        // 0 deletes the current row
+    int rowCount() const { return int(m_primary.size()); }
+    int filteredCount() const { return int(m_filter.size()); }
+    int deletedCount() const;      // deleted rows that were stored
+    int modifiedCount() const;     // DataModified and NewModified rows, primary and filter
+    int getRow() const { return m_currentRow; }
+    int setRow(int row);
+    int columnCount() const { return int(m_def.columns.size()); }
+
+    // Items. Columns by name or number; computed fields by name (evaluated on demand, so
+    // they are current right after a SetItem). A bad row or column gives a null value.
+    Value getItemValue(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemString(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemDecimal(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemNumber(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemLong(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemDate(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemTime(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemDateTime(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    // 1, or -1 for a bad row or column or a value the column type cannot hold (nothing changes).
+    int setItem(int row, const ColumnRef &column, const Value &value);
+    // Column 0: the row's status; a column: NotModified or DataModified. nullopt when invalid.
+    std::optional<RowStatus> getItemStatus(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary) const;
+    int setItemStatus(int row, const ColumnRef &column, Buffer buffer, RowStatus status);
+
+    // Searching, filtering, sorting. Find searches start..end (backwards when start > end) and
+    // returns the row, 0 when none matches, -1 for a bad expression.
+    int find(const QString &expression, int start, int end) const;
+    // The first row whose column equals `value` exactly (text compared as it is, no wildcard):
+    // a search for what a user typed.
+    int findValue(const ColumnRef &column, const Value &value, int start, int end) const;
+    int setFilter(const QString &expression); // -1 for a bad expression (the old one stays)
+    int filter();
+    int setSort(const QString &sortText);     // "col A, upper(name) D"; -1 when it does not parse
+    int sort();
+    // Copies rows start..end of `buffer` before `beforeRow` of `target` (0 or past the end
+    // appends), column by column in order; they become NewModified there.
+    int rowsCopy(int start, int end, Buffer buffer, DataStore &target, int beforeRow, Buffer targetBuffer);
+    // The store of a drop-down data window column: made from its definition with this store's
+    // transaction and retrieved on the first request; nullptr when the column has none.
+    DataStore *getChild(const ColumnRef &column);
+
+    // Properties of the definition objects. Describe returns the stored text ("!" unknown,
+    // "?" no value; several space-separated requests give lines); Modify returns "" or the
+    // error and changes nothing then.
+    QString describe(const QString &request) const;
+    QString modify(const QString &changes);
+    // A property as it applies to `row`: a "default<TAB>expression" is evaluated for the row
+    // (its default when that fails); a plain value as its text. Null for an unknown property.
+    Value propertyValue(int row, const QString &objectName, const QString &property) const;
+    // An expression over the primary buffer at `row` (null on a bad expression).
+    Value evaluate(const QString &expression, int row) const;
+
+    // The primary buffer as expressions see it (0-based rows).
+    const ExpressionContext &context() const;
+    quint64 generation() const { return m_generation; }
+
+private:
+    friend class BufferContext;
+    struct ItemRef
+    {
+        int column = -1;
+        int compute = -1;
+        bool valid() const { return column >= 0 || compute >= 0; }
+    };
+    struct SortKey
+    {
+        std::shared_ptr<const Expression> expression;
+        bool descending = false;
+    };
+
+    std::vector<DataRow> &rows(Buffer b);
+    const std::vector<DataRow> &rows(Buffer b) const;
+    ItemRef resolve(const ColumnRef &column) const;
+    const DataRow *rowAt(int row, Buffer buffer) const;
+    Value typedItem(int row, const ColumnRef &column, Buffer buffer, bool original, ValueType type) const;
+    Value computeValue(const BufferContext &ctx, int row, int compute) const;
+    std::shared_ptr<const Expression> expression(const QString &text, QString *error = nullptr) const;
+    // Also refuses names that are no column, computed field or argument.
+    std::shared_ptr<const Expression> checkedExpression(const QString &text, QString *error) const;
+    QStringList knownNames() const;
+    Value initialValue(const ColumnDef &column) const;
+    void changed();
+    int fail(const QString &message) const;
+    int raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row);
+    bool parseSort(const QString &text, std::vector<SortKey> *keys, QString *error) const;
+    QString describeEvaluate(const QString &request) const;
+    bool readRows(class QSqlQuery &query, std::vector<DataRow> *out, QString *error) const;
+
+    static constexpr qsizetype MaxCachedExpressions = 512;
+
+    Definition m_def;
+    Transaction *m_transaction = nullptr;
+    DataStoreEvents *m_events = nullptr;
+    std::vector<DataRow> m_primary;
+    std::vector<DataRow> m_filter;
+    std::vector<DataRow> m_deleted;
+    int m_currentRow = 0;
+    std::vector<Value> m_arguments; // of the last retrieve, by definition argument
+    std::shared_ptr<const Expression> m_filterExpression;
+    std::vector<SortKey> m_sortKeys;
+    std::map<QString, std::unique_ptr<DataStore>> m_children; // by lower-case column name
+    std::unique_ptr<BufferContext> m_context;
+    quint64 m_generation = 0;
+    mutable QHash<QString, std::shared_ptr<const Expression>> m_expressions; // null: does not parse
+    mutable QHash<QString, QString> m_expressionErrors;
+    mutable QString m_lastError;
+};
+
+} // namespace rt

@@ -1,0 +1,275 @@
+// Find, filter, sort, RowsCopy and drop-down children of a DataStore.
+#include "dw/buffer_context.h"
+#include "dw/data_store.h"
+#include "dw/modify_parser.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace rt {
+
+namespace {
+
+bool isTrue(const Value &v)
+{
+    return !v.isNull() && v.toBool();
+}
+
+} // namespace
+
+QStringList DataStore::knownNames() const
+{
+    QStringList names;
+    for (const ColumnDef &c : m_def.columns)
+        names << c.name;
+    for (const ComputeDef &c : m_def.computes)
+        names << c.name;
+    for (const ArgumentDef &a : m_def.arguments)
+        names << a.name;
+    return names;
+}
+
+std::shared_ptr<const Expression> DataStore::checkedExpression(const QString &text, QString *error) const
+{
+    auto e = expression(text, error);
+    if (!e)
+        return e;
+    const QString unknown = e->validate(knownNames());
+    if (!unknown.isEmpty()) {
+        *error = unknown;
+        return nullptr;
+    }
+    return e;
+}
+
+int DataStore::find(const QString &expressionText, int start, int end) const
+{
+    QString error;
+    const auto e = checkedExpression(expressionText, &error);
+    if (!e)
+        return fail(QStringLiteral("Find: %1").arg(error));
+    const int n = rowCount();
+    if (n == 0)
+        return 0;
+    const int step = start <= end ? 1 : -1;
+    start = std::clamp(start, 1, n);
+    end = std::clamp(end, 1, n);
+    if ((end - start) * step < 0)
+        return 0;
+    for (int r = start;; r += step) {
+        if (isTrue(e->evaluate(*m_context, r - 1)))
+            return r;
+        if (r == end)
+            return 0;
+    }
+}
+
+int DataStore::findValue(const ColumnRef &column, const Value &value, int start, int end) const
+{
+    const ItemRef ref = resolve(column);
+    if (!ref.valid())
+        return fail(QStringLiteral("Find: %1 is not a column").arg(column.toString()));
+    const int n = rowCount();
+    if (n == 0 || value.isNull())
+        return 0;
+    std::optional<Value> wanted = value;
+    if (ref.column >= 0) {
+        wanted = value.convertTo(m_def.columns[size_t(ref.column)].type);
+        if (!wanted)
+            return 0; // no value of the column's type can equal it
+    }
+    const int step = start <= end ? 1 : -1;
+    start = std::clamp(start, 1, n);
+    end = std::clamp(end, 1, n);
+    if ((end - start) * step < 0)
+        return 0;
+    for (int r = start;; r += step) {
+        const Value v = ref.column >= 0 ? m_primary[size_t(r - 1)].values[size_t(ref.column)]
+                                        : computeValue(*m_context, r - 1, ref.compute);
+        if (v.equals(*wanted))
+            return r;
+        if (r == end)
+            return 0;
+    }
+}
+
+int DataStore::setFilter(const QString &expressionText)
+{
+    if (expressionText.trimmed().isEmpty()) {
+        m_filterExpression.reset();
+        m_def.filter.clear();
+        return 1;
+    }
+    QString error;
+    auto e = checkedExpression(expressionText, &error);
+    if (!e)
+        return fail(QStringLiteral("SetFilter: %1").arg(error));
+    m_filterExpression = std::move(e);
+    m_def.filter = expressionText;
+    return 1;
+}
+
+// Rows keep their statuses in either buffer; rows that pass again are appended in the order
+// they had in the filter buffer.
+int DataStore::filter()
+{
+    std::vector<DataRow> all;
+    all.reserve(m_primary.size() + m_filter.size());
+    std::move(m_primary.begin(), m_primary.end(), std::back_inserter(all));
+    std::move(m_filter.begin(), m_filter.end(), std::back_inserter(all));
+    m_primary.clear();
+    m_filter.clear();
+    if (!m_filterExpression) {
+        m_primary = std::move(all);
+    } else {
+        std::vector<char> keep(all.size());
+        {
+            const BufferContext ctx(*this, all, BufferContext::freshGeneration());
+            for (size_t i = 0; i < all.size(); ++i)
+                keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
+        }
+        m_primary.reserve(all.size());
+        for (size_t i = 0; i < all.size(); ++i)
+            (keep[i] ? m_primary : m_filter).push_back(std::move(all[i]));
+    }
+    m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());
+    changed();
+    return 1;
+}
+
+bool DataStore::parseSort(const QString &text, std::vector<SortKey> *keys, QString *error) const
+{
+    for (const QString &part : ModifyParser::splitArguments(text)) {
+        QString item = part.trimmed();
+        if (item.isEmpty()) {
+            *error = QStringLiteral("empty sort item in '%1'").arg(text);
+            return false;
+        }
+        SortKey key;
+        const qsizetype blank = item.lastIndexOf(QLatin1Char(' '));
+        if (blank > 0) {
+            const QString dir = item.mid(blank + 1).toUpper();
+            if (dir == QLatin1String("A") || dir == QLatin1String("ASC") || dir == QLatin1String("D")
+                || dir == QLatin1String("DESC")) {
+                key.descending = dir.startsWith(QLatin1Char('D'));
+                item = item.left(blank).trimmed();
+            }
+        }
+        key.expression = checkedExpression(item, error);
+        if (!key.expression)
+            return false;
+        keys->push_back(std::move(key));
+    }
+    return true;
+}
+
+int DataStore::setSort(const QString &sortText)
+{
+    std::vector<SortKey> keys;
+    QString error;
+    if (!sortText.trimmed().isEmpty() && !parseSort(sortText, &keys, &error))
+        return fail(QStringLiteral("SetSort: %1").arg(error));
+    m_sortKeys = std::move(keys);
+    m_def.sort = sortText;
+    return 1;
+}
+
+// Stable: rows with equal keys keep their order. Nulls come first, text without case.
+int DataStore::sort()
+{
+    if (m_sortKeys.empty())
+        return 1;
+    const size_t n = m_primary.size();
+    const size_t k = m_sortKeys.size();
+    std::vector<Value> keys;
+    keys.reserve(n * k);
+    for (size_t r = 0; r < n; ++r) {
+        for (const SortKey &s : m_sortKeys)
+            keys.push_back(s.expression->evaluate(*m_context, int(r)));
+    }
+    std::vector<size_t> order(n);
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t i = 0; i < k; ++i) {
+            const int c = Value::sortCompare(keys[a * k + i], keys[b * k + i]);
+            if (c != 0)
+                return m_sortKeys[i].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<DataRow> sorted;
+    sorted.reserve(n);
+    for (size_t i : order)
+        sorted.push_back(std::move(m_primary[i]));
+    m_primary.swap(sorted);
+    changed();
+    return 1;
+}
+
+int DataStore::rowsCopy(int start, int end, Buffer buffer, DataStore &target, int beforeRow, Buffer targetBuffer)
+{
+    const std::vector<DataRow> &source = rows(buffer);
+    if (start < 1 || end < start || start > int(source.size()))
+        return fail(QStringLiteral("RowsCopy: rows %1 to %2 out of range").arg(start).arg(end));
+    if (targetBuffer == Buffer::Delete)
+        return fail(QStringLiteral("RowsCopy: rows are copied to the primary or filter buffer"));
+    end = std::min(end, int(source.size()));
+    const std::vector<ColumnDef> &columns = target.m_def.columns;
+    std::vector<DataRow> copies;
+    for (int r = start; r <= end; ++r) {
+        const DataRow &from = source[size_t(r - 1)];
+        DataRow to;
+        to.status = RowStatus::NewModified;
+        to.values.reserve(columns.size());
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (c >= from.values.size()) {
+                to.values.push_back(target.initialValue(columns[c]));
+                continue;
+            }
+            std::optional<Value> v = from.values[c].convertTo(columns[c].type);
+            if (!v)
+                return fail(QStringLiteral("RowsCopy: row %1 column %2 does not convert to %3")
+                                .arg(r).arg(c + 1).arg(typeName(columns[c].type)));
+            to.values.push_back(std::move(*v));
+            to.setModified(c, true);
+        }
+        copies.push_back(std::move(to));
+    }
+    std::vector<DataRow> &dest = target.rows(targetBuffer);
+    const size_t at = beforeRow < 1 || beforeRow > int(dest.size()) ? dest.size() : size_t(beforeRow - 1);
+    dest.insert(dest.begin() + qsizetype(at), std::make_move_iterator(copies.begin()),
+                std::make_move_iterator(copies.end()));
+    if (target.m_currentRow == 0 && target.rowCount() > 0)
+        target.m_currentRow = 1;
+    target.changed();
+    return 1;
+}
+
+DataStore *DataStore::getChild(const ColumnRef &column)
+{
+    const ItemRef ref = resolve(column);
+    if (ref.column < 0) {
+        fail(QStringLiteral("GetChild: %1 is not a column").arg(column.toString()));
+        return nullptr;
+    }
+    const ColumnDef &c = m_def.columns[size_t(ref.column)];
+    if (c.edit.kind != EditStyleKind::DropDownDataWindow || c.edit.ddName.isEmpty()) {
+        fail(QStringLiteral("GetChild: %1 has no drop-down data window").arg(c.name));
+        return nullptr;
+    }
+    const QString key = c.name.toLower();
+    auto it = m_children.find(key);
+    if (it != m_children.end())
+        return it->second.get();
+    auto child = std::make_unique<DataStore>();
+    if (!child->setDataObject(c.edit.ddName)) {
+        fail(QStringLiteral("GetChild: %1: %2").arg(c.name, child->lastError()));
+        return nullptr;
+    }
+    child->setTransaction(m_transaction);
+    if (m_transaction && !child->definition().external && child->definition().arguments.empty())
+        child->retrieve();
+    return m_children.emplace(key, std::move(child)).first->second.get();
+}
+
+} // namespace rt

@@ -1,0 +1,214 @@
+// Retrieve and Update of a DataStore: the only parts that talk to the database.
+#include "db/transaction.h"
+#include "dw/data_store.h"
+#include "dw/update_plan.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+// A database value as a column type. The common cases skip the general conversion: text and
+// integers as they are, and NUMERIC values, which arrive as doubles, when the double is the
+// nearest one to a decimal of at most 4 places (what storage rounds to) -- the same decimal
+// the general conversion finds, without printing the double.
+std::optional<Value> cellValue(const QVariant &v, ValueType type)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::QString:
+        if (type == ValueType::String)
+            return Value(v.toString());
+        break;
+    case QMetaType::LongLong:
+        if (type == ValueType::Long)
+            return Value(v.toLongLong());
+        break;
+    case QMetaType::Double:
+        if (type == ValueType::Decimal) {
+            static constexpr double scales[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+            const double d = v.toDouble();
+            for (int k = 0; k < 5; ++k) {
+                const double r = std::nearbyint(d * scales[k]);
+                if (std::fabs(r) < 1e15 && r / scales[k] == d)
+                    return Value(Decimal::fromParts(static_cast<__int128>(r), k));
+            }
+        }
+        break;
+    default: break;
+    }
+    return Value::fromVariant(v, type);
+}
+
+} // namespace
+
+int DataStore::raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row)
+{
+    m_lastError = text;
+    if (m_events)
+        m_events->dbError(code, text, sql, buffer, row);
+    return -1;
+}
+
+// Columns take the select-list field of their database name (the part after the table) or
+// of their own name; a column neither names takes the field at its own position.
+bool DataStore::readRows(QSqlQuery &query, std::vector<DataRow> *out, QString *error) const
+{
+    const QSqlRecord record = query.record();
+    const size_t n = m_def.columns.size();
+    std::vector<int> field(n, -1);
+    std::vector<bool> taken(size_t(record.count()), false);
+    for (size_t i = 0; i < n; ++i) {
+        const ColumnDef &c = m_def.columns[i];
+        const QString dbColumn = c.dbName.section(QLatin1Char('.'), -1);
+        for (int f = 0; f < record.count() && field[i] < 0; ++f) {
+            const QString name = record.fieldName(f);
+            if ((!dbColumn.isEmpty() && name.compare(dbColumn, Qt::CaseInsensitive) == 0)
+                || name.compare(c.name, Qt::CaseInsensitive) == 0 || name.compare(c.dbName, Qt::CaseInsensitive) == 0)
+                field[i] = f;
+        }
+        if (field[i] >= 0)
+            taken[size_t(field[i])] = true;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        if (field[i] >= 0)
+            continue;
+        if (int(i) < record.count() && !taken[i]) {
+            field[i] = int(i);
+            taken[i] = true;
+        } else {
+            *error = QStringLiteral("%1: column %2 is not in the select list").arg(m_def.name, m_def.columns[i].name);
+            return false;
+        }
+    }
+    while (query.next()) {
+        DataRow r;
+        r.values.reserve(n);
+        for (size_t i = 0; i < n; ++i) {
+            const ValueType type = m_def.columns[i].type;
+            std::optional<Value> v = cellValue(query.value(field[i]), type);
+            if (!v) {
+                *error = QStringLiteral("%1: row %2: '%3' is not a valid %4 for %5")
+                             .arg(m_def.name).arg(out->size() + 1)
+                             .arg(query.value(field[i]).toString(), typeName(type), m_def.columns[i].name);
+                return false;
+            }
+            r.values.push_back(std::move(*v));
+        }
+        out->push_back(std::move(r));
+    }
+    if (query.lastError().isValid()) {
+        *error = query.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+int DataStore::retrieve(const std::vector<Value> &arguments)
+{
+    if (arguments.size() > m_def.arguments.size())
+        return fail(QStringLiteral("Retrieve: %1 takes %2 arguments, %3 given")
+                        .arg(m_def.name).arg(m_def.arguments.size()).arg(arguments.size()));
+    std::vector<Value> args;
+    QVariantMap named;
+    for (size_t i = 0; i < m_def.arguments.size(); ++i) {
+        const ArgumentDef &a = m_def.arguments[i];
+        const Value given = i < arguments.size() ? arguments[i] : Value::null(a.type);
+        const std::optional<Value> v = given.convertTo(a.type);
+        if (!v)
+            return fail(QStringLiteral("Retrieve: argument %1 '%2' is not a valid %3")
+                            .arg(a.name, given.toString(), typeName(a.type)));
+        args.push_back(*v);
+        named.insert(a.name, v->toVariant());
+    }
+    if (m_def.external || m_def.sql.trimmed().isEmpty()) {
+        m_arguments = std::move(args);
+        changed();
+        return rowCount();
+    }
+    if (!m_transaction)
+        return fail(QStringLiteral("Retrieve: %1 has no transaction").arg(m_def.name));
+    const int start = m_events ? m_events->retrieveStart() : 0;
+    if (start == 1)
+        return fail(QStringLiteral("Retrieve: cancelled by retrievestart"));
+    if (m_events && m_events->sqlPreview(m_def.sql, args, Buffer::Primary, 0) != 0)
+        return fail(QStringLiteral("Retrieve: stopped by sqlpreview"));
+
+    std::vector<DataRow> fresh;
+    {
+        std::optional<QSqlQuery> query = m_transaction->query(m_def.sql, SqlBinds(named));
+        if (!query)
+            return raiseDbError(m_transaction->SQLDBCode(), m_transaction->SQLErrText(), m_def.sql, Buffer::Primary, 0);
+        QString error;
+        if (!readRows(*query, &fresh, &error))
+            return raiseDbError(0, error, m_def.sql, Buffer::Primary, 0);
+    }
+    if (start != 2) {
+        m_primary.clear();
+        m_filter.clear();
+        m_deleted.clear();
+        m_currentRow = 0;
+    }
+    if (m_primary.empty())
+        m_primary = std::move(fresh);
+    else
+        m_primary.insert(m_primary.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+    m_arguments = std::move(args);
+    changed();
+    if (m_filterExpression)
+        filter();
+    sort();
+    if (m_currentRow == 0 && rowCount() > 0)
+        m_currentRow = 1;
+    if (m_events)
+        m_events->retrieveEnd(rowCount());
+    return rowCount();
+}
+
+int DataStore::update(bool accept, bool resetFlag)
+{
+    if (accept && m_events && !m_events->acceptText())
+        return fail(QStringLiteral("Update: the pending edit was not accepted"));
+    if (m_events && m_events->updateStart() == 1)
+        return fail(QStringLiteral("Update: cancelled by updatestart"));
+    QString error;
+    const std::optional<std::vector<SqlStatement>> plan = UpdatePlan::build(m_def, m_primary, m_filter, m_deleted, &error);
+    if (!plan)
+        return fail(QStringLiteral("Update: %1").arg(error));
+    if (!plan->empty() && !m_transaction)
+        return fail(QStringLiteral("Update: %1 has no transaction").arg(m_def.name));
+
+    int counts[3] = {0, 0, 0};
+    QVariantList binds;
+    for (const SqlStatement &s : *plan) {
+        if (m_events) {
+            const int answer = m_events->sqlPreview(s.sql, s.values, s.buffer, s.row);
+            if (answer == 1)
+                return fail(QStringLiteral("Update: stopped by sqlpreview"));
+            if (answer == 2)
+                continue;
+        }
+        binds.clear();
+        binds.reserve(qsizetype(s.values.size()));
+        for (const Value &v : s.values)
+            binds.append(v.toVariant());
+        const int code = m_transaction->execute(s.sql, SqlBinds(binds));
+        if (code == -1)
+            return raiseDbError(m_transaction->SQLDBCode(), m_transaction->SQLErrText(), s.sql, s.buffer, s.row);
+        if (code == 100) // the row is no longer there as it was read
+            return raiseDbError(0, QStringLiteral("Row changed between retrieve and update."), s.sql, s.buffer, s.row);
+        ++counts[int(s.kind)];
+    }
+    if (resetFlag)
+        resetUpdate();
+    if (m_events)
+        m_events->updateEnd(counts[int(SqlStatement::Kind::Insert)], counts[int(SqlStatement::Kind::Update)],
+                            counts[int(SqlStatement::Kind::Delete)]);
+    return 1;
+}
+
+} // namespace rt

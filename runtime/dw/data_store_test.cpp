@@ -1,0 +1,455 @@
+// DataStore rows and items, computed fields, filter / sort / find, RowsCopy, GetChild and
+// Describe / Modify.
+#include "dw/data_store_test_fixture.h"
+#include "dw/definition_registry.h"
+
+using namespace Qt::StringLiterals;
+
+namespace rt::dwtest {
+namespace {
+
+// Rows kept in memory: a name, a group and a number per row.
+Definition peopleDefinition()
+{
+    Definition d;
+    d.name = u"d_test_people"_s;
+    d.external = true;
+    d.columns = {column(u"s_name"_s, {}, ValueType::String), column(u"s_group"_s, {}, ValueType::String),
+                 column(u"n_value"_s, {}, ValueType::Long)};
+    ComputeDef groupSum;
+    groupSum.name = u"f_group_sum"_s;
+    groupSum.expression = u"sum(n_value for group 1)"_s;
+    ComputeDef loopA;
+    loopA.name = u"f_loop_a"_s;
+    loopA.expression = u"f_loop_b + 1"_s;
+    ComputeDef loopB;
+    loopB.name = u"f_loop_b"_s;
+    loopB.expression = u"f_loop_a + 1"_s;
+    d.computes = {groupSum, loopA, loopB};
+    GroupDef byGroup;
+    byGroup.by = QStringList{u"s_group"_s};
+    d.groups = {byGroup};
+    TextDef title;
+    title.name = u"t_title"_s;
+    title.text = u"People"_s;
+    d.texts = {title};
+    return d;
+}
+
+struct Person
+{
+    Value name;
+    const char *group;
+    int value;
+};
+
+void fill(DataStore &s, const std::vector<Person> &people)
+{
+    for (const Person &p : people) {
+        const int r = s.insertRow(0);
+        s.setItem(r, "s_name", p.name);
+        s.setItem(r, "s_group", QString::fromLatin1(p.group));
+        s.setItem(r, "n_value", p.value);
+    }
+}
+
+std::vector<std::string> values(const DataStore &s, const char *name, Buffer buffer = Buffer::Primary)
+{
+    std::vector<std::string> out;
+    const int n = buffer == Buffer::Primary ? s.rowCount() : s.filteredCount();
+    for (int r = 1; r <= n; ++r)
+        out.push_back(str(s.getItemString(r, name, buffer)));
+    return out;
+}
+
+// ---- items ----
+
+struct SetItemCase
+{
+    const char *label;
+    int row;
+    ColumnRef column;
+    Value value;
+    int result;
+    const char *stored; // d_qty / i_no of row 1 afterwards, as text
+};
+
+void PrintTo(const SetItemCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class SetItem : public LinesDatabase, public ::testing::WithParamInterface<SetItemCase>
+{
+};
+
+TEST_P(SetItem, ConvertsOrRefusesAndKeepsTheOldValue)
+{
+    retrieveT1();
+    const SetItemCase &c = GetParam();
+    const ColumnRef target = c.column.byName() && c.column.name() == u"i_no"_s ? c.column : ColumnRef("d_qty");
+    EXPECT_EQ(m_store.setItem(c.row, c.column, c.value), c.result);
+    EXPECT_EQ(str(m_store.getItemString(1, target)), c.stored);
+    EXPECT_EQ(m_store.getItemStatus(1, 0), c.result == 1 ? RowStatus::DataModified : RowStatus::NotModified);
+    if (c.result == -1) {
+        EXPECT_FALSE(m_store.lastError().isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, SetItem,
+    ::testing::Values(SetItemCase{"decimal from text", 1, "d_qty", u"12.5"_s, 1, "12.5"},
+                      SetItemCase{"decimal by number", 1, 4, Decimal::parse(u"0.125"_s).value(), 1, "0.125"},
+                      SetItemCase{"decimal by #n", 1, "#4", 3, 1, "3"},
+                      SetItemCase{"null", 1, "d_qty", Value::null(ValueType::Decimal), 1, "<null>"},
+                      SetItemCase{"text that is no number", 1, "d_qty", u"abc"_s, -1, "2"},
+                      SetItemCase{"fraction into a long", 1, "i_no", u"1.5"_s, -1, "1"},
+                      SetItemCase{"row 0", 0, "d_qty", 5, -1, "2"},
+                      SetItemCase{"row past the end", 4, "d_qty", 5, -1, "2"},
+                      SetItemCase{"unknown column", 1, "d_qtyy", 5, -1, "2"},
+                      SetItemCase{"column 0", 1, 0, 5, -1, "2"},
+                      SetItemCase{"column past the end", 1, 8, 5, -1, "2"}),
+    [](const auto &paramInfo) { return "case" + std::to_string(paramInfo.index); });
+
+TEST_F(LinesDatabase, GetItemReadsEveryTypeAndTheOriginal)
+{
+    retrieveT1();
+    EXPECT_EQ(str(m_store.getItemString(2, "d_price")), "2.25");
+    EXPECT_EQ(str(m_store.getItemString(2, 2)), "2");
+    EXPECT_EQ(m_store.getItemNumber(3, "i_no").toDecimal(), Decimal(3));
+    EXPECT_EQ(m_store.getItemString(3, "f_amount").type(), ValueType::String);
+    EXPECT_TRUE(m_store.getItemDate(1, "s_item").isNull()) << "'A' is no date";
+    EXPECT_TRUE(m_store.getItemValue(9, "s_item").isNull());
+    ASSERT_EQ(m_store.setItem(2, "s_item", u"Z"_s), 1);
+    EXPECT_EQ(str(m_store.getItemString(2, "s_item")), "Z");
+    EXPECT_EQ(str(m_store.getItemString(2, "s_item", Buffer::Primary, true)), "B");
+}
+
+TEST_F(LinesDatabase, ComputedFieldsAreCurrentAfterEveryChange)
+{
+    retrieveT1();
+    EXPECT_EQ(str(m_store.getItemDecimal(1, "f_amount")), "3");
+    EXPECT_EQ(str(m_store.getItemDecimal(3, "f_total")), "10.15");
+    ASSERT_EQ(m_store.setItem(1, "d_qty", 4), 1);
+    EXPECT_EQ(str(m_store.getItemDecimal(1, "f_amount")), "6");
+    EXPECT_EQ(str(m_store.getItemDecimal(3, "f_total")), "13.15");
+    ASSERT_EQ(m_store.deleteRow(3), 1);
+    EXPECT_EQ(str(m_store.getItemDecimal(1, "f_total")), "12.75");
+    const int r = m_store.insertRow(0);
+    m_store.setItem(r, "d_price", 10);
+    EXPECT_EQ(str(m_store.getItemDecimal(1, "f_total")), "22.75") << "new row: initial quantity 1";
+    EXPECT_EQ(str(m_store.evaluate(u"f_amount * 2"_s, r)), "20");
+}
+
+TEST(DataStore, GroupsAndSelfReferenceInComputedFields)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    fill(s, {{u"x"_s, "a", 1}, {u"y"_s, "a", 2}, {u"z"_s, "b", 5}});
+    EXPECT_EQ(values(s, "f_group_sum"), (std::vector<std::string>{"3", "3", "5"}));
+    ASSERT_EQ(s.setItem(3, "s_group", u"a"_s), 1);
+    EXPECT_EQ(values(s, "f_group_sum"), (std::vector<std::string>{"8", "8", "8"}));
+    EXPECT_TRUE(s.getItemValue(1, "f_loop_a").isNull()) << "a field that reads itself gives null";
+}
+
+TEST(DataStore, InsertAndDeleteKeepTheCurrentRowInRange)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    EXPECT_EQ(s.getRow(), 0);
+    EXPECT_EQ(s.insertRow(2), -1);
+    EXPECT_EQ(s.insertRow(0), 1);
+    EXPECT_EQ(s.insertRow(1), 1) << "before row 1";
+    EXPECT_EQ(s.insertRow(0), 3);
+    EXPECT_EQ(s.getRow(), 1);
+    ASSERT_EQ(s.setRow(3), 1);
+    EXPECT_EQ(s.setRow(4), -1);
+    ASSERT_EQ(s.deleteRow(0), 1) << "0: the current row";
+    EXPECT_EQ(s.rowCount(), 2);
+    EXPECT_EQ(s.getRow(), 2);
+    EXPECT_EQ(s.deleteRow(3), -1);
+    EXPECT_EQ(s.retrieve(), 2) << "an external store keeps its rows";
+    EXPECT_EQ(s.reset(), 1);
+    EXPECT_EQ(s.rowCount(), 0);
+    EXPECT_EQ(s.getRow(), 0);
+}
+
+// ---- filter, sort, find ----
+
+TEST_F(LinesDatabase, FilterMovesRowsWithTheirStatuses)
+{
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(2, "d_qty", 1), 1);
+    ASSERT_EQ(m_store.setFilter(u"d_qty >= 2"_s), 1);
+    ASSERT_EQ(m_store.filter(), 1);
+    EXPECT_EQ(values(m_store, "i_no"), (std::vector<std::string>{"1", "3"}));
+    EXPECT_EQ(m_store.filteredCount(), 1);
+    EXPECT_EQ(m_store.getItemStatus(1, 0, Buffer::Filter), RowStatus::DataModified);
+    EXPECT_EQ(m_store.modifiedCount(), 1) << "filtered rows still count";
+    EXPECT_EQ(str(m_store.getItemDecimal(1, "f_amount", Buffer::Filter)), "2.25");
+
+    EXPECT_EQ(m_store.setFilter(u"d_qty >"_s), -1);
+    EXPECT_EQ(m_store.setFilter(u"no_such_column = 1"_s), -1);
+    EXPECT_EQ(m_store.describe(u"DataWindow.Table.Filter"_s).toStdString(), "d_qty >= 2") << "the old filter stays";
+
+    // A filtered row is stored too.
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    ASSERT_EQ(m_events.statements.size(), 1u);
+    EXPECT_EQ(m_events.statements[0].buffer, Buffer::Filter);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|2|n1", "2|B|1|n2", "3|C|4|n3"}));
+
+    ASSERT_EQ(m_store.setFilter(QString()), 1);
+    ASSERT_EQ(m_store.filter(), 1);
+    EXPECT_EQ(m_store.rowCount(), 3);
+    EXPECT_EQ(m_store.filteredCount(), 0);
+}
+
+TEST_F(LinesDatabase, RetrieveAppliesFilterAndSort)
+{
+    ASSERT_EQ(m_store.setFilter(u"i_no <> 2"_s), 1);
+    ASSERT_EQ(m_store.setSort(u"i_no D"_s), 1);
+    EXPECT_EQ(m_store.retrieve({u"T1"_s}), 2);
+    EXPECT_EQ(values(m_store, "i_no"), (std::vector<std::string>{"3", "1"}));
+    EXPECT_EQ(m_store.filteredCount(), 1);
+}
+
+struct SortCase
+{
+    const char *sort;
+    std::vector<std::string> names;
+};
+
+void PrintTo(const SortCase &c, std::ostream *os)
+{
+    *os << c.sort;
+}
+
+class Sorting : public ::testing::TestWithParam<SortCase>
+{
+};
+
+TEST_P(Sorting, IsStableWithNullsFirstAndTextWithoutCase)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    fill(s, {{u"banana"_s, "g1", 2}, {u"Apple"_s, "g2", 1}, {Value::null(ValueType::String), "g1", 3},
+             {u"apple"_s, "g1", 1}, {u"Cherry"_s, "g2", 2}});
+    ASSERT_EQ(s.setSort(QString::fromLatin1(GetParam().sort)), 1) << s.lastError().toStdString();
+    ASSERT_EQ(s.sort(), 1);
+    EXPECT_EQ(values(s, "s_name"), GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    People, Sorting,
+    ::testing::Values(SortCase{"s_name A", {"<null>", "Apple", "apple", "banana", "Cherry"}},
+                      SortCase{"s_name", {"<null>", "Apple", "apple", "banana", "Cherry"}},
+                      SortCase{"s_name D", {"Cherry", "banana", "Apple", "apple", "<null>"}},
+                      SortCase{"s_group A, n_value D", {"<null>", "banana", "apple", "Cherry", "Apple"}},
+                      SortCase{"len(s_name) D, #1 A", {"banana", "Cherry", "Apple", "apple", "<null>"}},
+                      SortCase{"if(s_group = 'g2', 0, 1), upper(s_name)", {"Apple", "Cherry", "<null>", "apple", "banana"}}));
+
+TEST(DataStore, BadSortKeepsTheOldOne)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    ASSERT_EQ(s.setSort(u"n_value D"_s), 1);
+    EXPECT_EQ(s.setSort(u"n_value D,"_s), -1);
+    EXPECT_EQ(s.setSort(u"no_such A"_s), -1);
+    fill(s, {{u"a"_s, "g", 1}, {u"b"_s, "g", 2}});
+    ASSERT_EQ(s.sort(), 1);
+    EXPECT_EQ(values(s, "s_name"), (std::vector<std::string>{"b", "a"}));
+}
+
+TEST(DataStore, FindSearchesForwardBackwardAndMatchesUserTextLiterally)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    const QString typed = u"O'Brien 50%"_s;
+    fill(s, {{u"O'Brien 500"_s, "a", 1}, {u"o'brien 50%"_s, "a", 2}, {typed, "b", 3}, {u"O'Brien 50X"_s, "b", 4},
+             {typed, "c", 5}});
+    EXPECT_EQ(s.find(u"n_value > 1"_s, 1, 5), 2);
+    EXPECT_EQ(s.find(u"n_value > 1"_s, 5, 1), 5) << "backwards";
+    EXPECT_EQ(s.find(u"n_value > 1"_s, 4, 99), 4) << "the end may lie past the last row";
+    EXPECT_EQ(s.find(u"n_value > 9"_s, 1, 5), 0);
+    EXPECT_EQ(s.find(u"n_value >"_s, 1, 5), -1);
+
+    EXPECT_EQ(s.findValue("s_name", typed, 1, 5), 3);
+    EXPECT_EQ(s.findValue("s_name", typed, 4, 5), 5);
+    EXPECT_EQ(s.findValue("s_name", typed, 5, 1), 5);
+    EXPECT_EQ(s.findValue("n_value", u"4"_s, 1, 5), 4);
+    EXPECT_EQ(s.findValue("n_value", u"four"_s, 1, 5), 0);
+    EXPECT_EQ(s.findValue("no_such", typed, 1, 5), -1);
+    // The same through an expression, with the text quoted as a literal.
+    EXPECT_EQ(s.find(u"s_name = "_s + quoteLiteral(typed), 1, 5), 3);
+}
+
+// ---- RowsCopy ----
+
+TEST_F(LinesDatabase, RowsCopyMakesNewModifiedRowsInTheTarget)
+{
+    retrieveT1();
+    DataStore target;
+    target.setDataObject(linesDefinition());
+    target.insertRow(0);
+    ASSERT_EQ(m_store.rowsCopy(2, 3, Buffer::Primary, target, 1, Buffer::Primary), 1);
+    EXPECT_EQ(values(target, "s_item"), (std::vector<std::string>{"B", "C", "<null>"}));
+    EXPECT_EQ(target.getItemStatus(1, 0), RowStatus::NewModified);
+    EXPECT_EQ(target.getItemStatus(3, 0), RowStatus::New);
+    EXPECT_EQ(target.modifiedCount(), 2);
+    EXPECT_EQ(m_store.modifiedCount(), 0) << "the source is unchanged";
+    EXPECT_EQ(m_store.rowCount(), 3);
+
+    // Copies within one store, to the filter buffer.
+    ASSERT_EQ(m_store.rowsCopy(1, 1, Buffer::Primary, m_store, 0, Buffer::Filter), 1);
+    EXPECT_EQ(m_store.filteredCount(), 1);
+    EXPECT_EQ(m_store.getItemStatus(1, 0, Buffer::Filter), RowStatus::NewModified);
+}
+
+TEST_F(LinesDatabase, RowsCopyRefusesWithoutChangingTheTarget)
+{
+    retrieveT1();
+    DataStore people;
+    people.setDataObject(peopleDefinition());
+    EXPECT_EQ(m_store.rowsCopy(1, 3, Buffer::Primary, people, 0, Buffer::Primary), -1)
+        << "column 3 'A' is no long";
+    EXPECT_EQ(people.rowCount(), 0);
+    EXPECT_EQ(m_store.rowsCopy(4, 5, Buffer::Primary, people, 0, Buffer::Primary), -1);
+    EXPECT_EQ(m_store.rowsCopy(1, 1, Buffer::Primary, people, 0, Buffer::Delete), -1);
+    EXPECT_EQ(people.rowCount(), 0);
+}
+
+// ---- drop-down children ----
+
+class Children : public LinesDatabase
+{
+protected:
+    void SetUp() override
+    {
+        LinesDatabase::SetUp();
+        Definition items;
+        items.name = u"d_test_items_dddw"_s;
+        items.sql = u"SELECT s_item, s_desc FROM items ORDER BY s_item"_s;
+        items.columns = {column(u"s_item"_s, u"items.s_item"_s, ValueType::String),
+                         column(u"s_desc"_s, u"items.s_desc"_s, ValueType::String)};
+        QString error;
+        ASSERT_TRUE(DefinitionRegistry::registerDefinition(items, &error)) << error.toStdString();
+        Definition lines = linesDefinition();
+        lines.columns[2].edit.kind = EditStyleKind::DropDownDataWindow;
+        lines.columns[2].edit.ddName = items.name;
+        lines.columns[2].edit.ddDataColumn = u"s_item"_s;
+        lines.columns[2].edit.ddDisplayColumn = u"s_desc"_s;
+        m_store.setDataObject(lines);
+    }
+    void TearDown() override { DefinitionRegistry::unregisterDefinition(u"d_test_items_dddw"_s); }
+};
+
+TEST_F(Children, ChildIsRetrievedOnceAndKeepsItsOwnFilterAndRow)
+{
+    DataStore *child = m_store.getChild("s_item");
+    ASSERT_NE(child, nullptr) << m_store.lastError().toStdString();
+    EXPECT_EQ(child->rowCount(), 3);
+    EXPECT_EQ(child->transaction(), &m_tx);
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO items VALUES ('D', 'Date')"_s), 0);
+    EXPECT_EQ(m_store.getChild("S_ITEM"), child);
+    EXPECT_EQ(child->rowCount(), 3) << "not retrieved again";
+
+    ASSERT_EQ(child->setFilter(u"s_item <> 'A'"_s), 1);
+    ASSERT_EQ(child->filter(), 1);
+    ASSERT_EQ(child->setRow(2), 1);
+    EXPECT_EQ(child->rowCount(), 2);
+    retrieveT1();
+    EXPECT_EQ(m_store.rowCount(), 3);
+    EXPECT_EQ(m_store.getRow(), 1);
+    EXPECT_EQ(m_store.getChild("s_item")->getRow(), 2);
+    EXPECT_EQ(m_store.getChild("d_qty"), nullptr);
+}
+
+// ---- Describe and Modify ----
+
+TEST_F(LinesDatabase, DescribeReturnsWhatModifySet)
+{
+    const QString changes = u"d_qty.Protect='0~tif(isnull(s_item), 1, 0)' #3.background.color=\"16777215~tif(d_qty > 2, 255, 16777215)\" "
+                            u"d_price.tag='Unit price' DataWindow.Color=12632256 s_item.edit.required=yes d_qty.x=120"_s;
+    ASSERT_EQ(m_store.modify(changes).toStdString(), "");
+    EXPECT_EQ(m_store.describe(u"d_qty.protect"_s).toStdString(), "0\tif(isnull(s_item), 1, 0)");
+    EXPECT_EQ(m_store.describe(u"S_ITEM.Background.Color"_s).toStdString(), "16777215\tif(d_qty > 2, 255, 16777215)");
+    EXPECT_EQ(m_store.describe(u"d_price.tag datawindow.color s_item.edit.required d_qty.x"_s).toStdString(),
+              "Unit price\n12632256\nyes\n120");
+    EXPECT_EQ(m_store.describe(u"no_such.x d_qty.no_such d_qty.pointer"_s).toStdString(), "!\n!\n?");
+    EXPECT_EQ(m_store.describe(u"DataWindow.Column.Count #2.name d_qty.coltype s_item.coltype"_s).toStdString(),
+              "7\ni_no\ndecimal\nchar(10)");
+    EXPECT_EQ(m_store.definition().columns[2].required, true);
+    DataStore other;
+    other.setDataObject(linesDefinition());
+    EXPECT_EQ(other.describe(u"d_qty.protect"_s).toStdString(), "0") << "each store has its own copy";
+}
+
+TEST_F(LinesDatabase, PropertyExpressionsAreEvaluatedPerRow)
+{
+    retrieveT1();
+    ASSERT_EQ(m_store.modify(u"d_qty.protect='0~tif(d_qty > 2, 1, 0)' d_price.x='10~tif(i_no = 1, 50, 60)'"_s).toStdString(), "");
+    EXPECT_EQ(str(m_store.propertyValue(1, u"d_qty"_s, u"protect"_s)), "0");
+    EXPECT_EQ(str(m_store.propertyValue(3, u"d_qty"_s, u"protect"_s)), "1");
+    ASSERT_EQ(m_store.setItem(1, "d_qty", 7), 1);
+    EXPECT_EQ(str(m_store.propertyValue(1, u"d_qty"_s, u"protect"_s)), "1");
+    EXPECT_EQ(str(m_store.propertyValue(1, u"d_price"_s, u"x"_s)), "50");
+    EXPECT_EQ(str(m_store.propertyValue(2, u"d_price"_s, u"x"_s)), "60");
+    EXPECT_EQ(str(m_store.propertyValue(9, u"d_price"_s, u"x"_s)), "10") << "no such row: the default";
+    EXPECT_EQ(str(m_store.propertyValue(1, u"s_item"_s, u"visible"_s)), "1");
+    EXPECT_TRUE(m_store.propertyValue(1, u"s_item"_s, u"no_such"_s).isNull());
+    EXPECT_EQ(m_store.describe(u"evaluate('sum(d_qty for all)', 0)"_s).toStdString(), "14");
+    EXPECT_EQ(m_store.describe(u"Evaluate('s_item + \"~'\"', 2)"_s).toStdString(), "B'");
+}
+
+struct BadModify
+{
+    const char *label;
+    const char *text;
+    const char *message; // the start of the error
+};
+
+void PrintTo(const BadModify &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ModifyErrors : public LinesDatabase, public ::testing::WithParamInterface<BadModify>
+{
+};
+
+TEST_P(ModifyErrors, ChangeNothing)
+{
+    const Definition before = m_store.definition();
+    const QString error = m_store.modify(QString::fromUtf8(GetParam().text));
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(GetParam().message))) << error.toStdString();
+    EXPECT_EQ(m_store.describe(u"d_qty.protect d_qty.tag d_qty.x datawindow.color"_s),
+              u"0\n?\n0\n?"_s);
+    EXPECT_EQ(m_store.definition().columns[3].protect.text, before.columns[3].protect.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ModifyErrors,
+    ::testing::Values(BadModify{"unknown object last", "d_qty.protect=1 d_qty.tag='x' nosuch.x=5",
+                                "Line 1 Column 31: unknown object 'nosuch'"},
+                      BadModify{"unknown property", "d_qty.protect=1 d_qty.colour=5",
+                                "Line 1 Column 23: unknown property 'colour'"},
+                      BadModify{"not a number", "d_qty.tag=a d_qty.x=abc", "Line 1 Column 21: 'abc' is not a number"},
+                      BadModify{"bad expression", "d_qty.protect='0~tif(('", "Line 1 Column 15: bad expression"},
+                      BadModify{"read only", "d_qty.tag=a d_qty.name=b", "Line 1 Column 19: property 'name'"},
+                      BadModify{"no equals sign", "d_qty.protect 1", "Line 1 Column 14: expecting '='"},
+                      BadModify{"unterminated quote", "d_qty.tag='abc", "Line 1 Column 11: unterminated"},
+                      BadModify{"second line", "d_qty.protect=1\n  DataWindow.color=red",
+                                "Line 2 Column 20: 'red' is not a colour"}),
+    [](const auto &paramInfo) { return "case" + std::to_string(paramInfo.index); });
+
+TEST(DataStore, ModifyTextsAndColumnsByNumber)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    ASSERT_EQ(s.modify(u"t_title.text='Staff ~\"all~\"' #3.visible=0 t_title.y=12"_s).toStdString(), "");
+    EXPECT_EQ(s.describe(u"t_title.text n_value.visible t_title.y t_title.type n_value.type"_s).toStdString(),
+              "Staff \"all\"\n0\n12\ntext\ncolumn");
+}
+
+} // namespace
+} // namespace rt::dwtest

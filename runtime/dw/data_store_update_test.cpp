@@ -1,0 +1,376 @@
+// Retrieve and Update against a real database: statuses, statement order, keys, failures.
+#include "dw/data_store_test_fixture.h"
+
+#include <cctype>
+#include <functional>
+
+using namespace Qt::StringLiterals;
+
+namespace rt::dwtest {
+namespace {
+
+// ---- row status transitions, one step after another on the same store ----
+
+struct StatusStep
+{
+    const char *label;
+    std::function<int(DataStore &)> act;
+    int row;
+    const char *column; // nullptr: the row's status
+    RowStatus expected;
+    int modifiedCount;
+    int deletedCount;
+};
+
+TEST_F(LinesDatabase, StatusTransitions)
+{
+    retrieveT1();
+    const std::vector<StatusStep> steps = {
+        {"retrieved", [](DataStore &) { return 1; }, 1, nullptr, RowStatus::NotModified, 0, 0},
+        {"insert is New", [](DataStore &s) { return s.insertRow(0); }, 4, nullptr, RowStatus::New, 0, 0},
+        {"initial value is no change", [](DataStore &) { return 1; }, 4, "d_qty", RowStatus::NotModified, 0, 0},
+        {"SetItem on New", [](DataStore &s) { return s.setItem(4, "s_item", u"B"_s); }, 4, nullptr, RowStatus::NewModified, 1, 0},
+        {"its column", [](DataStore &) { return 1; }, 4, "s_item", RowStatus::DataModified, 1, 0},
+        {"NotModified turns NewModified into New",
+         [](DataStore &s) { return s.setItemStatus(4, 0, Buffer::Primary, RowStatus::NotModified); }, 4, nullptr,
+         RowStatus::New, 0, 0},
+        {"SetItem on stored", [](DataStore &s) { return s.setItem(1, "d_qty", 5); }, 1, nullptr, RowStatus::DataModified, 1, 0},
+        {"NotModified turns DataModified into NotModified",
+         [](DataStore &s) { return s.setItemStatus(1, 0, Buffer::Primary, RowStatus::NotModified); }, 1, nullptr,
+         RowStatus::NotModified, 0, 0},
+        {"and clears its columns", [](DataStore &) { return 1; }, 1, "d_qty", RowStatus::NotModified, 0, 0},
+        {"a column marked DataModified",
+         [](DataStore &s) { return s.setItemStatus(2, "d_price", Buffer::Primary, RowStatus::DataModified); }, 2,
+         "d_price", RowStatus::DataModified, 1, 0},
+        {"marks its row", [](DataStore &) { return 1; }, 2, nullptr, RowStatus::DataModified, 1, 0},
+        {"NotModified to NewModified",
+         [](DataStore &s) { return s.setItemStatus(3, 0, Buffer::Primary, RowStatus::NewModified); }, 3, nullptr,
+         RowStatus::NewModified, 2, 0},
+        {"deleting a New row keeps nothing", [](DataStore &s) { return s.deleteRow(4); }, 3, nullptr,
+         RowStatus::NewModified, 2, 0},
+        {"deleting a NewModified row keeps nothing", [](DataStore &s) { return s.deleteRow(3); }, 2, nullptr,
+         RowStatus::DataModified, 1, 0},
+        {"deleting a stored row counts", [](DataStore &s) { return s.deleteRow(2); }, 1, nullptr,
+         RowStatus::NotModified, 0, 1},
+        {"the deleted row keeps its status", [](DataStore &) { return 1; }, -1, nullptr, RowStatus::DataModified, 0, 1},
+    };
+    for (const StatusStep &step : steps) {
+        SCOPED_TRACE(step.label);
+        ASSERT_GT(step.act(m_store), 0) << m_store.lastError().toStdString();
+        const Buffer buffer = step.row < 0 ? Buffer::Delete : Buffer::Primary;
+        const int row = step.row < 0 ? -step.row : step.row;
+        const ColumnRef col = step.column ? ColumnRef(step.column) : ColumnRef(0);
+        EXPECT_EQ(m_store.getItemStatus(row, col, buffer), step.expected);
+        EXPECT_EQ(m_store.modifiedCount(), step.modifiedCount);
+        EXPECT_EQ(m_store.deletedCount(), step.deletedCount);
+    }
+}
+
+TEST_F(LinesDatabase, DeletedNeverStoredRowSendsNothing)
+{
+    retrieveT1();
+    const int added = m_store.insertRow(0);
+    ASSERT_EQ(m_store.setItem(added, "i_no", 9), 1);
+    ASSERT_EQ(m_store.setItem(added, "s_tran_no", u"T1"_s), 1);
+    ASSERT_EQ(m_store.deleteRow(added), 1);
+    ASSERT_EQ(m_store.insertRow(0), 4); // New, never edited: not sent either
+    ASSERT_EQ(m_store.deleteRow(3), 1);
+
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    EXPECT_EQ(m_events.verbs(), std::vector<std::string>{"DELETE"});
+    ASSERT_EQ(m_events.updateEnds.size(), 1u);
+    EXPECT_EQ(m_events.updateEnds[0], (std::array<int, 3>{0, 0, 1}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|2|n1", "2|B|3|n2"}));
+    EXPECT_EQ(m_store.getItemStatus(3, 0), RowStatus::New) << "the empty row was not stored";
+    EXPECT_EQ(m_store.deletedCount(), 0);
+}
+
+// ---- statement order when lines are renumbered ----
+
+struct RenumberCase
+{
+    const char *label;
+    std::function<void(DataStore &)> edit;
+    std::vector<std::string> expected; // lines of T1 after the update
+};
+
+void PrintTo(const RenumberCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class Renumbering : public LinesDatabase, public ::testing::WithParamInterface<RenumberCase>
+{
+};
+
+TEST_P(Renumbering, StoresExactlyTheNewNumbers)
+{
+    retrieveT1();
+    GetParam().edit(m_store);
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(lines(), GetParam().expected);
+    EXPECT_EQ(m_store.modifiedCount(), 0);
+    EXPECT_EQ(m_store.deletedCount(), 0);
+    // After the reset the originals are the stored values: a second round works on them.
+    ASSERT_EQ(m_store.setItem(1, "s_note", u"again"_s), 1);
+    ASSERT_EQ(m_store.setItem(m_store.rowCount(), "d_qty", 7), 1);
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    EXPECT_EQ(table(u"SELECT count(*) FROM lines WHERE s_tran_no = 'T1' AND d_qty = 7"_s), std::vector<std::string>{"1"});
+}
+
+void renumber(DataStore &s)
+{
+    for (int r = 1; r <= s.rowCount(); ++r) {
+        if (s.getItemLong(r, "i_no").toLong() != r)
+            s.setItem(r, "i_no", r);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Renumbering,
+    ::testing::Values(
+        RenumberCase{"delete line 2, renumber",
+                     [](DataStore &s) {
+                         s.deleteRow(2);
+                         renumber(s);
+                     },
+                     {"1|A|2|n1", "2|C|4|n3"}},
+        RenumberCase{"delete line 1, renumber",
+                     [](DataStore &s) {
+                         s.deleteRow(1);
+                         renumber(s);
+                     },
+                     {"1|B|3|n2", "2|C|4|n3"}},
+        RenumberCase{"insert at the top, renumber",
+                     [](DataStore &s) {
+                         s.insertRow(1);
+                         s.setItem(1, "s_tran_no", u"T1"_s);
+                         s.setItem(1, "s_item", u"C"_s);
+                         renumber(s);
+                     },
+                     {"1|C|1|null", "2|A|2|n1", "3|B|3|n2", "4|C|4|n3"}},
+        RenumberCase{"insert in the middle after a delete",
+                     [](DataStore &s) {
+                         s.deleteRow(1);
+                         s.insertRow(2);
+                         s.setItem(2, "s_tran_no", u"T1"_s);
+                         s.setItem(2, "s_item", u"A"_s);
+                         s.setItem(2, "d_qty", 9);
+                         renumber(s);
+                     },
+                     {"1|B|3|n2", "2|A|9|null", "3|C|4|n3"}}),
+    [](const auto &paramInfo) {
+        std::string name = paramInfo.param.label;
+        for (char &c : name)
+            c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST_F(LinesDatabase, DeletesComeFirstThenUpdatesThenInserts)
+{
+    retrieveT1();
+    ASSERT_EQ(m_store.deleteRow(2), 1);
+    ASSERT_EQ(m_store.setItem(2, "i_no", 2), 1); // old line 3 moves onto the deleted key
+    const int added = m_store.insertRow(0);
+    m_store.setItem(added, "s_tran_no", u"T1"_s);
+    m_store.setItem(added, "i_no", 3);
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    ASSERT_EQ(m_events.statements.size(), 3u);
+    EXPECT_EQ(m_events.statements[0].sql.toStdString(), "DELETE FROM lines WHERE s_tran_no = ? AND i_no = ?");
+    EXPECT_EQ(m_events.statements[1].sql.toStdString(), "UPDATE lines SET i_no = ? WHERE s_tran_no = ? AND i_no = ?");
+    EXPECT_EQ(str(m_events.statements[1].values[2]), "3") << "the WHERE clause uses the original key";
+    EXPECT_EQ(m_events.statements[2].sql.toStdString(),
+              "INSERT INTO lines (s_tran_no, i_no, s_item, d_qty, d_price) VALUES (?, ?, ?, ?, ?)");
+    EXPECT_EQ(m_events.statements[2].row, 3);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|2|n1", "2|C|4|n3", "3|null|1|null"}));
+}
+
+// ---- only the update table's updatable columns are written ----
+
+TEST_F(LinesDatabase, WritesOnlyUpdatableColumnsOfTheUpdateTable)
+{
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(1, "s_desc", u"Changed"_s), 1);  // joined
+    ASSERT_EQ(m_store.setItem(1, "s_note", u"changed"_s), 1);  // not updatable
+    ASSERT_EQ(m_store.update(), 1);
+    EXPECT_TRUE(m_events.statements.empty()) << m_events.statements[0].sql.toStdString();
+
+    ASSERT_EQ(m_store.setItem(2, "d_qty", 8), 1);
+    ASSERT_EQ(m_store.setItem(2, "s_note", u"changed"_s), 1);
+    ASSERT_EQ(m_store.setItem(2, "s_desc", u"Changed"_s), 1);
+    EXPECT_EQ(m_store.setItem(2, "f_amount", 1), -1) << "computed fields take no value";
+    const int added = m_store.insertRow(0);
+    m_store.setItem(added, "s_tran_no", u"T1"_s);
+    m_store.setItem(added, "i_no", 4);
+    m_store.setItem(added, "s_note", u"new"_s);
+    m_store.setItem(added, "s_desc", u"Durian"_s);
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    ASSERT_EQ(m_events.statements.size(), 2u);
+    EXPECT_EQ(m_events.statements[0].sql.toStdString(), "UPDATE lines SET d_qty = ? WHERE s_tran_no = ? AND i_no = ?");
+    EXPECT_FALSE(m_events.statements[1].sql.contains(u"s_note"_s));
+    EXPECT_FALSE(m_events.statements[1].sql.contains(u"s_desc"_s));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|2|n1", "2|B|8|n2", "3|C|4|n3", "4|null|1|null"}));
+    EXPECT_EQ(table(u"SELECT s_desc FROM items ORDER BY s_item"_s),
+              (std::vector<std::string>{"Apple", "Banana", "Cherry"}));
+}
+
+TEST_F(LinesDatabase, QuotesAndSqlTextAreStoredLiterally)
+{
+    const QString tricky = u"O'Brien \"50%\"; DELETE FROM lines; --"_s;
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(1, "s_item", tricky), 1);
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    retrieveT1();
+    EXPECT_EQ(m_store.getItemString(1, "s_item").toString(), tricky);
+    EXPECT_EQ(m_store.retrieve({tricky}), 0) << "an argument is a value, never SQL";
+    EXPECT_EQ(table(u"SELECT count(*) FROM lines"_s), std::vector<std::string>{"4"});
+}
+
+// ---- a statement that fails in the middle ----
+
+TEST_F(LinesDatabase, FailedInsertChangesNothingAndRetryStoresOnce)
+{
+    retrieveT1();
+    ASSERT_EQ(m_store.deleteRow(3), 1);
+    ASSERT_EQ(m_store.setItem(1, "d_qty", 20), 1);
+    for (int no : {4, 2, 5}) { // 2 is taken
+        const int r = m_store.insertRow(0);
+        m_store.setItem(r, "s_tran_no", u"T1"_s);
+        m_store.setItem(r, "i_no", no);
+        m_store.setItem(r, "s_item", u"B"_s);
+    }
+    const auto statuses = [this] {
+        std::vector<RowStatus> out;
+        for (int r = 1; r <= m_store.rowCount(); ++r)
+            out.push_back(*m_store.getItemStatus(r, 0));
+        return out;
+    };
+    const std::vector<RowStatus> before = statuses();
+
+    EXPECT_EQ(m_store.update(), -1);
+    ASSERT_EQ(m_events.errors.size(), 1u);
+    EXPECT_EQ(m_events.errors[0].code, 2627);
+    EXPECT_TRUE(m_events.errors[0].sql.startsWith(u"INSERT INTO lines"_s)) << m_events.errors[0].sql.toStdString();
+    EXPECT_EQ(m_events.errors[0].buffer, Buffer::Primary);
+    EXPECT_EQ(m_events.errors[0].row, 4);
+    EXPECT_TRUE(m_events.updateEnds.empty());
+    EXPECT_EQ(statuses(), before);
+    EXPECT_EQ(m_store.getItemStatus(1, "d_qty"), RowStatus::DataModified);
+    EXPECT_EQ(m_store.deletedCount(), 1);
+    EXPECT_EQ(m_store.modifiedCount(), 4);
+    EXPECT_EQ(str(m_store.getItemValue(1, "d_qty", Buffer::Primary, true)), "2") << "original kept";
+
+    ASSERT_EQ(m_tx.rollback(), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|2|n1", "2|B|3|n2", "3|C|4|n3"}));
+    ASSERT_EQ(m_store.setItem(4, "i_no", 6), 1);
+    m_events.errors.clear();
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_TRUE(m_events.errors.empty());
+    EXPECT_EQ(m_events.updateEnds.back(), (std::array<int, 3>{3, 1, 1}));
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|20|n1", "2|B|3|n2", "4|B|1|null", "5|B|1|null", "6|B|1|null"}));
+    EXPECT_EQ(m_store.modifiedCount(), 0);
+    EXPECT_EQ(m_store.deletedCount(), 0);
+}
+
+TEST_F(LinesDatabase, RowChangedByAnotherUserFailsTheUpdate)
+{
+    retrieveT1();
+    ASSERT_EQ(m_tx.execute(u"DELETE FROM lines WHERE s_tran_no = 'T1' AND i_no = 2"_s), 0);
+    ASSERT_EQ(m_store.setItem(2, "d_qty", 1), 1);
+    EXPECT_EQ(m_store.update(), -1);
+    ASSERT_EQ(m_events.errors.size(), 1u);
+    EXPECT_EQ(m_events.errors[0].row, 2);
+    EXPECT_EQ(m_store.getItemStatus(2, 0), RowStatus::DataModified);
+}
+
+TEST_F(LinesDatabase, UpdateRefusedWithoutAWayToStore)
+{
+    Definition noKeys = linesDefinition();
+    for (ColumnDef &c : noKeys.columns)
+        c.key = false;
+    m_store.setDataObject(noKeys);
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(1, "d_qty", 1), 1);
+    EXPECT_EQ(m_store.update(), -1);
+    EXPECT_TRUE(m_store.lastError().contains(u"key"_s)) << m_store.lastError().toStdString();
+    EXPECT_EQ(m_store.modifiedCount(), 1);
+
+    m_events.updateStartAnswer = 1;
+    m_store.setDataObject(linesDefinition());
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(1, "d_qty", 1), 1);
+    EXPECT_EQ(m_store.update(), -1) << "updatestart answered 1";
+    EXPECT_TRUE(m_events.statements.empty());
+    EXPECT_EQ(m_store.modifiedCount(), 1);
+}
+
+// ---- retrieve ----
+
+TEST_F(LinesDatabase, RetrieveBindsAnArgumentUsedTwice)
+{
+    Definition d = linesDefinition();
+    d.sql = u"SELECT s_tran_no, i_no, s_item, d_qty, d_price, s_note, NULL AS s_desc FROM lines "
+            u"WHERE s_tran_no = :as_tran OR (:as_tran = 'all' AND i_no = :al_no) ORDER BY s_tran_no, i_no"_s;
+    d.arguments.push_back({u"al_no"_s, ValueType::Long});
+    m_store.setDataObject(d);
+    EXPECT_EQ(m_store.retrieve({u"T2"_s, 0}), 1);
+    EXPECT_EQ(m_store.retrieve({u"all"_s, u"1"_s}), 2) << "text argument converted to its long type";
+    EXPECT_EQ(str(m_store.getItemString(2, "s_tran_no")), "T2");
+    EXPECT_EQ(m_store.retrieve({u"all"_s, u"one"_s}), -1) << "not a long";
+    EXPECT_EQ(m_store.rowCount(), 2) << "a refused retrieve keeps the rows";
+}
+
+TEST_F(LinesDatabase, RetrieveConvertsTypesAndStartsClean)
+{
+    ASSERT_EQ(m_store.retrieve({u"T1"_s}), 3);
+    m_store.deleteRow(1);
+    m_store.setItem(1, "d_qty", 1);
+    ASSERT_EQ(m_store.retrieve({u"T1"_s}), 3);
+    EXPECT_EQ(m_store.deletedCount(), 0);
+    EXPECT_EQ(m_store.modifiedCount(), 0);
+    EXPECT_EQ(m_store.getRow(), 1);
+    EXPECT_EQ(m_store.getItemValue(2, "i_no").type(), ValueType::Long);
+    EXPECT_EQ(m_store.getItemDecimal(2, "d_price").toDecimal(), Decimal::parse(u"2.25"_s).value());
+    EXPECT_EQ(str(m_store.getItemString(3, "s_desc")), "Cherry");
+    EXPECT_EQ(m_events.retrieveEnds, (std::vector<int>{3, 3}));
+    ASSERT_EQ(m_events.statements.size(), 2u);
+    EXPECT_EQ(str(m_events.statements[0].values.at(0)), "T1");
+}
+
+TEST_F(LinesDatabase, RetrieveStartAppendsOrCancels)
+{
+    ASSERT_EQ(m_store.retrieve({u"T1"_s}), 3);
+    m_store.setItem(1, "d_qty", 99);
+    m_events.retrieveStartAnswer = 2;
+    ASSERT_EQ(m_store.retrieve({u"T2"_s}), 4);
+    EXPECT_EQ(str(m_store.getItemString(4, "s_tran_no")), "T2");
+    EXPECT_EQ(str(m_store.getItemDecimal(1, "d_qty")), "99") << "appending keeps the edited rows";
+    EXPECT_EQ(m_store.modifiedCount(), 1);
+
+    m_events.retrieveStartAnswer = 1;
+    EXPECT_EQ(m_store.retrieve({u"T1"_s}), -1);
+    EXPECT_EQ(m_store.rowCount(), 4);
+}
+
+TEST_F(LinesDatabase, RetrieveErrorRaisesDbError)
+{
+    Definition d = linesDefinition();
+    d.sql = u"SELECT s_tran_no FROM no_such_table WHERE s_tran_no = :as_tran"_s;
+    m_store.setDataObject(d);
+    EXPECT_EQ(m_store.retrieve({u"T1"_s}), -1);
+    ASSERT_EQ(m_events.errors.size(), 1u);
+    EXPECT_EQ(m_events.errors[0].sql, d.sql);
+    EXPECT_TRUE(m_events.errors[0].text.contains(u"no_such_table"_s)) << m_events.errors[0].text.toStdString();
+
+    d = linesDefinition();
+    d.sql = u"SELECT 'T1' AS s_tran_no, 'x' AS i_no, '' AS s_item, 1 AS d_qty, 1 AS d_price, '' AS s_note, '' AS s_desc "
+            u"WHERE :as_tran IS NOT NULL"_s;
+    m_store.setDataObject(d);
+    EXPECT_EQ(m_store.retrieve({u"T1"_s}), -1) << "'x' is no long";
+    EXPECT_EQ(m_events.errors.size(), 2u);
+}
+
+} // namespace
+} // namespace rt::dwtest

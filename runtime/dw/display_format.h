@@ -1,0 +1,31 @@
+#pragma once
+// Display formats of data window columns and of string(x, format), independent of the locale
+// ('.' decimal point, ',' grouping, English month and day names).
+//
+// A format has up to four sections "positive;negative;zero;null"; a value takes the first that
+// applies (the negative section shows the value without its sign). Keywords and letters are
+// read without case; blanks around the format are ignored; colour keywords such as [red] are
+// ignored. Text in double quotes and a character after \ are shown as written.
+//
+// Numbers: '0' always shows a digit, '#' (and '9') a digit only where the number has one, so
+// 0.5 under "##,###,###.00" is ".50" and 0 under "#####" is ""; ',' among the integer places
+// groups by thousands; '.' starts the decimal places, rounded half away from zero; '%' shows
+// the value times 100. Other characters are shown as written.
+// Dates and times: yyyy yy, mmmm mmm mm m (minutes when after an hour or before seconds),
+// dddd ddd dd d, hh h, ss s, fff (fractions of a second), am/pm or a/p (12-hour clock, in the
+// case written), [shortdate] = mm/dd/yyyy, [date] = [shortdate], [longdate] = dddd, mmmm d,
+// yyyy, [time] = hh:mm:ss.
+// "" and [general]: numbers plainly ("1234.5"), dates mm/dd/yyyy, datetimes mm/dd/yyyy
+// hh:mm:ss, times hh:mm:ss, booleans true/false, text as is.
+//
+// A null value shows the null section, or "". Text that reads as a number (or a date) is
+// shown under a number (date) format; any other text is shown unchanged.
+#include "core/value.h"
+#include <QString>
+
+namespace rt {
+
+QString formatValue(const Value &value, const QString &format);
+QString formatGeneral(const Value &value); // formatValue(value, "[general]"); null gives ""
+
+} // namespace rt

@@ -1,0 +1,54 @@
+#include "dw/like_pattern.h"
+
+#include <QList>
+
+namespace rt {
+
+LikePattern::LikePattern(const QString &pattern)
+{
+    const QList<uint> chars = pattern.toCaseFolded().toUcs4();
+    for (qsizetype i = 0; i < chars.size(); ++i) {
+        const char32_t c = chars[i];
+        if (c == U'~' && i + 1 < chars.size()) {
+            m_tokens.push_back({Kind::Char, static_cast<char32_t>(chars[++i])});
+        } else if (c == U'%') {
+            if (m_tokens.empty() || m_tokens.back().kind != Kind::Run)
+                m_tokens.push_back({Kind::Run, 0});
+        } else if (c == U'_') {
+            m_tokens.push_back({Kind::One, 0});
+        } else {
+            m_tokens.push_back({Kind::Char, c});
+        }
+    }
+}
+
+// Greedy scan that backtracks only to the last %: linear for the usual patterns.
+bool LikePattern::matches(const QString &text) const
+{
+    const QList<uint> chars = text.toCaseFolded().toUcs4();
+    const size_t n = static_cast<size_t>(chars.size());
+    const size_t m = m_tokens.size();
+    size_t t = 0, p = 0;
+    size_t runAt = m; // token index of the last % seen, m when none
+    size_t runText = 0;
+    while (t < n) {
+        if (p < m && (m_tokens[p].kind == Kind::One
+                      || (m_tokens[p].kind == Kind::Char && m_tokens[p].ch == chars[t]))) {
+            ++t;
+            ++p;
+        } else if (p < m && m_tokens[p].kind == Kind::Run) {
+            runAt = p++;
+            runText = t;
+        } else if (runAt != m) {
+            p = runAt + 1;
+            t = ++runText;
+        } else {
+            return false;
+        }
+    }
+    while (p < m && m_tokens[p].kind == Kind::Run)
+        ++p;
+    return p == m;
+}
+
+} // namespace rt

@@ -1,0 +1,37 @@
+#pragma once
+// The statements that store a DataStore's changes in its update table. Order: the delete
+// buffer first; then UPDATEs, where a row whose key changes waits until the row holding its
+// new key has moved away (renumbered lines never collide on the way); then INSERTs. Only
+// updatable columns of the update table are written; the WHERE clause uses the key columns'
+// original values; every value is bound.
+#include "dw/data_row.h"
+#include "dw/definition.h"
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace rt {
+
+struct SqlStatement
+{
+    enum class Kind { Insert, Update, Delete };
+    Kind kind = Kind::Insert;
+    QString sql;
+    std::vector<Value> values;
+    Buffer buffer = Buffer::Primary;
+    int row = 0; // 1-based in buffer
+};
+
+class UpdatePlan
+{
+public:
+    // Nothing to store gives an empty list, updatable or not. nullopt and a message when there
+    // are changes the definition gives no way to store (no update table, no key, no columns).
+    static std::optional<std::vector<SqlStatement>> build(const Definition &def,
+                                                          const std::vector<DataRow> &primary,
+                                                          const std::vector<DataRow> &filter,
+                                                          const std::vector<DataRow> &deleted,
+                                                          QString *error);
+};
+
+} // namespace rt

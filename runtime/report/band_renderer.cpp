@@ -1,0 +1,263 @@
+#include "report/band_renderer.h"
+
+#include "dw/display_format.h"
+#include "report/report_context.h"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+int bandKey(BandKind band, int level)
+{
+    return int(band) * 1000 + level;
+}
+
+bool isGroupBand(BandKind band)
+{
+    return band == BandKind::GroupHeader || band == BandKind::GroupTrailer;
+}
+
+// A plain property value as a flag; an empty text keeps `fallback`.
+bool truthy(const QString &text, bool fallback)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return fallback;
+    if (const std::optional<Decimal> d = Decimal::parse(t))
+        return !d->isZero();
+    return Value(t).toBool();
+}
+
+bool truthy(const Value &v, bool fallback)
+{
+    if (v.isNull())
+        return fallback;
+    if (v.type() == ValueType::String)
+        return truthy(v.toString(), fallback);
+    return v.toBool();
+}
+
+Qt::Alignment alignmentOf(const QString &alignment)
+{
+    const QString a = alignment.trimmed().toLower();
+    if (a == u"right")
+        return Qt::AlignRight | Qt::AlignVCenter;
+    if (a == u"center")
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+bool hasSize(const Geometry &g)
+{
+    return g.width > 0 && g.height > 0;
+}
+
+QRect boxOf(const Geometry &g, QPoint origin, int x)
+{
+    return QRect(origin.x() + x, origin.y() + g.y, g.width, g.height);
+}
+
+} // namespace
+
+BandRenderer::BandRenderer(const ReportContext &ctx, PageModel &model, const FontSpec &font)
+    : m_ctx(ctx), m_def(ctx.definition()), m_font(model.addFont(font)),
+      m_suppressor(int(ctx.definition().suppressColumns.size()))
+{
+    for (const QString &name : m_def.suppressColumns) {
+        const int column = m_def.columnIndex(name);
+        m_suppressed.emplace_back(column < 0, column < 0 ? m_def.computeIndex(name) : column);
+    }
+    collect();
+}
+
+void BandRenderer::exclude(const QStringList &names)
+{
+    for (const QString &name : names)
+        m_excluded.insert(name.toLower());
+    collect();
+}
+
+std::vector<BandRenderer::Object> &BandRenderer::objectsOf(BandKind band, int level)
+{
+    return m_bands[bandKey(band, isGroupBand(band) ? level : 0)];
+}
+
+// Each band's objects once, ordered as a reader meets them: top to bottom, left to right.
+void BandRenderer::collect()
+{
+    m_bands.clear();
+    const auto excluded = [&](const QString &name) { return !name.isEmpty() && m_excluded.contains(name.toLower()); };
+    std::vector<std::pair<QPoint, std::pair<int, Object>>> all; // position, (band key, object)
+    const auto add = [&](BandKind band, int level, const QString &name, QPoint at, Kind kind, size_t index) {
+        if (excluded(name))
+            return;
+        all.push_back({at, {bandKey(band, isGroupBand(band) ? level : 0), Object{kind, int(index)}}});
+    };
+    for (size_t i = 0; i < m_def.columns.size(); ++i) {
+        const ColumnDef &c = m_def.columns[i];
+        if (hasSize(c.geometry))
+            add(c.band, c.groupLevel, c.name, {c.geometry.x, c.geometry.y}, Kind::Column, i);
+    }
+    for (size_t i = 0; i < m_def.computes.size(); ++i) {
+        const ComputeDef &c = m_def.computes[i];
+        if (hasSize(c.geometry))
+            add(c.band, c.groupLevel, c.name, {c.geometry.x, c.geometry.y}, Kind::Compute, i);
+    }
+    for (size_t i = 0; i < m_def.texts.size(); ++i) {
+        const TextDef &t = m_def.texts[i];
+        if (hasSize(t.geometry))
+            add(t.band, t.groupLevel, t.name, {t.geometry.x, t.geometry.y}, Kind::Text, i);
+    }
+    for (size_t i = 0; i < m_def.pictures.size(); ++i) {
+        const PictureDef &p = m_def.pictures[i];
+        if (hasSize(p.geometry))
+            add(p.band, p.groupLevel, p.name, {p.geometry.x, p.geometry.y}, Kind::Picture, i);
+    }
+    for (size_t i = 0; i < m_def.lines.size(); ++i) {
+        const LineDef &l = m_def.lines[i];
+        add(l.band, l.groupLevel, l.name, {std::min(l.x1, l.x2), std::min(l.y1, l.y2)}, Kind::Line, i);
+    }
+    std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) {
+        return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
+    });
+    for (const auto &entry : all)
+        m_bands[entry.second.first].push_back(entry.second.second);
+}
+
+bool BandRenderer::isVisible(const PropertyText &property, int row) const
+{
+    if (!property.isExpression())
+        return truthy(property.text, true);
+    const bool fallback = truthy(property.defaultPart(), true);
+    const Expression *e = m_ctx.expression(property.expressionPart());
+    return e ? truthy(e->evaluate(m_ctx, row), fallback) : fallback;
+}
+
+QString BandRenderer::columnText(int column, int row) const
+{
+    const ColumnDef &c = m_def.columns[size_t(column)];
+    const Value v = m_ctx.itemByNumber(row, column + 1).value_or(Value());
+    if (!c.edit.codeTable.empty() && !v.isNull()) {
+        const QString data = v.toString();
+        for (const CodeTableEntry &entry : c.edit.codeTable) {
+            const std::optional<Value> typed = Value(entry.data).convertTo(v.type());
+            if (entry.data == data || (typed && typed->equals(v)))
+                return entry.display;
+        }
+    }
+    return formatValue(v, c.format);
+}
+
+// A column placed by an x expression; its default place when the expression gives no number.
+int BandRenderer::columnX(const ColumnDef &c, int row) const
+{
+    if (!c.xExpr.isExpression())
+        return c.geometry.x;
+    const Expression *e = m_ctx.expression(c.xExpr.expressionPart());
+    const Value v = e ? e->evaluate(m_ctx, row) : Value();
+    return v.isNull() || !v.isNumeric() ? c.geometry.x : int(v.toLong());
+}
+
+QString BandRenderer::displayText(const QString &name, int row) const
+{
+    const int column = m_def.columnIndex(name);
+    if (column >= 0)
+        return columnText(column, row);
+    const int compute = m_def.computeIndex(name);
+    if (compute >= 0)
+        return formatValue(m_ctx.computeValue(compute, row), m_def.computes[size_t(compute)].format);
+    return formatGeneral(m_ctx.item(row, name).value_or(Value()));
+}
+
+void BandRenderer::addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box,
+                           const QString &text, const QString &alignment)
+{
+    PageItem item;
+    item.kind = PageItemKind::Text;
+    item.band = band;
+    item.groupLevel = level;
+    item.row = row;
+    item.name = name;
+    item.box = box;
+    item.text = text;
+    item.alignment = alignmentOf(alignment);
+    item.font = m_font;
+    page.items.push_back(std::move(item));
+}
+
+void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page &page)
+{
+    const std::vector<Object> &objects = objectsOf(band, level);
+    std::vector<bool> suppressed;
+    if (band == BandKind::Detail && m_suppressor.columns() > 0) {
+        QStringList texts;
+        for (const QString &name : m_def.suppressColumns)
+            texts << displayText(name, row);
+        suppressed = m_suppressor.next(texts);
+    }
+    const auto isSuppressed = [&](Kind kind, int index) {
+        for (size_t i = 0; i < suppressed.size(); ++i) {
+            if (suppressed[i] && m_suppressed[i].second == index && m_suppressed[i].first == (kind == Kind::Compute))
+                return true;
+        }
+        return false;
+    };
+
+    for (const Object &o : objects) {
+        switch (o.kind) {
+        case Kind::Column: {
+            const ColumnDef &c = m_def.columns[size_t(o.index)];
+            if (!isVisible(c.visible, row) || isSuppressed(o.kind, o.index))
+                break;
+            addText(page, band, level, row, c.name, boxOf(c.geometry, origin, columnX(c, row)),
+                    columnText(o.index, row), c.alignment);
+            break;
+        }
+        case Kind::Compute: {
+            const ComputeDef &c = m_def.computes[size_t(o.index)];
+            if (!isVisible(c.visible, row) || isSuppressed(o.kind, o.index))
+                break;
+            addText(page, band, level, row, c.name, boxOf(c.geometry, origin, c.geometry.x),
+                    formatValue(m_ctx.computeValue(o.index, row), c.format), c.alignment);
+            break;
+        }
+        case Kind::Text: {
+            const TextDef &t = m_def.texts[size_t(o.index)];
+            if (isVisible(t.visible, row))
+                addText(page, band, level, row, t.name, boxOf(t.geometry, origin, t.geometry.x), t.text, t.alignment);
+            break;
+        }
+        case Kind::Picture: {
+            const PictureDef &p = m_def.pictures[size_t(o.index)];
+            if (!isVisible(p.visible, row))
+                break;
+            PageItem item;
+            item.kind = PageItemKind::Picture;
+            item.band = band;
+            item.groupLevel = level;
+            item.row = row;
+            item.name = p.name;
+            item.box = boxOf(p.geometry, origin, p.geometry.x);
+            item.text = p.file;
+            page.items.push_back(std::move(item));
+            break;
+        }
+        case Kind::Line: {
+            const LineDef &l = m_def.lines[size_t(o.index)];
+            PageItem item;
+            item.kind = PageItemKind::Line;
+            item.band = band;
+            item.groupLevel = level;
+            item.row = row;
+            item.name = l.name;
+            item.line = QLine(origin.x() + l.x1, origin.y() + l.y1, origin.x() + l.x2, origin.y() + l.y2);
+            page.items.push_back(std::move(item));
+            break;
+        }
+        }
+    }
+}
+
+} // namespace rt

@@ -1,0 +1,60 @@
+#pragma once
+// Turns one band of a definition, printed for one row, into page items: columns and computed
+// fields formatted with their display formats, texts, pictures and lines, each only where its
+// visible property (a value or "default<TAB>expression") holds for the row. Objects without
+// a size are not placed. Repeated values of the definition's suppressed columns are left out
+// of detail bands within a page.
+#include "report/page_model.h"
+#include "report/repeat_suppressor.h"
+#include <QHash>
+#include <QPoint>
+#include <QSet>
+#include <vector>
+
+namespace rt {
+
+class ReportContext;
+
+class BandRenderer
+{
+public:
+    BandRenderer(const ReportContext &ctx, PageModel &model, const FontSpec &font);
+
+    // Objects by these names (without case) are printed by someone else and left out here.
+    void exclude(const QStringList &names);
+    // A new page: suppressed columns print their next value again.
+    void startPage() { m_suppressor.reset(); }
+    // Adds the band's items for `row` with the band's top-left corner at `origin`.
+    void render(BandKind band, int level, int row, QPoint origin, Page &page);
+
+private:
+    // The text a column or computed field shows for `row` (display format, code table).
+    QString displayText(const QString &name, int row) const;
+    // A visible property for `row`: its plain value, or the expression's (its default when the
+    // expression gives null or does not parse).
+    bool isVisible(const PropertyText &property, int row) const;
+
+    enum class Kind { Column, Compute, Text, Picture, Line };
+    struct Object
+    {
+        Kind kind;
+        int index;
+    };
+
+    std::vector<Object> &objectsOf(BandKind band, int level);
+    void collect();
+    QString columnText(int column, int row) const;
+    int columnX(const ColumnDef &c, int row) const;
+    void addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box, const QString &text,
+                 const QString &alignment);
+
+    const ReportContext &m_ctx;
+    const Definition &m_def;
+    int m_font;
+    QSet<QString> m_excluded; // lower-case names
+    QHash<int, std::vector<Object>> m_bands; // by band and level
+    RepeatSuppressor m_suppressor;
+    std::vector<std::pair<bool, int>> m_suppressed; // per suppressed column: is compute, index
+};
+
+} // namespace rt

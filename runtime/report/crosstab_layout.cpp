@@ -1,0 +1,367 @@
+#include "report/crosstab_layout.h"
+
+#include "dw/display_format.h"
+#include "report/band_renderer.h"
+#include "report/crosstab.h"
+#include "report/repeat_suppressor.h"
+#include "report/report_context.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace rt {
+
+namespace {
+
+const QString TotalHeadingText = QStringLiteral("crosstab_total_t");
+const QString GroupTotalText = QStringLiteral("crosstab_group_total_t");
+const QString GrandTotalText = QStringLiteral("crosstab_grand_total_t");
+
+enum class GridKind { Key, Cell, Total };
+
+struct GridColumn
+{
+    GridKind kind;
+    QString heading;
+    int width = 0;
+};
+
+struct GridLine
+{
+    BandKind band;
+    int tableRow;                  // data lines: the table row; else -1
+    QStringList texts;             // one per grid column
+};
+
+// Columns and lines of the whole grid, before it is cut into pages.
+struct Grid
+{
+    std::vector<GridColumn> columns;
+    std::vector<GridLine> lines;
+    int keyCount = 0;
+    int valueCount = 1;
+    int cellColumns = 0;           // distinct column values
+};
+
+const TextDef *textNamed(const Definition &def, const QString &name)
+{
+    for (const TextDef &t : def.texts) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+QString textOr(const Definition &def, const QString &name, const QString &fallback)
+{
+    const TextDef *t = textNamed(def, name);
+    return t ? t->text : fallback;
+}
+
+QString rowHeading(const Definition &def, const QString &expression)
+{
+    const QString name = expression.trimmed();
+    if (const TextDef *t = textNamed(def, name + QStringLiteral("_t")))
+        return t->text;
+    const int column = def.columnIndex(name);
+    if (column >= 0 && !def.columns[size_t(column)].heading.isEmpty())
+        return def.columns[size_t(column)].heading;
+    return name;
+}
+
+QString rowFormat(const Definition &def, const QString &expression)
+{
+    const QString name = expression.trimmed();
+    const int column = def.columnIndex(name);
+    if (column >= 0)
+        return def.columns[size_t(column)].format;
+    const int compute = def.computeIndex(name);
+    return compute >= 0 ? def.computes[size_t(compute)].format : QString();
+}
+
+Grid makeGrid(const Definition &def, const CrossTabResult &table)
+{
+    const CrossTabDef &ct = *def.crossTab;
+    Grid grid;
+    grid.keyCount = int(table.rowExpressions.size());
+    grid.valueCount = std::max(1, table.valueCount());
+    grid.cellColumns = int(table.columns.size());
+    QStringList formats;
+    for (const QString &expression : table.rowExpressions) {
+        grid.columns.push_back({GridKind::Key, rowHeading(def, expression)});
+        formats << rowFormat(def, expression);
+    }
+    for (const Value &column : table.columns) {
+        const QString heading = formatValue(column, ct.columnFormat);
+        for (int v = 0; v < grid.valueCount; ++v)
+            grid.columns.push_back({GridKind::Cell, heading});
+    }
+    const QString totalHeading = textOr(def, TotalHeadingText, QStringLiteral("Total"));
+    for (int v = 0; v < grid.valueCount; ++v)
+        grid.columns.push_back({GridKind::Total, totalHeading});
+
+    const auto amounts = [&](const CrossTabLine &line, QStringList &texts) {
+        for (const Value &cell : line.cells)
+            texts << (cell.isNull() ? QString() : formatValue(cell, ct.valueFormat));
+        for (const Value &total : line.totals)
+            texts << (total.isNull() ? QString() : formatValue(total, ct.valueFormat));
+    };
+    const auto labelled = [&](const QString &label) {
+        QStringList texts;
+        for (int k = 0; k < grid.keyCount; ++k)
+            texts << (k == grid.keyCount - 1 ? label : QString());
+        return texts;
+    };
+    const bool groupTotals = grid.keyCount > 1;
+    const QString groupLabel = textOr(def, GroupTotalText, QStringLiteral("Total"));
+    for (const CrossTabGroup &group : table.groups) {
+        for (int r = group.firstRow; r <= group.lastRow; ++r) {
+            const CrossTabLine &line = table.rows[size_t(r)];
+            QStringList texts;
+            for (int k = 0; k < grid.keyCount; ++k)
+                texts << formatValue(line.keys[size_t(k)], formats[k]);
+            amounts(line, texts);
+            grid.lines.push_back({BandKind::Detail, r, texts});
+        }
+        if (groupTotals) {
+            QStringList texts = labelled(groupLabel);
+            amounts(group.line, texts);
+            grid.lines.push_back({BandKind::GroupTrailer, -1, texts});
+        }
+    }
+    QStringList texts = labelled(textOr(def, GrandTotalText, QStringLiteral("Grand Total")));
+    amounts(table.total, texts);
+    grid.lines.push_back({BandKind::Summary, -1, texts});
+    return grid;
+}
+
+// Text widths are estimated from the number of characters at the font's size, so the layout
+// needs no font machinery and comes out the same on every machine.
+void measure(Grid &grid, const Definition &def, const FontSpec &font)
+{
+    const double charWidth = 0.6 * font.pointSize / 72.0 * unitsPerInchX();
+    for (size_t c = 0; c < grid.columns.size(); ++c) {
+        qsizetype longest = std::max<qsizetype>(grid.columns[c].heading.size(), 3);
+        for (const GridLine &line : grid.lines)
+            longest = std::max(longest, line.texts[qsizetype(c)].size());
+        grid.columns[c].width = int(std::ceil((double(longest) + 2.0) * charWidth));
+    }
+    for (int k = 0; k < grid.keyCount; ++k) {
+        const int column = def.columnIndex(def.crossTab->rows[k].trimmed());
+        if (column >= 0)
+            grid.columns[size_t(k)].width
+                = std::max(grid.columns[size_t(k)].width, def.columns[size_t(column)].geometry.width);
+    }
+}
+
+// The grid columns of each page across: the row headings, then as many column values (with
+// all their value columns) as fit, the row totals with the last ones.
+std::vector<std::vector<int>> slicesAcross(const Grid &grid, int available)
+{
+    std::vector<std::vector<int>> units;
+    int c = grid.keyCount;
+    for (int column = 0; column < grid.cellColumns; ++column) {
+        units.emplace_back();
+        for (int v = 0; v < grid.valueCount; ++v)
+            units.back().push_back(c++);
+    }
+    units.emplace_back();
+    for (int v = 0; v < grid.valueCount; ++v)
+        units.back().push_back(c++);
+
+    int keyWidth = 0;
+    for (int k = 0; k < grid.keyCount; ++k)
+        keyWidth += grid.columns[size_t(k)].width;
+    const int room = available - keyWidth;
+    std::vector<std::vector<int>> slices;
+    std::vector<int> current;
+    int used = 0;
+    for (const std::vector<int> &unit : units) {
+        int width = 0;
+        for (int col : unit)
+            width += grid.columns[size_t(col)].width;
+        if (!current.empty() && used + width > room) {
+            slices.push_back(std::move(current));
+            current.clear();
+            used = 0;
+        }
+        current.insert(current.end(), unit.begin(), unit.end());
+        used += width;
+    }
+    slices.push_back(std::move(current));
+    for (std::vector<int> &slice : slices) {
+        for (int k = grid.keyCount - 1; k >= 0; --k)
+            slice.insert(slice.begin(), k);
+    }
+    return slices;
+}
+
+struct GridPage
+{
+    int slice = 0;
+    int headingY = -1;             // -1: no heading line (a page holding only the summary)
+    std::vector<std::pair<int, int>> lines; // grid line, y
+    int summaryY = -1;
+};
+
+} // namespace
+
+CrossTabLayout::CrossTabLayout(ReportContext &ctx, const ReportOptions &options) : m_ctx(ctx), m_options(options)
+{
+}
+
+PageModel CrossTabLayout::layout() const
+{
+    const Definition &def = m_ctx.definition();
+    PageModel model;
+    model.pageSize = m_options.pageSize;
+
+    QString error;
+    std::optional<CrossTabResult> table = CrossTabResult::build(*def.crossTab, m_ctx, &error);
+    if (!table) {
+        model.problems << def.name + QStringLiteral(": ") + error;
+        table = CrossTabResult();
+        table->rowExpressions = def.crossTab->rows;
+        table->valueExpressions = def.crossTab->values;
+    }
+    Grid grid = makeGrid(def, *table);
+    measure(grid, def, m_options.font);
+    int gridWidth = 0;
+    for (const GridColumn &c : grid.columns)
+        gridWidth += c.width;
+
+    model.orientation = m_options.orientation.value_or(def.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!m_options.orientation && gridWidth > PageFrame::make(m_options, QPageLayout::Portrait).content.width())
+        model.orientation = QPageLayout::Landscape;
+    model.size = PageModel::paperSize(model.pageSize, model.orientation);
+    const PageFrame frame = PageFrame::make(m_options, model.orientation);
+
+    QRect content = frame.content;
+    double scale = 1.0;
+    std::vector<std::vector<int>> slices;
+    if (gridWidth > content.width() && m_options.wideCrossTab == WideCrossTab::FitToWidth) {
+        scale = double(content.width()) / double(gridWidth);
+        content = QRect(int(content.left() / scale), int(content.top() / scale), gridWidth,
+                        int(content.height() / scale));
+    }
+    slices = slicesAcross(grid, content.width());
+
+    const int rowHeight = def.bands.detail > 0
+                              ? def.bands.detail
+                              : int(std::ceil(1.6 * m_options.font.pointSize / 72.0 * unitsPerInchY()));
+    const int bodyTop = content.top() + def.bands.header;
+    const int bodyBottom = content.top() + content.height() - def.bands.footer;
+
+    std::vector<GridPage> pages;
+    int y = 0;
+    const auto startPage = [&](int slice, bool heading) {
+        pages.emplace_back();
+        pages.back().slice = slice;
+        y = bodyTop;
+        if (heading) {
+            pages.back().headingY = y;
+            y += rowHeight;
+        }
+    };
+    for (int s = 0; s < int(slices.size()); ++s) {
+        startPage(s, true);
+        for (int l = 0; l < int(grid.lines.size()); ++l) {
+            if (y + rowHeight > bodyBottom && !pages.back().lines.empty())
+                startPage(s, true);
+            pages.back().lines.emplace_back(l, y);
+            y += rowHeight;
+        }
+    }
+    if (def.bands.summary > 0 && y + def.bands.summary > bodyBottom)
+        startPage(int(slices.size()) - 1, false);
+    pages.back().summaryY = y;
+
+    // Which row columns leave repeated values out, in the order the definition lists them.
+    std::vector<int> suppressedKeys;
+    for (const QString &name : def.suppressColumns) {
+        for (int k = 0; k < grid.keyCount; ++k) {
+            if (table->rowExpressions[k].trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                suppressedKeys.push_back(k);
+        }
+    }
+    RepeatSuppressor suppressor(int(suppressedKeys.size()));
+
+    BandRenderer renderer(m_ctx, model, m_options.font);
+    QStringList consumed{TotalHeadingText, GroupTotalText, GrandTotalText};
+    for (const QString &expression : table->rowExpressions)
+        consumed << expression.trimmed() + QStringLiteral("_t");
+    renderer.exclude(consumed);
+    FontSpec boldSpec = m_options.font;
+    boldSpec.bold = true;
+    const int bold = model.addFont(boldSpec);
+    const int plain = model.addFont(m_options.font);
+
+    const int lastRow = m_ctx.rowCount() - 1;
+    const int firstRow = lastRow >= 0 ? 0 : -1;
+    const auto addText = [&](Page &page, BandKind band, int row, QRect box, const QString &text, bool key, int font) {
+        if (text.isEmpty())
+            return;
+        PageItem item;
+        item.band = band;
+        item.groupLevel = band == BandKind::GroupTrailer ? 1 : 0;
+        item.row = row;
+        item.box = box;
+        item.text = text;
+        item.alignment = (key ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+        item.font = font;
+        page.items.push_back(std::move(item));
+    };
+
+    model.pages.resize(pages.size());
+    for (size_t p = 0; p < pages.size(); ++p) {
+        const GridPage &plan = pages[p];
+        Page &page = model.pages[p];
+        page.number = int(p) + 1;
+        page.count = int(pages.size());
+        page.scale = scale;
+        m_ctx.setPage(page.number, page.count);
+        renderer.startPage();
+        suppressor.reset();
+        renderer.render(BandKind::Header, 0, firstRow, {content.left(), content.top()}, page);
+
+        const std::vector<int> &slice = slices[size_t(plan.slice)];
+        const auto lineAt = [&](int y0, BandKind band, int row, const QStringList &texts, const std::vector<bool> &skip,
+                                int font) {
+            int x = content.left();
+            for (int c : slice) {
+                const GridColumn &column = grid.columns[size_t(c)];
+                const bool key = column.kind == GridKind::Key;
+                if (!(c < int(skip.size()) && skip[size_t(c)]))
+                    addText(page, band, row, QRect(x, y0, column.width, rowHeight), texts[c], key, font);
+                x += column.width;
+            }
+        };
+        if (plan.headingY >= 0) {
+            QStringList headings;
+            for (const GridColumn &column : grid.columns)
+                headings << column.heading;
+            lineAt(plan.headingY, BandKind::Header, -1, headings, {}, bold);
+        }
+        for (const auto &[l, lineY] : plan.lines) {
+            const GridLine &line = grid.lines[size_t(l)];
+            std::vector<bool> skip;
+            if (line.band == BandKind::Detail && !suppressedKeys.empty()) {
+                QStringList keyTexts;
+                for (int k : suppressedKeys)
+                    keyTexts << line.texts[k];
+                const std::vector<bool> repeated = suppressor.next(keyTexts);
+                skip.assign(size_t(grid.keyCount), false);
+                for (size_t i = 0; i < suppressedKeys.size(); ++i)
+                    skip[size_t(suppressedKeys[i])] = repeated[i];
+            }
+            lineAt(lineY, line.band, line.tableRow, line.texts, skip, line.band == BandKind::Detail ? plain : bold);
+        }
+        if (plan.summaryY >= 0)
+            renderer.render(BandKind::Summary, 0, lastRow, {content.left(), plan.summaryY}, page);
+        renderer.render(BandKind::Footer, 0, lastRow, {content.left(), bodyBottom}, page);
+    }
+    model.problems << m_ctx.problems();
+    return model;
+}
+
+} // namespace rt

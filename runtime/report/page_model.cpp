@@ -1,0 +1,67 @@
+#include "report/page_model.h"
+
+#include "core/units.h"
+
+#include <cmath>
+
+namespace rt {
+
+namespace {
+constexpr double ScreenDpi = 96.0;
+} // namespace
+
+double unitsPerInchX()
+{
+    return ScreenDpi / units::Scale{}.x;
+}
+
+double unitsPerInchY()
+{
+    return ScreenDpi / units::Scale{}.y;
+}
+
+int PageModel::addFont(const FontSpec &font)
+{
+    for (size_t i = 0; i < fonts.size(); ++i) {
+        if (fonts[i] == font)
+            return int(i);
+    }
+    fonts.push_back(font);
+    return int(fonts.size() - 1);
+}
+
+QStringList PageModel::texts(int page) const
+{
+    QStringList out;
+    if (page < 0 || page >= int(pages.size()))
+        return out;
+    for (const PageItem &item : pages[size_t(page)].items) {
+        if (item.kind == PageItemKind::Text)
+            out << item.text;
+    }
+    return out;
+}
+
+QStringList PageModel::texts(int page, BandKind band) const
+{
+    QStringList out;
+    if (page < 0 || page >= int(pages.size()))
+        return out;
+    for (const PageItem &item : pages[size_t(page)].items) {
+        if (item.kind == PageItemKind::Text && item.band == band)
+            out << item.text;
+    }
+    return out;
+}
+
+QSize PageModel::paperSize(const QPageSize &pageSize, QPageLayout::Orientation orientation)
+{
+    const QSizeF inches = pageSize.size(QPageSize::Inch);
+    QSize size(int(std::lround(inches.width() * unitsPerInchX())), int(std::lround(inches.height() * unitsPerInchY())));
+    if (orientation == QPageLayout::Landscape)
+        size = QSize(
+            int(std::lround(inches.height() * unitsPerInchX())), int(std::lround(inches.width() * unitsPerInchY())));
+    return size;
+}
+
+} // namespace rt

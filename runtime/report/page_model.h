@@ -1,0 +1,73 @@
+#pragma once
+// The printed form of a report: pages of positioned texts, lines and pictures in layout units,
+// ready for any painter (preview, printer, PDF). Plain data: no widgets, no painting.
+#include "dw/definition.h"
+#include <QLine>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace rt {
+
+// Layout units per printed inch: the units' default screen scale at 96 dots per inch, so a
+// report prints at the size the definitions were drawn for, whatever the screen's scale.
+double unitsPerInchX();
+double unitsPerInchY();
+
+struct FontSpec
+{
+    QString family;
+    double pointSize = 8.0;
+    bool bold = false;
+    bool operator==(const FontSpec &) const = default;
+};
+
+enum class PageItemKind { Text, Line, Picture };
+
+struct PageItem
+{
+    PageItemKind kind = PageItemKind::Text;
+    BandKind band = BandKind::Detail;
+    int groupLevel = 0;
+    int row = -1;                  // 0-based source row the item was evaluated for; -1: none
+    QString name;                  // the definition object's name; "" for generated items
+    QRect box;                     // texts and pictures, page coordinates in layout units
+    QLine line;                    // lines, page coordinates in layout units
+    QString text;                  // the text shown, or the picture's file name
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int font = 0;                  // index into PageModel::fonts
+};
+
+struct Page
+{
+    int number = 1;                // page() as printed on it
+    int count = 1;                 // pageCount() as printed on it
+    // Content coordinates are divided by this factor: a report fitted to the paper's width is
+    // laid out on a larger virtual page and drawn smaller.
+    double scale = 1.0;
+    std::vector<PageItem> items;   // in band order, top to bottom; within a band by position
+};
+
+struct PageModel
+{
+    QPageSize pageSize{QPageSize::Letter};
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QSize size;                    // the oriented paper in layout units
+    std::vector<FontSpec> fonts;   // at least one: the report's font
+    std::vector<Page> pages;
+    // Expressions that did not parse or objects that could not be shown; the rest still prints.
+    QStringList problems;
+
+    int addFont(const FontSpec &font); // index of an equal font, or of the one added
+    // The texts of a page in painting order (optionally of one band only); empty for a bad page.
+    QStringList texts(int page) const;
+    QStringList texts(int page, BandKind band) const;
+    // The oriented paper size in layout units for a page size.
+    static QSize paperSize(const QPageSize &pageSize, QPageLayout::Orientation orientation);
+};
+
+} // namespace rt

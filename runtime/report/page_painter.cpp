@@ -1,0 +1,135 @@
+#include "report/page_painter.h"
+
+#include "core/program_folder.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace rt {
+
+namespace {
+
+QString picturePath(const QString &file)
+{
+    if (file.startsWith(QLatin1Char(':')) || QFileInfo(file).isAbsolute())
+        return file;
+    const QString inPics = ProgramFolder::resolve(QStringLiteral("pics/") + file);
+    return QFileInfo::exists(inPics) ? inPics : ProgramFolder::resolve(file);
+}
+
+bool fail(QString *error, const QString &message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+} // namespace
+
+void PagePainter::paint(QPainter &painter, const PageModel &model, int index, double dotsPerInchX, double dotsPerInchY)
+{
+    if (index < 0 || index >= int(model.pages.size()))
+        return;
+    const Page &page = model.pages[size_t(index)];
+    const double sx = dotsPerInchX / unitsPerInchX() * page.scale;
+    const double sy = dotsPerInchY / unitsPerInchY() * page.scale;
+    const auto rect = [&](const QRect &r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
+    // Point sizes are turned into device units by the painter's device; the caller's resolution
+    // may differ from it (a preview drawn at a zoom), so sizes are corrected by the ratio.
+    const double deviceDpi = painter.device() && painter.device()->logicalDpiY() > 0
+                                 ? double(painter.device()->logicalDpiY())
+                                 : dotsPerInchY;
+    std::vector<QFont> fonts;
+    for (const FontSpec &spec : model.fonts) {
+        QFont font(spec.family);
+        font.setPointSizeF(std::max(0.1, spec.pointSize * page.scale * dotsPerInchY / deviceDpi));
+        font.setBold(spec.bold);
+        fonts.push_back(font);
+    }
+    if (fonts.empty())
+        fonts.emplace_back();
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setPen(QPen(Qt::black, std::max(1.0, dotsPerInchY / 96.0)));
+    QHash<QString, QImage> images;
+    int currentFont = -1;
+    for (const PageItem &item : page.items) {
+        switch (item.kind) {
+        case PageItemKind::Text:
+            if (item.font != currentFont) {
+                currentFont = item.font >= 0 && item.font < int(fonts.size()) ? item.font : 0;
+                painter.setFont(fonts[size_t(currentFont)]);
+            }
+            painter.drawText(rect(item.box), int(item.alignment), item.text);
+            break;
+        case PageItemKind::Line:
+            painter.drawLine(
+                QLineF(item.line.x1() * sx, item.line.y1() * sy, item.line.x2() * sx, item.line.y2() * sy));
+            break;
+        case PageItemKind::Picture: {
+            auto it = images.find(item.text);
+            if (it == images.end())
+                it = images.insert(item.text, QImage(picturePath(item.text)));
+            if (!it->isNull())
+                painter.drawImage(rect(item.box), *it);
+            break;
+        }
+        }
+    }
+    painter.restore();
+}
+
+bool PagePainter::paintAll(const PageModel &model, QPagedPaintDevice &device, QString *error)
+{
+    if (model.pages.empty())
+        return fail(error, QStringLiteral("the report has no pages"));
+    if (auto *printer = dynamic_cast<QPrinter *>(&device))
+        printer->setFullPage(true);
+    device.setPageLayout(QPageLayout(model.pageSize, model.orientation, QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&device))
+        return fail(error, QStringLiteral("the output cannot be opened for painting"));
+    for (int i = 0; i < int(model.pages.size()); ++i) {
+        if (i > 0 && !device.newPage()) {
+            painter.end();
+            return fail(error, QStringLiteral("page %1 could not be started").arg(i + 1));
+        }
+        paint(painter, model, i, device.logicalDpiX(), device.logicalDpiY());
+    }
+    if (!painter.end())
+        return fail(error, QStringLiteral("the output could not be finished"));
+    return true;
+}
+
+bool writePdf(const PageModel &model, const QString &path, QString *error)
+{
+    if (model.pages.empty())
+        return fail(error, QStringLiteral("%1: the report has no pages").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(error, QStringLiteral("%1: cannot be written: %2").arg(path, file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Ludmox"));
+        writer.setResolution(600);
+        QString problem;
+        if (!PagePainter::paintAll(model, writer, &problem)) {
+            file.cancelWriting();
+            return fail(error, path + QStringLiteral(": ") + problem);
+        }
+    }
+    if (!file.commit())
+        return fail(error, QStringLiteral("%1: cannot be written: %2").arg(path, file.errorString()));
+    return true;
+}
+
+} // namespace rt

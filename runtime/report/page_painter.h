@@ -1,0 +1,30 @@
+#pragma once
+// Paints the pages of a PageModel onto any painter: the preview, a printer, a PDF file. Layout
+// units become device units through the device's resolution, so one model prints the same size
+// everywhere. Pictures are files of the program folder (or its pics/ folder) or resources.
+#include "report/page_model.h"
+#include <QString>
+
+class QPainter;
+class QPagedPaintDevice;
+
+namespace rt {
+
+class PagePainter
+{
+public:
+    // Paints page `index` with the paper's top-left corner at the painter's origin,
+    // `dotsPerInchX/Y` device units to the inch.
+    static void paint(QPainter &painter, const PageModel &model, int index, double dotsPerInchX, double dotsPerInchY);
+
+    // Every page onto a printer or PDF writer, one sheet each, in the model's paper size and
+    // orientation, without the device's margins. False and a message when nothing could be
+    // painted (no pages, the device does not open).
+    static bool paintAll(const PageModel &model, QPagedPaintDevice &device, QString *error = nullptr);
+};
+
+// Writes the model as a PDF file with its fonts embedded. The file is replaced only when the
+// whole document was written; on failure it is left as it was and `error` says why.
+bool writePdf(const PageModel &model, const QString &path, QString *error = nullptr);
+
+} // namespace rt

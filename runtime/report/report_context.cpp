@@ -1,0 +1,190 @@
+#include "report/report_context.h"
+
+#include <algorithm>
+
+namespace rt {
+
+namespace {
+
+std::pair<int, int> rangeAround(const std::vector<int> &starts, int row, int rowCount)
+{
+    if (starts.empty() || row < 0 || row >= rowCount)
+        return {0, rowCount - 1};
+    const auto next = std::upper_bound(starts.begin(), starts.end(), row);
+    if (next == starts.begin())
+        return {0, rowCount - 1};
+    const int first = *(next - 1);
+    const int last = next == starts.end() ? rowCount - 1 : *next - 1;
+    return {first, last};
+}
+
+} // namespace
+
+ReportContext::ReportContext(const Definition &def, const ExpressionContext &source, const QDateTime &now)
+    : m_def(def), m_source(source), m_now(now.isValid() ? now : QDateTime::currentDateTime())
+{
+    for (size_t i = 0; i < def.columns.size(); ++i)
+        m_columnByName.insert(def.columns[i].name.toLower(), int(i));
+    for (size_t i = 0; i < def.computes.size(); ++i) {
+        m_computeByName.insert(def.computes[i].name.toLower(), int(i));
+        m_computes.push_back(expression(def.computes[i].expression));
+    }
+    findGroups();
+}
+
+const Expression *ReportContext::expression(const QString &text) const
+{
+    auto it = m_expressions.constFind(text);
+    if (it != m_expressions.constEnd())
+        return it->get();
+    QString error;
+    std::optional<Expression> parsed = Expression::parse(text, &error);
+    std::shared_ptr<Expression> stored;
+    if (parsed)
+        stored = std::make_shared<Expression>(std::move(*parsed));
+    else
+        m_problems << QStringLiteral("expression \"%1\" does not parse: %2").arg(text, error);
+    m_expressions.insert(text, stored);
+    return stored.get();
+}
+
+int ReportContext::rowCount() const
+{
+    return m_source.rowCount();
+}
+
+int ReportContext::columnOf(const QString &name) const
+{
+    auto it = m_columnByName.constFind(name);
+    if (it == m_columnByName.constEnd())
+        it = m_columnByName.constFind(name.toLower());
+    return it == m_columnByName.constEnd() ? -1 : *it;
+}
+
+int ReportContext::computeOf(const QString &name) const
+{
+    auto it = m_computeByName.constFind(name);
+    if (it == m_computeByName.constEnd())
+        it = m_computeByName.constFind(name.toLower());
+    return it == m_computeByName.constEnd() ? -1 : *it;
+}
+
+Value ReportContext::computeValue(int compute, int row) const
+{
+    if (compute < 0 || compute >= int(m_computes.size()) || !m_computes[size_t(compute)])
+        return Value();
+    const std::pair<int, int> key{row, compute};
+    if (std::find(m_evaluating.begin(), m_evaluating.end(), key) != m_evaluating.end())
+        return Value();
+    m_evaluating.push_back(key);
+    Value v = m_computes[size_t(compute)]->evaluate(*this, row);
+    m_evaluating.pop_back();
+    return v;
+}
+
+// Computed fields are evaluated outside any row as well (a page header of an empty report
+// still shows "Page 1 of 1"); columns outside the rows are null.
+std::optional<Value> ReportContext::item(int row, const QString &name) const
+{
+    const int compute = computeOf(name);
+    if (compute >= 0)
+        return computeValue(compute, row);
+    const int column = columnOf(name);
+    if (column >= 0) {
+        if (row < 0 || row >= rowCount())
+            return Value::null(m_def.columns[size_t(column)].type);
+        if (std::optional<Value> v = m_source.itemByNumber(row, column + 1))
+            return v;
+    }
+    if (row < 0 || row >= rowCount())
+        return std::nullopt;
+    return m_source.item(row, name);
+}
+
+std::optional<Value> ReportContext::itemByNumber(int row, int columnNumber) const
+{
+    if (columnNumber < 1 || columnNumber > int(m_def.columns.size()))
+        return std::nullopt;
+    if (row < 0 || row >= rowCount())
+        return Value::null(m_def.columns[size_t(columnNumber - 1)].type);
+    return m_source.itemByNumber(row, columnNumber);
+}
+
+std::optional<Value> ReportContext::argument(const QString &name) const
+{
+    return m_source.argument(name);
+}
+
+// A level breaks where a group-by value of that level or of an outer one changes.
+void ReportContext::findGroups()
+{
+    const int levels = groupLevels();
+    const int n = rowCount();
+    m_breakLevel.assign(size_t(n), levels + 1);
+    m_groupStarts.assign(size_t(levels), {});
+    if (levels == 0 || n == 0)
+        return;
+    std::vector<std::vector<const Expression *>> keys(static_cast<size_t>(levels));
+    for (int l = 0; l < levels; ++l) {
+        for (const QString &text : m_def.groups[size_t(l)].by)
+            keys[size_t(l)].push_back(expression(text));
+    }
+    std::vector<Value> previous;
+    std::vector<Value> current;
+    for (int r = 0; r < n; ++r) {
+        current.clear();
+        int level = r == 0 ? 1 : levels + 1;
+        size_t k = 0;
+        for (int l = 0; l < levels; ++l) {
+            for (const Expression *e : keys[size_t(l)]) {
+                current.push_back(e ? e->evaluate(*this, r) : Value());
+                if (level > levels && !current.back().identical(previous[k]))
+                    level = l + 1;
+                ++k;
+            }
+        }
+        m_breakLevel[size_t(r)] = level;
+        for (int l = level; l <= levels; ++l)
+            m_groupStarts[size_t(l - 1)].push_back(r);
+        std::swap(previous, current);
+    }
+}
+
+int ReportContext::breakLevel(int row) const
+{
+    if (row < 0 || row >= int(m_breakLevel.size()))
+        return groupLevels() + 1;
+    return m_breakLevel[size_t(row)];
+}
+
+bool ReportContext::endsGroup(int level, int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return false;
+    return row == rowCount() - 1 || breakLevel(row + 1) <= level;
+}
+
+std::pair<int, int> ReportContext::groupRange(int level, int row) const
+{
+    if (level < 1 || level > groupLevels())
+        return {0, rowCount() - 1};
+    return rangeAround(m_groupStarts[size_t(level - 1)], row, rowCount());
+}
+
+std::pair<int, int> ReportContext::pageRange(int row) const
+{
+    return rangeAround(m_pageStarts, row, rowCount());
+}
+
+void ReportContext::setPage(int number, int count)
+{
+    m_page = number;
+    m_pageCount = count;
+}
+
+void ReportContext::setPageStarts(std::vector<int> firstRows)
+{
+    m_pageStarts = std::move(firstRows);
+}
+
+} // namespace rt

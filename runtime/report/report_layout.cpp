@@ -1,0 +1,180 @@
+#include "report/report_layout.h"
+
+#include "dw/data_store.h"
+#include "report/band_renderer.h"
+#include "report/crosstab_layout.h"
+#include "report/report_context.h"
+
+namespace rt {
+
+namespace {
+
+struct Slot
+{
+    BandKind band;
+    int level;
+    int row;
+    int y;
+};
+
+struct PlannedPage
+{
+    std::vector<Slot> placed;
+    int firstDetail = -1;
+    int lastDetail = -1;
+    bool restartsNumbers = false;
+};
+
+// Decides where every band goes. Band heights are fixed, so the pages are known before a
+// single value is evaluated.
+class Planner
+{
+public:
+    Planner(const ReportContext &ctx, int bodyTop, int bodyBottom)
+        : m_ctx(ctx), m_def(ctx.definition()), m_top(bodyTop), m_bottom(bodyBottom)
+    {
+    }
+
+    std::vector<PlannedPage> run()
+    {
+        m_pages.assign(1, {});
+        m_pages.back().restartsNumbers = true;
+        m_y = m_top;
+        const int n = m_ctx.rowCount();
+        const int levels = m_ctx.groupLevels();
+        for (int r = 0; r < n; ++r) {
+            const int first = m_ctx.breakLevel(r);
+            if (r > 0) {
+                bool newPage = false;
+                bool resetPage = false;
+                for (int l = first; l <= levels; ++l) {
+                    newPage = newPage || m_def.groups[size_t(l - 1)].newPage;
+                    resetPage = resetPage || m_def.groups[size_t(l - 1)].resetPage;
+                }
+                if (newPage || resetPage)
+                    breakPage(resetPage);
+            }
+            for (int l = first; l <= levels; ++l)
+                place(BandKind::GroupHeader, l, r, m_def.groups[size_t(l - 1)].headerHeight);
+            place(BandKind::Detail, 0, r, m_def.bands.detail);
+            PlannedPage &page = m_pages.back();
+            if (page.firstDetail < 0)
+                page.firstDetail = r;
+            page.lastDetail = r;
+            for (int l = levels; l >= 1; --l) {
+                if (m_ctx.endsGroup(l, r))
+                    place(BandKind::GroupTrailer, l, r, m_def.groups[size_t(l - 1)].trailerHeight);
+            }
+        }
+        place(BandKind::Summary, 0, n - 1, m_def.bands.summary);
+        return std::move(m_pages);
+    }
+
+private:
+    // A band goes to a new page when it does not fit below what the page already holds; one
+    // taller than a whole page still gets a page of its own.
+    void place(BandKind band, int level, int row, int height)
+    {
+        if (height > 0 && m_y + height > m_bottom && m_y > m_top)
+            breakPage(false);
+        m_pages.back().placed.push_back({band, level, row, m_y});
+        m_y += height;
+    }
+
+    void breakPage(bool restartNumbers)
+    {
+        if (m_y == m_top && m_pages.back().firstDetail < 0) {
+            // Nothing printed yet: the page serves as the new one.
+            m_pages.back().restartsNumbers = m_pages.back().restartsNumbers || restartNumbers;
+            return;
+        }
+        m_pages.emplace_back();
+        m_pages.back().restartsNumbers = restartNumbers;
+        m_y = m_top;
+    }
+
+    const ReportContext &m_ctx;
+    const Definition &m_def;
+    int m_top;
+    int m_bottom;
+    int m_y = 0;
+    std::vector<PlannedPage> m_pages;
+};
+
+} // namespace
+
+ReportLayout::ReportLayout(const Definition &def, const ExpressionContext &rows, ReportOptions options)
+    : m_def(def), m_rows(rows), m_options(std::move(options))
+{
+}
+
+PageModel ReportLayout::layout(const DataStore &store, const ReportOptions &options)
+{
+    return ReportLayout(store.definition(), store.context(), options).layout();
+}
+
+PageModel ReportLayout::layout() const
+{
+    ReportContext ctx(m_def, m_rows, m_options.now);
+    if (m_def.crossTab)
+        return CrossTabLayout(ctx, m_options).layout();
+
+    PageModel model;
+    model.pageSize = m_options.pageSize;
+    model.orientation
+        = m_options.orientation.value_or(m_def.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    model.size = PageModel::paperSize(model.pageSize, model.orientation);
+    const PageFrame frame = PageFrame::make(m_options, model.orientation);
+    const int bodyTop = frame.content.top() + m_def.bands.header;
+    const int bodyBottom = frame.content.top() + frame.content.height() - m_def.bands.footer;
+    if (bodyBottom <= bodyTop)
+        model.problems << QStringLiteral("%1: the header and footer bands leave no room on the page").arg(m_def.name);
+
+    const std::vector<PlannedPage> planned = Planner(ctx, bodyTop, bodyBottom).run();
+
+    // Page numbers restart where a group asks for it; each run counts its own pages.
+    std::vector<std::pair<int, int>> numbers(planned.size());
+    for (size_t start = 0; start < planned.size();) {
+        size_t end = start + 1;
+        while (end < planned.size() && !planned[end].restartsNumbers)
+            ++end;
+        for (size_t p = start; p < end; ++p)
+            numbers[p] = {int(p - start) + 1, int(end - start)};
+        start = end;
+    }
+    std::vector<int> pageStarts;
+    for (const PlannedPage &p : planned) {
+        if (p.firstDetail >= 0)
+            pageStarts.push_back(p.firstDetail);
+    }
+    ctx.setPageStarts(std::move(pageStarts));
+
+    BandRenderer renderer(ctx, model, m_options.font);
+    model.pages.resize(planned.size());
+    const int left = frame.content.left();
+    int previousRow = -1;
+    size_t previousItems = 0;
+    for (size_t i = 0; i < planned.size(); ++i) {
+        const PlannedPage &p = planned[i];
+        Page &page = model.pages[i];
+        page.items.reserve(previousItems); // pages of one report hold much the same
+        page.number = numbers[i].first;
+        page.count = numbers[i].second;
+        ctx.setPage(page.number, page.count);
+        renderer.startPage();
+        const int headerRow = p.firstDetail >= 0   ? p.firstDetail
+                              : !p.placed.empty() ? p.placed.front().row
+                                                  : previousRow;
+        const int footerRow = p.lastDetail >= 0 ? p.lastDetail : !p.placed.empty() ? p.placed.back().row : headerRow;
+        renderer.render(BandKind::Header, 0, headerRow, {left, frame.content.top()}, page);
+        for (const Slot &slot : p.placed)
+            renderer.render(slot.band, slot.level, slot.row, {left, slot.y}, page);
+        renderer.render(BandKind::Footer, 0, footerRow, {left, bodyBottom}, page);
+        previousRow = footerRow;
+        previousItems = page.items.size();
+    }
+    model.problems << ctx.problems();
+    return model;
+}
+
+} // namespace rt

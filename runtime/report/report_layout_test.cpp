@@ -1,0 +1,351 @@
+#include "report/report_layout.h"
+
+#include "report/testdata/report_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace rt;
+using namespace rt::testing;
+
+namespace {
+
+std::string str(const QString &s)
+{
+    return s.toStdString();
+}
+
+ReportOptions fixedClock()
+{
+    ReportOptions options;
+    options.now = QDateTime(QDate(2024, 6, 15), QTime(10, 30));
+    return options;
+}
+
+const PageItem *findItem(const Page &page, const QString &name, int row = -2)
+{
+    for (const PageItem &item : page.items) {
+        if (item.name == name && (row == -2 || item.row == row))
+            return &item;
+    }
+    return nullptr;
+}
+
+// ---- the grouped sales report ----
+
+class SalesReport : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        store = salesStore();
+        model = ReportLayout::layout(*store, fixedClock());
+    }
+    std::unique_ptr<DataStore> store;
+    PageModel model;
+};
+
+TEST_F(SalesReport, PrintsThreePagesNumberedPageOfPageCount)
+{
+    ASSERT_EQ(model.pages.size(), 3u);
+    EXPECT_TRUE(model.problems.isEmpty()) << str(model.problems.join(u'\n'));
+    for (int p = 0; p < 3; ++p) {
+        const QStringList header = model.texts(p, BandKind::Header);
+        EXPECT_TRUE(header.contains(QStringLiteral("Page %1 of 3").arg(p + 1))) << str(header.join(u'|'));
+        EXPECT_TRUE(header.contains(u"06/15/2024"_s)) << "today() reads the report's clock";
+        EXPECT_TRUE(header.contains(u"Covered Period: 05/01/2024-05/31/2024"_s)) << "retrieval arguments";
+        EXPECT_EQ(model.texts(p, BandKind::Footer), QStringList{u"Printed By"_s});
+        EXPECT_EQ(model.pages[size_t(p)].number, p + 1);
+        EXPECT_EQ(model.pages[size_t(p)].count, 3);
+    }
+}
+
+// Everything between header and footer, over all pages, reads as the bands in order: each day's
+// header, its lines, its trailer with the subtotal, then the grand total.
+TEST_F(SalesReport, BodyBandsComeInOrderWithSubtotalsAndGrandTotal)
+{
+    QStringList expected;
+    const std::vector<SalesRow> rows = salesRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const QDate day = rows[i].date.toDate();
+        if (i == 0 || day != rows[i - 1].date.toDate())
+            expected << day.toString(u"MM/dd/yyyy"_s);
+        expected << rows[i].tranNo << rows[i].shown;
+        if (i + 1 == rows.size() || day != rows[i + 1].date.toDate())
+            expected << rows[i].tranNo << u"Amount :"_s << rows[i].dayTotal;
+    }
+    expected << u"Total Amount :"_s << u"38,069.50"_s;
+
+    QStringList body;
+    for (const Page &page : model.pages) {
+        bool footerSeen = false;
+        bool bodySeen = false;
+        for (const PageItem &item : page.items) {
+            if (item.kind != PageItemKind::Text)
+                continue;
+            if (item.band == BandKind::Header) {
+                EXPECT_FALSE(bodySeen || footerSeen) << "header after the body: " << str(item.text);
+            } else if (item.band == BandKind::Footer) {
+                footerSeen = true;
+            } else {
+                EXPECT_FALSE(footerSeen) << "body after the footer: " << str(item.text);
+                bodySeen = true;
+                body << item.text;
+            }
+        }
+    }
+    EXPECT_EQ(body, expected);
+}
+
+TEST_F(SalesReport, HeaderShowsThePagesFirstRowAndTrailerTheGroupsLastRow)
+{
+    for (const Page &page : model.pages) {
+        const PageItem *first = nullptr;
+        for (const PageItem &item : page.items) {
+            if (item.band == BandKind::Detail && item.name == u"s_tran_no"_s) {
+                first = &item;
+                break;
+            }
+        }
+        ASSERT_NE(first, nullptr);
+        const PageItem *header = findItem(page, u"f_first_tran"_s);
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->text, first->text);
+        EXPECT_EQ(header->row, first->row);
+    }
+    QStringList trailers;
+    for (const Page &page : model.pages) {
+        for (const PageItem &item : page.items) {
+            if (item.name == u"f_last_tran"_s)
+                trailers << item.text;
+        }
+    }
+    EXPECT_EQ(trailers, (QStringList{u"S040"_s, u"S078"_s, u"S080"_s}));
+}
+
+// Bands stack: nothing of the body reaches into the header above it or the footer below it,
+// and everything lies on the paper.
+TEST_F(SalesReport, BandsStayOnThePaperWithoutOverlapping)
+{
+    for (const Page &page : model.pages) {
+        int headerBottom = 0;
+        int bodyTop = INT_MAX;
+        int bodyBottom = 0;
+        int footerTop = INT_MAX;
+        for (const PageItem &item : page.items) {
+            if (item.kind != PageItemKind::Text)
+                continue;
+            EXPECT_TRUE(QRect(QPoint(0, 0), model.size).contains(item.box)) << str(item.text);
+            if (item.band == BandKind::Header) {
+                headerBottom = std::max(headerBottom, item.box.bottom());
+            } else if (item.band == BandKind::Footer) {
+                footerTop = std::min(footerTop, item.box.top());
+            } else {
+                bodyTop = std::min(bodyTop, item.box.top());
+                bodyBottom = std::max(bodyBottom, item.box.bottom());
+            }
+        }
+        EXPECT_LT(headerBottom, bodyTop);
+        EXPECT_LT(bodyBottom, footerTop);
+    }
+}
+
+// ---- running balance, hidden zeros ----
+
+TEST(ReportLayout, RunningBalanceAddsRowByRowAndHidesZeroQuantities)
+{
+    const auto store = ledgerStore();
+    const PageModel model = ReportLayout::layout(*store);
+    ASSERT_EQ(model.pages.size(), 1u);
+    const Page &page = model.pages.front();
+    struct Expect
+    {
+        int row;
+        const char *in;
+        const char *out;
+        const char *balance;
+    };
+    const Expect expected[] = {{0, "40.00", nullptr, "40.00"},
+                               {1, "20.00", nullptr, "60.00"},
+                               {2, nullptr, "15.00", "45.00"},
+                               {3, nullptr, "5.00", "40.00"}};
+    for (const Expect &e : expected) {
+        SCOPED_TRACE(e.row);
+        const PageItem *in = findItem(page, u"d_in"_s, e.row);
+        const PageItem *out = findItem(page, u"d_out"_s, e.row);
+        const PageItem *balance = findItem(page, u"compute_5"_s, e.row);
+        ASSERT_EQ(in != nullptr, e.in != nullptr);
+        ASSERT_EQ(out != nullptr, e.out != nullptr);
+        if (in) {
+            EXPECT_EQ(str(in->text), e.in);
+        }
+        if (out) {
+            EXPECT_EQ(str(out->text), e.out);
+        }
+        ASSERT_NE(balance, nullptr);
+        EXPECT_EQ(str(balance->text), e.balance);
+    }
+    EXPECT_EQ(model.texts(0, BandKind::Summary), (QStringList{u"60.00"_s, u"20.00"_s, u"40.00"_s}));
+}
+
+// ---- repeated values ----
+
+struct SuppressionCase
+{
+    const char *label;
+    int detailHeight;              // a tall band puts two rows on a page
+    std::vector<int> typeRows;     // rows whose s_type prints
+    std::vector<int> codeRows;     // rows whose s_code prints
+};
+
+void PrintTo(const SuppressionCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class Suppression : public ::testing::TestWithParam<SuppressionCase>
+{
+};
+
+// An inner value prints again under a new outer one, and every page starts afresh.
+TEST_P(Suppression, LeavesOutValuesRepeatedFromTheRowAboveOnTheSamePage)
+{
+    const SuppressionCase &c = GetParam();
+    const QByteArray json = QByteArray(R"j({
+  "presentation": "report", "external": true,
+  "columns": [
+    { "name": "s_type", "type": "char(1)", "x": 10, "y": 0, "width": 100, "height": 60 },
+    { "name": "s_code", "type": "char(5)", "x": 200, "y": 0, "width": 200, "height": 60 },
+    { "name": "d_amount", "type": "decimal", "x": 500, "y": 0, "width": 200, "height": 60 }
+  ],
+  "suppressRepeating": [ "s_type", "s_code" ],
+  "bands": { "detail": HEIGHT }
+})j")
+                               .replace("HEIGHT", QByteArray::number(c.detailHeight));
+    const auto store = makeStore(json.constData(), "r_test_suppress.json",
+                                 {{"A", "X1", dec("1")}, {"A", "X1", dec("2")}, {"A", "X2", dec("3")},
+                                  {"B", "X2", dec("4")}, {"B", "X2", dec("5")}});
+    const PageModel model = ReportLayout::layout(*store);
+    std::vector<int> typeRows;
+    std::vector<int> codeRows;
+    int amounts = 0;
+    for (const Page &page : model.pages) {
+        for (const PageItem &item : page.items) {
+            if (item.name == u"s_type"_s)
+                typeRows.push_back(item.row);
+            else if (item.name == u"s_code"_s)
+                codeRows.push_back(item.row);
+            else if (item.name == u"d_amount"_s)
+                ++amounts;
+        }
+    }
+    EXPECT_EQ(typeRows, c.typeRows);
+    EXPECT_EQ(codeRows, c.codeRows);
+    EXPECT_EQ(amounts, 5) << "columns not listed always print";
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportLayout, Suppression,
+                         ::testing::Values(SuppressionCase{"one page", 70, {0, 3}, {0, 2, 3}},
+                                           SuppressionCase{"two rows a page", 1500, {0, 2, 3, 4}, {0, 2, 3, 4}}));
+
+// ---- groups that start pages ----
+
+TEST(ReportLayout, GroupsOnNewPagesRestartThePageNumbers)
+{
+    const char *json = R"j({
+  "presentation": "report", "external": true,
+  "columns": [ { "name": "s_item", "type": "char(5)", "band": "groupHeader", "group": 1,
+                 "x": 10, "y": 0, "width": 200, "height": 60 },
+               { "name": "d_qty", "type": "decimal", "x": 10, "y": 0, "width": 200, "height": 60 } ],
+  "computes": [ { "name": "page_1", "expression": "'Page ' + page() + ' of ' + pageCount()", "band": "footer",
+                  "x": 10, "y": 0, "width": 400, "height": 60 } ],
+  "groups": [ { "by": "s_item", "headerHeight": 70, "newPage": true, "resetPage": true } ],
+  "bands": { "detail": 1000, "footer": 70 }
+})j";
+    // Item A needs two pages (four tall rows), item B one.
+    const auto store = makeStore(json, "r_test_pages.json",
+                                 {{"A", dec("1")}, {"A", dec("2")}, {"A", dec("3")}, {"A", dec("4")}, {"B", dec("5")}});
+    const PageModel model = ReportLayout::layout(*store);
+    QStringList footers;
+    for (int p = 0; p < int(model.pages.size()); ++p)
+        footers << model.texts(p, BandKind::Footer);
+    EXPECT_EQ(footers, (QStringList{u"Page 1 of 2"_s, u"Page 2 of 2"_s, u"Page 1 of 1"_s}));
+    ASSERT_EQ(model.pages.size(), 3u);
+    EXPECT_EQ(model.texts(2, BandKind::GroupHeader), QStringList{u"B"_s});
+}
+
+TEST(ReportLayout, PageTotalsInTheFooterAddTheRowsOfTheirPage)
+{
+    const char *json = R"j({
+  "presentation": "report", "external": true,
+  "columns": [ { "name": "d_qty", "type": "decimal", "x": 10, "y": 0, "width": 200, "height": 60 } ],
+  "computes": [ { "name": "f_page_qty", "expression": "sum(d_qty for page)", "band": "footer",
+                  "x": 10, "y": 0, "width": 400, "height": 60 } ],
+  "bands": { "detail": 1500, "footer": 70 }
+})j";
+    const auto store = makeStore(json, "r_test_page_total.json",
+                                 {{dec("1")}, {dec("2")}, {dec("3")}, {dec("4")}, {dec("5")}});
+    const PageModel model = ReportLayout::layout(*store);
+    QStringList footers;
+    for (int p = 0; p < int(model.pages.size()); ++p)
+        footers << model.texts(p, BandKind::Footer);
+    EXPECT_EQ(footers, (QStringList{u"3"_s, u"7"_s, u"5"_s}));
+}
+
+TEST(ReportLayout, NoRowsStillPrintsHeaderFooterAndZeroTotals)
+{
+    const auto store = makeStore(salesReportJson(), "r_test_sales.json", {}, {at(5, 1, 0), at(5, 31, 0)});
+    const PageModel model = ReportLayout::layout(*store, fixedClock());
+    ASSERT_EQ(model.pages.size(), 1u);
+    EXPECT_TRUE(model.texts(0, BandKind::Header).contains(u"Page 1 of 1"_s));
+    EXPECT_TRUE(model.texts(0, BandKind::Detail).isEmpty());
+    EXPECT_EQ(model.texts(0, BandKind::Summary), (QStringList{u"Total Amount :"_s, u".00"_s}));
+    EXPECT_EQ(model.texts(0, BandKind::Footer), QStringList{u"Printed By"_s});
+}
+
+TEST(ReportLayout, ExpressionThatDoesNotParseIsReportedAndTheRestPrints)
+{
+    // Built in code: the loader may refuse such a definition, a definition changed at run time not.
+    Definition def;
+    def.name = u"r_test_bad"_s;
+    def.presentation = Presentation::Report;
+    def.external = true;
+    ColumnDef qty;
+    qty.name = u"d_qty"_s;
+    qty.type = ValueType::Decimal;
+    qty.geometry = {10, 0, 200, 60};
+    def.columns.push_back(qty);
+    ComputeDef bad;
+    bad.name = u"f_bad"_s;
+    bad.expression = u"sum(d_qty for"_s;
+    bad.band = BandKind::Summary;
+    bad.geometry = {10, 0, 200, 60};
+    def.computes.push_back(bad);
+    def.bands.detail = 70;
+    def.bands.summary = 70;
+    DataStore store;
+    store.setDataObject(def);
+    store.setItem(store.insertRow(0), 1, dec("2"));
+    const PageModel model = ReportLayout::layout(store);
+    ASSERT_EQ(model.pages.size(), 1u);
+    EXPECT_EQ(model.texts(0, BandKind::Detail), QStringList{u"2"_s});
+    ASSERT_FALSE(model.problems.isEmpty());
+    EXPECT_TRUE(model.problems.join(u'\n').contains(u"sum(d_qty for"_s)) << str(model.problems.join(u'\n'));
+}
+
+TEST(ReportLayout, LandscapeDefinitionPrintsOnLandscapePaper)
+{
+    const char *json = R"j({
+  "presentation": "report", "external": true, "landscape": true,
+  "columns": [ { "name": "d_qty", "type": "decimal", "x": 10, "y": 0, "width": 200, "height": 60 } ],
+  "bands": { "detail": 70 }
+})j";
+    const auto store = makeStore(json, "r_test_wide.json", {{dec("1")}});
+    const PageModel model = ReportLayout::layout(*store);
+    EXPECT_EQ(model.orientation, QPageLayout::Landscape);
+    EXPECT_GT(model.size.width(), model.size.height());
+}
+
+} // namespace

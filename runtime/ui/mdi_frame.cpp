@@ -1,0 +1,167 @@
+#include "ui/mdi_frame.h"
+
+#include "core/events.h"
+#include "ui/menu.h"
+#include "ui/menu_presenter.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace rt {
+
+MdiFrame::MdiFrame(QWidget *parent)
+    : Window(parent),
+      m_menuBar(new QMenuBar(this)),
+      m_toolBar(new QToolBar(this)),
+      m_area(new QMdiArea(this)),
+      m_statusBar(new QStatusBar(this)),
+      m_presenter(new MenuPresenter(m_menuBar, m_toolBar, this))
+{
+    setKind(WindowKind::MdiFrame);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menuBar);
+    layout->addWidget(m_toolBar);
+    layout->addWidget(m_area, 1);
+    layout->addWidget(m_statusBar);
+    connect(m_area, &QMdiArea::subWindowActivated, this, &MdiFrame::syncActiveSheet);
+    connect(this, &Window::menuChanged, this, &MdiFrame::syncActiveSheet);
+}
+
+MdiFrame::~MdiFrame()
+{
+    // The sheets and the area go with the widget tree, after this object has stopped being a
+    // frame; nothing they report may reach it any more.
+    disconnect(m_area, nullptr, this, nullptr);
+    for (QMdiSubWindow *sub : m_area->subWindowList()) {
+        if (Window *sheet = sheetOf(sub))
+            disconnect(sheet, nullptr, this, nullptr);
+    }
+}
+
+Window *MdiFrame::sheetOf(QMdiSubWindow *subWindow)
+{
+    return subWindow ? qobject_cast<Window *>(subWindow->widget()) : nullptr;
+}
+
+QList<Window *> MdiFrame::sheets() const
+{
+    QList<Window *> result;
+    const QList<QMdiSubWindow *> backToFront = m_area->subWindowList(QMdiArea::StackingOrder);
+    for (auto it = backToFront.crbegin(); it != backToFront.crend(); ++it) {
+        Window *sheet = sheetOf(*it);
+        if (sheet && !sheet->isShuttingDown())
+            result << sheet;
+    }
+    return result;
+}
+
+Window *MdiFrame::GetFirstSheet() const
+{
+    const QList<Window *> all = sheets();
+    return all.isEmpty() ? nullptr : all.first();
+}
+
+Window *MdiFrame::GetNextSheet(const Window *sheet) const
+{
+    const QList<Window *> all = sheets();
+    const qsizetype i = all.indexOf(sheet);
+    return i < 0 || i + 1 >= all.size() ? nullptr : all.at(i + 1);
+}
+
+void MdiFrame::SetMicroHelp(const QString &text)
+{
+    m_statusBar->showMessage(text);
+}
+
+QPoint MdiFrame::cascadePosition() const
+{
+    const Window *front = GetFirstSheet();
+    if (!front)
+        return {0, 0};
+    const int step = std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const QPoint next = front->container()->pos() + QPoint(step, step);
+    const QSize area = m_area->viewport()->size();
+    // Start again at the top left once the title bar would leave the client area.
+    if (next.x() + step > area.width() || next.y() + step > area.height())
+        return {0, 0};
+    return next;
+}
+
+void MdiFrame::addSheet(Window *sheet)
+{
+    const QSize outer = sheet->size();  // the class's own Width and Height
+    const QPoint at = cascadePosition();
+    QMdiSubWindow *sub = m_area->addSubWindow(sheet);
+    sub->hide();
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->resize(outer);
+    sub->move(at);
+    sheet->attachToFrame(this, sub);
+    connect(sheet, &Window::closed, this, &MdiFrame::syncActiveSheet);
+    connect(sheet, &Window::menuChanged, this, &MdiFrame::syncActiveSheet);
+}
+
+void MdiFrame::showSheet(Window *sheet)
+{
+    QWidget *sub = sheet->container();
+    sub->show();
+    sheet->show();
+    sheet->bringToTop();
+    syncActiveSheet();
+}
+
+void MdiFrame::syncActiveSheet()
+{
+    Window *wanted = sheetOf(m_area->currentSubWindow());
+    if (!wanted || wanted->isShuttingDown() || wanted->container()->isHidden())
+        wanted = GetFirstSheet();
+    if (wanted && wanted->container()->isHidden())
+        wanted = nullptr;
+    if (wanted != m_activeSheet) {
+        QPointer<Window> previous = m_activeSheet;
+        m_activeSheet = wanted;
+        if (wanted && m_area->currentSubWindow() != wanted->container())
+            m_area->setActiveSubWindow(static_cast<QMdiSubWindow *>(wanted->container()));
+        if (previous && !previous->isShuttingDown())
+            triggerEvent(previous, "deactivate");
+        if (wanted && m_activeSheet == wanted)
+            triggerEvent(wanted, "activate");
+    }
+    Menu *own = menu();
+    presentMenu(m_activeSheet && m_activeSheet->menu() ? m_activeSheet->menu() : own);
+}
+
+void MdiFrame::presentMenu(Menu *menu)
+{
+    m_presented = menu;
+    m_presenter->present(menu);
+}
+
+void MdiFrame::activationChanged(bool active)
+{
+    if (active) {
+        Window::activationChanged(true);
+        if (m_activeSheet)
+            triggerEvent(m_activeSheet, "activate");
+    } else {
+        if (m_activeSheet)
+            triggerEvent(m_activeSheet, "deactivate");
+        Window::activationChanged(false);
+    }
+}
+
+void MdiFrame::closeOwnedWindows()
+{
+    for (Window *sheet : sheets())
+        sheet->closeWithoutQuery();
+}
+
+} // namespace rt

@@ -1,0 +1,187 @@
+#include "core/events.h"
+#include "ui/mdi_frame.h"
+#include "ui/menu.h"
+#include "ui/window_open.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList g_events;
+
+class w_frame_sheet : public rt::Window
+{
+    Q_OBJECT
+public:
+    w_frame_sheet() { Resize(1100, 800); }
+    long open() override
+    {
+        setTitle(rt::message().StringParm);
+        return 0;
+    }
+    long activate() override
+    {
+        g_events << u"activate "_s + windowTitle();
+        return 0;
+    }
+    long deactivate() override
+    {
+        g_events << u"deactivate "_s + windowTitle();
+        return 0;
+    }
+    long close() override
+    {
+        g_events << u"close "_s + windowTitle();
+        return 0;
+    }
+};
+
+RT_REGISTER_WINDOW(w_frame_sheet)
+
+class m_test : public rt::Menu
+{
+    Q_OBJECT
+protected:
+    void build() override { addItem(u"m_file"_s)->setText(u"&File"_s); }
+};
+
+class MdiFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_events.clear();
+        frame = new rt::MdiFrame;
+        frame->setMenu(rt::Menu::create<m_test>(frame));
+        frame->resize(1400, 1000);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        delete frame;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    w_frame_sheet *open(const QString &title, bool withMenu = false)
+    {
+        QPointer<rt::Window> sheet;
+        EXPECT_EQ(rt::OpenSheetWithParm(sheet, title, u"w_frame_sheet"_s, frame), 1);
+        if (withMenu)
+            sheet->setMenu(rt::Menu::create<m_test>(sheet));
+        return qobject_cast<w_frame_sheet *>(sheet.data());
+    }
+    static QStringList titles(const QList<rt::Window *> &windows)
+    {
+        QStringList t;
+        for (const rt::Window *w : windows)
+            t << w->Title();
+        return t;
+    }
+    rt::MdiFrame *frame = nullptr;
+};
+
+TEST_F(MdiFrameTest, ActiveSheetAndFrontToBackOrder)
+{
+    EXPECT_EQ(frame->GetActiveSheet(), nullptr);
+    EXPECT_EQ(frame->GetFirstSheet(), nullptr);
+    w_frame_sheet *a = open(u"A"_s);
+    w_frame_sheet *b = open(u"B"_s);
+    w_frame_sheet *c = open(u"C"_s);
+    EXPECT_EQ(frame->GetActiveSheet(), c);
+    EXPECT_EQ(titles(frame->sheets()), (QStringList{u"C"_s, u"B"_s, u"A"_s}));
+
+    a->bringToTop();
+    EXPECT_EQ(frame->GetActiveSheet(), a);
+    EXPECT_EQ(frame->GetFirstSheet(), a);
+    EXPECT_EQ(frame->GetNextSheet(a), c);
+    EXPECT_EQ(frame->GetNextSheet(c), b);
+    EXPECT_EQ(frame->GetNextSheet(b), nullptr);
+
+    ASSERT_EQ(a->Close(), 1);
+    EXPECT_EQ(frame->GetActiveSheet(), c) << "the next sheet in front becomes active";
+    EXPECT_EQ(titles(frame->sheets()), (QStringList{u"C"_s, u"B"_s}));
+}
+
+TEST_F(MdiFrameTest, SheetsGetActivateAndDeactivateAsTheActiveSheetChanges)
+{
+    w_frame_sheet *a = open(u"A"_s);
+    w_frame_sheet *b = open(u"B"_s);
+    a->bringToTop();
+    b->Close();
+    EXPECT_EQ(g_events.join(u", "_s).toStdString(),
+              "activate A, deactivate A, activate B, deactivate B, activate A, close B");
+}
+
+TEST_F(MdiFrameTest, ActiveSheetFollowsTheFramesOwnActivation)
+{
+    open(u"A"_s);
+    rt::setScript(frame, "activate", [](const rt::EventArgs &) -> long {
+        g_events << u"activate frame"_s;
+        return 0;
+    });
+    rt::setScript(frame, "deactivate", [](const rt::EventArgs &) -> long {
+        g_events << u"deactivate frame"_s;
+        return 0;
+    });
+    QApplication::setActiveWindow(nullptr);
+    g_events.clear();
+    QApplication::setActiveWindow(frame);
+    QApplication::setActiveWindow(nullptr);
+    EXPECT_EQ(g_events.join(u", "_s).toStdString(),
+              "activate frame, activate A, deactivate A, deactivate frame");
+}
+
+TEST_F(MdiFrameTest, MenuBarShowsTheActiveSheetsMenuOrTheFramesOwn)
+{
+    rt::Menu *own = frame->menu();
+    EXPECT_EQ(frame->presentedMenu(), own);
+    w_frame_sheet *plain = open(u"plain"_s);
+    EXPECT_EQ(frame->presentedMenu(), own) << "a sheet without a menu shows the frame's";
+    w_frame_sheet *withMenu = open(u"menu"_s, true);
+    EXPECT_EQ(frame->presentedMenu(), withMenu->menu());
+    EXPECT_EQ(frame->menuBar()->actions().size(), 1);
+    plain->bringToTop();
+    EXPECT_EQ(frame->presentedMenu(), own);
+    withMenu->bringToTop();
+    plain->Close();
+    withMenu->Close();
+    EXPECT_EQ(frame->presentedMenu(), own);
+}
+
+TEST_F(MdiFrameTest, WindowStateOfSheetsAndFrame)
+{
+    w_frame_sheet *a = open(u"A"_s);
+    a->setState(rt::WindowState::Maximized);
+    EXPECT_EQ(a->state(), rt::WindowState::Maximized);
+    EXPECT_TRUE(a->container()->isMaximized());
+    a->setState(rt::WindowState::Normal);
+    EXPECT_EQ(a->state(), rt::WindowState::Normal);
+    EXPECT_EQ(a->Width(), 1100) << "back to its own size";
+    frame->setState(rt::WindowState::Minimized);
+    EXPECT_EQ(frame->state(), rt::WindowState::Minimized);
+    frame->setState(rt::WindowState::Normal);
+    EXPECT_EQ(frame->state(), rt::WindowState::Normal);
+}
+
+TEST_F(MdiFrameTest, ClosingTheFrameClosesItsSheets)
+{
+    QPointer<w_frame_sheet> a = open(u"A"_s);
+    QPointer<w_frame_sheet> b = open(u"B"_s);
+    g_events.clear();
+    ASSERT_EQ(frame->Close(), 1);
+    EXPECT_FALSE(rt::IsValid(a));
+    EXPECT_FALSE(rt::IsValid(b));
+    EXPECT_TRUE(g_events.contains(u"close A"_s));
+    EXPECT_TRUE(g_events.contains(u"close B"_s));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frame = nullptr;
+}
+
+} // namespace
+
+#include "mdi_frame_test.moc"

@@ -1,0 +1,128 @@
+#include "ui/prompter.h"
+
+#include "core/events.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+std::vector<QMessageBox::StandardButton> standardButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::OK: return {QMessageBox::Ok};
+    case MessageButtons::OKCancel: return {QMessageBox::Ok, QMessageBox::Cancel};
+    case MessageButtons::YesNo: return {QMessageBox::Yes, QMessageBox::No};
+    case MessageButtons::YesNoCancel: return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    case MessageButtons::RetryCancel: return {QMessageBox::Retry, QMessageBox::Cancel};
+    }
+    return {QMessageBox::Ok};
+}
+
+QMessageBox::Icon boxIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::StopSign: return QMessageBox::Critical;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::None: return QMessageBox::NoIcon;
+    }
+    return QMessageBox::NoIcon;
+}
+
+std::unique_ptr<Prompter> &installed()
+{
+    static std::unique_ptr<Prompter> p = std::make_unique<DialogPrompter>();
+    return p;
+}
+
+} // namespace
+
+int buttonCount(MessageButtons buttons)
+{
+    return int(standardButtons(buttons).size());
+}
+
+Prompter::~Prompter() = default;
+
+int DialogPrompter::ask(const Question &question)
+{
+    QMessageBox box(boxIcon(question.icon), question.title, question.text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    const auto kinds = standardButtons(question.buttons);
+    std::vector<QAbstractButton *> buttons;
+    for (QMessageBox::StandardButton kind : kinds)
+        buttons.push_back(box.addButton(kind));
+    const int count = int(buttons.size());
+    const int defaultIndex = question.defaultButton >= 1 && question.defaultButton <= count
+                                 ? question.defaultButton - 1 : 0;
+    box.setDefaultButton(static_cast<QPushButton *>(buttons[size_t(defaultIndex)]));
+    box.setEscapeButton(buttons.back());
+    {
+        ModalScope modal;
+        box.exec();
+    }
+    const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return it == buttons.end() ? count : int(it - buttons.begin()) + 1;
+}
+
+void ScriptedPrompter::answer(int button)
+{
+    m_answers << [button](const Question &) { return button; };
+}
+
+void ScriptedPrompter::answer(Answer answer)
+{
+    m_answers << std::move(answer);
+}
+
+int ScriptedPrompter::ask(const Question &question)
+{
+    m_asked << question;
+    ModalScope modal;
+    QCoreApplication::processEvents();
+    if (m_answers.isEmpty()) {
+        m_unanswered << question;
+        return 1;
+    }
+    const Answer next = m_answers.takeFirst();
+    const int button = next(question);
+    if (button < 1 || button > buttonCount(question.buttons)) {
+        m_unanswered << question;
+        return 1;
+    }
+    return button;
+}
+
+std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> p)
+{
+    if (!p)
+        p = std::make_unique<DialogPrompter>();
+    std::swap(p, installed());
+    return p;
+}
+
+Prompter &prompter()
+{
+    return *installed();
+}
+
+int MessageBox(const QString &title, const QString &text, MessageIcon icon,
+               MessageButtons buttons, int defaultButton)
+{
+    Question q;
+    q.title = title;
+    q.text = text;
+    q.icon = icon;
+    q.buttons = buttons;
+    q.defaultButton = defaultButton;
+    return prompter().ask(q);
+}
+
+} // namespace rt

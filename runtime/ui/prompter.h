@@ -1,0 +1,80 @@
+#pragma once
+// Message boxes. Every box the runtime or a form shows goes through the installed Prompter,
+// so tests can answer them and see what was asked. The answer is the number of the button
+// chosen in the set's order: OK 1; OK/Cancel 1, 2; Yes/No 1, 2; Yes/No/Cancel 1, 2, 3;
+// Retry/Cancel 1, 2.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace rt {
+
+enum class MessageIcon { Information, StopSign, Exclamation, Question, None };
+enum class MessageButtons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel };
+
+int buttonCount(MessageButtons buttons);
+
+struct Question
+{
+    QString title;
+    QString text;
+    MessageIcon icon = MessageIcon::Information;
+    MessageButtons buttons = MessageButtons::OK;
+    int defaultButton = 1;
+    // Filled by the application's coded messages: the message code and the texts put into it.
+    QString code;
+    QStringList extras;
+};
+
+class Prompter
+{
+public:
+    virtual ~Prompter();
+    // Shows the question and returns the button chosen (1-based, see above).
+    virtual int ask(const Question &question) = 0;
+};
+
+// A QMessageBox, modal, raising the post queue's modal level while it is open. Esc or the
+// close box answers with the last button (Cancel, No), or OK when it is the only one.
+class DialogPrompter : public Prompter
+{
+public:
+    int ask(const Question &question) override;
+};
+
+// Answers from a queue of scripted answers and records every question. While a question is
+// "shown" the modal level is raised and pending events are processed, as a real box would.
+// A question without a scripted answer, or whose answer is not one of its buttons, is
+// answered with 1 and recorded in unanswered(), so a test can assert none was left.
+class ScriptedPrompter : public Prompter
+{
+public:
+    using Answer = std::function<int(const Question &question)>;
+
+    void answer(int button);
+    void answer(Answer answer);
+    int ask(const Question &question) override;
+
+    const QList<Question> &asked() const { return m_asked; }
+    const QList<Question> &unanswered() const { return m_unanswered; }
+    int pendingAnswers() const { return int(m_answers.size()); }
+
+private:
+    QList<Answer> m_answers;
+    QList<Question> m_asked;
+    QList<Question> m_unanswered;
+};
+
+// Installs the prompter for every later question and returns the one it replaces; null
+// installs a DialogPrompter.
+std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> prompter);
+Prompter &prompter();
+
+// The scripts' MessageBox.
+int MessageBox(const QString &title, const QString &text,
+               MessageIcon icon = MessageIcon::Information,
+               MessageButtons buttons = MessageButtons::OK, int defaultButton = 1);
+
+} // namespace rt

@@ -1,0 +1,98 @@
+#include "ui/prompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(ScriptedPrompter, AnswersInOrderAndRecordsEveryQuestion)
+{
+    rt::ScriptedPrompter p;
+    p.answer(2);
+    p.answer([](const rt::Question &q) { return q.text.contains(u"again"_s) ? 3 : 1; });
+    rt::Question coded;
+    coded.title = u"Save"_s;
+    coded.text = u"Save again?"_s;
+    coded.buttons = rt::MessageButtons::YesNoCancel;
+    coded.code = u"SYS0100001"_s;
+    coded.extras = {u"Sales"_s};
+    EXPECT_EQ(p.ask({u"Exit"_s, u"Exit now?"_s, rt::MessageIcon::Question, rt::MessageButtons::YesNo}), 2);
+    EXPECT_EQ(p.ask(coded), 3);
+    ASSERT_EQ(p.asked().size(), 2);
+    EXPECT_EQ(p.asked()[1].code, u"SYS0100001"_s);
+    EXPECT_EQ(p.asked()[1].extras, QStringList{u"Sales"_s});
+    EXPECT_TRUE(p.unanswered().isEmpty());
+    EXPECT_EQ(p.pendingAnswers(), 0);
+}
+
+TEST(ScriptedPrompter, MissingOrImpossibleAnswersAreRecordedAndAnsweredWithTheFirstButton)
+{
+    rt::ScriptedPrompter p;
+    p.answer(3);  // Yes/No has no third button
+    EXPECT_EQ(p.ask({u"t"_s, u"two buttons"_s, rt::MessageIcon::Question, rt::MessageButtons::YesNo}), 1);
+    EXPECT_EQ(p.ask({u"t"_s, u"nothing scripted"_s, rt::MessageIcon::StopSign, rt::MessageButtons::RetryCancel}), 1);
+    ASSERT_EQ(p.unanswered().size(), 2);
+    EXPECT_EQ(p.unanswered()[0].text, u"two buttons"_s);
+    EXPECT_EQ(p.unanswered()[1].text, u"nothing scripted"_s);
+}
+
+TEST(Prompter, InstalledPrompterAnswersMessageBox)
+{
+    auto scripted = std::make_unique<rt::ScriptedPrompter>();
+    rt::ScriptedPrompter *p = scripted.get();
+    p->answer(2);
+    auto previous = rt::setPrompter(std::move(scripted));
+    EXPECT_EQ(rt::MessageBox(u"Title"_s, u"Text"_s, rt::MessageIcon::Exclamation, rt::MessageButtons::OKCancel), 2);
+    ASSERT_EQ(p->asked().size(), 1);
+    EXPECT_EQ(p->asked()[0].icon, rt::MessageIcon::Exclamation);
+    EXPECT_EQ(p->asked()[0].buttons, rt::MessageButtons::OKCancel);
+    rt::setPrompter(std::move(previous));
+}
+
+// The real box, answered by clicking (or pressing Esc) while it is up.
+struct DialogCase
+{
+    rt::MessageButtons buttons;
+    QMessageBox::StandardButton click;  // NoButton: press Esc
+    int expected;
+};
+
+class DialogPrompterTest : public ::testing::TestWithParam<DialogCase>
+{
+};
+
+TEST_P(DialogPrompterTest, MapsTheButtonToItsNumber)
+{
+    const DialogCase c = GetParam();
+    bool sawBox = false;
+    QTimer::singleShot(20, qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        sawBox = true;
+        if (c.click == QMessageBox::NoButton)
+            box->reject();
+        else
+            box->button(c.click)->click();
+    });
+    rt::DialogPrompter prompter;
+    EXPECT_EQ(prompter.ask({u"t"_s, u"q"_s, rt::MessageIcon::Question, c.buttons}), c.expected);
+    EXPECT_TRUE(sawBox);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, DialogPrompterTest,
+    ::testing::Values(DialogCase{rt::MessageButtons::OK, QMessageBox::Ok, 1},
+                      DialogCase{rt::MessageButtons::OKCancel, QMessageBox::Cancel, 2},
+                      DialogCase{rt::MessageButtons::YesNo, QMessageBox::Yes, 1},
+                      DialogCase{rt::MessageButtons::YesNoCancel, QMessageBox::No, 2},
+                      DialogCase{rt::MessageButtons::YesNoCancel, QMessageBox::NoButton, 3},
+                      DialogCase{rt::MessageButtons::YesNo, QMessageBox::NoButton, 2},
+                      DialogCase{rt::MessageButtons::RetryCancel, QMessageBox::Retry, 1}));
+
+} // namespace

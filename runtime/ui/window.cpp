@@ -1,0 +1,342 @@
+#include "ui/window.h"
+
+#include "core/colour.h"
+#include "core/events.h"
+#include "core/key_codes.h"
+#include "core/program_folder.h"
+#include "core/units.h"
+#include "ui/mdi_frame.h"
+#include "ui/menu.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace rt {
+
+namespace {
+
+// Raises a window's key event for every key press that reaches it or one of its controls.
+// Installed once on the application, so it sees the press before the focused control does.
+class KeyRouter : public QObject
+{
+public:
+    static void ensureInstalled()
+    {
+        static KeyRouter *router = nullptr;
+        if (!router && qApp) {
+            router = new KeyRouter(qApp);
+            qApp->installEventFilter(router);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        // An unhandled press travels up to the parents with the same event object; only its
+        // first delivery counts.
+        if (event == m_lastEvent && m_lastReceiver && m_lastReceiver != widget
+            && widget->isAncestorOf(m_lastReceiver)) {
+            m_lastReceiver = widget;
+            return false;
+        }
+        m_lastEvent = event;
+        m_lastReceiver = widget;
+        Window *window = owningWindow(widget);
+        if (!window || window->isClosing())
+            return false;
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const KeyCode code = keyCodeFromQt(keyEvent->key(), keyEvent->modifiers());
+        if (code.code != 0)
+            triggerEvent(window, "key", long(code.code), long(code.flags));
+        return false;
+    }
+
+private:
+    using QObject::QObject;
+
+    // The nearest window class around the widget, not crossing into another top-level widget
+    // (a message box over a window is not part of it).
+    static Window *owningWindow(QWidget *w)
+    {
+        for (; w; w = w->parentWidget()) {
+            if (auto *window = qobject_cast<Window *>(w))
+                return window;
+            if (w->isWindow())
+                return nullptr;
+        }
+        return nullptr;
+    }
+
+    const QEvent *m_lastEvent = nullptr;
+    QPointer<QWidget> m_lastReceiver;
+};
+
+
+long sizeTypeOf(Qt::WindowStates states)
+{
+    if (states & Qt::WindowMinimized)
+        return 1;
+    if (states & Qt::WindowMaximized)
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+Window::Window(QWidget *parent) : QWidget(parent), m_backColor(ColorWindowBackground)
+{
+    KeyRouter::ensureInstalled();
+    connect(&m_timer, &QTimer::timeout, this, [this] { triggerEvent(this, "timer"); });
+}
+
+Window::~Window() = default;
+
+QString Window::className() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
+QWidget *Window::container()
+{
+    return m_subWindow ? m_subWindow.data() : this;
+}
+
+const QWidget *Window::container() const
+{
+    return m_subWindow ? m_subWindow.data() : this;
+}
+
+Menu *Window::menu() const
+{
+    return static_cast<Menu *>(m_menu.data());
+}
+
+MdiFrame *Window::frame() const
+{
+    return static_cast<MdiFrame *>(m_frame.data());
+}
+
+int Window::X() const { return units::toUnitsX(container()->x()); }
+int Window::Y() const { return units::toUnitsY(container()->y()); }
+int Window::Width() const { return units::toUnitsX(container()->width()); }
+int Window::Height() const { return units::toUnitsY(container()->height()); }
+
+void Window::setX(int x) { container()->move(units::toPixelsX(x), container()->y()); }
+void Window::setY(int y) { container()->move(container()->x(), units::toPixelsY(y)); }
+void Window::setWidth(int width) { container()->resize(units::toPixelsX(width), container()->height()); }
+void Window::setHeight(int height) { container()->resize(container()->width(), units::toPixelsY(height)); }
+
+void Window::Move(int x, int y)
+{
+    container()->move(units::toPixelsX(x), units::toPixelsY(y));
+}
+
+void Window::Resize(int width, int height)
+{
+    container()->resize(units::toPixelsX(width), units::toPixelsY(height));
+}
+
+void Window::setBackColor(long long color)
+{
+    m_backColor = color;
+    const auto colour = decodeColor(color);
+    setAutoFillBackground(colour.has_value());
+    QPalette p = palette();
+    p.setColor(QPalette::Window, colour.value_or(QApplication::palette().color(QPalette::Window)));
+    setPalette(p);
+}
+
+bool Window::setIcon(const QString &fileName)
+{
+    m_iconName = fileName;
+    const QString path = fileName.startsWith(u':') ? fileName : ProgramFolder::resolve(fileName);
+    if (fileName.isEmpty() || !QFileInfo::exists(path)) {
+        setWindowIcon(QIcon());
+        return false;
+    }
+    const QIcon icon(path);
+    setWindowIcon(icon);
+    if (m_subWindow)
+        m_subWindow->setWindowIcon(icon);
+    return !icon.isNull();
+}
+
+WindowState Window::state() const
+{
+    switch (sizeTypeOf(container()->windowState())) {
+    case 1: return WindowState::Minimized;
+    case 2: return WindowState::Maximized;
+    default: return WindowState::Normal;
+    }
+}
+
+void Window::setState(WindowState state)
+{
+    QWidget *c = container();
+    const Qt::WindowStates keep = c->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized);
+    Qt::WindowStates wanted = keep;
+    if (state == WindowState::Maximized)
+        wanted |= Qt::WindowMaximized;
+    else if (state == WindowState::Minimized)
+        wanted |= Qt::WindowMinimized;
+    if (!c->isVisible()) {
+        c->setWindowState(wanted);
+        return;
+    }
+    switch (state) {
+    case WindowState::Maximized: c->showMaximized(); break;
+    case WindowState::Minimized: c->showMinimized(); break;
+    case WindowState::Normal: c->showNormal(); break;
+    }
+}
+
+void Window::bringToTop()
+{
+    if (m_subWindow) {
+        m_subWindow->raise();
+        auto *sub = static_cast<QMdiSubWindow *>(m_subWindow.data());
+        if (QMdiArea *area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+        return;
+    }
+    raise();
+    activateWindow();
+}
+
+void Window::setMenu(Menu *menu)
+{
+    if (menu == this->menu())
+        return;
+    if (m_menu && m_menu->parent() == this)
+        m_menu->deleteLater();
+    m_menu = static_cast<QObject *>(menu);
+    if (menu && !menu->parent())
+        menu->setParent(this);
+    emit menuChanged();
+}
+
+long Window::Timer(double seconds)
+{
+    if (!(seconds >= 0.0))
+        return -1;
+    if (seconds == 0.0) {
+        m_timer.stop();
+        return 1;
+    }
+    m_timer.start(std::max(1, int(seconds * 1000.0 + 0.5)));
+    return 1;
+}
+
+long Window::Close()
+{
+    if (m_closeState != CloseState::Open)
+        return 0;
+    m_closeState = CloseState::Querying;
+    if (triggerEvent(this, "closequery") == 1) {
+        m_closeState = CloseState::Open;
+        return 0;
+    }
+    finishClose();
+    return 1;
+}
+
+void Window::closeWithoutQuery()
+{
+    if (m_closeState == CloseState::Open)
+        finishClose();
+}
+
+void Window::finishClose()
+{
+    // From here on a close request (a script closing again from the close event) is a no-op.
+    m_closeState = CloseState::Closing;
+    m_timer.stop();
+    triggerEvent(this, "close");
+    closeOwnedWindows();
+    const QList<QObject *> parts = findChildren<QObject *>();
+    for (QObject *part : parts)
+        triggerEvent(part, "destructor");
+    triggerEvent(this, "destroy");
+    m_closeState = CloseState::Closed;
+    container()->hide();
+    emit closed();
+    container()->deleteLater();
+}
+
+void Window::runOpenEvents()
+{
+    triggerEvent(this, "create");
+    const QList<QObject *> parts = findChildren<QObject *>();
+    for (QObject *part : parts) {
+        if (isClosing())
+            return;
+        triggerEvent(part, "constructor");
+    }
+    if (!isClosing())
+        triggerEvent(this, "open");
+}
+
+void Window::attachToFrame(MdiFrame *frame, QMdiSubWindow *subWindow)
+{
+    m_frame = frame;
+    m_subWindow = subWindow;
+    if (!windowIcon().isNull())
+        subWindow->setWindowIcon(windowIcon());
+}
+
+void Window::closeEvent(QCloseEvent *event)
+{
+    if (m_closeState == CloseState::Closed) {
+        event->accept();
+        return;
+    }
+    if (m_closeState != CloseState::Open || Close() != 1)
+        event->ignore();
+    else
+        event->accept();
+}
+
+void Window::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (isClosing())
+        return;
+    triggerEvent(this, "resize", sizeTypeOf(container()->windowState()),
+                 long(units::toUnitsX(width())), long(units::toUnitsY(height())));
+}
+
+bool Window::event(QEvent *event)
+{
+    if (isWindow() && !isClosing()) {
+        if (event->type() == QEvent::WindowActivate)
+            activationChanged(true);
+        else if (event->type() == QEvent::WindowDeactivate)
+            activationChanged(false);
+    }
+    return QWidget::event(event);
+}
+
+void Window::activationChanged(bool active)
+{
+    triggerEvent(this, active ? "activate" : "deactivate");
+}
+
+long Window::create() { return 0; }
+long Window::open() { return 0; }
+long Window::closequery() { return 0; }
+long Window::close() { return 0; }
+long Window::destroy() { return 0; }
+long Window::key(long, long) { return 0; }
+long Window::resize(long, long, long) { return 0; }
+long Window::activate() { return 0; }
+long Window::deactivate() { return 0; }
+long Window::timer() { return 0; }
+
+} // namespace rt

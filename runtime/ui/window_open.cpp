@@ -1,0 +1,116 @@
+#include "ui/window_open.h"
+
+#include "core/events.h"
+#include "ui/mdi_frame.h"
+#include "ui/modal_driver.h"
+
+#include <QApplication>
+#include <optional>
+
+namespace rt {
+
+bool IsValid(const QObject *object)
+{
+    if (!object)
+        return false;
+    if (auto *window = qobject_cast<const Window *>(object))
+        return !window->isClosed();
+    return true;
+}
+
+namespace detail {
+
+bool mayOpen(const QMetaObject &mo)
+{
+    return ClassRegistry::mayOpen(QString::fromLatin1(mo.className()));
+}
+
+long openWindow(Window *window, QWidget *parent)
+{
+    const WindowKind kind = window->kind();
+    const bool modal = kind == WindowKind::Response;
+    if (modal && !parent)
+        parent = QApplication::activeWindow();
+    if (kind == WindowKind::Child && parent) {
+        window->setParent(parent);
+    } else if (parent && (kind == WindowKind::Popup || modal)) {
+        const QPoint at = window->pos();
+        window->setParent(parent, modal ? Qt::Dialog : Qt::Window);
+        window->move(at);
+    }
+    // A response window's own events, open included, run at its modal level, so what it
+    // posts runs while it is open and what the opener posted waits.
+    std::optional<ModalScope> scope;
+    if (modal) {
+        scope.emplace();
+        window->setWindowModality(Qt::ApplicationModal);
+    }
+    QPointer<Window> guard(window);
+    window->runOpenEvents();
+    if (!IsValid(guard))
+        return 1;
+    window->show();
+    if (modal) {
+        modalDriver().run(*window);
+        // The driver returns once the window has closed; one that was left open is closed
+        // here so the opener never continues under a window it cannot reach.
+        if (IsValid(guard))
+            guard->closeWithoutQuery();
+    }
+    return 1;
+}
+
+long openSheet(Window *sheet, MdiFrame *frame)
+{
+    frame->addSheet(sheet);
+    QPointer<Window> guard(sheet);
+    sheet->runOpenEvents();
+    if (IsValid(guard))
+        frame->showSheet(sheet);
+    return 1;
+}
+
+} // namespace detail
+
+long Open(QPointer<Window> &var, const QString &className, QWidget *parent)
+{
+    if (IsValid(var)) {
+        var->bringToTop();
+        return 1;
+    }
+    if (!ClassRegistry::mayOpen(className))
+        return -1;
+    Window *window = ClassRegistry::createAs<Window>(className);
+    if (!window)
+        return -1;
+    var = window;
+    return detail::openWindow(window, parent);
+}
+
+Window *OpenSheet(const QString &className, MdiFrame *frame)
+{
+    if (!frame || !ClassRegistry::mayOpen(className))
+        return nullptr;
+    Window *sheet = ClassRegistry::createAs<Window>(className);
+    if (!sheet)
+        return nullptr;
+    QPointer<Window> guard(sheet);
+    detail::openSheet(sheet, frame);
+    return guard.data();
+}
+
+long OpenSheet(QPointer<Window> &var, const QString &className, MdiFrame *frame)
+{
+    Window *sheet = OpenSheet(className, frame);
+    if (!sheet)
+        return -1;
+    var = sheet;
+    return 1;
+}
+
+long Close(Window *window)
+{
+    return IsValid(window) ? window->Close() : -1;
+}
+
+} // namespace rt
