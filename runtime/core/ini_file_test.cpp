@@ -4,34 +4,15 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "testing/temp_program_folder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 // Each test gets an empty program folder.
-class IniFileTest : public ::testing::Test
+class IniFileTest : public rt::testing::TempProgramFolder
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        rt::ProgramFolder::setPath(m_dir.path());
-    }
-    void TearDown() override { rt::ProgramFolder::setPath({}); }
-
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(m_dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    QByteArray read(const QString &name)
-    {
-        QFile f(m_dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-
-    QTemporaryDir m_dir;
 };
 
 const QString defaultText = QStringLiteral("DEFAULT");

@@ -5,34 +5,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "testing/temp_program_folder.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class ProgramFolderTest : public ::testing::Test
+class ProgramFolderTest : public rt::testing::TempProgramFolder
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_dir.isValid());
-        rt::ProgramFolder::setPath(m_dir.path());
-        m_folder = QDir::cleanPath(m_dir.path());
+        TempProgramFolder::SetUp();
+        m_folder = folder();
     }
-    void TearDown() override { rt::ProgramFolder::setPath({}); }
-
-    void write(const QString &name, const QByteArray &bytes)
-    {
-        QFile f(m_dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(bytes), bytes.size());
-    }
-    QByteArray read(const QString &name)
-    {
-        QFile f(m_dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-
-    QTemporaryDir m_dir;
     QString m_folder;
 };
 

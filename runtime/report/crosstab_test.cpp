@@ -11,11 +11,6 @@ using namespace rt::testing;
 
 namespace {
 
-std::string str(const QString &s)
-{
-    return s.toStdString();
-}
-
 std::string shown(const Value &v)
 {
     return v.isNull() ? std::string("(empty)") : v.toDecimal().toString(2).toStdString();

@@ -23,11 +23,6 @@ using namespace rt::testing;
 
 namespace {
 
-std::string str(const QString &s)
-{
-    return s.toStdString();
-}
-
 // The text of a PDF as pdftotext reads it; null when the tool is missing.
 std::optional<QString> pdfText(const QString &path)
 {

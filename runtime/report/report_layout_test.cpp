@@ -12,11 +12,6 @@ using namespace rt::testing;
 
 namespace {
 
-std::string str(const QString &s)
-{
-    return s.toStdString();
-}
-
 ReportOptions fixedClock()
 {
     ReportOptions options;

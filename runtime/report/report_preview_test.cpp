@@ -16,11 +16,6 @@ using namespace rt::testing;
 
 namespace {
 
-std::string str(const QString &s)
-{
-    return s.toStdString();
-}
-
 class Preview : public ::testing::Test
 {
 protected:

@@ -7,29 +7,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include "testing/temp_program_folder.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class HelpTest : public ::testing::Test
+class HelpTest : public rt::testing::TempProgramFolder
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        rt::ProgramFolder::setPath(folder.path());
-    }
-    void TearDown() override { rt::ProgramFolder::setPath({}); }
-    void page(const QString &name, const QByteArray &html)
-    {
-        QDir(folder.path()).mkpath(u"manual"_s);
-        QFile f(folder.filePath(u"manual/"_s + name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(html);
-    }
-    QTemporaryDir folder;
+    void page(const QString &name, const QByteArray &html) { write(u"manual/"_s + name, html); }
 };
 
 TEST(HelpTopicName, NormalisesKeywordsAndNeverLeavesTheManual)
@@ -46,9 +35,9 @@ TEST_F(HelpTest, ResolvesTheTopicOrFallsBackToTheIndex)
     EXPECT_EQ(rt::helpTopicPath(u"Sales Entry"_s), QString()) << "no manual at all";
     page(u"index.html"_s, "<html><head><title>Manual</title></head><body>Index</body></html>");
     page(u"sales-entry.html"_s, "<html><head><title>Sales Entry</title></head><body>Sales</body></html>");
-    EXPECT_EQ(rt::helpTopicPath(u"Sales Entry"_s), folder.filePath(u"manual/sales-entry.html"_s));
-    EXPECT_EQ(rt::helpTopicPath(u"No Such Topic"_s), folder.filePath(u"manual/index.html"_s));
-    EXPECT_EQ(rt::helpTopicPath(QString()), folder.filePath(u"manual/index.html"_s));
+    EXPECT_EQ(rt::helpTopicPath(u"Sales Entry"_s), filePath(u"manual/sales-entry.html"_s));
+    EXPECT_EQ(rt::helpTopicPath(u"No Such Topic"_s), filePath(u"manual/index.html"_s));
+    EXPECT_EQ(rt::helpTopicPath(QString()), filePath(u"manual/index.html"_s));
 }
 
 TEST_F(HelpTest, ShowHelpReusesOneWindow)

@@ -16,6 +16,12 @@
 
 namespace rt::testing {
 
+// For readable gtest messages on QString values.
+inline std::string str(const QString &s)
+{
+    return s.toStdString();
+}
+
 inline Value dec(const char *text)
 {
     return Value(*Decimal::parse(QString::fromLatin1(text)));
