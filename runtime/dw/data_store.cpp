@@ -10,7 +10,33 @@ DataStore::DataStore() : m_context(std::make_unique<BufferContext>(*this, m_prim
     changed();
 }
 
-DataStore::~DataStore() = default;
+DataStore::~DataStore()
+{
+    notify([this](DataStoreObserver &o) { o.storeDestroyed(this); });
+}
+
+void DataStore::addObserver(DataStoreObserver *observer)
+{
+    if (observer && std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
+        m_observers.push_back(observer);
+}
+
+void DataStore::removeObserver(DataStoreObserver *observer)
+{
+    std::erase(m_observers, observer);
+}
+
+DataStore::ResetNotice::ResetNotice(DataStore &store) : m_store(store)
+{
+    if (m_store.m_resetDepth++ == 0)
+        m_store.notify([](DataStoreObserver &o) { o.aboutToReset(); });
+}
+
+DataStore::ResetNotice::~ResetNotice()
+{
+    if (--m_store.m_resetDepth == 0)
+        m_store.notify([](DataStoreObserver &o) { o.resetDone(); });
+}
 
 bool DataStore::setDataObject(const QString &name)
 {
@@ -26,6 +52,7 @@ bool DataStore::setDataObject(const QString &name)
 
 void DataStore::setDataObject(const Definition &def)
 {
+    const ResetNotice notice(*this);
     m_def = def;
     m_primary.clear();
     m_filter.clear();
@@ -172,11 +199,14 @@ int DataStore::insertRow(int beforeRow)
     for (const ColumnDef &c : m_def.columns)
         r.values.push_back(initialValue(c));
     const size_t at = beforeRow == 0 ? m_primary.size() : size_t(beforeRow - 1);
+    const int newRow = int(at) + 1;
+    notify([newRow](DataStoreObserver &o) { o.rowsAboutToBeInserted(newRow, newRow); });
     m_primary.insert(m_primary.begin() + qsizetype(at), std::move(r));
     if (m_currentRow == 0)
         m_currentRow = 1;
     changed();
-    return int(at) + 1;
+    notify([newRow](DataStoreObserver &o) { o.rowsInserted(newRow, newRow); });
+    return newRow;
 }
 
 int DataStore::deleteRow(int row)
@@ -185,12 +215,14 @@ int DataStore::deleteRow(int row)
         row = m_currentRow;
     if (row < 1 || row > rowCount())
         return fail(QStringLiteral("DeleteRow: row %1 out of range").arg(row));
+    notify([row](DataStoreObserver &o) { o.rowsAboutToBeRemoved(row, row); });
     const auto it = m_primary.begin() + (row - 1);
     if (it->isStored())
         m_deleted.push_back(std::move(*it));
     m_primary.erase(it);
     m_currentRow = std::min(m_currentRow, rowCount());
     changed();
+    notify([row](DataStoreObserver &o) { o.rowsRemoved(row, row); });
     return 1;
 }
 
@@ -219,6 +251,7 @@ int DataStore::setRow(int row)
 
 int DataStore::reset()
 {
+    const ResetNotice notice(*this);
     m_primary.clear();
     m_filter.clear();
     m_deleted.clear();
@@ -326,6 +359,8 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
     else if (r.status == RowStatus::New)
         r.status = RowStatus::NewModified;
     changed();
+    const int columnNumber = ref.column + 1;
+    notify([row, columnNumber](DataStoreObserver &o) { o.itemChanged(row, columnNumber); });
     return 1;
 }
 

@@ -8,14 +8,18 @@
 #include "core/value.h"
 #include "dw/data_row.h"
 #include "dw/data_store_events.h"
+#include "dw/data_store_observer.h"
 #include "dw/definition.h"
 #include "dw/expression.h"
 #include <QHash>
 #include <QString>
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QSqlQuery;
 
 namespace rt {
 
@@ -57,6 +61,10 @@ public:
     void setTransaction(Transaction *transaction); // SetTransObject; drop-down children share it
     Transaction *transaction() const { return m_transaction; }
     void setEvents(DataStoreEvents *events) { m_events = events; }
+    DataStoreEvents *events() const { return m_events; }
+    // Views of the primary buffer; an observer is told of changes until it is removed.
+    void addObserver(DataStoreObserver *observer);
+    void removeObserver(DataStoreObserver *observer);
     // Text of the last failure of a call that returned -1 (or a null value).
     QString lastError() const { return m_lastError; }
 
@@ -149,6 +157,29 @@ private:
         bool descending = false;
     };
 
+    // Brackets a change that replaces the primary buffer as a whole; nested ones notify once.
+    class ResetNotice
+    {
+    public:
+        explicit ResetNotice(DataStore &store);
+        ~ResetNotice();
+        ResetNotice(const ResetNotice &) = delete;
+        ResetNotice &operator=(const ResetNotice &) = delete;
+
+    private:
+        DataStore &m_store;
+    };
+    template <class F>
+    void notify(F &&f)
+    {
+        // An observer may remove itself or another one while it is told.
+        const std::vector<DataStoreObserver *> observers = m_observers;
+        for (DataStoreObserver *o : observers) {
+            if (std::find(m_observers.begin(), m_observers.end(), o) != m_observers.end())
+                f(*o);
+        }
+    }
+
     std::vector<DataRow> &rows(Buffer b);
     const std::vector<DataRow> &rows(Buffer b) const;
     ItemRef resolve(const ColumnRef &column) const;
@@ -165,13 +196,15 @@ private:
     int raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row);
     bool parseSort(const QString &text, std::vector<SortKey> *keys, QString *error) const;
     QString describeEvaluate(const QString &request) const;
-    bool readRows(class QSqlQuery &query, std::vector<DataRow> *out, QString *error) const;
+    bool readRows(QSqlQuery &query, std::vector<DataRow> *out, QString *error) const;
 
     static constexpr qsizetype MaxCachedExpressions = 512;
 
     Definition m_def;
     Transaction *m_transaction = nullptr;
     DataStoreEvents *m_events = nullptr;
+    std::vector<DataStoreObserver *> m_observers;
+    int m_resetDepth = 0;
     std::vector<DataRow> m_primary;
     std::vector<DataRow> m_filter;
     std::vector<DataRow> m_deleted;

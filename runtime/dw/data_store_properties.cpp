@@ -89,6 +89,7 @@ QString DataStore::modify(const QString &changes)
     }
     m_def = std::move(copy);
     changed();
+    notify([](DataStoreObserver &o) { o.definitionChanged(); });
     return QString();
 }
 

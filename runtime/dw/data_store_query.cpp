@@ -113,6 +113,7 @@ int DataStore::setFilter(const QString &expressionText)
 // they had in the filter buffer.
 int DataStore::filter()
 {
+    const ResetNotice notice(*this);
     std::vector<DataRow> all;
     all.reserve(m_primary.size() + m_filter.size());
     std::move(m_primary.begin(), m_primary.end(), std::back_inserter(all));
@@ -179,6 +180,7 @@ int DataStore::sort()
 {
     if (m_sortKeys.empty())
         return 1;
+    const ResetNotice notice(*this);
     const size_t n = m_primary.size();
     const size_t k = m_sortKeys.size();
     std::vector<Value> keys;
@@ -237,11 +239,18 @@ int DataStore::rowsCopy(int start, int end, Buffer buffer, DataStore &target, in
     }
     std::vector<DataRow> &dest = target.rows(targetBuffer);
     const size_t at = beforeRow < 1 || beforeRow > int(dest.size()) ? dest.size() : size_t(beforeRow - 1);
+    const int first = int(at) + 1;
+    const int last = int(at + copies.size());
+    const bool primary = targetBuffer == Buffer::Primary;
+    if (primary)
+        target.notify([first, last](DataStoreObserver &o) { o.rowsAboutToBeInserted(first, last); });
     dest.insert(dest.begin() + qsizetype(at), std::make_move_iterator(copies.begin()),
                 std::make_move_iterator(copies.end()));
     if (target.m_currentRow == 0 && target.rowCount() > 0)
         target.m_currentRow = 1;
     target.changed();
+    if (primary)
+        target.notify([first, last](DataStoreObserver &o) { o.rowsInserted(first, last); });
     return 1;
 }
 

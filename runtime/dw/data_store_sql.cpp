@@ -147,23 +147,26 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
         if (!readRows(*query, &fresh, &error))
             return raiseDbError(0, error, m_def.sql, Buffer::Primary, 0);
     }
-    if (start != 2) {
-        m_primary.clear();
-        m_filter.clear();
-        m_deleted.clear();
-        m_currentRow = 0;
+    { // observers see the new rows before retrieveEnd runs
+        const ResetNotice notice(*this);
+        if (start != 2) {
+            m_primary.clear();
+            m_filter.clear();
+            m_deleted.clear();
+            m_currentRow = 0;
+        }
+        if (m_primary.empty())
+            m_primary = std::move(fresh);
+        else
+            m_primary.insert(m_primary.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        m_arguments = std::move(args);
+        changed();
+        if (m_filterExpression)
+            filter();
+        sort();
+        if (m_currentRow == 0 && rowCount() > 0)
+            m_currentRow = 1;
     }
-    if (m_primary.empty())
-        m_primary = std::move(fresh);
-    else
-        m_primary.insert(m_primary.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
-    m_arguments = std::move(args);
-    changed();
-    if (m_filterExpression)
-        filter();
-    sort();
-    if (m_currentRow == 0 && rowCount() > 0)
-        m_currentRow = 1;
     if (m_events)
         m_events->retrieveEnd(rowCount());
     return rowCount();

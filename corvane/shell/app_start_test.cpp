@@ -1,0 +1,230 @@
+#include "corvane/shell/app_start.h"
+
+#include "db/transaction.h"
+#include "testing/scripted_answers.h"
+#include "testing/temp_program_folder.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using corvane::AppStart;
+
+namespace {
+
+// Records the programs the start-up asks to start instead of starting them.
+struct RecordingStarter
+{
+    bool succeeds = true;
+    QStringList started;
+
+    AppStart::ProgramStarter starter()
+    {
+        return [this](const QString &program, const QString &folder, QString *error) {
+            started << program + u" in "_s + folder;
+            if (!succeeds)
+                *error = u"no permission"_s;
+            return succeeds;
+        };
+    }
+};
+
+struct UpdateCase
+{
+    const char *name;
+    const char *appIni;        // null: no app.ini
+    const char *localIni;      // update.ini in the program folder; null: none
+    const char *remoteIni;     // update/update.ini; null: none
+    int answer;                // to the offer; 0: no offer expected
+    bool updaterPresent;
+    bool starterSucceeds;
+    AppStart::Update expected;
+    bool expectStart;
+    const char *notice;        // text the user is told afterwards; null: nothing more
+};
+
+void PrintTo(const UpdateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const char *const folders = "[system]\nappdir=.\nupdatedir=update\n";
+
+class UpdateCheck : public rt::testing::TempProgramFolder,
+                    public ::testing::WithParamInterface<UpdateCase>
+{
+};
+
+TEST_P(UpdateCheck, OffersOnlyANewerVersionAndStartsTheUpdaterWhenThere)
+{
+    const UpdateCase &c = GetParam();
+    if (c.appIni)
+        write(u"app.ini"_s, c.appIni);
+    if (c.localIni)
+        write(u"update.ini"_s, c.localIni);
+    if (c.remoteIni)
+        write(u"update/update.ini"_s, c.remoteIni);
+    if (c.updaterPresent)
+        write(u"autoupdate"_s, "#!/bin/sh\n");
+
+    rt::ScriptedAnswers user;
+    if (c.answer)
+        user.prompter().answer(c.answer);
+    if (c.notice)
+        user.prompter().answer(1);
+    RecordingStarter recorder;
+    recorder.succeeds = c.starterSucceeds;
+    AppStart start(recorder.starter());
+
+    EXPECT_EQ(start.checkForUpdate(), c.expected);
+    EXPECT_EQ(user.problems(), QString());
+    const auto &asked = user.prompter().asked();
+    ASSERT_EQ(asked.size(), (c.answer ? 1 : 0) + (c.notice ? 1 : 0));
+    if (c.answer) {
+        EXPECT_EQ(asked[0].title, u"Information"_s);
+        EXPECT_EQ(asked[0].text,
+                  u"There is a new update available. The System will attempt to copy the files."_s);
+        EXPECT_EQ(asked[0].buttons, rt::MessageButtons::OKCancel);
+    }
+    if (c.notice) {
+        EXPECT_TRUE(asked.last().text.contains(QLatin1String(c.notice)))
+            << qPrintable(asked.last().text);
+    }
+    const QStringList expectedStart = c.expectStart
+        ? QStringList{QDir(folder()).filePath(u"autoupdate"_s) + u" in "_s + folder()}
+        : QStringList{};
+    EXPECT_EQ(recorder.started, expectedStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Versions, UpdateCheck,
+    ::testing::Values(
+        UpdateCase{"no_update_ini_anywhere", folders, nullptr, nullptr, 0, true, true,
+                   AppStart::Update::None, false, nullptr},
+        UpdateCase{"equal_versions", folders, "[system]\nversion=4\n", "[system]\nversion=4\n", 0,
+                   true, true, AppStart::Update::None, false, nullptr},
+        UpdateCase{"local_is_newer", folders, "[system]\nversion=4\n", "[system]\nversion=3\n", 0,
+                   true, true, AppStart::Update::None, false, nullptr},
+        UpdateCase{"update_folder_without_version", folders, "[system]\nversion=1\n",
+                   "[system]\nother=9\n", 0, true, true, AppStart::Update::None, false, nullptr},
+        UpdateCase{"no_app_ini_reads_one_file_twice", nullptr, "[system]\nversion=1\n",
+                   "[system]\nversion=9\n", 0, true, true, AppStart::Update::None, false,
+                   nullptr},
+        UpdateCase{"newer_declined", folders, "[system]\nversion=4\n", "[system]\nversion=5\n", 2,
+                   true, true, AppStart::Update::Declined, false, nullptr},
+        UpdateCase{"newer_accepted_starts_the_updater", folders, "[system]\nversion=4\n",
+                   "[system]\nversion=5\n", 1, true, true, AppStart::Update::Started, true,
+                   nullptr},
+        UpdateCase{"no_local_version_counts_as_zero", folders, nullptr, "[system]\nversion=1\n",
+                   1, true, true, AppStart::Update::Started, true, nullptr},
+        UpdateCase{"updater_missing_is_told", folders, "[system]\nversion=4\n",
+                   "[system]\nversion=5\n", 1, false, true, AppStart::Update::UpdaterMissing,
+                   false, "the updater"},
+        UpdateCase{"updater_that_cannot_start_is_told", folders, "[system]\nversion=4\n",
+                   "[system]\nversion=5\n", 1, true, false, AppStart::Update::StartFailed, true,
+                   "no permission"}),
+    [](const ::testing::TestParamInfo<UpdateCase> &param) {
+        return std::string(param.param.name);
+    });
+
+class AppStartOpen : public rt::testing::TempProgramFolder
+{
+protected:
+    void TearDown() override
+    {
+        gnv_misc.reset();
+        gl_window_color = 0;
+        gs_has_animate_window = false;
+        rt::testing::TempProgramFolder::TearDown();
+    }
+
+    QString databasePath() const { return QDir(folder()).filePath(u"ludmox.mdb"_s); }
+
+    RecordingStarter recorder;
+    rt::ScriptedAnswers user;
+};
+
+TEST_F(AppStartOpen, SetsTheDisplayDefaultsWhateverTheUpdateCheckDecides)
+{
+    write(u"app.ini"_s, folders);
+    write(u"update.ini"_s, "[system]\nversion=1\n");
+    write(u"update/update.ini"_s, "[system]\nversion=2\n");
+    write(u"autoupdate"_s, "#!/bin/sh\n");
+    gb_tutorial_on = true;
+    user.prompter().answer(1);
+
+    EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::UpdateStarted);
+    EXPECT_EQ(gl_window_color, 14408667);
+    EXPECT_TRUE(gs_has_animate_window);
+    EXPECT_FALSE(gb_tutorial_on);
+    EXPECT_NE(gnv_misc, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(databasePath())) << "the application ends for the update";
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(AppStartOpen, FirstStartCreatesTheDatabaseWithEverySchemaAndItsSeeds)
+{
+    ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    EXPECT_EQ(user.prompter().asked().size(), 0);
+
+    rt::Transaction tx;
+    tx.Database = databasePath();
+    ASSERT_EQ(tx.connect(), 0) << qPrintable(tx.SQLErrText());
+    QVariantList row;
+    ASSERT_EQ(tx.selectInto(u"SELECT count(*) FROM schema_version"_s, {}, row), 0);
+    EXPECT_EQ(row.value(0).toInt(), int(QDir(u":/schema"_s).entryList({u"*.sql"_s}).size()
+                                        - QDir(u":/schema"_s).entryList({u"*.seed.sql"_s}).size()));
+    ASSERT_EQ(tx.selectInto(u"SELECT count(*) FROM transaction_parameter WHERE c_locked = 'N'"_s,
+                            {}, row),
+              0);
+    EXPECT_EQ(row.value(0).toInt(), 11) << "every form code is seeded free";
+    ASSERT_EQ(tx.selectInto(u"SELECT count(*) FROM messages"_s, {}, row), 0);
+    EXPECT_GT(row.value(0).toInt(), 0) << "the message texts are seeded";
+    EXPECT_EQ(tx.selectInto(u"SELECT count(*) FROM user_master"_s, {}, row), 0);
+    EXPECT_EQ(tx.selectInto(u"SELECT count(*) FROM company"_s, {}, row), 0);
+}
+
+TEST_F(AppStartOpen, ExistingDatabaseKeepsItsData)
+{
+    ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    {
+        rt::Transaction tx;
+        tx.Database = databasePath();
+        ASSERT_EQ(tx.connect(), 0);
+        ASSERT_EQ(tx.execute(u"INSERT INTO company (s_company_code, s_company_name) "
+                             u"VALUES ('LUDMOX', 'Kept')"_s),
+                  0);
+        ASSERT_EQ(tx.commit(), 0);
+    }
+    ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    rt::Transaction tx;
+    tx.Database = databasePath();
+    ASSERT_EQ(tx.connect(), 0);
+    QVariantList row;
+    ASSERT_EQ(tx.selectInto(u"SELECT s_company_name FROM company"_s, {}, row), 0);
+    EXPECT_EQ(row.value(0).toString(), u"Kept"_s);
+}
+
+TEST_F(AppStartOpen, PendingRestoreLeavesTheDatabaseToTheRestore)
+{
+    write(u"app.ini"_s, "[system]\nrestoredb=yes\n");
+    ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    EXPECT_FALSE(QFileInfo::exists(databasePath()))
+        << "a failed restore must not be followed by a new empty database";
+}
+
+TEST_F(AppStartOpen, DatabaseThatCannotBeMadeStopsWithTheReason)
+{
+    write(u"app.ini"_s, "[database]\ndatabase=missing/folder/ludmox.mdb\n");
+    user.prompter().answer(1);
+    EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const QString told = user.prompter().asked()[0].text;
+    EXPECT_TRUE(told.startsWith(u"The database could not be prepared:"_s)) << qPrintable(told);
+    EXPECT_TRUE(told.contains(u"ludmox.mdb"_s));
+    EXPECT_FALSE(QFileInfo::exists(filePath(u"missing/folder/ludmox.mdb"_s)));
+}
+
+} // namespace

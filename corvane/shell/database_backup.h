@@ -1,0 +1,41 @@
+#pragma once
+// The backup copy of the database (backup\backup.mdb in the program folder) and the restore
+// from it. Every step is checked: a new backup replaces the old one only once it is complete
+// and sound, and a restore puts the backup in place of the database only from a sound copy,
+// while no other program has the database open. Both work on the database file that app.ini
+// names, through connections of their own; sqlca and its pending work are left alone.
+//
+// The program once ran these as batch files; they are registered under those names as jobs of
+// n_runandwait, so a script that runs "gobackup.bat" or "gorestore.bat" gets them.
+#include <QString>
+
+namespace corvane {
+
+class DatabaseBackup
+{
+public:
+    static QString backupJobName();   // "gobackup.bat"
+    static QString restoreJobName();  // "gorestore.bat"
+
+    // Registers backup() and restore() under the job names; a second call changes nothing.
+    static void registerJobs();
+
+    // backup\backup.mdb in the program folder.
+    static QString backupPath();
+
+    // Copies the database into backup\backup.mdb. On failure the old backup stays as it was
+    // and `error` says which step failed.
+    static bool backup(QString *error);
+
+    // Puts the backup in place of the database and brings it up to the installed schemas.
+    // app.ini's restore request is cleared just before the swap (so a restored database is
+    // never restored over again) and set again when the swap fails. On failure before the
+    // swap the database stays as it was.
+    static bool restore(QString *error);
+
+    // Records the request to restore at the next sign-in; refused when there is no sound
+    // backup to restore, or app.ini cannot be written.
+    static bool requestRestore(QString *error);
+};
+
+} // namespace corvane

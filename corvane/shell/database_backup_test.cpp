@@ -1,0 +1,205 @@
+#include "corvane/shell/database_backup.h"
+
+#include "core/ini_file.h"
+#include "corvane/shell/shell_settings.h"
+#include "db/transaction.h"
+#include "testing/test_database.h"
+#include "utility/outside/n_runandwait.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using corvane::DatabaseBackup;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Overwrites everything after the first page, so the file still opens but its tables do not
+// read.
+void damage(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_GT(f.size(), 4096);
+    f.seek(4096);
+    f.write(QByteArray(int(f.size() - 4096), '\x5a'));
+}
+
+class DatabaseBackupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(db.ok()) << qPrintable(db.error()); }
+
+    void setCompanyName(const QString &name)
+    {
+        ASSERT_NE(sqlca.execute(u"INSERT OR REPLACE INTO company (s_company_code, s_company_name) "
+                                u"VALUES ('LUDMOX', ?)"_s,
+                                {name}),
+                  -1)
+            << qPrintable(sqlca.SQLErrText());
+        ASSERT_EQ(sqlca.commit(), 0);
+    }
+    static QString companyNameIn(const QString &path)
+    {
+        rt::Transaction tx;
+        tx.Database = path;
+        if (tx.connect() != 0)
+            return u"<cannot connect: "_s + tx.SQLErrText() + u'>';
+        QVariantList row;
+        if (tx.selectInto(u"SELECT s_company_name FROM company"_s, {}, row) != 0)
+            return u"<no row: "_s + tx.SQLErrText() + u'>';
+        return row.value(0).toString();
+    }
+    void backUp()
+    {
+        QString error;
+        ASSERT_TRUE(DatabaseBackup::backup(&error)) << qPrintable(error);
+    }
+
+    rt::testing::TestDatabase db;
+    rt::Transaction &sqlca = db.transaction();
+    const QString backupFile = QDir(db.folder()).filePath(u"backup/backup.mdb"_s);
+};
+
+TEST_F(DatabaseBackupTest, CopiesWhatIsCommittedAndLeavesPendingWorkAlone)
+{
+    setCompanyName(u"Committed"_s);
+    ASSERT_EQ(sqlca.execute(u"UPDATE company SET s_company_name = 'Pending'"_s), 0);
+
+    backUp();
+    EXPECT_EQ(companyNameIn(backupFile), u"Committed"_s);
+    EXPECT_TRUE(sqlca.inTransaction()) << "the backup neither commits nor rolls back sqlca";
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(companyNameIn(db.path()), u"Pending"_s);
+    EXPECT_FALSE(QFile::exists(backupFile + u".partial"_s));
+
+    backUp();
+    EXPECT_EQ(companyNameIn(backupFile), u"Pending"_s) << "a second backup replaces the first";
+}
+
+TEST_F(DatabaseBackupTest, DamagedDatabaseNeverReplacesTheOldBackup)
+{
+    setCompanyName(u"Good"_s);
+    backUp();
+    const QByteArray oldBackup = readAll(backupFile);
+    sqlca.disconnect();
+    damage(db.path());
+
+    QString error;
+    EXPECT_FALSE(DatabaseBackup::backup(&error));
+    EXPECT_TRUE(error.contains(u"malformed"_s)) << qPrintable(error);
+    EXPECT_EQ(readAll(backupFile), oldBackup);
+    EXPECT_FALSE(QFile::exists(backupFile + u".partial"_s));
+}
+
+TEST_F(DatabaseBackupTest, BackupFolderThatCannotBeMadeIsReported)
+{
+    QFile blocker(QDir(db.folder()).filePath(u"backup"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    QString error;
+    EXPECT_FALSE(DatabaseBackup::backup(&error));
+    EXPECT_TRUE(error.contains(u"backup"_s)) << qPrintable(error);
+}
+
+TEST_F(DatabaseBackupTest, RestorePutsTheBackupBack)
+{
+    setCompanyName(u"Backed up"_s);
+    backUp();
+    setCompanyName(u"Later"_s);
+    sqlca.disconnect();
+    ASSERT_TRUE(corvane::settings::setRestoreDb(u"yes"_s));
+
+    QString error;
+    ASSERT_TRUE(DatabaseBackup::restore(&error)) << qPrintable(error);
+    EXPECT_EQ(companyNameIn(db.path()), u"Backed up"_s);
+    EXPECT_EQ(corvane::settings::restoreDb(), u"no"_s);
+    EXPECT_FALSE(QFile::exists(db.path() + u".restoring"_s));
+}
+
+TEST_F(DatabaseBackupTest, RestoreRefusesADamagedBackupAndKeepsTheDatabase)
+{
+    setCompanyName(u"Live"_s);
+    backUp();
+    damage(backupFile);
+    sqlca.disconnect();
+    const QByteArray live = readAll(db.path());
+    ASSERT_TRUE(corvane::settings::setRestoreDb(u"yes"_s));
+
+    QString error;
+    EXPECT_FALSE(DatabaseBackup::restore(&error));
+    EXPECT_TRUE(error.contains(u"backup"_s)) << qPrintable(error);
+    EXPECT_EQ(readAll(db.path()), live);
+    EXPECT_EQ(corvane::settings::restoreDb(), u"yes"_s);
+}
+
+TEST_F(DatabaseBackupTest, RestoreRefusesWhileAnotherProgramHasTheDatabaseOpen)
+{
+    setCompanyName(u"Backed up"_s);
+    backUp();
+    setCompanyName(u"Live"_s);
+    // sqlca stays connected: it plays the other program.
+    QString error;
+    EXPECT_FALSE(DatabaseBackup::restore(&error));
+    EXPECT_TRUE(error.contains(u"open in another program"_s)) << qPrintable(error);
+    EXPECT_EQ(companyNameIn(db.path()), u"Live"_s);
+}
+
+TEST_F(DatabaseBackupTest, RestoredOlderBackupGetsTheTablesAddedSince)
+{
+    backUp();
+    {
+        // A backup from before the shell's tables existed.
+        rt::Transaction old;
+        old.Database = backupFile;
+        ASSERT_EQ(old.connect(), 0);
+        ASSERT_EQ(old.executeImmediate(u"DROP TABLE company; DROP TABLE transaction_parameter; "
+                                       u"DELETE FROM schema_version WHERE s_name = 'shell'"_s),
+                  0)
+            << qPrintable(old.SQLErrText());
+        ASSERT_EQ(old.commit(), 0);
+    }
+    sqlca.disconnect();
+    QString error;
+    ASSERT_TRUE(DatabaseBackup::restore(&error)) << qPrintable(error);
+    ASSERT_EQ(sqlca.connect(), 0);
+    QVariantList row;
+    ASSERT_EQ(sqlca.selectInto(u"SELECT count(*) FROM transaction_parameter"_s, {}, row), 0)
+        << qPrintable(sqlca.SQLErrText());
+    EXPECT_EQ(row.value(0).toInt(), 11);
+}
+
+TEST_F(DatabaseBackupTest, RestoreRequestNeedsASoundBackup)
+{
+    QString error;
+    EXPECT_FALSE(DatabaseBackup::requestRestore(&error));
+    EXPECT_TRUE(error.contains(u"backup.mdb"_s)) << qPrintable(error);
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"<none>"_s),
+              u"<none>"_s);
+
+    backUp();
+    EXPECT_TRUE(DatabaseBackup::requestRestore(&error)) << qPrintable(error);
+    EXPECT_EQ(corvane::settings::restoreDb(), u"yes"_s);
+}
+
+TEST_F(DatabaseBackupTest, RunsUnderTheBatchFileNames)
+{
+    DatabaseBackup::registerJobs();
+    DatabaseBackup::registerJobs();
+    setCompanyName(u"Backed up"_s);
+    n_runandwait runner;
+    ASSERT_EQ(runner.of_run(u"gobackup.bat"_s), 1) << qPrintable(runner.lastError());
+    setCompanyName(u"Later"_s);
+    sqlca.disconnect();
+    ASSERT_EQ(runner.of_run(u"gorestore.bat"_s), 1) << qPrintable(runner.lastError());
+    EXPECT_EQ(companyNameIn(db.path()), u"Backed up"_s);
+}
+
+} // namespace

@@ -1,0 +1,174 @@
+#include "corvane/shell/database_file.h"
+
+#include "db/schema_installer.h"
+#include "db/transaction.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <filesystem>
+#include <system_error>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+const QStringList journalSuffixes = {u"-wal"_s, u"-shm"_s, u"-journal"_s};
+
+std::filesystem::path nativePath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+} // namespace
+
+bool DatabaseFile::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+bool DatabaseFile::connect(rt::Transaction &transaction, QString *error) const
+{
+    transaction.Database = m_path;
+    if (transaction.connect() == 0)
+        return true;
+    *error = transaction.SQLErrText();
+    return false;
+}
+
+bool DatabaseFile::prepare(QString *error) const
+{
+    if (exists())
+        return upgrade(error);
+    if (!rt::Transaction::createDatabase(m_path, error))
+        return false;
+    if (upgrade(error))
+        return true;
+    remove();
+    return false;
+}
+
+bool DatabaseFile::upgrade(QString *error) const
+{
+    rt::Transaction transaction;
+    if (!connect(transaction, error))
+        return false;
+    // A binary that carries no schema has nothing to install.
+    if (!QDir(u":/schema"_s).exists())
+        return true;
+    rt::SchemaInstaller installer(transaction);
+    if (installer.installFrom())
+        return true;
+    *error = installer.errorText();
+    return false;
+}
+
+bool DatabaseFile::copyTo(const QString &target, QString *error) const
+{
+    const DatabaseFile copy(target);
+    if (QFileInfo::exists(target)) {
+        *error = u"the file %1 is in the way"_s.arg(QDir::toNativeSeparators(target));
+        return false;
+    }
+    {
+        rt::Transaction source;
+        if (!connect(source, error))
+            return false;
+        // VACUUM INTO reads one snapshot of what is committed, whatever other connections
+        // are doing meanwhile.
+        if (source.execute(u"VACUUM INTO ?"_s, {target}) == -1) {
+            *error = u"the database could not be copied: %1"_s.arg(source.SQLErrText());
+            copy.remove();
+            return false;
+        }
+    }
+    if (copy.check(error))
+        return true;
+    copy.remove();
+    return false;
+}
+
+bool DatabaseFile::check(QString *error) const
+{
+    const QString name = QDir::toNativeSeparators(m_path);
+    if (!exists()) {
+        *error = u"%1 does not exist"_s.arg(name);
+        return false;
+    }
+    rt::Transaction transaction;
+    if (!connect(transaction, error))
+        return false;
+    auto result = transaction.query(u"PRAGMA integrity_check"_s);
+    if (!result) {
+        *error = u"%1 cannot be checked: %2"_s.arg(name, transaction.SQLErrText());
+        return false;
+    }
+    const QString verdict = result->next() ? result->value(0).toString() : u"no answer"_s;
+    result.reset();
+    if (verdict != "ok"_L1) {
+        *error = u"%1 is damaged: %2"_s.arg(name, verdict);
+        return false;
+    }
+    QVariantList row;
+    if (transaction.selectInto(u"SELECT count(*) FROM schema_version"_s, {}, row) != 0) {
+        *error = u"%1 is not a database of this program: %2"_s.arg(name,
+                                                                  transaction.SQLErrText());
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseFile::inUse() const
+{
+    if (!exists())
+        return false;
+    {
+        // The last connection to close removes the write-ahead log, so one that outlives
+        // this connection belongs to someone else.
+        rt::Transaction probe;
+        probe.Database = m_path;
+        if (probe.connect() == 0)
+            probe.disconnect();
+    }
+    return QFileInfo::exists(m_path + u"-wal"_s);
+}
+
+bool DatabaseFile::replaceWith(const QString &replacement, QString *error) const
+{
+    std::error_code failure;
+    std::filesystem::rename(nativePath(replacement), nativePath(m_path), failure);
+    if (!failure)
+        return true;
+    *error = u"%1 could not be put in place of %2: %3"_s.arg(
+        QDir::toNativeSeparators(replacement), QDir::toNativeSeparators(m_path),
+        QString::fromLocal8Bit(failure.message()));
+    return false;
+}
+
+bool DatabaseFile::remove() const
+{
+    bool removed = !QFileInfo::exists(m_path) || QFile::remove(m_path);
+    for (const QString &suffix : journalSuffixes) {
+        const QString journal = m_path + suffix;
+        if (QFileInfo::exists(journal))
+            removed = QFile::remove(journal) && removed;
+    }
+    return removed;
+}
+
+bool DatabaseFile::tables(rt::Transaction &transaction, QStringList *names, QString *error)
+{
+    names->clear();
+    auto result = transaction.query(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s);
+    if (!result) {
+        *error = transaction.SQLErrText();
+        return false;
+    }
+    while (result->next())
+        names->append(result->value(0).toString());
+    return true;
+}
+
+} // namespace corvane

@@ -1,0 +1,58 @@
+#pragma once
+// The database as a file: created with every installed schema, upgraded, copied aside and
+// checked, and put in place of another. The only part of the shell that knows the database is
+// an SQLite file; the file operations work through connections of their own, never sqlca.
+#include <QString>
+#include <QStringList>
+#include <utility>
+
+namespace rt {
+class Transaction;
+}
+
+namespace corvane {
+
+class DatabaseFile
+{
+public:
+    explicit DatabaseFile(QString path) : m_path(std::move(path)) {}
+
+    const QString &path() const { return m_path; }
+    bool exists() const;
+
+    // A missing file is created with every installed schema and its seeds; an existing one is
+    // upgraded to the installed schemas. A file created here that cannot be completed is
+    // removed again, so a later start never meets an empty database.
+    bool prepare(QString *error) const;
+    bool upgrade(QString *error) const;
+
+    // Writes a consistent copy of the committed data to `target`, which must not exist, and
+    // checks it (see check()). A copy that fails or does not check is removed.
+    bool copyTo(const QString &target, QString *error) const;
+
+    // The file opens, passes the database's integrity check and carries this program's
+    // schema record.
+    bool check(QString *error) const;
+
+    // True when another connection holds the file open. Only meaningful while this program
+    // holds no connection to it itself.
+    bool inUse() const;
+
+    // Puts `replacement` in place of this file in one rename; the old file is gone after it.
+    // The file must not be in use.
+    bool replaceWith(const QString &replacement, QString *error) const;
+
+    // Removes the file with its journal files; true when nothing of it is left.
+    bool remove() const;
+
+    // The tables of the database that the transaction is connected to; false with the
+    // database's message when they cannot be read.
+    static bool tables(rt::Transaction &transaction, QStringList *names, QString *error);
+
+private:
+    bool connect(rt::Transaction &transaction, QString *error) const;
+
+    QString m_path;
+};
+
+} // namespace corvane

@@ -1,0 +1,45 @@
+#include "corvane/shell/database_maintenance.h"
+
+#include "corvane/shell/database_backup.h"
+#include "corvane/shell/database_reset.h"
+#include "utility/misc/nv_misc.h"
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+bool DatabaseMaintenance::backup()
+{
+    QString error;
+    if (!DatabaseBackup::backup(&error)) {
+        m_misc.msgbox(QString::fromUtf16(maintenance_text::backupFailed), 0, error);
+        return false;
+    }
+    m_misc.msgbox(QString::fromUtf16(maintenance_text::backupDone));
+    return true;
+}
+
+bool DatabaseMaintenance::requestRestore()
+{
+    QString error;
+    if (!DatabaseBackup::requestRestore(&error)) {
+        m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreRefused), 0, error);
+        return false;
+    }
+    return m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreQuestion), 2) == 1;
+}
+
+bool DatabaseMaintenance::resetDatabase(QStringList *log)
+{
+    if (m_misc.msgbox(QString::fromUtf16(maintenance_text::resetQuestion), 2) != 1)
+        return false;
+    QString error;
+    if (!DatabaseReset(m_sqlca, m_misc).run(log, &error)) {
+        m_misc.msgbox(QString::fromUtf16(maintenance_text::resetFailed), 0, error);
+        return false;
+    }
+    m_misc.msgbox(QString::fromUtf16(maintenance_text::resetDone));
+    return true;
+}
+
+} // namespace corvane

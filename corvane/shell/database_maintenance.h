@@ -1,0 +1,50 @@
+#pragma once
+// What the configuration sheet's three database buttons do, with the messages the user sees
+// (through nv_misc). Each step is checked and a failure is said as such, never as success.
+#include <QString>
+#include <QStringList>
+
+class nv_misc;
+
+namespace rt {
+class Transaction;
+}
+
+namespace corvane {
+
+namespace maintenance_text {
+inline constexpr char16_t backupDone[] = u"Backup Successful!";
+inline constexpr char16_t backupFailed[] = u"The backup was not made; the previous backup is kept.";
+inline constexpr char16_t restoreQuestion[] =
+    u"The system needs to restart so that \nrestore would take effect.\n Would you like to quit "
+    u"now?";
+inline constexpr char16_t restoreRefused[] = u"The restore cannot be requested.";
+inline constexpr char16_t resetQuestion[] =
+    u"This action is permanent. \n\n It can't be undone. Are you sure?";
+inline constexpr char16_t resetDone[] = u"Database reset was successful.";
+inline constexpr char16_t resetFailed[] =
+    u"The database was not reset; nothing was deleted.";
+} // namespace maintenance_text
+
+class DatabaseMaintenance
+{
+public:
+    // `misc` must run its SQL on `sqlca`.
+    DatabaseMaintenance(rt::Transaction &sqlca, nv_misc &misc) : m_sqlca(sqlca), m_misc(misc) {}
+
+    // "Backup": true after "Backup Successful!"; otherwise the reason is shown.
+    bool backup();
+    // "Restore": records the request for the next sign-in and asks whether to quit now.
+    // True when the user wants to quit (the caller closes the frame); false when the request
+    // was refused (with the reason shown) or the user stays.
+    bool requestRestore();
+    // "Delete Now": after the confirmation, backs up and runs the reset script; `log` gains
+    // the statement log. True after "Database reset was successful.".
+    bool resetDatabase(QStringList *log);
+
+private:
+    rt::Transaction &m_sqlca;
+    nv_misc &m_misc;
+};
+
+} // namespace corvane

@@ -1,0 +1,47 @@
+#pragma once
+// The shell's keys of app.ini, settings.ini and update.ini, each with the default its readers
+// use, so that every reader of a key agrees on it. Values are kept verbatim (" " stays one
+// blank); writes report failure with false.
+#include <QString>
+
+namespace rt {
+class Transaction;
+}
+
+namespace corvane::settings {
+
+// Restore request at the next sign-in: only exactly "yes" counts.
+QString restoreDb();                          // [system] restoredb, default ""
+bool setRestoreDb(const QString &value);
+bool restoreRequested();
+
+QString appDir();                             // [system] appdir, default ""
+QString updateDir();                          // [system] updatedir, default ""
+QString lastUserName();                       // [system] lastusername, default " "
+bool setLastUserName(const QString &value);
+
+// The first password of the ADMIN account, and the one whose presence pre-fills the sign-in:
+// [system] defaultadminpassword, default "quilmo".
+QString defaultAdminPassword();
+
+QString serverName();                         // [database] servername, default " "
+bool setServerName(const QString &value);
+QString defaultServerName();                  // [database] defaultservername, default " "
+
+// The database file: [database] database resolved against the program folder; a blank value
+// names the program's own "ludmox.mdb".
+QString databasePath();
+
+// Sets the connection values of the transaction from [database] (each default " "), the
+// database file as databasePath(), and AutoCommit off. Does not connect.
+void configureConnection(rt::Transaction &transaction);
+
+// The version in the update.ini of a folder as app.ini names it: the folder text followed by
+// "\update.ini" ([system] version, default 0).
+int folderVersion(const QString &folder);
+
+// settings.ini [global] showbasic, default "yes": only "yes" selects the basic display mode.
+QString showBasic();
+bool setShowBasic(const QString &value);
+
+} // namespace corvane::settings

@@ -1,0 +1,135 @@
+#include "corvane/shell/shell_settings.h"
+
+#include "core/ini_file.h"
+#include "core/program_folder.h"
+#include "testing/temp_program_folder.h"
+#include "ui/help_viewer.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+namespace settings = corvane::settings;
+
+namespace {
+
+// The program folder as shipped, next to the sources.
+QString shippedFolder()
+{
+    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath()
+                           + u"/../../app/program"_s);
+}
+
+class ShippedProgramFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override { rt::ProgramFolder::setPath(shippedFolder()); }
+    void TearDown() override { rt::ProgramFolder::setPath({}); }
+};
+
+TEST_F(ShippedProgramFolder, IniFilesHoldTheirDefaults)
+{
+    struct Key
+    {
+        const char16_t *file, *section, *key, *value;
+    };
+    const Key keys[] = {
+        {u"app.ini", u"system", u"appdir", u"."},
+        {u"app.ini", u"system", u"updatedir", u"update"},
+        {u"app.ini", u"system", u"restoredb", u"no"},
+        {u"app.ini", u"system", u"lastusername", u" "},
+        {u"app.ini", u"system", u"defaultloc", u" "},
+        {u"app.ini", u"system", u"walkincust", u" "},
+        {u"app.ini", u"database", u"database", u"ludmox.mdb"},
+        {u"app.ini", u"database", u"logid", u" "},
+        {u"app.ini", u"database", u"logpassword", u" "},
+        {u"app.ini", u"database", u"dbparm", u" "},
+        {u"settings.ini", u"global", u"showbasic", u"yes"},
+        {u"settings.ini", u"sales", u"lastsalestype", u"1"},
+        {u"update.ini", u"system", u"version", u"1"},
+    };
+    for (const Key &k : keys) {
+        const QString file = QString::fromUtf16(k.file);
+        EXPECT_EQ(rt::profileString(file, QString::fromUtf16(k.section),
+                                    QString::fromUtf16(k.key), u"<missing>"_s),
+                  QString::fromUtf16(k.value))
+            << qPrintable(file) << " " << qPrintable(QString::fromUtf16(k.key));
+    }
+    // Documented only, so their built-in defaults apply.
+    EXPECT_EQ(settings::defaultAdminPassword(), u"quilmo"_s);
+    EXPECT_EQ(settings::databasePath(), QDir(shippedFolder()).filePath(u"ludmox.mdb"_s));
+    // The program folder is the one whose version counts; no newer one is published yet.
+    EXPECT_EQ(settings::folderVersion(settings::appDir()), 1);
+    EXPECT_EQ(settings::folderVersion(settings::updateDir()), 0);
+}
+
+TEST_F(ShippedProgramFolder, EveryHelpKeywordHasItsOwnPage)
+{
+    const char16_t *const keywords[] = {u"System Tutorial", u"Contact Us", u"Sales Entry",
+                                        u"Receiving Entry", u"Issuance",   u"Markup",
+                                        u"Other Services"};
+    const QString index = QDir(shippedFolder()).filePath(u"manual/index.html"_s);
+    EXPECT_EQ(rt::helpTopicPath(QString()), index);
+    for (const char16_t *keyword : keywords) {
+        const QString page = rt::helpTopicPath(QString::fromUtf16(keyword));
+        EXPECT_NE(page, index)
+            << "no page of its own for " << qPrintable(QString::fromUtf16(keyword));
+        EXPECT_TRUE(page.endsWith(rt::helpTopicName(QString::fromUtf16(keyword)) + u".html"_s));
+    }
+}
+
+TEST_F(ShippedProgramFolder, PicturesTheShellNamesAreThere)
+{
+    for (const char16_t *name : {u"pics\\login.gif", u"pics\\cancel.gif", u"pics\\pleaselogin.gif",
+                                 u"drive.bmp", u"graph9.ico"})
+        EXPECT_TRUE(rt::fileExists(QString::fromUtf16(name)))
+            << qPrintable(QString::fromUtf16(name));
+}
+
+class ShellSettings : public rt::testing::TempProgramFolder
+{
+};
+
+TEST_F(ShellSettings, MissingFilesGiveTheDefaults)
+{
+    EXPECT_EQ(settings::restoreDb(), QString());
+    EXPECT_FALSE(settings::restoreRequested());
+    EXPECT_EQ(settings::appDir(), QString());
+    EXPECT_EQ(settings::updateDir(), QString());
+    EXPECT_EQ(settings::lastUserName(), u" "_s);
+    EXPECT_EQ(settings::serverName(), u" "_s);
+    EXPECT_EQ(settings::defaultServerName(), u" "_s);
+    EXPECT_EQ(settings::defaultAdminPassword(), u"quilmo"_s);
+    EXPECT_EQ(settings::showBasic(), u"yes"_s);
+    EXPECT_EQ(settings::databasePath(), QDir(folder()).filePath(u"ludmox.mdb"_s));
+    EXPECT_EQ(read(u"app.ini"_s), QByteArray("<missing>")) << "reading writes nothing";
+}
+
+TEST_F(ShellSettings, WritesAreReadBackVerbatim)
+{
+    ASSERT_TRUE(settings::setRestoreDb(u"yes"_s));
+    EXPECT_TRUE(settings::restoreRequested());
+    ASSERT_TRUE(settings::setRestoreDb(u"YES"_s));
+    EXPECT_FALSE(settings::restoreRequested()) << "only exactly \"yes\" asks for a restore";
+    ASSERT_TRUE(settings::setLastUserName(u" clerk "_s));
+    EXPECT_EQ(settings::lastUserName(), u" clerk "_s);
+    ASSERT_TRUE(settings::setShowBasic(u"no"_s));
+    EXPECT_EQ(settings::showBasic(), u"no"_s);
+    EXPECT_EQ(read(u"settings.ini"_s), QByteArray("[global]\nshowbasic=no\n"));
+}
+
+TEST_F(ShellSettings, UpdateIniPathsAreJoinedAsWritten)
+{
+    write(u"current/update.ini"_s, "[system]\nversion=7\n");
+    EXPECT_EQ(settings::folderVersion(u"current"_s), 7);
+    EXPECT_EQ(settings::folderVersion(folder() + u"\\current"_s), 7);
+    // An empty folder names "\update.ini" at the top of the file system, not the program
+    // folder's own.
+    write(u"update.ini"_s, "[system]\nversion=7\n");
+    if (QFileInfo::exists(u"/update.ini"_s))
+        GTEST_SKIP() << "this machine has an /update.ini";
+    EXPECT_EQ(settings::folderVersion(QString()), 0);
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+#include "testing/data_window_driver.h"
+
+#include "ui/data_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTest>
+
+namespace rt::testing {
+
+namespace {
+
+// The widget under a point of the control, and the point in its coordinates.
+QWidget *widgetAt(rt::DataWindow &dw, const QPoint &pos, QPoint *local)
+{
+    QWidget *w = dw.childAt(pos);
+    if (!w)
+        w = &dw;
+    *local = w->mapFrom(&dw, pos);
+    return w;
+}
+
+} // namespace
+
+QWidget *keyTarget(rt::DataWindow &dw)
+{
+    QWidget *editor = dw.editor();
+    if (!editor)
+        return dw.presentation();
+    if (QWidget *proxy = editor->focusProxy())
+        return proxy;
+    if (auto *box = qobject_cast<QComboBox *>(editor); box && box->lineEdit())
+        return box->lineEdit();
+    return editor;
+}
+
+void typeText(rt::DataWindow &dw, const QString &text)
+{
+    QWidget *target = keyTarget(dw);
+    if (auto *line = qobject_cast<QLineEdit *>(target))
+        line->selectAll();
+    QTest::keyClicks(target, text);
+}
+
+void pressKey(rt::DataWindow &dw, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(keyTarget(dw), key, modifiers);
+}
+
+bool clickObject(rt::DataWindow &dw, const QString &object, int row, Qt::MouseButton button)
+{
+    const QRect r = dw.objectRect(object, row);
+    if (r.isEmpty())
+        return false;
+    QPoint local;
+    QWidget *w = widgetAt(dw, r.center(), &local);
+    QTest::mouseClick(w, button, Qt::NoModifier, local);
+    return true;
+}
+
+bool doubleClickObject(rt::DataWindow &dw, const QString &object, int row)
+{
+    const QRect r = dw.objectRect(object, row);
+    if (r.isEmpty())
+        return false;
+    QPoint local;
+    QWidget *w = widgetAt(dw, r.center(), &local);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, local);
+    // The first click may have opened an edit control there, which takes the second.
+    w = widgetAt(dw, r.center(), &local);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, local);
+    return true;
+}
+
+} // namespace rt::testing

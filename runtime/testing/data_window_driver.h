@@ -1,0 +1,31 @@
+#pragma once
+// Drives a data window control as a user would, for headless tests: keys go to the part that
+// has the keyboard (the edit control over the current item, else the grid or form), presses
+// land on an object of a row where the control shows it.
+//
+//     rt::testing::typeText(dw, u"12.5"_s);
+//     rt::testing::pressKey(dw, Qt::Key_Tab);
+//     rt::testing::clickObject(dw, u"p_search_s_item_code"_s, 2);
+#include <QString>
+#include <Qt>
+
+class QWidget;
+
+namespace rt {
+class DataWindow;
+}
+
+namespace rt::testing {
+
+// The widget keys go to: the edit control's focused part, the edit control, or the presentation.
+QWidget *keyTarget(rt::DataWindow &dw);
+// Replaces the edit control's text with `text`, typed key by key (editchanged per key).
+void typeText(rt::DataWindow &dw, const QString &text);
+void pressKey(rt::DataWindow &dw, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Clicks the middle of the object as shown for `row` (0 for a heading or header object).
+// False, and nothing clicked, when the control does not show it.
+bool clickObject(rt::DataWindow &dw, const QString &object, int row, Qt::MouseButton button = Qt::LeftButton);
+// A click and then a double click, as a user's double click arrives.
+bool doubleClickObject(rt::DataWindow &dw, const QString &object, int row);
+
+} // namespace rt::testing

@@ -1,0 +1,44 @@
+#pragma once
+// Test fixture: a database of its own for one test. A temporary folder becomes the program
+// folder, ludmox.mdb is created in it with every schema the test binary carries (":/schema"),
+// and a transaction is connected to it with AutoCommit off, as sqlca is. Further connections
+// to the same file play a second program. The program folder is put back at the end.
+//
+//     rt::testing::TestDatabase db;
+//     ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+//     rt::Transaction &sqlca = db.transaction();
+#include "db/transaction.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+namespace rt::testing {
+
+class TestDatabase
+{
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    // Empty when the database is ready; otherwise why it is not.
+    QString error() const { return m_error; }
+    bool ok() const { return m_error.isEmpty(); }
+
+    QString folder() const;
+    QString path() const;
+    Transaction &transaction() { return *m_transaction; }
+
+    // Another connection to the same file, AutoCommit off; null (and error() set) when it
+    // cannot connect. A short busy timeout lets a test see a blocked writer give up quickly.
+    std::unique_ptr<Transaction> connectAnother(int busyTimeoutMs = 5000);
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<Transaction> m_transaction;
+    QString m_error;
+};
+
+} // namespace rt::testing

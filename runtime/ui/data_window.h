@@ -1,0 +1,183 @@
+#pragma once
+// The data window control: a DataStore (its own, or one it shares) shown as a grid or a free
+// form, with one edit control over the current item. Placed like the other controls (X, Y,
+// Width, Height in layout units); setting DataObject loads the definition.
+//
+// Editing works as the scripts expect. The edit control holds what the user typed until it is
+// accepted: by moving to another item (Tab, Enter, arrows, a click), by AcceptText, or by
+// Update (through DataStoreEvents::acceptText). Accepting a changed text raises
+//   itemerror(row, dwo, data)    when the text does not convert to the column's type:
+//                                0 message box, focus stays; 1 no message, focus stays;
+//                                2 or 3 the text is dropped (nothing convertible can be stored)
+//                                and the focus may move
+//   itemchanged(row, dwo, data)  0 store the value; 1 not stored, the text and the focus stay;
+//                                2 not stored, the old value is shown again and the focus may move
+// A script's SetItem raises neither.
+//
+// Other events (raised by name on the control, so a descendant class defines them as
+// Q_INVOKABLE members; without one the answer is 0): editchanged(row, dwo, data) on each
+// keystroke; itemfocuschanged(row, dwo); rowfocuschanging(currentrow, newrow) (1 refuses);
+// rowfocuschanged(currentrow), also when the store's own operations move the current row
+// (a retrieve, a delete); getfocus; losefocus; clicked(xpos, ypos, row, dwo) (1 keeps the focus
+// where it is) and doubleclicked with the name of the object under the pointer (a column,
+// "<column>_t" for a grid heading, a text, a picture; detail objects report their row, others
+// row 0; positions in pixels from the control's corner); rbuttondown(xpos, ypos, row, dwo);
+// dropdown; the store's retrievestart, retrieveend(rowcount), sqlpreview(sqlsyntax, buffer,
+// row), updatestart, updateend(inserted, updated, deleted) and dberror(sqldbcode, sqlerrtext,
+// sqlsyntax, buffer, row) (0 shows the error; buffer 0 primary, 1 filter, 2 delete).
+//
+// Keys: every key press on the control first raises ue_key_down(key, keyflags) with the key
+// codes of core/key_codes.h; answering 1 stops the control's own handling of that key. Then
+// Tab / Shift+Tab move to the next / previous column in tab order that can take the focus on
+// that row (tab order > 0, visible, not protected), wrapping to the next / previous row; the
+// last column of the last row stays where it is. Enter, Up and Down move a row in the same
+// column; Page Up / Page Down a page. Every move accepts the text first.
+//
+// A change of the rows (insert, delete, retrieve, filter, sort) drops text not yet accepted;
+// scripts call AcceptText first, as they do before Update.
+#include "dw/data_store.h"
+#include "ui/control.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+namespace rt {
+
+class DataStoreModel;
+class DataWindowView;
+class EditStyleDelegate;
+class Transaction;
+struct ViewPress;
+
+class DataWindow : public QWidget, public Control<DataWindow>
+{
+    Q_OBJECT
+
+public:
+    explicit DataWindow(const QString &name, QWidget *parent = nullptr);
+    ~DataWindow() override;
+
+    QString DataObject() const;
+    // Loads the definition (the rows are cleared); false, and lastError(), when there is none.
+    bool setDataObject(const QString &name);
+    QString lastError() const { return m_lastError; }
+
+    DataStore &store() { return *m_store; }
+    const DataStore &store() const { return *m_store; }
+    // Shows `store` (owned elsewhere; it must outlive the sharing) instead of the control's own;
+    // null goes back to the control's own. A shared store keeps its own events.
+    void shareStore(DataStore *store);
+    DataStoreModel &model() const { return *m_model; }
+    // The grid or free-form widget, and the edit control over the current item (null if none).
+    QWidget *presentation() const;
+    QWidget *editor() const { return m_editor; }
+
+    // The pointer over the control ("HyperLink!", "Arrow!", ...); false for an unknown name.
+    QString Pointer() const { return m_pointer; }
+    bool setPointer(const QString &pointer);
+
+    // Current row and column. Columns are numbered as in the definition's column list; 0 when
+    // there is no current column. Each returns 1, or -1 when refused or out of range.
+    int GetRow() const;
+    int SetRow(int row);
+    int ScrollToRow(int row);
+    int GetColumn() const;
+    QString GetColumnName() const;
+    int SetColumn(int column);
+    int SetColumn(const QString &column);
+    // The edit control's text: what itemchanged would receive (a drop-down's data value).
+    QString GetText() const;
+    int SetText(const QString &text);
+    int AcceptText();
+    // "Off!", "Hand!", "FocusRect!" or a picture file; -1 for a picture that cannot be read.
+    int SetRowFocusIndicator(const QString &picture);
+    int SetFocus();
+    // The moves of Tab and Shift+Tab, done at once: 1 moved, 0 stayed (no further column),
+    // -1 the text was not accepted or the move was refused.
+    int SendTab();
+    int SendShiftTab();
+    // Where an object of a row is shown, in the control's coordinates (empty when it is not).
+    QRect objectRect(const QString &object, int row) const;
+
+    // The store's functions the scripts call on the control.
+    void SetTransObject(Transaction *transaction) { m_store->setTransaction(transaction); }
+    int Retrieve(const std::vector<Value> &arguments = {}) { return m_store->retrieve(arguments); }
+    int Update(bool accept = true, bool resetFlag = true) { return m_store->update(accept, resetFlag); }
+    int InsertRow(int beforeRow) { return m_store->insertRow(beforeRow); }
+    int DeleteRow(int row) { return m_store->deleteRow(row); }
+    int RowCount() const { return m_store->rowCount(); }
+    int Reset() { return m_store->reset(); }
+    int SetItem(int row, const ColumnRef &column, const Value &value) { return m_store->setItem(row, column, value); }
+    Value GetItemString(int row, const ColumnRef &column) const { return m_store->getItemString(row, column); }
+    Value GetItemDecimal(int row, const ColumnRef &column) const { return m_store->getItemDecimal(row, column); }
+    Value GetItemNumber(int row, const ColumnRef &column) const { return m_store->getItemNumber(row, column); }
+    Value GetItemDate(int row, const ColumnRef &column) const { return m_store->getItemDate(row, column); }
+    Value GetItemDateTime(int row, const ColumnRef &column) const { return m_store->getItemDateTime(row, column); }
+    QString Describe(const QString &request) const { return m_store->describe(request); }
+    QString Modify(const QString &changes) { return m_store->modify(changes); }
+    int Find(const QString &expression, int start, int end) const { return m_store->find(expression, start, end); }
+    int SetFilter(const QString &expression) { return m_store->setFilter(expression); }
+    int Filter() { return m_store->filter(); }
+    int SetSort(const QString &sort) { return m_store->setSort(sort); }
+    int Sort() { return m_store->sort(); }
+    DataStore *GetChild(const ColumnRef &column) { return m_store->getChild(column); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    class StoreEvents;
+    class Before;
+    class After;
+    friend class StoreEvents;
+    friend class Before;
+    friend class After;
+
+    // Raises an event by name; 0 when the control has no such event.
+    long raise(const char *name, const QVariantList &args = {});
+    void buildPresentation();
+    EditStyleDelegate *delegate(int column) const;
+    int firstTabColumn(int row) const;
+    std::vector<int> tabOrder() const;
+    void syncWithStore();
+    void openEditor();
+    void closeEditor();
+    void watchEditor(QWidget *editor);
+    void edited();
+    void refreshEditor();
+    // Opens or closes the editor when the current item's protection changed under it.
+    void reconcileEditor();
+    bool moveTo(int row, int column, bool accept);
+    int tabMove(bool forward);
+    int moveRows(int delta);
+    bool handleKey(QKeyEvent *event);
+    void pressed(const ViewPress &press);
+    void focusChanged(QWidget *old, QWidget *now);
+    QString columnName(int column) const;
+
+    std::unique_ptr<DataStore> m_ownStore;
+    DataStore *m_store;
+    std::unique_ptr<StoreEvents> m_storeEvents;
+    std::unique_ptr<Before> m_before; // told before the model, so the editor closes first
+    std::unique_ptr<After> m_after;   // told after it, so the editor reopens on the new rows
+    DataStoreModel *m_model;
+    std::unique_ptr<DataWindowView> m_view;
+    QPointer<QWidget> m_viewWidget;
+    std::vector<EditStyleDelegate *> m_delegates;
+    QString m_builtFor;                // the definition the presentation was built for
+    QPointer<QWidget> m_editor;
+    int m_column = -1;                 // current model column
+    int m_shownRow = 0;                // the current row as last shown and reported
+    bool m_dirty = false;              // the user changed the edit text since it was last set
+    bool m_accepting = false;
+    bool m_hasFocus = false;
+    QString m_pointer;
+    QString m_lastError;
+    const QEvent *m_lastKeyEvent = nullptr;
+    QPointer<QObject> m_lastKeyReceiver;
+};
+
+} // namespace rt

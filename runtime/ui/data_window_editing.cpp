@@ -1,0 +1,350 @@
+// The editing side of the data window control: the edit control, accepting its text, moving
+// the current item, keys and presses.
+#include "core/events.h"
+#include "core/key_codes.h"
+#include "ui/data_store_model.h"
+#include "ui/data_window.h"
+#include "ui/data_window_view.h"
+#include "ui/edit_style_delegate.h"
+#include "ui/prompter.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace rt {
+
+int DataWindow::GetRow() const
+{
+    return m_store->getRow();
+}
+
+int DataWindow::GetColumn() const
+{
+    return m_column >= 0 && m_column < m_store->columnCount() ? m_column + 1 : 0;
+}
+
+QString DataWindow::GetColumnName() const
+{
+    return GetColumn() > 0 ? columnName(m_column) : QString();
+}
+
+// ---- the edit control ----
+
+void DataWindow::openEditor()
+{
+    closeEditor();
+    const int row = GetRow();
+    if (!m_view || row < 1 || !m_model->canFocus(row, m_column) || !delegate(m_column))
+        return;
+    const bool focusInside = m_hasFocus;
+    QWidget *editor = m_view->openEditor(row, m_column);
+    if (!editor)
+        return;
+    m_editor = editor;
+    m_dirty = false;
+    watchEditor(editor);
+    if (focusInside)
+        editor->setFocus(Qt::OtherFocusReason);
+}
+
+void DataWindow::watchEditor(QWidget *editor)
+{
+    editor->installEventFilter(this);
+    for (QWidget *part : editor->findChildren<QWidget *>())
+        part->installEventFilter(this);
+    EditorHooks hooks;
+    hooks.edited = [this] { edited(); };
+    hooks.droppedDown = [this] { raise("dropdown"); };
+    delegate(m_column)->watch(editor, this, hooks);
+}
+
+void DataWindow::closeEditor()
+{
+    QWidget *editor = m_editor;
+    m_editor = nullptr;
+    m_dirty = false;
+    if (!editor)
+        return;
+    editor->removeEventFilter(this);
+    QObject::disconnect(editor, nullptr, this, nullptr);
+    for (QWidget *part : editor->findChildren<QWidget *>()) {
+        part->removeEventFilter(this);
+        QObject::disconnect(part, nullptr, this, nullptr);
+    }
+    if (m_view)
+        m_view->closeEditor();
+}
+
+void DataWindow::edited()
+{
+    m_dirty = true;
+    raise("editchanged", {qlonglong(GetRow()), GetColumnName(), GetText()});
+}
+
+// The current item changed under the editor (SetItem, an accepted value): it shows the value.
+void DataWindow::refreshEditor()
+{
+    if (!m_editor || !delegate(m_column))
+        return;
+    delegate(m_column)->setEditorData(m_editor, m_model->index(GetRow() - 1, m_column));
+    m_dirty = false;
+}
+
+void DataWindow::reconcileEditor()
+{
+    const int row = GetRow();
+    const bool editable = row >= 1 && m_model->canFocus(row, m_column);
+    if (m_editor && !editable)
+        closeEditor();
+    else if (!m_editor && editable)
+        openEditor();
+}
+
+QString DataWindow::GetText() const
+{
+    return m_editor && delegate(m_column) ? delegate(m_column)->editorText(m_editor) : QString();
+}
+
+int DataWindow::SetText(const QString &text)
+{
+    if (!m_editor || !delegate(m_column))
+        return -1;
+    delegate(m_column)->setEditorText(m_editor, text);
+    m_dirty = true;
+    return 1;
+}
+
+int DataWindow::AcceptText()
+{
+    if (m_accepting || !m_editor || !m_dirty)
+        return 1;
+    const int row = GetRow();
+    const int column = m_column;
+    EditStyleDelegate *d = delegate(column);
+    if (row < 1 || !d)
+        return 1;
+    m_accepting = true;
+    const QString text = d->editorText(m_editor);
+    const QString name = columnName(column);
+    int result = 1;
+    const std::optional<Value> value = d->valueFromText(text);
+    if (!value) {
+        const long answer = raise("itemerror", {qlonglong(row), name, text});
+        if (answer == 0)
+            MessageBox(QStringLiteral("DataWindow Error"),
+                       QStringLiteral("Item '%1' does not pass validation test.").arg(text), MessageIcon::StopSign);
+        if (answer == 0 || answer == 1) {
+            result = -1;
+        } else {
+            refreshEditor();
+        }
+    } else if (value->identical(m_store->getItemValue(row, column + 1))) {
+        m_dirty = false;
+    } else {
+        const long answer = raise("itemchanged", {qlonglong(row), name, text});
+        if (answer == 1) {
+            result = -1;
+        } else if (answer == 2) {
+            refreshEditor();
+        } else if (m_store->setItem(row, column + 1, *value) != 1) {
+            result = -1;
+        } else {
+            m_dirty = false;
+        }
+    }
+    m_accepting = false;
+    return result;
+}
+
+// ---- moving ----
+
+bool DataWindow::moveTo(int row, int column, bool accept)
+{
+    if (accept && AcceptText() != 1)
+        return false;
+    const int old = GetRow();
+    if (row != old) {
+        if (raise("rowfocuschanging", {qlonglong(old), qlonglong(row)}) == 1)
+            return false;
+        closeEditor();
+        if (m_store->setRow(row) != 1)
+            return false;
+        m_shownRow = row;
+        m_column = column;
+        m_model->currentRowChanged(old, row);
+        m_view->showCurrent(row, m_column);
+        openEditor();
+        raise("rowfocuschanged", {qlonglong(row)});
+        raise("itemfocuschanged", {qlonglong(GetRow()), GetColumnName()});
+        return true;
+    }
+    if (column == m_column)
+        return true;
+    closeEditor();
+    m_column = column;
+    m_view->showCurrent(row, m_column);
+    openEditor();
+    raise("itemfocuschanged", {qlonglong(row), GetColumnName()});
+    return true;
+}
+
+int DataWindow::SetRow(int row)
+{
+    if (row < 1 || row > RowCount())
+        return -1;
+    return moveTo(row, m_column, true) ? 1 : -1;
+}
+
+int DataWindow::ScrollToRow(int row)
+{
+    const int result = SetRow(row);
+    if (result == 1)
+        m_view->scrollToRow(row);
+    return result;
+}
+
+// A column without a tab order, or one that cannot take the focus on the current row, is refused.
+int DataWindow::SetColumn(int column)
+{
+    const int c = column - 1;
+    if (c < 0 || c >= m_store->columnCount() || m_store->definition().columns[size_t(c)].tabOrder <= 0)
+        return -1;
+    const int row = GetRow();
+    if (row < 1) {
+        m_column = c;
+        return 1;
+    }
+    if (!m_model->canFocus(row, c))
+        return -1;
+    return moveTo(row, c, true) ? 1 : -1;
+}
+
+int DataWindow::SetColumn(const QString &column)
+{
+    const int c = m_store->definition().columnIndex(column);
+    return c < 0 ? -1 : SetColumn(c + 1);
+}
+
+int DataWindow::SendTab()
+{
+    return tabMove(true);
+}
+
+int DataWindow::SendShiftTab()
+{
+    return tabMove(false);
+}
+
+int DataWindow::tabMove(bool forward)
+{
+    if (AcceptText() != 1)
+        return -1;
+    const std::vector<int> order = tabOrder();
+    const int rows = RowCount();
+    int row = GetRow();
+    if (order.empty() || row < 1)
+        return 0;
+    const auto at = std::find(order.begin(), order.end(), m_column);
+    int position = at == order.end() ? (forward ? -1 : int(order.size())) : int(at - order.begin());
+    const int step = forward ? 1 : -1;
+    for (;;) {
+        for (position += step; position >= 0 && position < int(order.size()); position += step) {
+            if (m_model->canFocus(row, order[size_t(position)]))
+                return moveTo(row, order[size_t(position)], false) ? 1 : -1;
+        }
+        row += step;
+        if (row < 1 || row > rows)
+            return 0;
+        position = forward ? -1 : int(order.size());
+    }
+}
+
+int DataWindow::moveRows(int delta)
+{
+    if (AcceptText() != 1)
+        return -1;
+    const int row = GetRow();
+    const int target = std::clamp(row + delta, 1, std::max(1, RowCount()));
+    if (row < 1 || target == row)
+        return 0;
+    return moveTo(target, m_column, false) ? 1 : -1;
+}
+
+// ---- keys and presses ----
+
+bool DataWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        // A key the receiver leaves unhandled travels up to its parents as the same event.
+        if (event == m_lastKeyEvent && m_lastKeyReceiver && m_lastKeyReceiver != watched && watched->isWidgetType()
+            && m_lastKeyReceiver->isWidgetType()
+            && static_cast<QWidget *>(watched)->isAncestorOf(static_cast<QWidget *>(m_lastKeyReceiver.data())))
+            return false;
+        m_lastKeyEvent = event;
+        m_lastKeyReceiver = watched;
+        return handleKey(static_cast<QKeyEvent *>(event));
+    }
+    const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+    if (press && m_editor && watched->isWidgetType()
+        && (watched == m_editor || m_editor->isAncestorOf(static_cast<QWidget *>(watched)))) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const QPoint pos = static_cast<QWidget *>(watched)->mapTo(this, mouse->position().toPoint());
+        const char *name = mouse->button() == Qt::RightButton           ? "rbuttondown"
+                           : event->type() == QEvent::MouseButtonDblClick ? "doubleclicked"
+                                                                          : "clicked";
+        raise(name, {qlonglong(pos.x()), qlonglong(pos.y()), qlonglong(GetRow()), GetColumnName()});
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool DataWindow::handleKey(QKeyEvent *event)
+{
+    const KeyCode code = keyCodeFromQt(event->key(), event->modifiers());
+    if (code.code != 0 && raise("ue_key_down", {qlonglong(code.code), qlonglong(code.flags)}) == 1)
+        return true;
+    if (m_editor && delegate(m_column) && delegate(m_column)->wantsKey(m_editor, *event))
+        return false;
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Tab:
+        mods & Qt::ShiftModifier ? SendShiftTab() : SendTab();
+        return true;
+    case Qt::Key_Backtab: SendShiftTab(); return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down: moveRows(1); return true;
+    case Qt::Key_Up: moveRows(-1); return true;
+    case Qt::Key_PageDown: moveRows(m_view->pageRows()); return true;
+    case Qt::Key_PageUp: moveRows(-m_view->pageRows()); return true;
+    default: return false;
+    }
+}
+
+void DataWindow::pressed(const ViewPress &press)
+{
+    const QPoint pos = m_viewWidget->mapTo(this, press.position);
+    const QVariantList args{qlonglong(pos.x()), qlonglong(pos.y()), qlonglong(press.hit.row), press.hit.object};
+    if (press.button == Qt::RightButton) {
+        raise("rbuttondown", args);
+        return;
+    }
+    if (press.button != Qt::LeftButton)
+        return;
+    if (press.doubleClick) {
+        raise("doubleclicked", args);
+        return;
+    }
+    if (raise("clicked", args) == 1)
+        return;
+    const int row = press.hit.row;
+    if (row >= 1 && press.hit.column >= 0 && m_model->canFocus(row, press.hit.column))
+        moveTo(row, press.hit.column, true);
+    else if (row >= 1 && row != GetRow())
+        moveTo(row, m_column, true);
+    SetFocus();
+}
+
+} // namespace rt

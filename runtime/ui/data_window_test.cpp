@@ -1,0 +1,539 @@
+// The data window control as the forms drive it: typing and accepting, the events and their
+// answers, Tab order with per-row protection, keys, presses on objects, posted calls.
+#include "ui/data_window_test_fixture.h"
+
+#include "core/events.h"
+#include "testing/scripted_answers.h"
+#include "ui/data_store_model.h"
+#include "ui/text_controls.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
+namespace rt::dwuitest {
+namespace {
+
+using testing::pressKey;
+using testing::typeText;
+
+class DataWindowGrid : public DataWindowFixture
+{
+};
+
+TEST_F(DataWindowGrid, StartsOnTheFirstColumnInTabOrderWithAnEditor)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    EXPECT_EQ(at(), "1:s_code");
+    EXPECT_EQ(dw->GetColumn(), 1);
+    ASSERT_NE(dw->editor(), nullptr);
+    EXPECT_EQ(dw->GetText(), u"A1"_s);
+
+    ASSERT_EQ(dw->SetRow(2), 1);
+    ASSERT_EQ(dw->SetColumn(2), 1);
+    auto *grid = qobject_cast<QTableView *>(dw->presentation());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->currentIndex(), dw->model().index(1, 1));
+    EXPECT_TRUE(grid->selectionModel()->isSelected(dw->model().index(1, 1))) << "the current item is highlighted";
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+}
+
+// Edit styles' settings: a limit on what can be typed, a password shown as asterisks, and a
+// display-only column that takes the focus but not typing.
+TEST_F(DataWindowGrid, EditSettingsLimitHideAndProtectTheText)
+{
+    QString error;
+    ASSERT_TRUE(DefinitionRegistry::registerDefinition(QByteArray(R"json({
+        "name": "d_test_dw_edits", "external": true,
+        "columns": [
+          { "name": "s_short", "type": "char(10)", "tabOrder": 10, "edit": { "style": "edit", "limit": 3 } },
+          { "name": "s_secret", "type": "char(10)", "tabOrder": 20, "edit": { "style": "edit", "password": true } },
+          { "name": "s_fixed", "type": "char(2)", "tabOrder": 30, "initial": "AB",
+            "edit": { "style": "edit", "displayOnly": true } } ] })json"),
+                                                   &error))
+        << error.toStdString();
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_edits"_s));
+    dw->InsertRow(0);
+    typeText(*dw, u"ABCDE"_s);
+    EXPECT_EQ(dw->GetText(), u"ABC"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    typeText(*dw, u"pw1"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(dw->GetItemString(1, "s_secret").toString(), u"pw1"_s);
+    EXPECT_EQ(dw->model().index(0, 1).data().toString(), u"***"_s);
+    EXPECT_EQ(at(), "1:s_fixed") << "display-only columns take the focus";
+    typeText(*dw, u"ZZ"_s);
+    EXPECT_EQ(dw->GetText(), u"AB"_s);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemString(1, "s_fixed").toString(), u"AB"_s);
+    EXPECT_EQ(named("itemchanged").size(), 2u);
+    DefinitionRegistry::unregisterDefinition(u"d_test_dw_edits"_s);
+}
+
+TEST_F(DataWindowGrid, ASharedStoreIsShownUntilItGoesAway)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    auto shared = std::make_unique<DataStore>();
+    ASSERT_TRUE(shared->setDataObject(u"d_test_dw_orders"_s));
+    shared->insertRow(0);
+    shared->insertRow(0);
+    dw->shareStore(shared.get());
+    EXPECT_EQ(&dw->store(), shared.get());
+    EXPECT_EQ(dw->DataObject(), u"d_test_dw_orders"_s);
+    EXPECT_EQ(at(), "1:s_person");
+    ASSERT_EQ(dw->SetColumn(u"d_amount"_s), 1);
+    typeText(*dw, u"12"_s);
+    pressKey(*dw, Qt::Key_Down);
+    EXPECT_EQ(shared->getItemDecimal(1, "d_amount").toString(), u"12"_s);
+    EXPECT_EQ(at(), "2:d_amount");
+    shared.reset();
+    EXPECT_EQ(dw->DataObject(), u"d_test_dw_lines"_s) << "back to its own store";
+    EXPECT_EQ(dw->RowCount(), 1);
+    EXPECT_EQ(dw->GetText(), u"A1"_s);
+}
+
+TEST_F(DataWindowGrid, TypingAndTabRaiseItemChangedOnceWithTheTypedText)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    typeText(*dw, u"ZZ9"_s);
+    EXPECT_EQ(named("editchanged").size(), 3u);
+    EXPECT_EQ(named("editchanged").back().text(2), u"ZZ9"_s);
+    EXPECT_TRUE(named("itemchanged").empty()) << "typing alone accepts nothing";
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"A1"_s);
+
+    pressKey(*dw, Qt::Key_Tab);
+    const auto changed = named("itemchanged");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].arg(0), 1);
+    EXPECT_EQ(changed[0].text(1), u"s_code"_s);
+    EXPECT_EQ(changed[0].text(2), u"ZZ9"_s);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"ZZ9"_s);
+    EXPECT_EQ(at(), "1:d_qty");
+    ASSERT_EQ(named("itemfocuschanged").size(), 1u);
+    EXPECT_EQ(named("itemfocuschanged")[0].text(1), u"d_qty"_s);
+}
+
+struct ItemChangedAnswer
+{
+    long answer;
+    const char *stored;   // s_code of row 1 afterwards
+    const char *position; // current item after Tab
+    const char *text;     // the edit control's text afterwards
+};
+
+class ItemChangedAnswers : public DataWindowGrid, public ::testing::WithParamInterface<ItemChangedAnswer>
+{
+};
+
+TEST_P(ItemChangedAnswers, DecideWhetherTheValueIsStoredAndTheFocusMoves)
+{
+    const ItemChangedAnswer &c = GetParam();
+    openLines({{u"A1"_s, u"OP"_s}});
+    answers["itemchanged"] = c.answer;
+    typeText(*dw, u"ZZ9"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(named("itemchanged").size(), 1u);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString().toStdString(), c.stored);
+    EXPECT_EQ(at(), c.position);
+    EXPECT_EQ(dw->GetText().toStdString(), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ItemChangedAnswers,
+                         ::testing::Values(ItemChangedAnswer{0, "ZZ9", "1:d_qty", ""},
+                                           ItemChangedAnswer{1, "A1", "1:s_code", "ZZ9"},
+                                           ItemChangedAnswer{2, "A1", "1:d_qty", ""}));
+
+TEST_F(DataWindowGrid, RejectedTextStaysUntilTheUserCorrectsIt)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    answers["itemchanged"] = 1;
+    typeText(*dw, u"BAD"_s);
+    EXPECT_EQ(dw->AcceptText(), -1);
+    EXPECT_EQ(dw->SendTab(), -1);
+    EXPECT_EQ(at(), "1:s_code");
+    answers["itemchanged"] = 0;
+    typeText(*dw, u"GOOD"_s);
+    EXPECT_EQ(dw->SendTab(), 1);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"GOOD"_s);
+    EXPECT_EQ(named("itemchanged").size(), 3u);
+}
+
+TEST_F(DataWindowGrid, ScriptSetItemRaisesNoItemChangedAndAcceptTextDoes)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    ASSERT_EQ(dw->SetItem(1, "s_code", u"Q1"_s), 1);
+    EXPECT_EQ(dw->GetText(), u"Q1"_s) << "the edit control shows the new value";
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_TRUE(named("itemchanged").empty());
+
+    typeText(*dw, u"R2"_s);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->AcceptText(), 1) << "nothing left to accept";
+    ASSERT_EQ(named("itemchanged").size(), 1u);
+    EXPECT_EQ(named("itemchanged")[0].text(2), u"R2"_s);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"R2"_s);
+}
+
+TEST_F(DataWindowGrid, TheSameValueTypedAgainIsNoChange)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    ASSERT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+    dw->SetItem(1, "d_qty", Decimal(5));
+    typeText(*dw, u"5.00"_s);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_TRUE(named("itemchanged").empty());
+}
+
+struct ItemErrorAnswer
+{
+    long answer;
+    int accepted;      // AcceptText's result
+    bool message;      // the control showed its own message
+    const char *text;  // the edit control's text afterwards
+};
+
+class ItemErrorAnswers : public DataWindowGrid, public ::testing::WithParamInterface<ItemErrorAnswer>
+{
+};
+
+TEST_P(ItemErrorAnswers, UnconvertibleTextNeverReachesTheStore)
+{
+    const ItemErrorAnswer &c = GetParam();
+    ScriptedAnswers user;
+    if (c.message)
+        user.prompter().answer(1);
+    openLines({{u"A1"_s, u"OP"_s}});
+    dw->SetItem(1, "d_qty", Decimal(3));
+    ASSERT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+    answers["itemerror"] = c.answer;
+    typeText(*dw, u"12x"_s);
+    EXPECT_EQ(dw->AcceptText(), c.accepted);
+    const auto errors = named("itemerror");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].text(1), u"d_qty"_s);
+    EXPECT_EQ(errors[0].text(2), u"12x"_s);
+    EXPECT_TRUE(named("itemchanged").empty());
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toString(), u"3"_s);
+    EXPECT_EQ(dw->GetText().toStdString(), c.text);
+    EXPECT_EQ(user.prompter().asked().size(), c.message ? 1 : 0);
+    if (c.message) {
+        EXPECT_TRUE(user.prompter().asked()[0].text.contains(u"12x"_s));
+    }
+    EXPECT_EQ(user.problems(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ItemErrorAnswers,
+                         ::testing::Values(ItemErrorAnswer{0, -1, true, "12x"}, ItemErrorAnswer{1, -1, false, "12x"},
+                                           ItemErrorAnswer{2, 1, false, "3"}, ItemErrorAnswer{3, 1, false, "3"}));
+
+// Tab visits the columns in tab order that can take the focus on each row: s_note has no tab
+// order and d_qty is protected on the closed row 2.
+TEST_F(DataWindowGrid, TabFollowsTabOrderAndPerRowProtection)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"CL"_s}});
+    std::vector<std::string> visited{at()};
+    for (int i = 0; i < 5; ++i) {
+        pressKey(*dw, Qt::Key_Tab);
+        visited.push_back(at());
+    }
+    EXPECT_EQ(visited, (std::vector<std::string>{"1:s_code", "1:d_qty", "1:c_status", "2:s_code", "2:c_status",
+                                                 "2:c_status"}));
+    EXPECT_EQ(dw->SendTab(), 0) << "the last column of the last row stays";
+    std::vector<std::string> back;
+    for (int i = 0; i < 3; ++i) {
+        pressKey(*dw, Qt::Key_Backtab, Qt::ShiftModifier);
+        back.push_back(at());
+    }
+    EXPECT_EQ(back, (std::vector<std::string>{"2:s_code", "1:c_status", "1:d_qty"}));
+    ASSERT_EQ(named("rowfocuschanged").size(), 2u);
+    EXPECT_EQ(named("rowfocuschanging")[1].arg(0), 2);
+    EXPECT_EQ(named("rowfocuschanging")[1].arg(1), 1);
+}
+
+TEST_F(DataWindowGrid, ProtectExpressionBlocksEditingOnlyOnTheRowsItNames)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"CL"_s}, {u"C3"_s, u"OP"_s}});
+    const int qty = dw->model().columnOf(u"d_qty"_s);
+    EXPECT_TRUE(dw->model().flags(dw->model().index(0, qty)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(dw->model().flags(dw->model().index(1, qty)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(dw->model().flags(dw->model().index(2, qty)) & Qt::ItemIsEditable);
+
+    ASSERT_EQ(dw->SetRow(2), 1);
+    EXPECT_EQ(dw->SetColumn(u"d_qty"_s), -1);
+    EXPECT_EQ(at(), "2:s_code");
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_qty"_s, 3));
+    EXPECT_EQ(at(), "3:d_qty");
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_qty"_s, 2));
+    EXPECT_EQ(at(), "2:d_qty") << "the row moves; the column stays current";
+    EXPECT_EQ(dw->editor(), nullptr) << "but no edit control opens on a protected item";
+
+    // The expression follows the data: opening row 2 lets d_qty take the focus there.
+    dw->SetItem(2, "c_status", u"OP"_s);
+    EXPECT_TRUE(dw->model().flags(dw->model().index(1, qty)) & Qt::ItemIsEditable);
+    EXPECT_EQ(dw->SetColumn(u"s_code"_s), 1);
+    EXPECT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+}
+
+TEST_F(DataWindowGrid, TheEditorFollowsProtectionChangedUnderIt)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    ASSERT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+    ASSERT_NE(dw->editor(), nullptr);
+    dw->SetItem(1, "c_status", u"CL"_s);
+    EXPECT_EQ(dw->editor(), nullptr);
+    dw->SetItem(1, "c_status", u"OP"_s);
+    EXPECT_NE(dw->editor(), nullptr);
+    EXPECT_EQ(dw->Modify(u"d_qty.protect=1"_s), QString());
+    EXPECT_EQ(dw->editor(), nullptr);
+    EXPECT_EQ(at(), "1:d_qty");
+}
+
+TEST_F(DataWindowGrid, DropDownListHoldsTheCodeOfTheChosenEntry)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    ASSERT_EQ(dw->SetColumn(u"c_status"_s), 1);
+    EXPECT_EQ(dw->GetText(), u"OP"_s);
+    pressKey(*dw, Qt::Key_Down);
+    EXPECT_EQ(at(), "1:c_status") << "arrows choose in the list";
+    EXPECT_EQ(dw->GetText(), u"CL"_s);
+    EXPECT_EQ(named("editchanged").size(), 1u);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    ASSERT_EQ(named("itemchanged").size(), 1u);
+    EXPECT_EQ(named("itemchanged")[0].text(2), u"CL"_s);
+    EXPECT_EQ(dw->GetItemString(1, "c_status").toString(), u"CL"_s);
+    EXPECT_EQ(dw->model().index(0, 2).data().toString(), u"Closed"_s);
+}
+
+TEST_F(DataWindowGrid, CheckBoxHoldsItsOnAndOffValues)
+{
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_orders"_s));
+    dw->InsertRow(0);
+    ASSERT_EQ(dw->SetColumn(u"c_paid"_s), 1);
+    raised.clear();
+    EXPECT_EQ(dw->GetText(), u"N"_s);
+    pressKey(*dw, Qt::Key_Space);
+    EXPECT_EQ(dw->GetText(), u"Y"_s);
+    EXPECT_EQ(named("editchanged").size(), 1u);
+    pressKey(*dw, Qt::Key_Tab);
+    ASSERT_EQ(named("itemchanged").size(), 1u);
+    EXPECT_EQ(named("itemchanged")[0].text(2), u"Y"_s);
+    EXPECT_EQ(dw->GetItemString(1, "c_paid").toString(), u"Y"_s);
+}
+
+TEST_F(DataWindowGrid, ColumnsWithoutTabOrderNeverTakeTheFocus)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    EXPECT_EQ(dw->SetColumn(u"s_note"_s), -1);
+    EXPECT_EQ(dw->SetColumn(4), -1);
+    EXPECT_EQ(dw->SetColumn(u"no_such"_s), -1);
+    EXPECT_EQ(dw->SetColumn(99), -1);
+    ASSERT_TRUE(testing::clickObject(*dw, u"s_note"_s, 1));
+    EXPECT_EQ(at(), "1:s_code");
+}
+
+TEST_F(DataWindowGrid, KeyDownGetsTheOriginalCodesAndCanSwallowTheKey)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    pressKey(*dw, Qt::Key_F2);
+    pressKey(*dw, Qt::Key_Backtab, Qt::ShiftModifier); // the Shift key itself comes first
+    pressKey(*dw, Qt::Key_Return);
+    const auto keys = named("ue_key_down");
+    ASSERT_EQ(keys.size(), 4u);
+    EXPECT_EQ(std::make_pair(keys[1].arg(0), keys[1].arg(1)), std::make_pair(16LL, 1LL));
+    EXPECT_EQ(std::make_pair(keys[0].arg(0), keys[0].arg(1)), std::make_pair(113LL, 0LL));
+    EXPECT_EQ(std::make_pair(keys[2].arg(0), keys[2].arg(1)), std::make_pair(9LL, 1LL));
+    EXPECT_EQ(std::make_pair(keys[3].arg(0), keys[3].arg(1)), std::make_pair(13LL, 0LL));
+    EXPECT_EQ(at(), "2:s_code") << "Enter moves to the next row";
+
+    answers["ue_key_down"] = 1;
+    typeText(*dw, u"X"_s);
+    EXPECT_EQ(dw->GetText(), u"B2"_s) << "a swallowed key does not reach the edit control";
+    pressKey(*dw, Qt::Key_Up);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "2:s_code");
+    EXPECT_TRUE(named("itemchanged").empty());
+
+    answers["ue_key_down"] = 0;
+    pressKey(*dw, Qt::Key_Up);
+    EXPECT_EQ(at(), "1:s_code");
+}
+
+TEST_F(DataWindowGrid, RowFocusChangingCanRefuseTheMove)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    answers["rowfocuschanging"] = 1;
+    EXPECT_EQ(dw->SetRow(2), -1);
+    pressKey(*dw, Qt::Key_Down);
+    EXPECT_EQ(at(), "1:s_code");
+    EXPECT_TRUE(named("rowfocuschanged").empty());
+    answers["rowfocuschanging"] = 0;
+    EXPECT_EQ(dw->ScrollToRow(2), 1);
+    ASSERT_EQ(named("rowfocuschanged").size(), 1u);
+    EXPECT_EQ(named("rowfocuschanged")[0].arg(0), 2);
+    EXPECT_EQ(dw->SetRow(3), -1);
+}
+
+TEST_F(DataWindowGrid, PressesReportTheObjectAndItsRow)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    const QRect picture = dw->objectRect(u"p_search_s_code"_s, 2);
+    ASSERT_FALSE(picture.isEmpty());
+    ASSERT_TRUE(testing::clickObject(*dw, u"p_search_s_code"_s, 2));
+    ASSERT_TRUE(testing::clickObject(*dw, u"s_code_t"_s, 0));
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_qty"_s, 1, Qt::RightButton));
+    const auto clicks = named("clicked");
+    ASSERT_EQ(clicks.size(), 2u);
+    EXPECT_EQ(clicks[0].arg(0), picture.center().x());
+    EXPECT_EQ(clicks[0].arg(1), picture.center().y());
+    EXPECT_EQ(clicks[0].arg(2), 2);
+    EXPECT_EQ(clicks[0].text(3), u"p_search_s_code"_s);
+    EXPECT_EQ(clicks[1].arg(2), 0);
+    EXPECT_EQ(clicks[1].text(3), u"s_code_t"_s);
+    ASSERT_EQ(named("rbuttondown").size(), 1u);
+    EXPECT_EQ(named("rbuttondown")[0].arg(2), 1);
+    EXPECT_EQ(named("rbuttondown")[0].text(3), u"d_qty"_s);
+    EXPECT_EQ(at(), "2:s_code") << "a press on a row makes it current";
+}
+
+TEST_F(DataWindowGrid, ClickedAnswerOneKeepsTheFocusAndDoubleClickFollowsClicked)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    answers["clicked"] = 1;
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_qty"_s, 2));
+    EXPECT_EQ(at(), "1:s_code");
+    answers["clicked"] = 0;
+    raised.clear();
+    ASSERT_TRUE(testing::doubleClickObject(*dw, u"s_code"_s, 2));
+    ASSERT_FALSE(named("doubleclicked").empty());
+    EXPECT_EQ(named("doubleclicked")[0].arg(2), 2);
+    EXPECT_EQ(named("doubleclicked")[0].text(3), u"s_code"_s);
+    EXPECT_EQ(raised.front().name, "clicked");
+}
+
+TEST_F(DataWindowGrid, PostedCallsRunAfterTheMoveCompletes)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    setScript(dw, "itemchanged", [this](const EventArgs &) -> long {
+        postCall(dw, [this] { dw->SetColumn(u"s_code"_s); });
+        postCall(dw, [this] { dw->SetFocus(); });
+        return 0;
+    });
+    typeText(*dw, u"N1"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "1:d_qty") << "posted calls wait for the script and the move";
+    Yield();
+    EXPECT_EQ(at(), "1:s_code");
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"N1"_s);
+}
+
+TEST_F(DataWindowGrid, FocusEnteringAndLeavingTheControlRaisesGetAndLoseFocus)
+{
+    auto *other = new SingleLineEdit(u"sle_other"_s, &window);
+    other->place(0, 2100, 500, 80);
+    other->show();
+    openLines({{u"A1"_s, u"OP"_s}});
+    other->setFocus();
+    QApplication::processEvents();
+    raised.clear();
+    dw->SetFocus();
+    QApplication::processEvents();
+    pressKey(*dw, Qt::Key_Tab);
+    QApplication::processEvents();
+    other->setFocus();
+    QApplication::processEvents();
+    std::vector<std::string> focus;
+    for (const Raised &r : raised) {
+        if (r.name == "getfocus" || r.name == "losefocus")
+            focus.push_back(r.name);
+    }
+    EXPECT_EQ(focus, (std::vector<std::string>{"getfocus", "losefocus"}))
+        << "moving between items inside the control is no focus change";
+}
+
+TEST_F(DataWindowGrid, TheFocusStaysInsideWhileTheRowsChange)
+{
+    auto *other = new SingleLineEdit(u"sle_other"_s, &window);
+    other->place(0, 2100, 500, 80);
+    other->show();
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}, {u"C3"_s, u"OP"_s}});
+    dw->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(dw->isAncestorOf(QApplication::focusWidget()));
+    raised.clear();
+    dw->DeleteRow(1);
+    dw->SetSort(u"s_code D"_s);
+    dw->Sort();
+    dw->InsertRow(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(named("losefocus").empty());
+    ASSERT_NE(dw->editor(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), testing::keyTarget(*dw)) << "the new edit control has the focus";
+}
+
+TEST_F(DataWindowGrid, RowFocusIndicatorShowsBesideTheCurrentRow)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    EXPECT_FALSE(dw->model().headerData(0, Qt::Vertical, Qt::DecorationRole).isValid());
+    EXPECT_EQ(dw->SetRowFocusIndicator(u"Hand!"_s), 1);
+    EXPECT_TRUE(dw->model().headerData(0, Qt::Vertical, Qt::DecorationRole).isValid());
+    dw->SetRow(2);
+    EXPECT_FALSE(dw->model().headerData(0, Qt::Vertical, Qt::DecorationRole).isValid());
+    EXPECT_TRUE(dw->model().headerData(1, Qt::Vertical, Qt::DecorationRole).isValid());
+    EXPECT_EQ(dw->SetRowFocusIndicator(u"no_such_picture.bmp"_s), -1);
+    EXPECT_EQ(dw->SetRowFocusIndicator(u"Off!"_s), 1);
+    EXPECT_FALSE(dw->model().headerData(1, Qt::Vertical, Qt::DecorationRole).isValid());
+}
+
+TEST_F(DataWindowGrid, RowChangesDropTheUnacceptedTextAndFollowTheStore)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    typeText(*dw, u"LOST"_s);
+    dw->InsertRow(1);
+    EXPECT_EQ(dw->GetText(), QString()) << "the new row 1 is current, its edit control empty";
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_TRUE(named("itemchanged").empty());
+    ASSERT_EQ(dw->SetRow(3), 1);
+    raised.clear();
+    dw->DeleteRow(3);
+    EXPECT_EQ(dw->GetRow(), 2);
+    ASSERT_EQ(named("rowfocuschanged").size(), 1u) << "the store moved the current row";
+    EXPECT_EQ(named("rowfocuschanged")[0].arg(0), 2);
+    EXPECT_EQ(dw->GetText(), u"A1"_s);
+}
+
+TEST_F(DataWindowGrid, AnUnknownDataObjectIsReported)
+{
+    EXPECT_FALSE(dw->setDataObject(u"d_no_such_definition"_s));
+    EXPECT_FALSE(dw->lastError().isEmpty());
+}
+
+// A descendant class defines the events as members, as the application's own control does.
+class uo_counting_dw : public DataWindow
+{
+    Q_OBJECT
+public:
+    using DataWindow::DataWindow;
+    Q_INVOKABLE long itemchanged(long row, const QString &dwo, const QString &text)
+    {
+        seen << QStringLiteral("%1 %2 %3").arg(row).arg(dwo, text);
+        return text == u"NO" ? 1 : 0;
+    }
+    QStringList seen;
+};
+
+TEST_F(DataWindowGrid, ADescendantsMemberEventsAnswer)
+{
+    uo_counting_dw own(u"dw_own"_s, &window);
+    ASSERT_TRUE(own.setDataObject(u"d_test_dw_lines"_s));
+    own.InsertRow(0);
+    own.SetText(u"NO"_s);
+    EXPECT_EQ(own.AcceptText(), -1);
+    own.SetText(u"YES"_s);
+    EXPECT_EQ(own.AcceptText(), 1);
+    EXPECT_EQ(own.seen, (QStringList{u"1 s_code NO"_s, u"1 s_code YES"_s}));
+    EXPECT_EQ(own.GetItemString(1, "s_code").toString(), u"YES"_s);
+}
+
+} // namespace
+} // namespace rt::dwuitest
+
+#include "data_window_test.moc"

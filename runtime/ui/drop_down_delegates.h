@@ -1,0 +1,55 @@
+#pragma once
+// Delegates of the drop-down edit styles: a list from the column's code table, and a list of
+// the rows of the column's child DataStore (see drop_down_editor.h).
+#include "ui/edit_style_delegate.h"
+
+#include <QComboBox>
+
+namespace rt {
+
+// A combo box that says when its list opens.
+class DropDownListEditor : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override;
+
+signals:
+    void droppedDown();
+};
+
+class DropDownListDelegate : public EditStyleDelegate
+{
+    Q_OBJECT
+
+public:
+    using EditStyleDelegate::EditStyleDelegate;
+    QString editorText(const QWidget *editor) const override;
+    void setEditorText(QWidget *editor, const QString &text) const override;
+    void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const override;
+    bool wantsKey(const QWidget *editor, const QKeyEvent &event) const override;
+
+protected:
+    QWidget *makeEditor(QWidget *parent) const override;
+    void setReadOnly(QWidget *editor, bool readOnly) const override;
+};
+
+class DropDownDataWindowDelegate : public EditStyleDelegate
+{
+    Q_OBJECT
+
+public:
+    using EditStyleDelegate::EditStyleDelegate;
+    QString editorText(const QWidget *editor) const override;
+    void setEditorText(QWidget *editor, const QString &text) const override;
+    void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const override;
+    bool wantsKey(const QWidget *editor, const QKeyEvent &event) const override;
+
+protected:
+    QWidget *makeEditor(QWidget *parent) const override;
+    void setReadOnly(QWidget *editor, bool readOnly) const override;
+};
+
+} // namespace rt

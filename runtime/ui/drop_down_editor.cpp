@@ -1,0 +1,237 @@
+#include "ui/drop_down_editor.h"
+
+#include "dw/data_store.h"
+#include "ui/data_store_model.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QToolButton>
+
+namespace rt {
+
+void LiteralPrefixFilter::setPrefix(const QString &prefix)
+{
+    if (prefix == m_prefix)
+        return;
+    m_prefix = prefix;
+    invalidateFilter();
+}
+
+bool LiteralPrefixFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_prefix.isEmpty())
+        return true;
+    const QModelIndex i = sourceModel()->index(sourceRow, filterKeyColumn(), sourceParent);
+    return i.data(Qt::DisplayRole).toString().startsWith(m_prefix, Qt::CaseInsensitive);
+}
+
+DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, const QString &displayColumn,
+                               bool allowEdit, int widthPercent, QWidget *parent)
+    : QWidget(parent),
+      m_child(child),
+      m_dataColumn(dataColumn),
+      m_displayColumn(displayColumn),
+      m_allowEdit(allowEdit),
+      m_widthPercent(widthPercent > 0 ? widthPercent : 100),
+      m_edit(new QLineEdit(this)),
+      m_button(new QToolButton(this)),
+      m_model(new DataStoreModel(child, this)),
+      m_filter(new LiteralPrefixFilter(this)),
+      m_list(new QListView(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit);
+    layout->addWidget(m_button);
+    m_edit->setFrame(false);
+    m_edit->setReadOnly(!allowEdit);
+    m_button->setArrowType(Qt::DownArrow);
+    m_button->setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(m_edit);
+
+    m_filter->setSourceModel(m_model);
+    m_filter->setFilterKeyColumn(std::max(0, m_model->columnOf(displayColumn)));
+    m_list->setModel(m_filter);
+    m_list->setModelColumn(m_filter->filterKeyColumn());
+    m_list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    m_list->setAttribute(Qt::WA_ShowWithoutActivating);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    connect(m_edit, &QLineEdit::textEdited, this, &DropDownEditor::typed);
+    connect(m_list, &QListView::clicked, this, &DropDownEditor::choose);
+    connect(m_button, &QToolButton::clicked, this, [this] { isListShown() ? hideList() : showList(); });
+    m_edit->installEventFilter(this);
+}
+
+DropDownEditor::~DropDownEditor() = default;
+
+int DropDownEditor::rowForDisplay(const QString &display) const
+{
+    if (!m_child || display.isEmpty())
+        return 0;
+    for (int r = 1; r <= m_child->rowCount(); ++r) {
+        if (m_child->getItemString(r, m_displayColumn).toString().compare(display, Qt::CaseInsensitive) == 0)
+            return r;
+    }
+    return 0;
+}
+
+QString DropDownEditor::dataText() const
+{
+    const QString shown = m_edit->text();
+    if (m_hasChoice && shown == m_chosenDisplay)
+        return m_chosenData;
+    if (const int r = rowForDisplay(shown))
+        return m_child->getItemString(r, m_dataColumn).toString();
+    return shown;
+}
+
+void DropDownEditor::setDataText(const QString &value)
+{
+    int row = 0;
+    if (m_child && !value.isEmpty())
+        row = m_child->findValue(m_dataColumn, Value(value), 1, m_child->rowCount());
+    const QString display = row > 0 ? m_child->getItemString(row, m_displayColumn).toString() : value;
+    m_chosenData = value;
+    m_chosenDisplay = display;
+    m_hasChoice = true;
+    m_edit->setText(display);
+    m_filter->setPrefix(QString());
+}
+
+QString DropDownEditor::displayText() const
+{
+    return m_edit->text();
+}
+
+void DropDownEditor::setReadOnly(bool readOnly)
+{
+    m_edit->setReadOnly(readOnly || !m_allowEdit);
+    m_button->setEnabled(!readOnly);
+    m_list->setEnabled(!readOnly);
+}
+
+bool DropDownEditor::isListShown() const
+{
+    return m_list->isVisible();
+}
+
+void DropDownEditor::showList()
+{
+    if (isListShown() || !m_button->isEnabled())
+        return;
+    const int width = std::max(m_edit->width(), this->width() * m_widthPercent / 100);
+    m_list->setGeometry(QRect(mapToGlobal(rect().bottomLeft()), QSize(width, 8 * std::max(1, fontMetrics().height()) + 4)));
+    m_list->show();
+    emit droppedDown();
+}
+
+void DropDownEditor::hideList()
+{
+    m_list->hide();
+}
+
+QStringList DropDownEditor::listed() const
+{
+    QStringList out;
+    for (int r = 0; r < m_filter->rowCount(); ++r)
+        out << m_filter->index(r, m_list->modelColumn()).data().toString();
+    return out;
+}
+
+bool DropDownEditor::handlesKey(int qtKey, Qt::KeyboardModifiers modifiers) const
+{
+    switch (qtKey) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_F4: return !(modifiers & Qt::ControlModifier);
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape: return isListShown();
+    default: return false;
+    }
+}
+
+void DropDownEditor::typed(const QString &text)
+{
+    m_hasChoice = false;
+    m_filter->setPrefix(text);
+    if (m_filter->rowCount() > 0) {
+        m_list->setCurrentIndex(m_filter->index(0, m_list->modelColumn()));
+        if (!text.isEmpty())
+            showList();
+    }
+    emit edited();
+}
+
+void DropDownEditor::choose(const QModelIndex &proxyIndex)
+{
+    if (!proxyIndex.isValid())
+        return;
+    take(proxyIndex);
+    m_filter->setPrefix(QString());
+    hideList();
+}
+
+void DropDownEditor::take(const QModelIndex &proxyIndex)
+{
+    if (!m_child)
+        return;
+    const int row = m_filter->mapToSource(proxyIndex).row() + 1;
+    m_chosenData = m_child->getItemString(row, m_dataColumn).toString();
+    m_chosenDisplay = m_child->getItemString(row, m_displayColumn).toString();
+    m_hasChoice = true;
+    m_edit->setText(m_chosenDisplay);
+    emit edited();
+}
+
+void DropDownEditor::moveSelection(int step)
+{
+    showList();
+    const int count = m_filter->rowCount();
+    if (count == 0)
+        return;
+    const int current = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : (step > 0 ? -1 : count);
+    const int next = std::clamp(current + step, 0, count - 1);
+    const QModelIndex index = m_filter->index(next, m_list->modelColumn());
+    m_list->setCurrentIndex(index);
+    take(index);
+}
+
+bool DropDownEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_edit || event->type() != QEvent::KeyPress)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Up: moveSelection(-1); return true;
+    case Qt::Key_Down: moveSelection(1); return true;
+    case Qt::Key_F4:
+        isListShown() ? hideList() : showList();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!isListShown())
+            return false;
+        choose(m_list->currentIndex());
+        return true;
+    case Qt::Key_Escape:
+        if (!isListShown())
+            return false;
+        hideList();
+        return true;
+    default: return false;
+    }
+}
+
+void DropDownEditor::hideEvent(QHideEvent *event)
+{
+    hideList();
+    QWidget::hideEvent(event);
+}
+
+} // namespace rt

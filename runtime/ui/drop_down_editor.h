@@ -1,0 +1,96 @@
+#pragma once
+// The editor of a drop-down data window column: a line for the display value and, below it,
+// the rows of the column's child DataStore. What the user types narrows the list to the rows
+// whose display value starts with the typed text, matched literally and without case (a
+// typed % or _ is that character, never a wildcard). The editor holds the data value of the
+// row chosen, or of the row whose display value is the typed text, or else the typed text.
+//
+// The list is a window that never takes the focus, so every key stays with the line: Up and
+// Down move through the list (opening it), Enter chooses, Escape closes, F4 toggles.
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QWidget>
+
+class QLineEdit;
+class QListView;
+class QToolButton;
+
+namespace rt {
+
+class DataStore;
+class DataStoreModel;
+
+// Rows whose text in the key column starts with a prefix, compared as plain text.
+class LiteralPrefixFilter : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+    void setPrefix(const QString &prefix);
+    QString prefix() const { return m_prefix; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QString m_prefix;
+};
+
+class DropDownEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `child` may be null (the definition could not be opened): the list is then empty.
+    DropDownEditor(DataStore *child, const QString &dataColumn, const QString &displayColumn, bool allowEdit,
+                   int widthPercent, QWidget *parent = nullptr);
+    ~DropDownEditor() override;
+
+    QString dataText() const;
+    void setDataText(const QString &value);
+    QString displayText() const;
+    void setReadOnly(bool readOnly);
+
+    QLineEdit *lineEdit() const { return m_edit; }
+    bool isListShown() const;
+    void showList();
+    void hideList();
+    // The display values listed now, in order.
+    QStringList listed() const;
+    // Keys the line passes to the list rather than to the control.
+    bool handlesKey(int qtKey, Qt::KeyboardModifiers modifiers) const;
+
+signals:
+    void edited();
+    void droppedDown();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    void typed(const QString &text);
+    // Chooses a listed row and closes the list; take() shows it as the choice, list left open.
+    void choose(const QModelIndex &proxyIndex);
+    void take(const QModelIndex &proxyIndex);
+    void moveSelection(int step);
+    // Child row (1-based) whose display value is `display` without case; 0 if none.
+    int rowForDisplay(const QString &display) const;
+
+    DataStore *m_child;
+    QString m_dataColumn;
+    QString m_displayColumn;
+    bool m_allowEdit;
+    int m_widthPercent;
+    QLineEdit *m_edit;
+    QToolButton *m_button;
+    DataStoreModel *m_model;
+    LiteralPrefixFilter *m_filter;
+    QListView *m_list;
+    QString m_chosenData;    // the data value that goes with the display text shown
+    QString m_chosenDisplay;
+    bool m_hasChoice = false;
+};
+
+} // namespace rt

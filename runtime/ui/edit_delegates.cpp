@@ -1,0 +1,126 @@
+#include "ui/edit_delegates.h"
+
+#include "ui/edit_mask.h"
+#include "ui/item_text.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+
+namespace rt {
+
+namespace {
+
+constexpr int NoLimit = 32767; // QLineEdit's own maximum
+
+int limitOf(const ColumnDef &c)
+{
+    if (c.edit.limit > 0)
+        return c.edit.limit;
+    return c.type == ValueType::String && c.length > 0 ? c.length : NoLimit;
+}
+
+} // namespace
+
+// ---- edit ----
+
+QWidget *EditDelegate::makeEditor(QWidget *parent) const
+{
+    auto *edit = new QLineEdit(parent);
+    const ColumnDef &c = columnDef();
+    edit->setMaxLength(limitOf(c));
+    edit->setEchoMode(c.edit.password ? QLineEdit::Password : QLineEdit::Normal);
+    edit->setFrame(false);
+    if (c.type == ValueType::Decimal || c.type == ValueType::Long || c.alignment.compare(u"right", Qt::CaseInsensitive) == 0)
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return edit;
+}
+
+QString EditDelegate::editorText(const QWidget *editor) const
+{
+    const QString text = static_cast<const QLineEdit *>(editor)->text();
+    const CodeTableEntry *e = codeTableDisplay(columnDef(), text);
+    return e ? e->data : text;
+}
+
+void EditDelegate::setEditorText(QWidget *editor, const QString &text) const
+{
+    auto *edit = static_cast<QLineEdit *>(editor);
+    edit->setText(text);
+    if (columnDef().edit.autoSelect)
+        edit->selectAll();
+}
+
+void EditDelegate::watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const
+{
+    QObject::connect(static_cast<QLineEdit *>(editor), &QLineEdit::textEdited, context,
+                     [edited = hooks.edited] { edited(); });
+}
+
+void EditDelegate::setReadOnly(QWidget *editor, bool readOnly) const
+{
+    static_cast<QLineEdit *>(editor)->setReadOnly(readOnly);
+}
+
+// ---- edit mask ----
+
+QWidget *EditMaskDelegate::makeEditor(QWidget *parent) const
+{
+    auto *edit = static_cast<QLineEdit *>(EditDelegate::makeEditor(parent));
+    const EditMask mask(columnDef().edit.mask);
+    if (mask.kind() == EditMask::Kind::Number) {
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(mask.numberPattern()), edit));
+        edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        edit->setInputMask(mask.inputMask());
+    }
+    return edit;
+}
+
+QString EditMaskDelegate::editorText(const QWidget *editor) const
+{
+    return static_cast<const QLineEdit *>(editor)->text();
+}
+
+// ---- check box ----
+
+QWidget *CheckBoxDelegate::makeEditor(QWidget *parent) const
+{
+    auto *box = new QCheckBox(columnDef().edit.checkText, parent);
+    return box;
+}
+
+QString CheckBoxDelegate::editorText(const QWidget *editor) const
+{
+    const ColumnDef &c = columnDef();
+    return static_cast<const QCheckBox *>(editor)->isChecked() ? c.edit.checkOn : c.edit.checkOff;
+}
+
+void CheckBoxDelegate::setEditorText(QWidget *editor, const QString &text) const
+{
+    const ColumnDef &c = columnDef();
+    const std::optional<Value> on = Value(c.edit.checkOn).convertTo(c.type);
+    const std::optional<Value> value = Value(text).convertTo(c.type);
+    const bool checked = text == c.edit.checkOn || (on && value && on->equals(*value));
+    static_cast<QCheckBox *>(editor)->setChecked(checked);
+}
+
+void CheckBoxDelegate::watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const
+{
+    QObject::connect(static_cast<QCheckBox *>(editor), &QCheckBox::clicked, context,
+                     [edited = hooks.edited] { edited(); });
+}
+
+bool CheckBoxDelegate::wantsKey(const QWidget *, const QKeyEvent &event) const
+{
+    return event.key() == Qt::Key_Space;
+}
+
+void CheckBoxDelegate::setReadOnly(QWidget *editor, bool readOnly) const
+{
+    editor->setAttribute(Qt::WA_TransparentForMouseEvents, readOnly);
+    editor->setFocusPolicy(readOnly ? Qt::NoFocus : Qt::StrongFocus);
+}
+
+} // namespace rt

@@ -1,0 +1,158 @@
+#include "ui/edit_mask.h"
+
+#include "dw/date_text.h"
+#include "dw/display_format.h"
+
+#include <QRegularExpression>
+
+namespace rt {
+
+namespace {
+
+bool isNumberMask(const QString &mask)
+{
+    bool digit = false;
+    for (const QChar c : mask) {
+        if (c == u'#' || c == u'0' || c == u'9')
+            digit = true;
+        else if (c != u',' && c != u'.' && c != u'-')
+            return false;
+    }
+    return digit;
+}
+
+// Characters a Qt input mask gives a meaning of its own; written literally they need a '\'.
+bool isInputMaskSpecial(QChar c)
+{
+    return QStringView(u"AaNnXx90Dd#HhBb><![]{}\\;").contains(c);
+}
+
+} // namespace
+
+EditMask::EditMask(const QString &mask) : m_mask(mask.trimmed())
+{
+    const QString lower = m_mask.toLower();
+    const bool date = lower.contains(u"yy") || lower.contains(u"dd");
+    const bool time = lower.contains(u"hh") || lower.contains(u"ss");
+    if (isNumberMask(m_mask)) {
+        m_kind = Kind::Number;
+        const qsizetype point = m_mask.indexOf(u'.');
+        for (qsizetype i = 0; i < m_mask.size(); ++i) {
+            if (m_mask[i] == u',' || m_mask[i] == u'.' || m_mask[i] == u'-')
+                continue;
+            (point >= 0 && i > point ? m_decimals : m_integerDigits) += 1;
+        }
+    } else if (date || time) {
+        m_kind = date && time ? Kind::DateTime : date ? Kind::Date : Kind::Time;
+        buildDateTimeMask();
+    } else {
+        buildTextMask();
+    }
+}
+
+void EditMask::buildDateTimeMask()
+{
+    const QString lower = m_mask.toLower();
+    for (qsizetype i = 0; i < m_mask.size(); ++i) {
+        if (lower.mid(i, 5) == u"am/pm") {
+            m_inputMask += QStringLiteral(">aa");
+            i += 4;
+            continue;
+        }
+        const QChar c = lower[i];
+        if (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u's')
+            m_inputMask += u'0';
+        else if (isInputMaskSpecial(m_mask[i]))
+            m_inputMask += u'\\' + m_mask[i];
+        else
+            m_inputMask += m_mask[i];
+    }
+}
+
+void EditMask::buildTextMask()
+{
+    for (const QChar c : m_mask) {
+        switch (c.unicode()) {
+        case u'#': m_inputMask += u'0'; break;
+        case u'a': m_inputMask += u'n'; break;
+        case u'x': m_inputMask += u'x'; break;
+        case u'!': m_inputMask += QStringLiteral(">x!"); break;
+        case u'^': m_inputMask += QStringLiteral("<x!"); break;
+        default:
+            if (isInputMaskSpecial(c))
+                m_inputMask += u'\\';
+            m_inputMask += c;
+        }
+    }
+}
+
+QString EditMask::numberPattern() const
+{
+    const QString decimals = m_decimals > 0 ? QStringLiteral("(\\.[0-9]{0,%1})?").arg(m_decimals) : QString();
+    return QStringLiteral("^-?[0-9,]*%1$").arg(decimals);
+}
+
+QString EditMask::text(const Value &value) const
+{
+    if (value.isNull())
+        return QString();
+    if (m_kind == Kind::Text)
+        return value.toString();
+    return formatValue(value, m_mask);
+}
+
+std::optional<Value> EditMask::value(const QString &text, ValueType type) const
+{
+    const QString plain = text.simplified();
+    if (m_kind == Kind::Text)
+        return Value(text).convertTo(type);
+    if (m_kind == Kind::Number) {
+        QString digits = plain;
+        digits.remove(u',').remove(u' ');
+        if (digits.isEmpty() || digits == u"-" || digits == u"." || digits == u"-.")
+            return Value::null(type);
+        static const QRegularExpression shape(QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"));
+        if (!shape.match(digits).hasMatch())
+            return std::nullopt;
+        const qsizetype point = digits.indexOf(u'.');
+        const QString whole = (point >= 0 ? digits.left(point) : digits).remove(u'-');
+        const QString fraction = point >= 0 ? digits.mid(point + 1) : QString();
+        if (whole.size() > m_integerDigits || fraction.size() > m_decimals)
+            return std::nullopt;
+        if (digits.startsWith(u'.') || digits.startsWith(u"-."))
+            digits.insert(digits.indexOf(u'.'), u'0');
+        return Value(digits).convertTo(type);
+    }
+    if (!plain.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+        return Value::null(type);
+    // The separators stay in place when nothing is typed between them.
+    QString compact = plain;
+    compact.replace(QRegularExpression(QStringLiteral("\\s*([/:])\\s*")), QStringLiteral("\\1"));
+    Value read;
+    switch (m_kind) {
+    case Kind::Date: {
+        const auto d = dateFromText(compact);
+        if (!d || compact.contains(u':'))
+            return std::nullopt;
+        read = Value(*d);
+        break;
+    }
+    case Kind::Time: {
+        const auto t = timeFromText(compact);
+        if (!t)
+            return std::nullopt;
+        read = Value(*t);
+        break;
+    }
+    default: {
+        const auto dt = dateTimeFromText(compact);
+        if (!dt)
+            return std::nullopt;
+        read = Value(*dt);
+        break;
+    }
+    }
+    return read.convertTo(type);
+}
+
+} // namespace rt

@@ -1,0 +1,48 @@
+#pragma once
+// The edit masks of data window columns ("mm/dd/yyyy", "mm/dd/yyyy hh:mm AM/PM", "hh:mm",
+// "##,###,###.00", ...): what the user may type, the text an editor shows for a value, and
+// the value typed text stands for.
+//
+// Date and time masks are positional (a Qt input mask: digits in place of the letters, the
+// separators fixed). Number masks take digits, grouping commas, a sign and at most as many
+// decimals as the mask has. Other masks are text: '#' a digit, 'a' a letter or digit, 'x' any
+// character, '!' any character shown in upper case, '^' in lower case.
+#include "core/value.h"
+
+#include <QString>
+#include <optional>
+
+namespace rt {
+
+class EditMask
+{
+public:
+    enum class Kind { Number, Date, DateTime, Time, Text };
+
+    explicit EditMask(const QString &mask);
+
+    Kind kind() const { return m_kind; }
+    const QString &mask() const { return m_mask; }
+    // The QLineEdit input mask; empty for a number mask.
+    QString inputMask() const { return m_inputMask; }
+    // For a number mask: the pattern the typed text must match (a QRegularExpression).
+    QString numberPattern() const;
+    int decimals() const { return m_decimals; }
+
+    QString text(const Value &value) const;
+    // nullopt when the text does not read as the mask says or does not fit `type`; a text with
+    // nothing typed into it gives null.
+    std::optional<Value> value(const QString &text, ValueType type) const;
+
+private:
+    void buildDateTimeMask();
+    void buildTextMask();
+
+    QString m_mask;
+    Kind m_kind = Kind::Text;
+    QString m_inputMask;
+    int m_integerDigits = 0;
+    int m_decimals = 0;
+};
+
+} // namespace rt

@@ -1,0 +1,110 @@
+// Edit masks: the text an editor shows, the value typed text stands for, and what a user can
+// type into the Qt editor the mask sets up.
+#include "ui/edit_mask.h"
+
+#include <QLineEdit>
+#include <QRegularExpressionValidator>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace rt {
+namespace {
+
+std::string show(const std::optional<Value> &v)
+{
+    if (!v)
+        return "<error>";
+    return v->isNull() ? "<null>" : v->toString().toStdString();
+}
+
+struct MaskCase
+{
+    const char *mask;
+    ValueType type;
+    const char *typed;     // what the editor holds
+    const char *expected;  // the value read, "<null>" or "<error>"
+};
+
+class EditMaskRead : public ::testing::TestWithParam<MaskCase>
+{
+};
+
+TEST_P(EditMaskRead, TypedTextBecomesAValueOrAnError)
+{
+    const MaskCase &c = GetParam();
+    EXPECT_EQ(show(EditMask(QString::fromLatin1(c.mask)).value(QString::fromUtf8(c.typed), c.type)), c.expected)
+        << c.mask << " '" << c.typed << "'";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, EditMaskRead,
+    ::testing::Values(MaskCase{"mm/dd/yyyy", ValueType::Date, "01/31/2024", "2024-01-31"},
+                      MaskCase{"mm/dd/yyyy", ValueType::DateTime, "01/31/2024", "2024-01-31 00:00:00"},
+                      MaskCase{"mm/dd/yyyy", ValueType::Date, "  /  /    ", "<null>"},
+                      MaskCase{"mm/dd/yyyy", ValueType::Date, "13/01/2024", "<error>"},
+                      MaskCase{"mm/dd/yyyy", ValueType::Date, "02/30/2024", "<error>"},
+                      MaskCase{"mm/dd/yyyy hh:mm:ss", ValueType::DateTime, "01/31/2024 13:05:09", "2024-01-31 13:05:09"},
+                      MaskCase{"mm/dd/yyyy hh:mm AM/PM", ValueType::DateTime, "01/31/2024 01:05 PM", "2024-01-31 13:05:00"},
+                      MaskCase{"mm/dd/yyyy hh:mm AM/PM", ValueType::DateTime, "01/31/2024 12:05 AM", "2024-01-31 00:05:00"},
+                      MaskCase{"hh:mm", ValueType::Time, "07:45", "07:45:00"},
+                      MaskCase{"hh:mm", ValueType::Time, "25:00", "<error>"},
+                      MaskCase{"##,###,###.00", ValueType::Decimal, "1,234.5", "1234.5"},
+                      MaskCase{"##,###,###.00", ValueType::Decimal, "-.50", "-0.5"},
+                      MaskCase{"##,###,###.00", ValueType::Decimal, "", "<null>"},
+                      MaskCase{"##,###,###.00", ValueType::Decimal, "1.234", "<error>"},
+                      MaskCase{"###,###.00", ValueType::Decimal, "1234567", "<error>"},
+                      MaskCase{"###,###.00", ValueType::Decimal, "12a", "<error>"},
+                      MaskCase{"###,###.00", ValueType::Long, "12.50", "<error>"},
+                      MaskCase{"###,###.00", ValueType::Long, "12.00", "12"}));
+
+TEST(EditMaskText, ShowsValuesInTheMasksForm)
+{
+    EXPECT_EQ(EditMask(u"mm/dd/yyyy hh:mm AM/PM"_s).text(Value(QDateTime(QDate(2024, 1, 5), QTime(13, 7)))),
+              u"01/05/2024 01:07 PM"_s);
+    EXPECT_EQ(EditMask(u"##,###,###.00"_s).text(Value(Decimal(1234567))), u"1,234,567.00"_s);
+    EXPECT_EQ(EditMask(u"hh:mm"_s).text(Value(QTime(9, 5))), u"09:05"_s);
+    EXPECT_EQ(EditMask(u"mm/dd/yyyy"_s).text(Value::null(ValueType::Date)), QString());
+}
+
+// What the user can type is what the mask reads back.
+TEST(EditMaskEditor, DateMasksTakeDigitsInPlace)
+{
+    const EditMask mask(u"mm/dd/yyyy hh:mm AM/PM"_s);
+    ASSERT_EQ(mask.kind(), EditMask::Kind::DateTime);
+    QLineEdit edit;
+    edit.setInputMask(mask.inputMask());
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, u"013120240905pm"_s);
+    EXPECT_EQ(edit.displayText(), u"01/31/2024 09:05 PM"_s);
+    EXPECT_EQ(show(mask.value(edit.text(), ValueType::DateTime)), "2024-01-31 21:05:00");
+
+    QLineEdit empty;
+    empty.setInputMask(EditMask(u"mm/dd/yyyy"_s).inputMask());
+    EXPECT_EQ(show(EditMask(u"mm/dd/yyyy"_s).value(empty.text(), ValueType::Date)), "<null>");
+}
+
+TEST(EditMaskEditor, NumberMasksRefuseExtraDecimalsAndLetters)
+{
+    const EditMask mask(u"##,###,###.00"_s);
+    ASSERT_EQ(mask.kind(), EditMask::Kind::Number);
+    QLineEdit edit;
+    edit.setValidator(new QRegularExpressionValidator(QRegularExpression(mask.numberPattern()), &edit));
+    QTest::keyClicks(&edit, u"12x3.456"_s);
+    EXPECT_EQ(edit.text(), u"123.45"_s);
+}
+
+TEST(EditMaskEditor, TextMasksKeepLiteralsAndCase)
+{
+    const EditMask mask(u"!!-###"_s);
+    ASSERT_EQ(mask.kind(), EditMask::Kind::Text);
+    QLineEdit edit;
+    edit.setInputMask(mask.inputMask());
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, u"ab123"_s);
+    EXPECT_EQ(edit.text(), u"AB-123"_s);
+}
+
+} // namespace
+} // namespace rt

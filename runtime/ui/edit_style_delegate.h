@@ -1,0 +1,68 @@
+#pragma once
+// The base of the delegates that edit a column in its edit style (edit, edit mask, check box,
+// drop-down list, drop-down data window). The control owns the editing: an editor holds what
+// the user typed until the control accepts it (AcceptText), so a delegate never writes to the
+// model itself and leaves every key to the control, which passes on the keys the editor wants.
+//
+// Editors speak "edit text": for a plain edit or a mask the text typed, for a drop-down or a
+// check box the data value chosen (what itemchanged receives).
+#include "core/value.h"
+#include "dw/definition.h"
+
+#include <QStyledItemDelegate>
+#include <functional>
+#include <optional>
+
+class QKeyEvent;
+
+namespace rt {
+
+class DataStoreModel;
+
+struct EditorHooks
+{
+    std::function<void()> edited;      // the user changed the editor's text (each keystroke)
+    std::function<void()> droppedDown; // a drop-down list opened
+};
+
+class EditStyleDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    // `column` is the definition column (0-based) the delegate edits.
+    EditStyleDelegate(DataStoreModel &model, int column, QObject *parent);
+
+    int column() const { return m_column; }
+    const ColumnDef &columnDef() const;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const final;
+    void setEditorData(QWidget *editor, const QModelIndex &index) const final;
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const final;
+
+    // The edit text the editor holds now, and putting one into it (not an edit by the user).
+    virtual QString editorText(const QWidget *editor) const = 0;
+    virtual void setEditorText(QWidget *editor, const QString &text) const = 0;
+    // The value an edit text stands for; nullopt when it does not convert to the column type.
+    virtual std::optional<Value> valueFromText(const QString &text) const;
+    // Calls the hooks, with `context` as the connections' receiver.
+    virtual void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const = 0;
+    // Keys the editor handles itself rather than the control (arrows in a list).
+    virtual bool wantsKey(const QWidget *editor, const QKeyEvent &event) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    virtual QWidget *makeEditor(QWidget *parent) const = 0;
+    virtual void setReadOnly(QWidget *editor, bool readOnly) const = 0;
+    DataStoreModel &model() const { return m_model; }
+
+private:
+    DataStoreModel &m_model;
+    int m_column;
+};
+
+// The delegate for the column's edit style, owned by `parent`.
+EditStyleDelegate *makeEditStyleDelegate(DataStoreModel &model, int column, QObject *parent);
+
+} // namespace rt

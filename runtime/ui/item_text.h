@@ -1,0 +1,22 @@
+#pragma once
+// The text a column's editor shows for a value, and the value typed text stands for. Plain
+// edits show numbers without grouping, dates as mm/dd/yyyy (with hh:mm:ss for a datetime);
+// edit masks show the mask's form; drop-downs and check boxes hold the data value itself; a
+// code table shows the display value of the entry whose data value the column holds.
+#include "core/value.h"
+#include "dw/definition.h"
+
+#include <QString>
+#include <optional>
+
+namespace rt {
+
+QString editText(const ColumnDef &column, const Value &value);
+// nullopt when the text does not convert to the column's type.
+std::optional<Value> valueFromText(const ColumnDef &column, const QString &text);
+// The code table entry whose data value equals `value` (as the column's type); nullptr if none.
+const CodeTableEntry *codeTableEntry(const ColumnDef &column, const Value &value);
+// The entry whose display value equals `display` without case; nullptr if none.
+const CodeTableEntry *codeTableDisplay(const ColumnDef &column, const QString &display);
+
+} // namespace rt
