@@ -1,11 +1,13 @@
 // Ludmox entry point: picks the program folder, runs the application's start-up (update
-// check, database file) and shows the main window.
+// check, database file) and opens the sign-in window, which opens the frame.
 #include "core/process_environment.h"
 #include "core/program_folder.h"
+#include "corvane/shell/app_lifetime.h"
 #include "corvane/shell/app_start.h"
+#include "corvane/shell/shell_windows.h"
+#include "ui/window_open.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
@@ -23,10 +25,9 @@ int main(int argc, char **argv)
     case corvane::AppStart::Outcome::OpenSignIn:
         break;
     }
-    QMainWindow frame;
-    frame.setWindowTitle(QStringLiteral("Ludmox"));
-    frame.resize(1024, 700);
-    frame.show();
+    corvane::endWithLastWindow(app);
+    if (rt::Open(corvane::signInWindow(), QStringLiteral("w_login_user")) != 1)
+        return 1;
     const int result = QApplication::exec();
     corvane::AppStart::close();
     return result;

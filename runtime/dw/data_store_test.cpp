@@ -384,6 +384,16 @@ TEST_F(LinesDatabase, DescribeReturnsWhatModifySet)
     EXPECT_EQ(other.describe(u"d_qty.protect"_s).toStdString(), "0") << "each store has its own copy";
 }
 
+TEST_F(LinesDatabase, AColourCanBeSetBackToNoValueOfItsOwn)
+{
+    const QString before = m_store.describe(u"d_qty.background.color"_s);
+    ASSERT_EQ(before.toStdString(), "?");
+    ASSERT_EQ(m_store.modify(u"d_qty.background.color=14800298 d_qty.color=255"_s).toStdString(), "");
+    ASSERT_EQ(m_store.modify(u"d_qty.background.color=\"\" d_qty.color=''"_s).toStdString(), "");
+    EXPECT_EQ(m_store.describe(u"d_qty.background.color d_qty.color"_s).toStdString(), "?\n?");
+    EXPECT_NE(m_store.modify(u"d_qty.protect=''"_s), QString()) << "only colours may be emptied";
+}
+
 TEST_F(LinesDatabase, PropertyExpressionsAreEvaluatedPerRow)
 {
     retrieveT1();

@@ -104,6 +104,17 @@ Outcome setPropertyText(PropertyText &target, const QString &value, bool numeric
     return Outcome::Ok;
 }
 
+// A colour may also be set back to no value of its own (Describe's "?"), so that a script can
+// put back exactly what it read.
+Outcome setColorText(PropertyText &target, const QString &value, QString *problem)
+{
+    if (value.trimmed().isEmpty()) {
+        target.text.clear();
+        return Outcome::Ok;
+    }
+    return setPropertyText(target, value, true, problem);
+}
+
 Outcome assign(QString &target, const QString &value)
 {
     target = value;
@@ -226,8 +237,8 @@ Outcome setColumn(ColumnDef &c, const QString &p, const QString &v, QString *pro
         return *g;
     if (p == QLatin1String("protect")) return setPropertyText(c.protect, v, true, problem);
     if (p == QLatin1String("visible")) return setPropertyText(c.visible, v, true, problem);
-    if (p == QLatin1String("background.color")) return setPropertyText(c.backgroundColor, v, true, problem);
-    if (p == QLatin1String("color")) return setPropertyText(c.textColor, v, true, problem);
+    if (p == QLatin1String("background.color")) return setColorText(c.backgroundColor, v, problem);
+    if (p == QLatin1String("color")) return setColorText(c.textColor, v, problem);
     if (p == QLatin1String("tag")) return assign(c.tag, v);
     if (p == QLatin1String("pointer")) return assign(c.pointer, v);
     if (p == QLatin1String("format")) return assign(c.format, v);

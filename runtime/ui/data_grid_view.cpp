@@ -215,6 +215,7 @@ void DataGridView::mouseReleaseEvent(QMouseEvent *event)
 void DataGridView::mouseMoveEvent(QMouseEvent *event)
 {
     const ViewHit hit = hitAt(event->position().toPoint());
+    reportMove(hit, viewport()->mapTo(this, event->position().toPoint()));
     const QString pointer = hit.object.isEmpty() || !m_model.store()
                                 ? QString()
                                 : m_model.store()->describe(hit.object + QStringLiteral(".pointer"));

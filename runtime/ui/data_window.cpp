@@ -185,6 +185,11 @@ void DataWindow::buildPresentation()
         view->setDelegate(c, m_delegates.back());
     }
     view->setPressHandler([this](const ViewPress &press) { pressed(press); });
+    view->setMoveHandler([this, source = QPointer<QWidget>(view->widget())](const ViewHit &hit,
+                                                                          const QPoint &position) {
+        const QPoint pos = source ? source->mapTo(this, position) : position;
+        raise("mousemove", {qlonglong(pos.x()), qlonglong(pos.y()), qlonglong(hit.row), hit.object});
+    });
     m_viewWidget = view->widget();
     m_view = std::move(view);
     layout()->addWidget(m_viewWidget);

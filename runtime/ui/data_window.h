@@ -22,6 +22,8 @@
 // where it is) and doubleclicked with the name of the object under the pointer (a column,
 // "<column>_t" for a grid heading, a text, a picture; detail objects report their row, others
 // row 0; positions in pixels from the control's corner); rbuttondown(xpos, ypos, row, dwo);
+// mousemove(xpos, ypos, row, dwo) as the pointer moves over the control, before the pointer
+// of the object under it is shown (so a script that changes it there is seen at once);
 // dropdown; the store's retrievestart, retrieveend(rowcount), sqlpreview(sqlsyntax, buffer,
 // row), updatestart, updateend(inserted, updated, deleted) and dberror(sqldbcode, sqlerrtext,
 // sqlsyntax, buffer, row) (0 shows the error; buffer 0 primary, 1 filter, 2 delete).

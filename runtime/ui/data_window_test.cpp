@@ -357,6 +357,48 @@ TEST_F(DataWindowGrid, KeyDownGetsTheOriginalCodesAndCanSwallowTheKey)
     EXPECT_EQ(at(), "1:s_code");
 }
 
+TEST_F(DataWindowGrid, KeysInTheControlReachItsKeyDownAndNotTheWindowsKeyEvent)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    std::vector<long long> windowKeys;
+    setScript(&window, "key", [&](const EventArgs &args) -> long {
+        windowKeys.push_back(args.value(0).toLongLong());
+        return 0;
+    });
+    pressKey(*dw, Qt::Key_F1);
+    typeText(*dw, u"Z"_s);
+    EXPECT_EQ(named("ue_key_down").size(), 2u);
+    EXPECT_TRUE(windowKeys.empty()) << "a key the control passes on must not be acted on twice";
+    QTest::keyClick(&window, Qt::Key_F1);
+    EXPECT_EQ(windowKeys, std::vector<long long>{112}) << "the window itself still gets its keys";
+    setScript(&window, "key", {});
+}
+
+TEST_F(DataWindowGrid, MouseMovesReportTheObjectAndAPointerSetThereShowsAtOnce)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    std::vector<Raised> moves;
+    setScript(dw, "mousemove", [&](const EventArgs &args) -> long {
+        moves.push_back({"mousemove", args});
+        if (args.value(3).toString() == u"p_search_s_code"_s)
+            dw->Modify(u"p_search_s_code.pointer='hyperlink!'"_s);
+        return 0;
+    });
+    const QRect picture = dw->objectRect(u"p_search_s_code"_s, 2);
+    ASSERT_FALSE(picture.isEmpty());
+    QWidget *viewport = dw->presentation()->childAt(dw->presentation()->mapFrom(dw, picture.center()));
+    ASSERT_NE(viewport, nullptr);
+    QTest::mouseMove(viewport, viewport->mapFrom(dw, picture.center()));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(moves.back().arg(0), picture.center().x());
+    EXPECT_EQ(moves.back().arg(1), picture.center().y());
+    EXPECT_EQ(moves.back().arg(2), 2);
+    EXPECT_EQ(moves.back().text(3), u"p_search_s_code"_s);
+    EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+    setScript(dw, "mousemove", {});
+}
+
 TEST_F(DataWindowGrid, RowFocusChangingCanRefuseTheMove)
 {
     openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});

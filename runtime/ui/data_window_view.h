@@ -38,6 +38,12 @@ public:
     virtual QWidget *widget() = 0;
     // Called for every press on an object (or on the empty area, with an empty hit).
     void setPressHandler(std::function<void(const ViewPress &)> handler) { m_pressHandler = std::move(handler); }
+    // Called for every move of the pointer over the view, with what is under it and where (in
+    // the view widget's coordinates), before the view shows the pointer of that object.
+    void setMoveHandler(std::function<void(const ViewHit &, const QPoint &)> handler)
+    {
+        m_moveHandler = std::move(handler);
+    }
     virtual void setDelegate(int column, EditStyleDelegate *delegate) = 0;
     // Places the objects again after the definition or its properties changed.
     virtual void relayout() = 0;
@@ -58,9 +64,15 @@ protected:
         if (m_pressHandler)
             m_pressHandler(press);
     }
+    void reportMove(const ViewHit &hit, const QPoint &position)
+    {
+        if (m_moveHandler)
+            m_moveHandler(hit, position);
+    }
 
 private:
     std::function<void(const ViewPress &)> m_pressHandler;
+    std::function<void(const ViewHit &, const QPoint &)> m_moveHandler;
 };
 
 // The mouse pointer a definition names ("HyperLink!", "Arrow!", "HourGlass!", "Beam!",

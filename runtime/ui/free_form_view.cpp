@@ -7,6 +7,7 @@
 #include "ui/edit_style_delegate.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,6 +18,7 @@ namespace rt {
 FreeFormView::FreeFormView(DataStoreModel &model, QWidget *parent) : QWidget(parent), m_model(model)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     auto refreshLater = [this] { refresh(); };
     connect(&model, &QAbstractItemModel::dataChanged, this, refreshLater);
     connect(&model, &QAbstractItemModel::modelReset, this, refreshLater);
@@ -57,17 +59,38 @@ QRect FreeFormView::placed(const Item &item) const
 
 void FreeFormView::relayout()
 {
-    for (Item &item : m_items)
-        delete item.label;
+    // Labels are reused by name and retired later: a relayout can run inside a focus change
+    // (a Modify from losefocus), where creating or deleting child widgets at once breaks
+    // Qt's focus chain.
+    QHash<QString, QPointer<QLabel>> spare;
+    for (Item &item : m_items) {
+        if (item.label)
+            spare.insert(item.name.toLower(), item.label);
+    }
     m_items.clear();
+    auto retireSpare = [&spare] {
+        for (const QPointer<QLabel> &label : std::as_const(spare)) {
+            if (!label)
+                continue;
+            label->hide();
+            label->setObjectName(QString());
+            label->deleteLater();
+        }
+        spare.clear();
+    };
     const DataStore *store = m_model.store();
-    if (!store)
+    if (!store) {
+        retireSpare();
         return;
+    }
     const Definition &def = store->definition();
-    auto add = [this](const QString &name, int column, BandKind band, const Geometry &g) -> QLabel * {
-        auto *label = new QLabel(this);
+    auto add = [this, &spare](const QString &name, int column, BandKind band, const Geometry &g) -> QLabel * {
+        QLabel *label = spare.take(name.toLower());
+        if (!label) {
+            label = new QLabel(this);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        }
         label->setObjectName(name);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_items.push_back({name, column, band, g, label});
         return label;
     };
@@ -90,6 +113,7 @@ void FreeFormView::relayout()
     }
     for (const ComputeDef &c : def.computes)
         add(c.name, m_model.columnOf(c.name), c.band, c.geometry);
+    retireSpare();
     refresh();
     update();
 }
@@ -227,6 +251,22 @@ void FreeFormView::mousePressEvent(QMouseEvent *event)
 void FreeFormView::mouseDoubleClickEvent(QMouseEvent *event)
 {
     press(event, true);
+}
+
+void FreeFormView::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint position = event->position().toPoint();
+    const ViewHit hit = hitAt(position);
+    reportMove(hit, position);
+    // The objects let the mouse through to the view, so the view shows their pointer.
+    const DataStore *store = m_model.store();
+    const QString pointer = hit.object.isEmpty() || !store ? QString()
+                                                           : store->describe(hit.object + QStringLiteral(".pointer"));
+    if (const auto shape = cursorForPointer(pointer))
+        setCursor(*shape);
+    else
+        unsetCursor();
+    event->accept();
 }
 
 void FreeFormView::focusInEvent(QFocusEvent *event)

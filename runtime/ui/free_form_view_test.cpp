@@ -77,6 +77,25 @@ TEST_F(FreeForm, PressesNameTheObjectAndTabMovesTheEditor)
     EXPECT_EQ(label(u"d_price"_s)->text(), u"99.50"_s);
 }
 
+TEST_F(FreeForm, MovesNameTheObjectUnderThePointerAndShowItsPointer)
+{
+    std::vector<QString> objects;
+    setScript(dw, "mousemove", [&](const EventArgs &args) -> long {
+        objects.push_back(args.value(3).toString());
+        EXPECT_EQ(args.value(2).toLongLong(), 1) << "detail objects report the current row";
+        return 0;
+    });
+    QWidget *view = dw->presentation();
+    QTest::mouseMove(view, view->mapFrom(dw, dw->objectRect(u"p_search_s_code"_s, 1).center()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(view, view->mapFrom(dw, dw->objectRect(u"s_code_t"_s, 1).center()));
+    QCoreApplication::processEvents();
+    EXPECT_NE(view->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(objects, (std::vector<QString>{u"p_search_s_code"_s, u"s_code_t"_s}));
+    setScript(dw, "mousemove", {});
+}
+
 TEST_F(FreeForm, AnEditMaskColumnReadsTheDateTyped)
 {
     ASSERT_EQ(dw->SetColumn(u"dt_date"_s), 1);

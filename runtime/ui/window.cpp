@@ -5,6 +5,7 @@
 #include "core/key_codes.h"
 #include "core/program_folder.h"
 #include "core/units.h"
+#include "ui/data_window.h"
 #include "ui/mdi_frame.h"
 #include "ui/menu.h"
 
@@ -62,12 +63,16 @@ private:
     using QObject::QObject;
 
     // The nearest window class around the widget, not crossing into another top-level widget
-    // (a message box over a window is not part of it).
+    // (a message box over a window is not part of it). Null inside a data window control: its
+    // keys go to its own key notification (ue_key_down), not to the window's key event, so a
+    // key the control passes on to the window is not acted on twice.
     static Window *owningWindow(QWidget *w)
     {
         for (; w; w = w->parentWidget()) {
             if (auto *window = qobject_cast<Window *>(w))
                 return window;
+            if (qobject_cast<DataWindow *>(w))
+                return nullptr;
             if (w->isWindow())
                 return nullptr;
         }
@@ -260,9 +265,10 @@ void Window::finishClose()
     m_timer.stop();
     triggerEvent(this, "close");
     closeOwnedWindows();
-    const QList<QObject *> parts = findChildren<QObject *>();
-    for (QObject *part : parts)
-        triggerEvent(part, "destructor");
+    for (const QPointer<QObject> &part : guardedParts()) {
+        if (part)
+            triggerEvent(part, "destructor");
+    }
     triggerEvent(this, "destroy");
     m_closeState = CloseState::Closed;
     container()->hide();
@@ -270,14 +276,24 @@ void Window::finishClose()
     container()->deleteLater();
 }
 
+QList<QPointer<QObject>> Window::guardedParts() const
+{
+    QList<QPointer<QObject>> parts;
+    for (QObject *part : findChildren<QObject *>())
+        parts.append(part);
+    return parts;
+}
+
 void Window::runOpenEvents()
 {
     triggerEvent(this, "create");
-    const QList<QObject *> parts = findChildren<QObject *>();
-    for (QObject *part : parts) {
+    // A constructor may delete other parts (a control rebuilding its layout), so each part is
+    // held by a guard and skipped once gone.
+    for (const QPointer<QObject> &part : guardedParts()) {
         if (isClosing())
             return;
-        triggerEvent(part, "constructor");
+        if (part)
+            triggerEvent(part, "constructor");
     }
     if (!isClosing())
         triggerEvent(this, "open");

@@ -8,7 +8,8 @@
 //   closequery          1 keeps the window open
 //   close, destroy      once, when the close goes ahead
 //   key(code, flags)    every key press that reaches the window or one of its controls, before
-//                       the control handles it (codes and flags from core/key_codes.h)
+//                       the control handles it (codes and flags from core/key_codes.h); not
+//                       the keys of a data window control, which raises ue_key_down instead
 //   resize(sizetype, newwidth, newheight)   the client area in layout units; sizetype 0
 //                       normal, 1 minimised, 2 maximised
 //   activate, deactivate, timer (see Timer)
@@ -131,6 +132,7 @@ protected:
     virtual void closeOwnedWindows() {}
 
 private:
+    QList<QPointer<QObject>> guardedParts() const;
     enum class CloseState { Open, Querying, Closing, Closed };
     void finishClose();
 

@@ -29,8 +29,14 @@ long openWindow(Window *window, QWidget *parent)
 {
     const WindowKind kind = window->kind();
     const bool modal = kind == WindowKind::Response;
-    if (modal && !parent)
-        parent = QApplication::activeWindow();
+    if (modal && !parent) {
+        // The active window may be one that is closing and about to be deleted; a response
+        // window parented to it would be deleted with it mid-open.
+        QWidget *active = QApplication::activeWindow();
+        const auto *activeWindow = qobject_cast<Window *>(active);
+        if (active && active->isVisible() && !(activeWindow && activeWindow->isClosing()))
+            parent = active;
+    }
     if (kind == WindowKind::Child && parent) {
         window->setParent(parent);
     } else if (parent && (kind == WindowKind::Popup || modal)) {

@@ -3,6 +3,7 @@
 #include "core/datetime.h"
 #include "core/program_folder.h"
 #include "db/transaction.h"
+#include "gridex/control/uo_dw.h"
 #include "ui/prompter.h"
 
 #include <QFile>
@@ -181,4 +182,41 @@ QDateTime nv_misc::get_last_day_of_month(const QDateTime &a_dt_date)
     if (!a_dt_date.isValid())
         return {};
     return QDateTime(rt::monthLastDay(a_dt_date.date()), QTime(0, 0));
+}
+
+QString nv_misc::uf_update_last_transaction_no(uo_dw &a_dw_header, uo_dw &a_dw_detail,
+                                               const QString &a_s_form_name,
+                                               const QString &a_s_column, bool a_b_set_detail)
+{
+    if (a_dw_header.RowCount() < 1)
+        return {};
+    const auto status = a_dw_header.store().getItemStatus(1, 0, rt::Buffer::Primary);
+    const bool stored = status
+        && (*status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified);
+    QString number;
+    if (stored) {
+        number = withoutTrailingBlanks(a_dw_header.GetItemString(1, a_s_column).toString());
+    } else {
+        // Joining the caller's unit of work: the draw is committed or rolled back with the save.
+        if (!m_sqlca.AutoCommit() && !m_sqlca.inTransaction() && m_sqlca.begin() != 0)
+            return {};
+        number = get_next_tran_no(a_s_form_name, false, true);
+    }
+    if (number.isEmpty())
+        return {};
+    const auto fill = [&](uo_dw &dw) {
+        for (int row = 1; row <= dw.RowCount(); ++row) {
+            if (withoutTrailingBlanks(dw.GetItemString(row, a_s_column).toString()) != number)
+                dw.SetItem(row, a_s_column, rt::Value(number));
+        }
+    };
+    fill(a_dw_header);
+    if (a_b_set_detail)
+        fill(a_dw_detail);
+    return number;
+}
+
+int nv_misc::accepttext(uo_dw &a_dw)
+{
+    return a_dw.AcceptText();
 }

@@ -35,6 +35,7 @@
 namespace rt {
 class Transaction;
 }
+class uo_dw;
 
 class nv_misc
 {
@@ -59,6 +60,15 @@ public:
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, bool a_b_store);
     // The user who holds the code's lock, "" when it is free (or the code is unknown).
     QString locked_user_name(const QString &a_s_form_name);
+    // A document's final number, called by a form's validation as the last step before its
+    // linked save. While the header's row is new, the code's next number is drawn and stored
+    // inside the save's transaction on sqlca (begun here if need be), so a save that fails or
+    // is refused gives the number back; once the header is stored its number is final and is
+    // returned unchanged. The number is written into a_s_column of every header row and, with
+    // a_b_set_detail, of every line. "" when there is no header row or no number can be drawn.
+    QString uf_update_last_transaction_no(uo_dw &a_dw_header, uo_dw &a_dw_detail,
+                                          const QString &a_s_form_name, const QString &a_s_column,
+                                          bool a_b_set_detail);
 
     // The Argon2id hash string to store (about 100 characters); "" when hashing fails.
     QString encrypt(const QString &a_s_password);
@@ -84,6 +94,9 @@ public:
     // First or last day of the month of the date, at 00:00; an invalid date gives one back.
     QDateTime get_first_day_of_month(const QDateTime &a_dt_date);
     QDateTime get_last_day_of_month(const QDateTime &a_dt_date);
+
+    // Applies the control's pending edit; the result of its AcceptText (1, or -1 refused).
+    int accepttext(uo_dw &a_dw);
 
     // The parameter with which the frame's ue_msgbox opens the message window.
     str_pass i_str_pass;

@@ -1,0 +1,194 @@
+#include "corvane/shell/w_login_user.h"
+
+#include "core/ini_file.h"
+#include "corvane/shell/shell_window_test_fixture.h"
+#include "corvane/shell/shell_windows.h"
+#include "corvane/shell/w_mdi.h"
+#include "testing/data_window_driver.h"
+#include "testing/window_snapshot.h"
+#include "ui/shape_controls.h"
+#include "ui/text_controls.h"
+#include "ui/window_open.h"
+#include "utility/outside/uo_picture_button.h"
+
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SignInWindowTest : public corvane::testing::ShellWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        ShellWindowTest::SetUp();
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"servername"_s,
+                                       u"main-office"_s),
+                  1);
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"defaultservername"_s,
+                                       u"backup-office"_s),
+                  1);
+    }
+
+    void addUser(const QString &name, const QString &password)
+    {
+        run(u"INSERT INTO user_master (s_company_code, s_user_name, s_password, c_activated) "
+            u"VALUES ('LUDMOX', ?, ?, 'Y')"_s,
+            {name, gnv_misc->encrypt(password)});
+    }
+
+    w_login_user *openSignIn()
+    {
+        EXPECT_EQ(rt::Open(corvane::signInWindow(), u"w_login_user"_s), 1);
+        auto *login = qobject_cast<w_login_user *>(corvane::signInWindow().data());
+        EXPECT_NE(login, nullptr);
+        return login;
+    }
+
+    static QString item(const w_login_user &w, const char *column)
+    {
+        const rt::Value v = w.dw_1->GetItemString(1, column);
+        return v.isNull() ? QString() : v.toString();
+    }
+
+    static void type(w_login_user &w, const QString &column, const QString &text)
+    {
+        ASSERT_EQ(w.dw_1->SetColumn(column), 1);
+        rt::testing::typeText(*w.dw_1, text);
+    }
+};
+
+TEST_F(SignInWindowTest, FirstRunOffersAdminWithTheDefaultPasswordAndConnectsSqlca)
+{
+    copyShippedPictures();
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(login->dw_1->RowCount(), 1);
+    EXPECT_EQ(item(*login, "s_user_name"), u"Admin"_s);
+    EXPECT_EQ(item(*login, "s_company_code"), u"LUDMOX"_s);
+    EXPECT_EQ(item(*login, "s_server_name"), u"main-office"_s);
+    EXPECT_EQ(item(*login, "s_password"), u"quilmo"_s);
+    EXPECT_EQ(login->dw_1->GetColumnName(), u"s_password"_s);
+    EXPECT_TRUE(sqlca.isConnected());
+    EXPECT_FALSE(sqlca.AutoCommit());
+    EXPECT_FALSE(login->isSheet());
+    EXPECT_FALSE(login->st_please_wait->isVisibleTo(login));
+    EXPECT_EQ(login->hpb_1->Position(), 0);
+    EXPECT_EQ(shownTexts(), QStringList());
+    // The keys read are written back, so a missing one appears with its default.
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"lastusername"_s, u"<none>"_s),
+              u" "_s);
+
+    login->show();
+    EXPECT_TRUE(rt::saveWindowPng(login, snapshotPath(u"w_login_user.png"_s)));
+}
+
+TEST_F(SignInWindowTest, ChangedAdminPasswordIsNotOfferedAndAWrongOneIsRefused)
+{
+    addUser(u"ADMIN"_s, u"s3cret"_s);
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(item(*login, "s_password"), QString());
+
+    user.prompter().answer(1);
+    type(*login, u"s_password"_s, u"quilmo"_s);
+    rt::testing::pressKey(*login->dw_1, Qt::Key_Return);
+    rt::Yield();
+
+    EXPECT_EQ(shownTexts(), QStringList{u"Sorry..: Password is incorrect"_s});
+    EXPECT_FALSE(login->isTimerRunning());
+    EXPECT_TRUE(login->dw_1->isVisibleTo(login));
+    EXPECT_EQ(gs_user_name, QString());
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(SignInWindowTest, EnterInTheUserNameFieldMovesOnWithoutSigningIn)
+{
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(login->dw_1->SetColumn(u"s_user_name"_s), 1);
+    rt::testing::pressKey(*login->dw_1, Qt::Key_Return);
+    rt::Yield();
+    EXPECT_EQ(login->dw_1->GetColumnName(), u"s_password"_s);
+    EXPECT_EQ(login->dw_1->RowCount(), 1);
+    EXPECT_FALSE(login->isTimerRunning());
+    EXPECT_EQ(shownTexts(), QStringList());
+}
+
+TEST_F(SignInWindowTest, ServerPictureLoadsTheDefaultServerNameOnly)
+{
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    login->show();
+    const QString database = sqlca.Database;
+    ASSERT_TRUE(rt::testing::clickObject(*login->dw_1, u"p_search_s_default_servername"_s, 1));
+    rt::Yield();
+    EXPECT_EQ(item(*login, "s_server_name"), u"backup-office"_s);
+    EXPECT_EQ(login->i_s_server_name, u"backup-office"_s);
+    EXPECT_EQ(sqlca.Database, database);
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"database"_s, u"servername"_s, {}),
+              u"main-office"_s);
+}
+
+TEST_F(SignInWindowTest, CancelClosesTheWindowWithoutAFrame)
+{
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    login->show();
+    QTest::mouseClick(login->p_1, Qt::LeftButton);
+    rt::Yield();
+    EXPECT_FALSE(rt::IsValid(corvane::signInWindow()));
+    EXPECT_FALSE(rt::IsValid(corvane::frameWindow()));
+}
+
+// A first run: "Admin" with the offered password is bootstrapped; the timer swaps the form for
+// the please-wait text, fills the bar and then opens the one frame, which closes this window.
+TEST_F(SignInWindowTest, SignInButtonStartsTheTimerWhoseTicksOpenTheFrame)
+{
+    copyShippedPictures();
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    QPointer<w_login_user> guard(login);
+    login->show();
+    QTest::mouseClick(login->p_3, Qt::LeftButton);
+    EXPECT_EQ(shownTexts(), QStringList());
+    ASSERT_TRUE(login->isTimerRunning());
+    EXPECT_TRUE(login->p_3->Border());
+    EXPECT_EQ(gs_user_name, u"Admin"_s);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM user_master WHERE s_user_name = 'ADMIN'"_s)
+                  .value(0)
+                  .toInt(),
+              1);
+
+    // The ticks are driven here, one at a time.
+    login->Timer(0);
+    rt::triggerEvent(login, "timer");
+    EXPECT_FALSE(login->dw_1->isVisibleTo(login));
+    EXPECT_TRUE(login->st_please_wait->isVisibleTo(login));
+    QList<int> positions;
+    for (int tick = 2; tick <= 6; ++tick) {
+        rt::triggerEvent(login, "timer");
+        positions << login->hpb_1->Position();
+    }
+    EXPECT_EQ(positions, (QList<int>{21, 41, 61, 81, 100}));
+    EXPECT_FALSE(rt::IsValid(corvane::frameWindow()));
+
+    rt::triggerEvent(login, "timer");
+    QPointer<rt::Window> frame = corvane::frameWindow();
+    ASSERT_TRUE(rt::IsValid(frame));
+    EXPECT_NE(qobject_cast<w_mdi *>(frame.data()), nullptr);
+    rt::triggerEvent(login, "timer");
+    EXPECT_EQ(corvane::frameWindow(), frame) << "a later tick only raises the open frame";
+
+    rt::Yield();
+    EXPECT_FALSE(rt::IsValid(guard)) << "the frame closes the sign-in window once it is up";
+    EXPECT_TRUE(rt::IsValid(frame));
+    EXPECT_EQ(frame->Title(), u"Your Company Name"_s);
+    EXPECT_EQ(user.problems(), QString());
+
+    frame->resize(1200, 800);
+    EXPECT_TRUE(rt::saveWindowPng(frame, snapshotPath(u"w_mdi.png"_s)));
+}
+
+} // namespace

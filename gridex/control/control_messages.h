@@ -1,0 +1,24 @@
+#pragma once
+// The messages the data window control shows: coded messages through the utility object, the
+// database error message, and the refusal of a typed value its column cannot hold.
+#include <QString>
+
+namespace rt {
+class DataStore;
+}
+
+namespace gridex {
+
+// "SYS0000004" for a duplicate key (database code 2627), "SYS0000010" for any other error.
+QString databaseErrorCode(long sqldbcode);
+// The extra text of a database error message: eleven CR LF pairs, one CR, then
+// "[<code>]<database text>. The SQL Code is <statement>".
+QString databaseErrorText(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax);
+void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax);
+// A coded message with the OK button and one extra text, through gnv_misc; without the utility
+// object (it is gone once the frame has closed) a plain box shows the code and the text.
+void showMessage(const QString &code, const QString &extra);
+// Tells the user that `text` cannot be stored in `column` and that the old value stays.
+void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text);
+
+} // namespace gridex

@@ -1,0 +1,34 @@
+#include "gridex/control/unit_of_work.h"
+
+#include "db/transaction.h"
+#include "gridex/control/control_messages.h"
+
+using namespace Qt::StringLiterals;
+
+namespace gridex {
+
+bool UnitOfWork::commit()
+{
+    if (m_ended)
+        return false;
+    if (m_transaction.commit() == 0) {
+        m_ended = true;
+        return true;
+    }
+    // Read before the ROLLBACK replaces them.
+    const long code = m_transaction.SQLDBCode();
+    const QString text = m_transaction.SQLErrText();
+    rollback();
+    showDatabaseError(code == 0 ? -1 : code, text, u"COMMIT"_s);
+    return false;
+}
+
+void UnitOfWork::rollback()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_transaction.rollback();
+}
+
+} // namespace gridex

@@ -1,0 +1,410 @@
+#include "gridex/control/uo_dw.h"
+
+#include "core/datetime.h"
+#include "core/events.h"
+#include "core/key_codes.h"
+#include "db/transaction.h"
+#include "gridex/control/control_messages.h"
+#include "gridex/control/unit_of_work.h"
+#include "ui/prompter.h"
+#include "ui/window.h"
+#include "utility/misc/app_globals.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString White = u"16777215"_s;
+const QString HighlightColor = u"14800298"_s;
+const QString SearchPicturePrefix = u"p_search"_s;
+const QString DateColumnPrefix = u"dt_"_s;
+constexpr long F2 = rt::key::F1 + 1;
+constexpr long F5 = rt::key::F1 + 4;
+
+// A property value for Modify that gives back exactly the text Describe returned: quoted, so
+// that a "default<TAB>expression" survives, and "?" (no value of its own) as the empty value.
+QString modifyValue(const QString &described)
+{
+    QString text = described == u"?"_s ? QString() : described;
+    text.replace(u"~"_s, u"~~"_s).replace(u"\""_s, u"~\""_s);
+    return u"\""_s + text + u"\""_s;
+}
+
+bool isNewRow(const rt::DataStore &store, int row)
+{
+    const auto status = store.getItemStatus(row, 0, rt::Buffer::Primary);
+    return status && *status == rt::RowStatus::New;
+}
+
+} // namespace
+
+uo_dw::uo_dw(const QString &name, QWidget *parent) : rt::DataWindow(name, parent)
+{
+    // A control made outside the Open functions never gets its constructor event; it is bound
+    // all the same, as every control works on sqlca.
+    SetTransObject(&sqlca);
+}
+
+uo_dw::~uo_dw() = default;
+
+rt::Window *uo_dw::parentWindow() const
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *window = qobject_cast<rt::Window *>(w))
+            return window;
+    }
+    return nullptr;
+}
+
+// ---- construction and hooks ----
+
+long uo_dw::constructor()
+{
+    SetTransObject(&sqlca);
+    // Column 1 can be typed only while it is empty: white and editable on a row where it is
+    // null, protected and in the frame's colour once it holds a value.
+    Modify(u"#1.background.color=\""_s + gs_back_color + u"\tif(isnull(#1),16777215,"_s
+           + gs_back_color + u")\""_s);
+    Modify(u"#1.protect=\"0\tif( isNull(#1), 0, 1 )\""_s);
+    i_b_root = true;
+    i_b_updating_all = false;
+    return 0;
+}
+
+void uo_dw::ue_after_insert() { SetColumn(1); }
+
+void uo_dw::ue_after_update()
+{
+    SetFocus();
+    SetColumn(1);
+}
+
+void uo_dw::ue_delete_row() {}
+void uo_dw::ue_after_retrieve() {}
+void uo_dw::ue_after_item_changed() {}
+long uo_dw::ue_drop_down() { return 0; }
+int uo_dw::ue_validate() { return 0; }
+void uo_dw::ue_accepttext() {}
+
+long uo_dw::dropdown() { return rt::triggerEvent(this, "ue_drop_down"); }
+
+long uo_dw::mousemove(long xpos, long ypos, long row, const QString &dwo)
+{
+    return rt::triggerEvent(this, "ue_mouse_move", xpos, ypos, row, dwo);
+}
+
+long uo_dw::ue_mouse_move(long, long, long, const QString &dwo)
+{
+    // Setting the pointer again on every move would change the definition for nothing.
+    if (dwo.startsWith(SearchPicturePrefix)
+        && Describe(dwo + u".Pointer"_s).compare(u"hyperlink!"_s, Qt::CaseInsensitive) != 0)
+        Modify(dwo + u".Pointer='hyperlink!'"_s);
+    return 0;
+}
+
+// ---- keys ----
+
+long uo_dw::ue_key_down(long key, long keyflags)
+{
+    switch (key) {
+    case rt::key::F1:
+        rt::postEvent(parentWindow(), "ue_browse");
+        return 0;
+    case rt::key::Enter:
+        rt::postEvent(this, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
+        return 1;
+    case F2:
+        rt::postEvent(parentWindow(), "ue_update");
+        return 0;
+    case F5:
+        rt::postEvent(parentWindow(), "ue_post_form");
+        return 0;
+    case rt::key::F12:
+        rt::postEvent(parentWindow(), "ue_print");
+        return 0;
+    case rt::key::Tab:
+        rt::postEvent(this, "ue_check_new_row");
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void uo_dw::ue_send_tab()
+{
+    SendTab();
+    rt::postEvent(this, "ue_check_new_row");
+}
+
+void uo_dw::ue_send_shift_tab() { SendShiftTab(); }
+
+void uo_dw::ue_check_new_row()
+{
+    // The last editable column is the last one that is plainly visible and plainly white; a
+    // colour or visibility given by an expression never counts.
+    int lastEditable = 0;
+    for (int column = uf_get_column_count(); column >= 1; --column) {
+        const QString n = u"#"_s + QString::number(column);
+        if (Describe(n + u".visible"_s) == u"1"_s && Describe(n + u".Background.Color"_s) == White) {
+            lastEditable = column;
+            break;
+        }
+    }
+    if (GetColumn() != lastEditable)
+        return;
+    const int rows = RowCount();
+    const bool onLastRow = GetRow() == rows;
+    const bool blankLineThere = isNewRow(store(), rows);
+    if (!onLastRow || blankLineThere)
+        return;
+    const int column = GetColumn();
+    const int row = GetRow();
+    rt::postEvent(parentWindow(), "ue_insert");
+    SetColumn(column);
+    SetRow(row);
+}
+
+// ---- linking and saving ----
+
+int uo_dw::uf_delete_row() { return uf_delete_row(GetRow()); }
+QString uo_dw::uf_get_sqlpreview() { return i_s_sqlpreview; }
+void uo_dw::uf_set_root(bool a_b_value) { i_b_root = a_b_value; }
+void uo_dw::uf_set_updating_all(bool a_b_value) { i_b_updating_all = a_b_value; }
+
+int uo_dw::uf_delete_row(long a_l_row)
+{
+    DeleteRow(int(a_l_row));
+    SetRow(int(a_l_row));
+    ScrollToRow(int(a_l_row));
+    if (a_l_row > -1)
+        rt::triggerEvent(this, "ue_after_delete_row");
+    return int(a_l_row);
+}
+
+void uo_dw::uf_link_to(uo_dw &a_dw_link)
+{
+    a_dw_link.uf_set_root(false);
+    a_dw_link.uf_set_updating_all(true);
+    i_dw_link.emplace_back(&a_dw_link);
+}
+
+int uo_dw::uf_update_all() { return uf_update_all(true); }
+
+int uo_dw::uf_update_all(bool a_b_validate)
+{
+    i_b_updating_all = true;
+    // Whatever the validation issued through sqlca (numbers, locks) belongs to this save: it
+    // is committed with the writes or rolled back with them, never left for a later COMMIT.
+    gridex::UnitOfWork work(sqlca);
+    long validation = 0;
+    if (a_b_validate)
+        validation = rt::triggerEvent(this, "ue_validate");
+
+    int result = -1;
+    if (validation != 0) {
+        result = 0;
+    } else {
+        bool written = true;
+        for (const QPointer<uo_dw> &link : i_dw_link) {
+            if (!link)
+                continue;
+            link->AcceptText();
+            if (link->Update(false, false) != 1) {
+                written = false;
+                break;
+            }
+        }
+        if (written && Update(false, false) == 1 && work.commit()) {
+            result = 1;
+            store().resetUpdate();
+            for (const QPointer<uo_dw> &link : i_dw_link) {
+                if (link)
+                    link->store().resetUpdate();
+            }
+        }
+    }
+    work.rollback();
+    sqlca.setAutoCommit(false);
+    return result;
+}
+
+int uo_dw::uf_update()
+{
+    AcceptText();
+    // Untouched new lines never reach the database; they go before the check so that an
+    // empty line does not count as a missing value.
+    for (int row = 1; row <= RowCount();) {
+        if (isNewRow(store(), row))
+            DeleteRow(row);
+        else
+            ++row;
+    }
+
+    QString missingLabel;
+    bool missing = false;
+    const int columns = uf_get_column_count();
+    for (int column = 1; column <= columns && !missing; ++column) {
+        const QString name = Describe(u"#"_s + QString::number(column) + u".name"_s);
+        if (Describe(name + u".edit.required"_s) != u"yes"_s)
+            continue;
+        SetColumn(name);
+        for (int row = 1; row <= RowCount(); ++row) {
+            const rt::Value value = GetItemString(row, name);
+            if (value.isNull() || value.toString().trimmed().isEmpty()) {
+                missingLabel = Describe(name + u".tag"_s);
+                missing = true;
+                break;
+            }
+        }
+    }
+
+    gridex::UnitOfWork work(sqlca);
+    if (missing) {
+        gridex::showMessage(u"SYS0000003"_s, missingLabel);
+        return -1;
+    }
+    const int written = Update(true, false);
+    if (written > 0 && work.commit()) {
+        store().resetUpdate();
+        rt::triggerEvent(this, "ue_after_update");
+        return written;
+    }
+    // Every failed statement leaves SQLCode at -1 here, and dberror has shown it; the
+    // connection message is for the case its text describes.
+    if (written <= 0 && sqlca.SQLCode() == -1 && !sqlca.isConnected())
+        rt::MessageBox(u"Connect Failed"_s, u"Cannot connect to database "_s + sqlca.SQLErrText());
+    return -1;
+}
+
+// ---- rows and columns ----
+
+int uo_dw::uf_get_column_count() { return Describe(u"DataWindow.Column.Count"_s).toInt(); }
+
+bool uo_dw::uf_is_edited()
+{
+    return RowCount() > 0 && (store().modifiedCount() > 0 || store().deletedCount() > 0);
+}
+
+bool uo_dw::uf_is_new()
+{
+    for (int row = 1; row <= RowCount(); ++row) {
+        if (isNewRow(store(), row))
+            return true;
+    }
+    return false;
+}
+
+int uo_dw::uf_insert_row(long a_l_row)
+{
+    const int row = InsertRow(int(a_l_row));
+    ScrollToRow(row);
+    if (row > -1)
+        rt::triggerEvent(this, "ue_after_insert");
+    return row;
+}
+
+void uo_dw::uf_connect() { SetTransObject(&sqlca); }
+
+int uo_dw::uf_update_number_column(const QString &a_s_col)
+{
+    const int current = GetRow();
+    for (int row = 1; row <= RowCount(); ++row) {
+        const bool untouched = isNewRow(store(), row);
+        SetItem(row, a_s_col, rt::Value(row));
+        // A blank line stays blank: numbering it must not make it a line to save.
+        if (untouched)
+            store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    SetRow(current);
+    return 0;
+}
+
+void uo_dw::uf_auto_date(QString a_s_data, const QString &a_s_column, long row)
+{
+    const QString year = a_s_data.mid(6, 2);
+    static const QStringList completed{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s,
+                                       u"06"_s, u"07"_s, u"08"_s, u"09"_s};
+    if (!completed.contains(year))
+        return;
+    // A text that is no date (a day the month lacks) sets nothing rather than a made-up date.
+    if (const auto date = rt::parseDateText(a_s_data.left(6) + u"20"_s + year))
+        SetItem(int(row), a_s_column, rt::Value(*date));
+}
+
+// ---- runtime notifications ----
+
+long uo_dw::dberror(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, long, long)
+{
+    // Code 0 with a text is a failure the database did not number (a row changed by another
+    // program since it was read); the write still fails, so the user must hear of it.
+    if (sqldbcode != 0 || !sqlerrtext.isEmpty())
+        gridex::showDatabaseError(sqldbcode, sqlerrtext, sqlsyntax);
+    return 1;
+}
+
+long uo_dw::doubleclicked(long, long, long, const QString &dwo)
+{
+    if (dwo == u"p_open_transaction_parameter"_s)
+        rt::triggerEvent(parentWindow(), "ue_open_transaction");
+    return 0;
+}
+
+long uo_dw::editchanged(long row, const QString &dwo, const QString &a_s_data)
+{
+    if (dwo.startsWith(DateColumnPrefix))
+        uf_auto_date(a_s_data, dwo, row);
+    return 0;
+}
+
+long uo_dw::getfocus()
+{
+    i_b_focus = true;
+    return 0;
+}
+
+long uo_dw::itemchanged(long, const QString &, const QString &)
+{
+    i_b_focus = true;
+    i_i_ret_item_changed = 0;
+    rt::postEvent(this, "ue_after_item_changed");
+    return 0;
+}
+
+long uo_dw::itemerror(long, const QString &dwo, const QString &a_s_data)
+{
+    // Text that the column's type cannot hold is never stored: the user is told, and the
+    // item shows its old value again.
+    gridex::showInvalidValue(store(), dwo, a_s_data);
+    return 2;
+}
+
+long uo_dw::itemfocuschanged(long, const QString &dwo)
+{
+    if (!i_b_column_focus_enabled)
+        return 0;
+    // Put the old colour back before reading the new column's, so that moving within the
+    // painted column never saves the highlight as its own colour.
+    Modify(i_s_last_column_name + u".Background.Color="_s + modifyValue(i_s_last_column_bcolor));
+    i_s_last_column_bcolor = Describe(dwo + u".Background.Color"_s);
+    Modify(dwo + u".Background.Color="_s + HighlightColor);
+    i_s_last_column_name = dwo;
+    return 0;
+}
+
+long uo_dw::losefocus()
+{
+    i_b_focus = false;
+    if (i_b_column_focus_enabled)
+        Modify(i_s_last_column_name + u".Background.Color="_s + modifyValue(i_s_last_column_bcolor));
+    if (i_i_ret_item_changed == 0)
+        rt::triggerEvent(this, "ue_accepttext");
+    return 0;
+}
+
+long uo_dw::retrievestart()
+{
+    rt::postEvent(this, "ue_after_retrieve");
+    return 0;
+}
+
+long uo_dw::sqlpreview(const QString &, long, long) { return 0; }

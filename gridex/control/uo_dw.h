@@ -1,0 +1,118 @@
+#pragma once
+// uo_dw: the data window control every grid and form of the application is built on, and the
+// base of the hidden posting controls. On top of the runtime's control it adds:
+//  - construction (the `constructor` event, raised when the window opens): bound to sqlca,
+//    column 1 white and editable while empty, protected and in gs_back_color once it holds
+//    a value;
+//  - the application's keys: F1, F2, F5, F12 post ue_browse, ue_update, ue_post_form and
+//    ue_print to the window that holds the control; Enter moves to the next field, Shift+Enter
+//    to the previous one; Tab or Enter into the last editable column of the last row asks the
+//    window for a new line (ue_insert);
+//  - linked saving: uf_link_to joins controls into one save set, uf_update_all writes the
+//    links in link order, then the anchor, in one transaction on sqlca;
+//  - database errors as coded messages, the focused-column highlight, the hand pointer over
+//    search pictures and two-digit year completion in date columns.
+//
+// Events are Q_INVOKABLE virtual members, so the runtime and the scripts raise them by name and
+// a descendant extends one (calls uo_dw's member first) or replaces it (does not).
+#include "ui/data_window.h"
+
+#include <QPointer>
+#include <QString>
+#include <vector>
+
+namespace rt {
+class Window;
+}
+
+class uo_dw : public rt::DataWindow
+{
+    Q_OBJECT
+
+public:
+    explicit uo_dw(const QString &name, QWidget *parent = nullptr);
+    ~uo_dw() override;
+
+    // Instance variables; each starts at its type's default, the constructor event sets roles.
+    // The controls linked to this one for a common save, in link order (the window owns them).
+    std::vector<QPointer<uo_dw>> i_dw_link;
+    bool i_b_updating_all = false;
+    // The anchor of a save set until it is linked into another control's set.
+    bool i_b_root = false;
+    QString i_s_sqlpreview;
+    // True while the control holds the focus.
+    bool i_b_focus = false;
+    // The result the last item change gave the runtime; a descendant that rejects a value
+    // stores 2 here, and losefocus then leaves ue_accepttext alone.
+    int i_i_ret_item_changed = 0;
+    // The row a search was last asked for (set by the forms).
+    long i_l_clicked_row = 0;
+    // The column the highlight painted last, and its colour text as Describe gave it.
+    QString i_s_last_column_name;
+    QString i_s_last_column_bcolor;
+    // The owning window switches the focused-column highlight on.
+    bool i_b_column_focus_enabled = false;
+
+    // The class's own events.
+    Q_INVOKABLE virtual void ue_after_insert();
+    Q_INVOKABLE virtual void ue_after_update();
+    Q_INVOKABLE virtual void ue_delete_row();
+    Q_INVOKABLE virtual void ue_after_retrieve();
+    Q_INVOKABLE virtual void ue_after_item_changed();
+    Q_INVOKABLE virtual long ue_drop_down();
+    // The key map; 1 keeps the runtime from handling the key itself.
+    Q_INVOKABLE virtual long ue_key_down(long key, long keyflags);
+    // Checks before a linked save: 0 lets it go on, any other value refuses it.
+    Q_INVOKABLE virtual int ue_validate();
+    Q_INVOKABLE virtual void ue_accepttext();
+    Q_INVOKABLE virtual void ue_send_tab();
+    Q_INVOKABLE virtual void ue_send_shift_tab();
+    // The new-line rule.
+    Q_INVOKABLE virtual void ue_check_new_row();
+    Q_INVOKABLE virtual long ue_mouse_move(long xpos, long ypos, long row, const QString &dwo);
+
+    // Row deletion: the current row, or a given one; returns the row number passed.
+    Q_INVOKABLE virtual int uf_delete_row();
+    Q_INVOKABLE virtual QString uf_get_sqlpreview();
+    Q_INVOKABLE virtual void uf_set_root(bool a_b_value);
+    Q_INVOKABLE virtual void uf_set_updating_all(bool a_b_value);
+    Q_INVOKABLE virtual int uf_delete_row(long a_l_row);
+    // Linked save: 1 saved and committed, -1 refused or failed (nothing stays pending on
+    // sqlca), 0 refused by ue_validate (nothing written).
+    Q_INVOKABLE virtual int uf_update_all();
+    // Makes a_dw_link a link of this control; links are written in the order they were made.
+    virtual void uf_link_to(uo_dw &a_dw_link);
+    Q_INVOKABLE virtual int uf_update_all(bool a_b_validate);
+    // This control alone: 1 saved and committed, -1 refused or failed.
+    Q_INVOKABLE virtual int uf_update();
+    Q_INVOKABLE virtual int uf_get_column_count();
+    Q_INVOKABLE virtual bool uf_is_edited();
+    Q_INVOKABLE virtual bool uf_is_new();
+    Q_INVOKABLE virtual int uf_insert_row(long a_l_row);
+    Q_INVOKABLE virtual void uf_connect();
+    Q_INVOKABLE virtual int uf_update_number_column(const QString &a_s_col);
+    // Completes a year typed as 01..09 at characters 7-8 of the edit text and sets the item.
+    Q_INVOKABLE virtual void uf_auto_date(QString a_s_data, const QString &a_s_column, long row);
+
+    // The runtime's notifications this class has scripts for.
+    Q_INVOKABLE virtual long constructor();
+    Q_INVOKABLE virtual long dberror(long sqldbcode, const QString &sqlerrtext,
+                                     const QString &sqlsyntax, long buffer, long row);
+    Q_INVOKABLE virtual long doubleclicked(long xpos, long ypos, long row, const QString &dwo);
+    Q_INVOKABLE virtual long editchanged(long row, const QString &dwo, const QString &a_s_data);
+    Q_INVOKABLE virtual long getfocus();
+    Q_INVOKABLE virtual long itemchanged(long row, const QString &dwo, const QString &a_s_data);
+    Q_INVOKABLE virtual long itemerror(long row, const QString &dwo, const QString &a_s_data);
+    Q_INVOKABLE virtual long itemfocuschanged(long row, const QString &dwo);
+    Q_INVOKABLE virtual long losefocus();
+    Q_INVOKABLE virtual long retrievestart();
+    Q_INVOKABLE virtual long sqlpreview(const QString &sqlsyntax, long buffer, long row);
+    // The runtime's drop-down and mouse-move notifications, bound to ue_drop_down and
+    // ue_mouse_move.
+    Q_INVOKABLE long dropdown();
+    Q_INVOKABLE long mousemove(long xpos, long ypos, long row, const QString &dwo);
+
+    // The window that holds the control (the parent the key map and the new-line rule post
+    // to); null when it is not inside one.
+    rt::Window *parentWindow() const;
+};

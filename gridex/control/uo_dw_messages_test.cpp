@@ -1,0 +1,93 @@
+// Database errors of a control's operations become coded messages with the error laid out in
+// the extra text; the runtime adds no message of its own.
+#include "gridex/control/uo_dw_test_fixture.h"
+
+namespace uodwtest {
+namespace {
+
+struct DbErrorCase
+{
+    long code;
+    const char *text;    // the database's text
+    const char *message; // "" when nothing is shown
+};
+
+class DbErrorMessages : public UoDwTest, public ::testing::WithParamInterface<DbErrorCase>
+{
+};
+
+TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOut)
+{
+    uo_dw dw(u"dw_1"_s);
+    build(dw, u"d_uo_dw_log"_s);
+    const QString text = QString::fromLatin1(GetParam().text);
+    const QString sql = u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES (?, ?)"_s;
+
+    EXPECT_EQ(dw.dberror(GetParam().code, text, sql, 0, 1), 1);
+
+    const QString expected = QString::fromLatin1(GetParam().message);
+    if (expected.isEmpty()) {
+        EXPECT_TRUE(codesShown().isEmpty());
+        return;
+    }
+    ASSERT_EQ(codesShown(), QStringList{expected});
+    const QString layout = u"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r"_s + u"["_s
+                           + QString::number(GetParam().code) + u"]"_s + text + u". The SQL Code is "_s + sql;
+    EXPECT_EQ(user.prompter().asked().first().extras, QStringList{layout});
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, DbErrorMessages,
+                         ::testing::Values(DbErrorCase{2627, "UNIQUE constraint failed: t_uo_dw_log.s_key", "SYS0000004"},
+                                           DbErrorCase{1, "no such table: t_uo_dw_x", "SYS0000010"},
+                                           DbErrorCase{-1, "disk I/O error", "SYS0000010"},
+                                           // no error at all; code 0 with a text is the row
+                                           // changed meanwhile, reported below
+                                           DbErrorCase{0, "", ""}));
+
+TEST_F(UoDwTest, AFailedRetrievalShowsOneCodedMessageAndNoneOfTheRuntimes)
+{
+    uo_dw dw(u"dw_1"_s);
+    build(dw, u"d_uo_dw_log"_s);
+    ASSERT_EQ(db.transaction().execute(u"DROP TABLE t_uo_dw_log"_s), 0);
+    ASSERT_EQ(db.transaction().commit(), 0);
+
+    EXPECT_EQ(dw.Retrieve(), -1);
+
+    EXPECT_EQ(codesShown(), QStringList{u"SYS0000010"_s}) << "exactly one box, the coded one";
+    EXPECT_TRUE(user.prompter().asked().first().extras.join(QString()).contains(u"t_uo_dw_log"_s));
+}
+
+TEST_F(UoDwTest, ARowChangedByAnotherProgramIsReportedNotSwallowed)
+{
+    ASSERT_EQ(db.transaction().execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('K1', 'A')"_s), 0);
+    ASSERT_EQ(db.transaction().commit(), 0);
+    uo_dw dw(u"dw_1"_s);
+    build(dw, u"d_uo_dw_log"_s);
+    ASSERT_EQ(dw.Retrieve(), 1);
+    ASSERT_EQ(db.transaction().execute(u"DELETE FROM t_uo_dw_log"_s), 0);
+    ASSERT_EQ(db.transaction().commit(), 0);
+    dw.SetItem(1, "s_tran_no", u"B"_s);
+
+    EXPECT_EQ(dw.uf_update(), -1);
+
+    EXPECT_EQ(codesShown(), QStringList{u"SYS0000010"_s});
+}
+
+TEST_F(UoDwTest, ASaveWithoutAConnectionSaysSo)
+{
+    uo_dw dw(u"dw_1"_s);
+    build(dw, u"d_uo_dw_log"_s);
+    dw.InsertRow(0);
+    dw.SetItem(1, "s_key", u"K1"_s);
+    sqlca.disconnect();
+
+    EXPECT_EQ(dw.uf_update(), -1);
+
+    ASSERT_FALSE(user.prompter().asked().isEmpty());
+    EXPECT_EQ(user.prompter().asked().last().title, u"Connect Failed"_s);
+    EXPECT_TRUE(user.prompter().asked().last().text.startsWith(u"Cannot connect to database "_s));
+    EXPECT_EQ(dw.store().modifiedCount(), 1);
+}
+
+} // namespace
+} // namespace uodwtest

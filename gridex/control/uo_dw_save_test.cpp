@@ -1,0 +1,232 @@
+// Linked and single-control saves: one unit of work on sqlca, links in link order and the
+// anchor last, nothing stored and nothing left pending when a save is refused or fails.
+#include "gridex/control/uo_dw_test_fixture.h"
+
+#include "dw/data_row.h"
+
+#include <vector>
+
+namespace uodwtest {
+namespace {
+
+// A document as the entry forms link it: the header and a posting control linked to the
+// lines, which are the anchor of the save.
+class LinkedSave : public UoDwTest
+{
+protected:
+    void SetUp() override
+    {
+        UoDwTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        build(header, u"d_uo_dw_header"_s);
+        build(log, u"d_uo_dw_log"_s);
+        build(lines, u"d_uo_dw_lines"_s);
+        lines.uf_link_to(header);
+        lines.uf_link_to(log);
+        for (uo_dw *dw : {&header, &log, &lines}) {
+            rt::setScript(dw, "sqlpreview", [this, dw](const rt::EventArgs &) -> long {
+                written << dw->objectName();
+                return 0;
+            });
+        }
+    }
+
+    void fillDocument(const QString &tranNo, const QString &logKey)
+    {
+        header.InsertRow(0);
+        header.SetItem(1, "s_tran_no", tranNo);
+        header.SetItem(1, "s_name", u"Ann"_s);
+        log.InsertRow(0);
+        log.SetItem(1, "s_key", logKey);
+        log.SetItem(1, "s_tran_no", tranNo);
+        for (int i = 1; i <= 2; ++i) {
+            const int row = lines.InsertRow(0);
+            lines.SetItem(row, "s_tran_no", tranNo);
+            lines.SetItem(row, "i_no", i);
+            lines.SetItem(row, "s_item", u"ITEM%1"_s.arg(i));
+        }
+    }
+
+    static int changed(const uo_dw &dw) { return dw.store().modifiedCount(); }
+
+    uo_dw header{u"dw_2"_s};
+    uo_dw log{u"uo_log"_s};
+    uo_dw lines{u"dw_1"_s};
+    QStringList written;
+};
+
+TEST_F(LinkedSave, WritesTheLinksInLinkOrderThenTheAnchorInOneCommit)
+{
+    EXPECT_FALSE(header.i_b_root);
+    EXPECT_TRUE(header.i_b_updating_all);
+    EXPECT_TRUE(lines.i_b_root);
+    fillDocument(u"T1"_s, u"L1"_s);
+    // The validation's own statements (a number drawn, a lock) belong to the same unit of work.
+    rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
+        return sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('NUM', 'T1')"_s) == 0 ? 0 : 1;
+    });
+
+    ASSERT_EQ(lines.uf_update_all(), 1);
+
+    EXPECT_EQ(written, (QStringList{u"dw_2"_s, u"uo_log"_s, u"dw_1"_s, u"dw_1"_s}));
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 2);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 2);
+    EXPECT_EQ(changed(header) + changed(log) + changed(lines), 0) << "every control of the set is clean";
+    EXPECT_TRUE(lines.i_b_updating_all);
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_TRUE(codesShown().isEmpty());
+}
+
+TEST_F(LinkedSave, AFailureInTheMiddleStoresNothingKeepsTheChangesAndARetryStoresAllOnce)
+{
+    ASSERT_EQ(db.transaction().execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('L1', 'OLD')"_s), 0);
+    ASSERT_EQ(db.transaction().commit(), 0);
+    fillDocument(u"T1"_s, u"L1"_s);
+
+    EXPECT_EQ(lines.uf_update_all(), -1);
+
+    EXPECT_EQ(written, (QStringList{u"dw_2"_s, u"uo_log"_s})) << "the anchor is not written after a failed link";
+    EXPECT_EQ(codesShown(), QStringList{u"SYS0000004"_s});
+    EXPECT_FALSE(sqlca.inTransaction()) << "the header's INSERT must not wait for a later COMMIT";
+    ASSERT_EQ(sqlca.commit(), 0); // another sheet's save
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 0);
+    EXPECT_EQ(changed(header), 1);
+    EXPECT_EQ(changed(log), 1);
+    EXPECT_EQ(changed(lines), 2);
+    EXPECT_FALSE(sqlca.AutoCommit());
+
+    log.SetItem(1, "s_key", u"L2"_s);
+    written.clear();
+    ASSERT_EQ(lines.uf_update_all(), 1);
+    EXPECT_EQ(written, (QStringList{u"dw_2"_s, u"uo_log"_s, u"dw_1"_s, u"dw_1"_s}));
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr WHERE s_tran_no = 'T1'"_s), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line WHERE s_tran_no = 'T1'"_s), 2);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 2);
+}
+
+TEST_F(LinkedSave, ARefusedValidationWritesNothingAndLeavesNothingPending)
+{
+    fillDocument(u"T1"_s, u"L1"_s);
+    int validations = 0;
+    rt::setScript(&lines, "ue_validate", [&](const rt::EventArgs &) -> long {
+        ++validations;
+        sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('NUM', 'T1')"_s);
+        return 1;
+    });
+
+    EXPECT_EQ(lines.uf_update_all(), 0);
+
+    EXPECT_EQ(validations, 1);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_FALSE(sqlca.AutoCommit());
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 0);
+    EXPECT_EQ(changed(lines), 2);
+
+    EXPECT_EQ(lines.uf_update_all(false), 1) << "without validation the writes go ahead";
+    EXPECT_EQ(validations, 1);
+}
+
+TEST_F(LinkedSave, ARefusedCommitIsAFailureThatKeepsEveryChange)
+{
+    // Lines of a document whose header is not written: the database refuses the COMMIT.
+    for (int i = 1; i <= 2; ++i) {
+        const int row = lines.InsertRow(0);
+        lines.SetItem(row, "s_tran_no", u"T9"_s);
+        lines.SetItem(row, "i_no", i);
+    }
+
+    EXPECT_EQ(lines.uf_update_all(), -1);
+
+    ASSERT_EQ(codesShown(), QStringList{u"SYS0000010"_s});
+    EXPECT_TRUE(user.prompter().asked().first().extras.join(QString()).endsWith(u"The SQL Code is COMMIT"_s));
+    EXPECT_EQ(changed(lines), 2);
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 0);
+
+    header.InsertRow(0);
+    header.SetItem(1, "s_tran_no", u"T9"_s);
+    EXPECT_EQ(lines.uf_update_all(), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line WHERE s_tran_no = 'T9'"_s), 2);
+}
+
+class SingleSave : public UoDwTest
+{
+protected:
+    void SetUp() override
+    {
+        UoDwTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(db.transaction().execute(u"INSERT INTO t_uo_dw_hdr (s_tran_no, s_name) VALUES ('T1', 'Ann')"_s), 0);
+        ASSERT_EQ(db.transaction().commit(), 0);
+        build(lines, u"d_uo_dw_lines"_s);
+        build(header, u"d_uo_dw_header"_s);
+        for (uo_dw *dw : {&lines, &header})
+            rt::setScript(dw, "ue_after_update", [this](const rt::EventArgs &) -> long {
+                ++afterUpdates;
+                return 0;
+            });
+    }
+
+    uo_dw lines{u"dw_1"_s};
+    uo_dw header{u"dw_2"_s};
+    int afterUpdates = 0;
+};
+
+TEST_F(SingleSave, UntouchedNewLinesAreDroppedAndTheRestIsSaved)
+{
+    // new, edited, new, new: the three untouched ones go, wherever they stand.
+    for (int i = 1; i <= 4; ++i)
+        lines.InsertRow(0);
+    lines.SetItem(2, "s_tran_no", u"T1"_s);
+    lines.SetItem(2, "i_no", 1);
+    lines.SetItem(2, "s_item", u"A"_s);
+
+    EXPECT_EQ(lines.uf_update(), 1);
+
+    EXPECT_EQ(lines.RowCount(), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 1);
+    EXPECT_EQ(afterUpdates, 1);
+    EXPECT_EQ(lines.store().modifiedCount(), 0);
+}
+
+TEST_F(SingleSave, ABlankRequiredValueIsNamedAndNothingIsWrittenOrLeftPending)
+{
+    header.InsertRow(0);
+    header.SetItem(1, "s_tran_no", u"T2"_s);
+    header.SetItem(1, "s_name", u"   "_s);
+    ASSERT_EQ(sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key) VALUES ('EARLIER')"_s), 0);
+
+    EXPECT_EQ(header.uf_update(), -1);
+
+    ASSERT_EQ(codesShown(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(user.prompter().asked().first().extras, QStringList{u"Customer Name"_s});
+    EXPECT_EQ(header.GetColumnName(), u"s_name"_s);
+    EXPECT_EQ(afterUpdates, 0);
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 0);
+}
+
+TEST_F(SingleSave, AFailedWriteIsRolledBackAndKeepsTheChanges)
+{
+    header.InsertRow(0);
+    header.SetItem(1, "s_tran_no", u"T1"_s); // stored already
+    header.SetItem(1, "s_name", u"Bob"_s);
+
+    EXPECT_EQ(header.uf_update(), -1);
+
+    EXPECT_EQ(codesShown(), QStringList{u"SYS0000004"_s});
+    EXPECT_EQ(afterUpdates, 0);
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(header.store().modifiedCount(), 1);
+    header.SetItem(1, "s_tran_no", u"T2"_s);
+    EXPECT_EQ(header.uf_update(), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 2);
+}
+
+} // namespace
+} // namespace uodwtest

@@ -1,0 +1,121 @@
+#include "utility/outside/w_print_preview.h"
+
+#include "core/events.h"
+#include "core/key_codes.h"
+#include "core/message.h"
+#include "report/report_layout.h"
+#include "report/report_preview.h"
+#include "ui/class_registry.h"
+#include "ui/prompter.h"
+#include "ui/window_open.h"
+#include "utility/misc/app_globals.h"
+#include "utility/outside/str_pass_rpt.h"
+
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+RT_REGISTER_WINDOW(w_print_preview)
+
+QPointer<w_print_preview> w_print_preview::s_current;
+
+w_print_preview::w_print_preview() : m_preview(new rt::ReportPreview(this))
+{
+    setKind(rt::WindowKind::Popup);
+    setTitle(tr("Print Preview"));
+    Resize(3400, 2800);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_preview);
+}
+
+w_print_preview::~w_print_preview() = default;
+
+w_print_preview *w_print_preview::current()
+{
+    return rt::IsValid(s_current) ? s_current.data() : nullptr;
+}
+
+std::optional<std::vector<rt::Value>> w_print_preview::retrievalArguments(const rt::Definition &def,
+                                                                          const str_pass_rpt &parm,
+                                                                          QString *error)
+{
+    const QDateTime dates[] = {parm.dt_from, parm.dt_to};
+    size_t datesUsed = 0;
+    bool selectionUsed = false;
+    std::vector<rt::Value> arguments;
+    for (const rt::ArgumentDef &a : def.arguments) {
+        const bool isDate = a.type == rt::ValueType::Date || a.type == rt::ValueType::DateTime
+                            || a.type == rt::ValueType::Time;
+        if (isDate) {
+            if (datesUsed == std::size(dates)) {
+                *error = tr("The report %1 asks for more than two dates.").arg(def.name);
+                return std::nullopt;
+            }
+            const QDateTime &d = dates[datesUsed++];
+            arguments.push_back(d.isValid() ? rt::Value(d) : rt::Value::null(rt::ValueType::DateTime));
+        } else {
+            if (selectionUsed) {
+                *error = tr("The report %1 asks for more than one document number or selection.").arg(def.name);
+                return std::nullopt;
+            }
+            selectionUsed = true;
+            arguments.push_back(parm.s_param1.isNull() ? rt::Value::null(rt::ValueType::String) : rt::Value(parm.s_param1));
+        }
+    }
+    return arguments;
+}
+
+long w_print_preview::open()
+{
+    const QVariant parm = rt::message().PowerObjectParm;
+    QString error;
+    if (!parm.canConvert<str_pass_rpt>())
+        error = tr("No report was named for the preview.");
+    else
+        showReport(parm.value<str_pass_rpt>(), &error);
+
+    if (!error.isEmpty()) {
+        rt::MessageBox(tr("Print Preview"), error, rt::MessageIcon::StopSign);
+        rt::postCall(this, [this] { Close(); });
+        return 0;
+    }
+    // Only now, so a report that fails leaves the one on show alone.
+    if (w_print_preview *previous = current(); previous && previous != this)
+        previous->Close();
+    s_current = this;
+    return 0;
+}
+
+bool w_print_preview::showReport(const str_pass_rpt &parm, QString *error)
+{
+    const QString name = parm.s_dw.trimmed();
+    if (name.isEmpty()) {
+        *error = tr("No report was named for the preview.");
+        return false;
+    }
+    if (!m_report.setDataObject(name)) {
+        *error = tr("The report %1 cannot be shown: %2").arg(name, m_report.lastError());
+        return false;
+    }
+    const std::optional<std::vector<rt::Value>> arguments =
+        retrievalArguments(m_report.definition(), parm, error);
+    if (!arguments)
+        return false;
+    m_report.setTransaction(&sqlca);
+    if (m_report.retrieve(*arguments) < 0) {
+        *error = tr("The report %1 cannot be read: %2").arg(name, m_report.lastError());
+        return false;
+    }
+    const QString title = parm.s_param1.trimmed().isEmpty() ? name : name + u' ' + parm.s_param1.trimmed();
+    m_preview->setPageModel(rt::ReportLayout::layout(m_report), title);
+    setTitle(tr("Print Preview - %1").arg(title));
+    return true;
+}
+
+long w_print_preview::key(long keycode, long)
+{
+    if (keycode == rt::key::Escape)
+        rt::postCall(this, [this] { Close(); });
+    return 0;
+}

@@ -1,0 +1,270 @@
+#include "window/header_detail/a_w_header_detail.h"
+
+#include "core/events.h"
+#include "ui/menu.h"
+#include "ui/picture.h"
+#include "ui/shape_controls.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+#include "window/sheet/sheet_support.h"
+
+using namespace Qt::StringLiterals;
+
+a_w_header_detail::a_w_header_detail(const QString &menuName)
+{
+    Resize(3328, 1384);
+    if (!menuName.isEmpty())
+        setMenu(rt::Menu::create(menuName, this));
+
+    p_arrow = new rt::Picture(u"p_arrow"_s, this);
+    p_arrow->place(137, 1032, 41, 36);
+    p_arrow->setOriginalSize(true);
+    p_arrow->setPictureName(u"arrow.bmp"_s);
+    p_arrow->hide();
+
+    dw_2 = new window::HeaderControl(u"dw_2"_s, this);
+    dw_2->Move(302, 96);
+
+    dw_1 = new window::LinesControl(u"dw_1"_s, this);
+    dw_1->place(55, 600, 3182, 552);
+
+    gb_1 = new rt::GroupBox(u"gb_1"_s, this);
+    gb_1->place(27, 528, 3237, 648);
+    gb_1->setFontFace(u"Arial"_s, 10);
+    gb_1->setFocusPolicy(Qt::NoFocus);
+    // Drawn behind the lines so that it never takes their mouse presses.
+    gb_1->lower();
+}
+
+long a_w_header_detail::open()
+{
+    a_w::open();
+    i_l_old_w_width = Width();
+    i_l_old_w_height = Height();
+    dw_2->i_b_column_focus_enabled = true;
+    window::showRowArrow(*dw_1, *p_arrow);
+    rt::triggerEvent(this, "ue_animate_open");
+    window::paintSheet({dw_1, dw_2}, *gb_1);
+    return 0;
+}
+
+long a_w_header_detail::closequery()
+{
+    a_w::closequery();
+    dw_1->AcceptText();
+    dw_2->AcceptText();
+    const auto changed = [](const uo_dw &control) {
+        return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
+    };
+    // Either control's changes are worth the question: a changed header with untouched lines
+    // is as much unsaved work as changed lines.
+    if (!changed(*dw_1) && !changed(*dw_2))
+        return 0;
+    switch (window::askCoded(u"SYS0000002"_s, 3)) {
+    case 1:
+        return dw_1->uf_update_all() >= 1 ? 0 : 1;
+    case 2:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+long a_w_header_detail::resize(long sizetype, long newwidth, long newheight)
+{
+    a_w::resize(sizetype, newwidth, newheight);
+    if (i_b_dont_resize) {
+        // The form is rearranging itself: its own change of size is not the user's.
+        if (sizetype != 1) {
+            i_l_old_w_width = Width();
+            i_l_old_w_height = Height();
+        }
+        return 0;
+    }
+    window::fitToSheet(*this, sizetype, i_l_old_w_width, i_l_old_w_height, i_l_w_width_change,
+                       i_l_w_height_change, *dw_1, *gb_1);
+    return 0;
+}
+
+long a_w_header_detail::ue_close()
+{
+    a_w::ue_close();
+    Close();
+    return 0;
+}
+
+long a_w_header_detail::ue_insert()
+{
+    a_w::ue_insert();
+    dw_1->InsertRow(0);
+    return 0;
+}
+
+long a_w_header_detail::ue_update()
+{
+    a_w::ue_update();
+    dw_1->uf_update_all();
+    return 0;
+}
+
+long a_w_header_detail::ue_delete_row()
+{
+    a_w::ue_delete_row();
+    dw_1->uf_delete_row();
+    return 0;
+}
+
+long a_w_header_detail::ue_retrieve(const QString &a_s_value)
+{
+    a_w::ue_retrieve(a_s_value);
+    dw_2->Modify(u"t_prepared_by.text=''"_s);
+    dw_2->Modify(u"t_closed_by.text=''"_s);
+    dw_2->Modify(u"t_reversed_by.text=''"_s);
+    rt::postEvent(this, "ue_after_retrieve");
+    return 0;
+}
+
+long a_w_header_detail::ue_post_form()
+{
+    a_w::ue_post_form();
+    i_b_post_triggered = true;
+    return 0;
+}
+
+long a_w_header_detail::ue_delete_form() { return 0; }
+long a_w_header_detail::ue_button_clicked(const QString &) { return 0; }
+long a_w_header_detail::ue_action_1() { return 0; }
+long a_w_header_detail::ue_unlock_form() { return 0; }
+
+long a_w_header_detail::ue_after_retrieve()
+{
+    dw_2->SetFocus();
+    return 0;
+}
+
+long a_w_header_detail::ue_animate_open()
+{
+    if (gs_has_animate_window)
+        Timer(0.1);
+    return 0;
+}
+
+long a_w_header_detail::ue_change_to_basic_mode()
+{
+    i_b_basic = true;
+    return 0;
+}
+
+long a_w_header_detail::ue_change_to_advanced_mode()
+{
+    i_b_basic = false;
+    return 0;
+}
+
+long a_w_header_detail::ue_hide_show_more_fields()
+{
+    rt::triggerEvent(this, i_b_basic ? "ue_change_to_advanced_mode" : "ue_change_to_basic_mode");
+    return 0;
+}
+
+void a_w_header_detail::uf_enable_form(bool) {}
+
+void a_w_header_detail::uf_enable_menu_item(const QString &a_s_tag, bool a_b_value)
+{
+    const rt::Menu *bar = menu();
+    if (!bar)
+        return;
+    for (rt::MenuItem *dropDown : bar->items()) {
+        for (rt::MenuItem *entry : dropDown->items()) {
+            if (entry->tag() != a_s_tag)
+                continue;
+            entry->setEnabled(a_b_value);
+            entry->setVisible(a_b_value);
+            entry->setToolbarItemVisible(a_b_value);
+        }
+    }
+}
+
+void a_w_header_detail::uf_set_document_state(DocumentState state)
+{
+    struct Cells
+    {
+        bool form, post, newForm, insert, deleteRow, deleteForm, save, browse, print;
+    };
+    const Cells cells = [state]() -> Cells {
+        switch (state) {
+        case DocumentState::NewForm:
+            return {true, false, true, true, true, false, true, true, false};
+        case DocumentState::Open:
+            return {true, true, true, true, true, true, true, true, false};
+        case DocumentState::Posted:
+            return {false, false, true, false, false, false, false, true, true};
+        case DocumentState::LockedByOther:
+        case DocumentState::NoDocument:
+            break;
+        }
+        return {false, false, true, false, false, false, false, true, false};
+    }();
+    uf_enable_form(cells.form);
+    uf_enable_menu_item(u"Post Form"_s, cells.post);
+    uf_enable_menu_item(u"New Form"_s, cells.newForm);
+    uf_enable_menu_item(u"Insert Row"_s, cells.insert);
+    uf_enable_menu_item(u"Delete Row"_s, cells.deleteRow);
+    uf_enable_menu_item(u"Delete Form"_s, cells.deleteForm);
+    uf_enable_menu_item(u"Save"_s, cells.save);
+    uf_enable_menu_item(u"Browse"_s, cells.browse);
+    uf_enable_menu_item(u"Print"_s, cells.print);
+}
+
+bool a_w_header_detail::uf_locked_by_other(const QString &a_s_form_code)
+{
+    if (!gnv_misc)
+        return false;
+    const QString holder = gnv_misc->locked_user_name(a_s_form_code);
+    if (holder.isEmpty() || holder.compare(gs_user_name, Qt::CaseInsensitive) == 0)
+        return false;
+    uf_set_document_state(DocumentState::LockedByOther);
+    gnv_misc->msgbox(u"SYS0000014"_s, 0, holder);
+    return true;
+}
+
+void a_w_header_detail::uf_set_state_from_status()
+{
+    if (dw_2->RowCount() < 1) {
+        uf_set_document_state(DocumentState::NoDocument);
+        return;
+    }
+    const rt::Value status = dw_2->GetItemString(1, u"c_status"_s);
+    const bool posted = !status.isNull() && status.toString().trimmed() == u"CL";
+    uf_set_document_state(posted ? DocumentState::Posted : DocumentState::Open);
+}
+
+int a_w_header_detail::uf_save_document(const QString &a_s_label)
+{
+    const int saved = dw_1->uf_update_all();
+    if (saved != 1) {
+        // Nothing was written: no number to announce, nothing to re-read or post.
+        i_b_send_update_message = false;
+        return saved;
+    }
+    if (i_b_send_update_message) {
+        if (gnv_misc)
+            gnv_misc->msgbox(u"SYS0000013"_s, 0, a_s_label, i_s_tran_no);
+        i_b_send_update_message = false;
+    }
+    const rt::Value number = dw_2->GetItemString(1, u"s_tran_no"_s);
+    rt::triggerEvent(this, "ue_retrieve", number.isNull() ? QString() : number.toString());
+    const rt::Value status = dw_2->GetItemString(1, u"c_status"_s);
+    const QString state = status.isNull() ? QString() : status.toString().trimmed();
+    if (state == u"OP") {
+        if (i_b_post_triggered)
+            i_b_post_triggered = false;
+        else
+            rt::postEvent(this, "ue_post_form");
+    } else if (state == u"CL") {
+        if (window::askCoded(u"SYS0000035"_s, 2) == 1)
+            rt::postEvent(this, "ue_print");
+    }
+    return saved;
+}

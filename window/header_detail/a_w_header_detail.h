@@ -1,0 +1,131 @@
+#pragma once
+// The ancestor of the document-entry sheets built as a header row above a grid of lines
+// (sales, receiving, issuance, purchase orders, deliveries, miscellaneous payables) and of the
+// markup and user sheets. dw_2 holds the head, dw_1 the lines and anchors the form's linked
+// save (uo_dw::uf_link_to / uf_update_all); see header_detail_controls.h for their scripts.
+//
+// The ancestor gives the layout, the open sequence (sizes remembered, header column highlight,
+// row arrow, the 0.1 s window timer when gs_has_animate_window, window colour), default
+// commands, basic and advanced mode, the menu command switch and the close question.
+//
+// Closing with changed or deleted rows in either control asks "SYS0000002" (yes, no,
+// cancel): yes closes only after a successful linked save; no closes and drops the changes;
+// cancel, or a box closed without an answer, keeps the sheet open with its changes.
+//
+// A document form (header row with s_tran_no and c_status "OP" / "CL") builds on the
+// contract helpers below:
+//   ue_open      links dw_2 and its posting controls to dw_1, starts a new form, and in basic
+//                mode (gs_user_level "basic") triggers ue_change_to_basic_mode;
+//   ue_new_form  if (uf_locked_by_other(code)) stop; else a fresh header row (number from
+//                gnv_misc, "OP", marked not modified), a first line, uf_set_document_state(NewForm);
+//   ue_retrieve  extends this one, reads the document, then uf_set_state_from_status();
+//   ue_update    uf_save_document();
+//   dw_1's ue_validate extends LinesControl's: the form's checks, its final number in
+//                i_s_tran_no, and last i_b_send_update_message = true.
+#include "window/base/a_w.h"
+
+namespace rt {
+class GroupBox;
+class Picture;
+} // namespace rt
+namespace window {
+class HeaderControl;
+class LinesControl;
+} // namespace window
+
+class a_w_header_detail : public a_w
+{
+    Q_OBJECT
+
+public:
+    // menuName: the sheet menu class the sheet gets; empty for none.
+    explicit a_w_header_detail(
+        const QString &menuName = QStringLiteral("a_main_menu_header_detail"));
+
+    rt::Picture *p_arrow;
+    window::HeaderControl *dw_2;
+    window::LinesControl *dw_1;
+    rt::GroupBox *gb_1;
+
+    // Free for the descendants' item-change handling.
+    bool i_b_cont_post_item_change = false;
+    // The last change applied by the fitting (remembered minus new outer size), and the outer
+    // size remembered at open and after each fitting.
+    long i_l_w_width_change = 0;
+    long i_l_w_height_change = 0;
+    long i_l_old_w_width = 0;
+    long i_l_old_w_height = 0;
+    // True from the start of a posting until the next validation of the lines.
+    bool i_b_post_triggered = false;
+    // Set by the form's validation once it has fixed the number; cleared by every validation
+    // of the lines and after the number has been shown.
+    bool i_b_send_update_message = false;
+    // True while the form is in basic mode.
+    bool i_b_basic = false;
+    // The document number the form's validation fixed, shown after a successful save.
+    QString i_s_tran_no;
+
+    // The menu states of a document form.
+    enum class DocumentState {
+        LockedByOther, // another user holds the number lock: read-only
+        NewForm,       // a new document
+        Open,          // a retrieved document with c_status "OP"
+        Posted,        // a retrieved document with c_status "CL": read-only
+        NoDocument     // nothing to work on (a retrieval found no header): read-only
+    };
+
+    long open() override;
+    // 1 keeps the sheet open.
+    long closequery() override;
+    using rt::Window::resize;
+    // Follows the sheet's outer size with dw_1 and gb_1 unless i_b_dont_resize; a change made
+    // while i_b_dont_resize is true is taken as the new size and never applied later.
+    long resize(long sizetype, long newwidth, long newheight) override;
+
+    long ue_close() override;
+    // Appends an empty line to dw_1 (neither the current row nor the focus moves).
+    long ue_insert() override;
+    // The linked save of dw_1 (validation, links, then the lines; one COMMIT or ROLLBACK).
+    long ue_update() override;
+    long ue_delete_row() override;
+    // Blanks the header texts t_prepared_by, t_closed_by and t_reversed_by and posts
+    // ue_after_retrieve; the value is for the form.
+    long ue_retrieve(const QString &a_s_value = QString()) override;
+    // Raises i_b_post_triggered; the form's posting extends it.
+    long ue_post_form() override;
+    Q_INVOKABLE virtual long ue_delete_form();
+    // Hooks the forms fill in; nothing here.
+    Q_INVOKABLE virtual long ue_button_clicked(const QString &a_s_button_name);
+    Q_INVOKABLE virtual long ue_action_1();
+    Q_INVOKABLE virtual long ue_unlock_form();
+    // Puts the focus on the header.
+    Q_INVOKABLE virtual long ue_after_retrieve();
+    Q_INVOKABLE virtual long ue_animate_open();
+    Q_INVOKABLE virtual long ue_change_to_basic_mode();
+    Q_INVOKABLE virtual long ue_change_to_advanced_mode();
+    // Toggles between the two modes.
+    Q_INVOKABLE virtual long ue_hide_show_more_fields();
+
+    // Makes the form's editable columns editable (true) or read-only; nothing here.
+    virtual void uf_enable_form(bool a_b_value);
+    // Shows and enables, or hides and disables (with its toolbar button), every entry of the
+    // menu's drop-downs (second level only) whose tag is a_s_tag.
+    virtual void uf_enable_menu_item(const QString &a_s_tag, bool a_b_value);
+
+    // uf_enable_form, then New Form, Insert Row, Delete Row, Delete Form, Save, Post Form,
+    // Browse and Print as the state has them. Close, Unlock Form and Hide/Show More Fields are
+    // never switched.
+    void uf_set_document_state(DocumentState state);
+    // Whether another user holds the form code's number lock; if so the form turns read-only
+    // in the locked state and "SYS0000014" names the holder. User names compare without case.
+    bool uf_locked_by_other(const QString &a_s_form_code);
+    // The state of the document in dw_2 by its c_status: Posted for "CL", Open otherwise,
+    // NoDocument without a header row.
+    void uf_set_state_from_status();
+    // The document form's save: the linked save of dw_1, and only when it succeeded: the
+    // number notice ("SYS0000013" with a_s_label and i_s_tran_no) when the validation asked
+    // for it, a re-read of the document (ue_retrieve with its s_tran_no), then for "OP" the
+    // posted ue_post_form (unless a posting is under way) and for "CL" the print question
+    // "SYS0000035" (yes posts ue_print). Returns the linked save's result.
+    int uf_save_document(const QString &a_s_label = QStringLiteral("Transaction No."));
+};

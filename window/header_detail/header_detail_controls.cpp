@@ -1,0 +1,76 @@
+#include "window/header_detail/header_detail_controls.h"
+
+#include "core/events.h"
+#include "core/key_codes.h"
+#include "ui/window.h"
+#include "utility/misc/app_globals.h"
+#include "window/header_detail/a_w_header_detail.h"
+#include "window/sheet/sheet_support.h"
+
+namespace window {
+
+namespace {
+
+constexpr long kF3 = rt::key::F1 + 2;
+
+void askForNewForm(uo_dw &control, long key)
+{
+    if (key == kF3)
+        rt::postEvent(control.parentWindow(), "ue_new_form");
+}
+
+} // namespace
+
+long HeaderControl::constructor()
+{
+    SetTransObject(&sqlca);
+    return 0;
+}
+
+long HeaderControl::clicked(long, long, long row, const QString &dwo)
+{
+    routeSearchClick(*this, row, dwo);
+    return 0;
+}
+
+long HeaderControl::ue_key_down(long key, long keyflags)
+{
+    const long handled = SheetControl::ue_key_down(key, keyflags);
+    askForNewForm(*this, key);
+    return handled;
+}
+
+void HeaderControl::ue_check_new_row() {}
+
+long LinesControl::clicked(long, long, long row, const QString &dwo)
+{
+    routeSearchClick(*this, row, dwo);
+    return 0;
+}
+
+long LinesControl::updatestart() { return 0; }
+
+long LinesControl::updateend(long, long, long) { return 0; }
+
+long LinesControl::ue_key_down(long key, long keyflags)
+{
+    const long handled = SheetControl::ue_key_down(key, keyflags);
+    askForNewForm(*this, key);
+    return handled;
+}
+
+int LinesControl::ue_validate()
+{
+    const int result = SheetControl::ue_validate();
+    for (int row = 1; row <= RowCount();) {
+        if (store().getItemStatus(row, 0) != rt::RowStatus::New || DeleteRow(row) != 1)
+            ++row;
+    }
+    if (auto *sheet = qobject_cast<a_w_header_detail *>(parentWindow())) {
+        sheet->i_b_send_update_message = false;
+        sheet->i_b_post_triggered = false;
+    }
+    return result;
+}
+
+} // namespace window

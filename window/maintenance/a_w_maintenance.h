@@ -1,0 +1,56 @@
+#pragma once
+// The sheet that edits one table in one grid (code tables, beginning inventory, time
+// tracking). A descendant names the grid's definition (dw_1->setDataObject) in its constructor
+// and extends or replaces the events below.
+//
+// Opening retrieves the grid in ue_open (then ue_after_open, the descendants' hook) and once
+// more when the ue_retrieve posted by the window base runs. The commands: Insert Row appends an
+// empty row and makes it current in column 1; Delete Row deletes the current row (written by
+// the next save); Save writes the grid alone (uo_dw::uf_update: untouched new rows dropped,
+// required columns checked, committed or rolled back); Close closes the sheet.
+//
+// Closing with changed or deleted rows asks "SYS0000002" (yes, no). Yes saves and closes only
+// when the save succeeded; no closes and drops the changes; a box closed without an answer
+// keeps the sheet open with its changes.
+#include "window/base/a_w.h"
+
+namespace rt {
+class GroupBox;
+class Picture;
+} // namespace rt
+namespace window {
+class SheetControl;
+}
+
+class a_w_maintenance : public a_w
+{
+    Q_OBJECT
+
+public:
+    // menuName: the sheet menu class the sheet gets; empty for none.
+    explicit a_w_maintenance(const QString &menuName = QStringLiteral("a_main_menu_maintenance"));
+
+    rt::Picture *p_arrow;
+    window::SheetControl *dw_1;
+    rt::GroupBox *gb_1;
+
+    long open() override;
+    // 1 keeps the sheet open.
+    long closequery() override;
+    long deactivate() override;
+    using rt::Window::resize;
+    // Fits the grid to the new client size (100 units of margin right and below), and the
+    // group box around it.
+    long resize(long sizetype, long newwidth, long newheight) override;
+
+    long ue_open() override;
+    // Retrieves dw_1 without arguments; the value is not used.
+    long ue_retrieve(const QString &a_s_value = QString()) override;
+    // Hook for descendants, triggered after the first retrieval.
+    Q_INVOKABLE virtual long ue_after_open();
+    long ue_insert() override;
+    long ue_delete_row() override;
+    long ue_update() override;
+    long ue_close() override;
+    long ue_configure_menu() override;
+};

@@ -1,0 +1,41 @@
+#include "window/sheet/sheet_control.h"
+
+#include "core/events.h"
+#include "core/key_codes.h"
+#include "ui/menu.h"
+#include "ui/menu_popup.h"
+#include "ui/window.h"
+
+#include <QPointer>
+
+namespace window {
+
+long SheetControl::rbuttondown(long xpos, long ypos, long, const QString &)
+{
+    popUpSheetCommands(*this, int(xpos), int(ypos));
+    return 0;
+}
+
+long SheetControl::ue_key_down(long key, long keyflags)
+{
+    const long handled = uo_dw::ue_key_down(key, keyflags);
+    if (key == rt::key::Escape)
+        rt::postEvent(parentWindow(), "ue_system_close");
+    return handled;
+}
+
+int popUpSheetCommands(uo_dw &control, int xpos, int ypos)
+{
+    QPointer<rt::Window> sheet = control.parentWindow();
+    if (!sheet)
+        return -1;
+    // The chosen command goes to the frame's active sheet, so this one must be it first.
+    sheet->bringToTop();
+    sheet->setFocus();
+    rt::Menu *menu = sheet->menu();
+    if (!menu || menu->itemCount() < 2)
+        return -1;
+    return rt::popMenu(*menu->item(2), control.mapToGlobal(QPoint(xpos, ypos)));
+}
+
+} // namespace window

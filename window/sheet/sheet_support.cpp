@@ -1,0 +1,79 @@
+#include "window/sheet/sheet_support.h"
+
+#include "core/events.h"
+#include "gridex/control/uo_dw.h"
+#include "ui/picture.h"
+#include "ui/shape_controls.h"
+#include "ui/window.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/base/window_base.h"
+
+#include <QPointer>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace window {
+
+int askCoded(const QString &code, int buttons)
+{
+    return gnv_misc ? gnv_misc->msgbox(code, buttons) : 0;
+}
+
+void paintSheet(const QList<uo_dw *> &controls, rt::GroupBox &box)
+{
+    if (gl_window_color <= 0)
+        return;
+    const QString colour = u"dataWindow.color='%1'"_s.arg(gl_window_color);
+    for (uo_dw *control : controls)
+        control->Modify(colour);
+    box.setBackColor(gl_window_color);
+}
+
+void showRowArrow(uo_dw &control, const rt::Picture &arrow)
+{
+    if (control.SetRowFocusIndicator(arrow.PictureName()) != 1)
+        control.SetRowFocusIndicator(u"Hand!"_s);
+}
+
+void tellFrameDeactivated(rt::Window &sheet)
+{
+    if (rt::Window *frame = frameFor(sheet); frame && frame != &sheet)
+        rt::triggerEvent(frame, "uf_disable_file_menu");
+}
+
+bool routeSearchClick(uo_dw &control, long row, const QString &dwo)
+{
+    if (!dwo.contains(u"p_search_"))
+        return false;
+    control.i_l_clicked_row = row;
+    if (rt::Window *window = control.parentWindow())
+        rt::triggerEvent(window, "ue_button_clicked", dwo);
+    return true;
+}
+
+void frameAround(rt::GroupBox &box, const uo_dw &control)
+{
+    box.Resize(control.Width() + 50, control.Height() + 80);
+}
+
+void fitToSheet(rt::Window &sheet, long sizetype, long &oldWidth, long &oldHeight,
+                long &widthChange, long &heightChange, uo_dw &control, rt::GroupBox &box)
+{
+    if (sizetype == 1)
+        return;
+    const long newWidth = sheet.Width();
+    const long newHeight = sheet.Height();
+    if (newWidth == oldWidth && newHeight == oldHeight)
+        return;
+    widthChange = oldWidth - newWidth;
+    heightChange = oldHeight - newHeight;
+    control.setHeight(int(std::max(0L, control.Height() - heightChange)));
+    control.setWidth(int(std::max(0L, control.Width() - widthChange)));
+    oldWidth = newWidth;
+    oldHeight = newHeight;
+    frameAround(box, control);
+}
+
+} // namespace window

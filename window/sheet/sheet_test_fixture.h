@@ -1,0 +1,139 @@
+#pragma once
+// Test fixture for the sheet ancestors: a database of the test's own on the global sqlca, the
+// utility object over it, a shown frame to open sheets in and a scripted user. Tables and
+// definitions are the test's own.
+#include "core/events.h"
+#include "dw/definition_registry.h"
+#include "testing/scripted_answers.h"
+#include "testing/test_database.h"
+#include "ui/class_registry.h"
+#include "ui/window_open.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/access/menu_access_filter.h"
+#include "window/frame/a_w_mdi.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace window::testing {
+
+using namespace Qt::StringLiterals;
+
+class SheetFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        sqlca.Database = db.path();
+        ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
+        gnv_misc = std::make_unique<nv_misc>(sqlca, nv_misc::PasswordCost::Minimum);
+        gs_user_name = u"Admin"_s;
+        gs_company_code = u"C1"_s;
+        gs_company_name = u"Ludmox Trading"_s;
+        gl_window_color = 14408667;
+        frame = new a_w_mdi;
+        frame->resize(1400, 1000);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        if (frame) {
+            // Sheets left open close without their questions.
+            while (rt::Window *sheet = frame->GetFirstSheet())
+                sheet->closeWithoutQuery();
+            delete frame;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rt::Yield();
+        for (const QString &name : std::as_const(registered))
+            rt::DefinitionRegistry::unregisterDefinition(name);
+        gnv_misc.reset();
+        sqlca.disconnect();
+        gs_user_name.clear();
+        gs_company_code.clear();
+        gs_company_name.clear();
+        gs_user_level.clear();
+        gl_window_color = 0;
+        gs_has_animate_window = false;
+        rt::ClassRegistry::setOpenGuard({});
+        window::clearGuardedClasses();
+    }
+
+    // Runs statements on sqlca and commits them.
+    void exec(const QStringList &statements)
+    {
+        for (const QString &sql : statements)
+            ASSERT_NE(sqlca.execute(sql), -1) << qPrintable(sql) << qPrintable(sqlca.SQLErrText());
+        ASSERT_EQ(sqlca.commit(), 0) << qPrintable(sqlca.SQLErrText());
+    }
+    // One value of a query, as text; "<none>" when there is no row.
+    QString scalar(const QString &sql)
+    {
+        QVariantList row;
+        if (sqlca.selectInto(sql, {}, row) != 0)
+            return u"<none>"_s;
+        return row.value(0).toString();
+    }
+    void define(const QByteArray &json)
+    {
+        QString error;
+        ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(json, &error)) << qPrintable(error);
+        const QString name = QString::fromUtf8(json).section(u"\"name\": \""_s, 1).section(u'"', 0, 0);
+        registered << name;
+    }
+    template <class W>
+    W *openSheet(const QString &className)
+    {
+        QPointer<rt::Window> sheet;
+        EXPECT_EQ(rt::OpenSheet(sheet, className, frame), 1);
+        return qobject_cast<W *>(sheet.data());
+    }
+    // The codes of the questions asked so far, in order.
+    QStringList askedCodes()
+    {
+        QStringList codes;
+        for (const rt::Question &q : user.prompter().asked())
+            codes << q.code;
+        return codes;
+    }
+
+    rt::testing::TestDatabase db;
+    rt::ScriptedAnswers user;
+    a_w_mdi *frame = nullptr;
+    QStringList registered;
+};
+
+// A question box that the user closes without choosing a button: every question it is asked
+// is answered 0. Installed for its lifetime over the scripted user.
+class BoxClosedWithoutAnswer
+{
+public:
+    BoxClosedWithoutAnswer() { m_previous = rt::setPrompter(std::make_unique<Box>(codes)); }
+    ~BoxClosedWithoutAnswer() { rt::setPrompter(std::move(m_previous)); }
+    BoxClosedWithoutAnswer(const BoxClosedWithoutAnswer &) = delete;
+    BoxClosedWithoutAnswer &operator=(const BoxClosedWithoutAnswer &) = delete;
+
+    QStringList codes;
+
+private:
+    class Box : public rt::Prompter
+    {
+    public:
+        explicit Box(QStringList &asked) : m_asked(asked) {}
+        int ask(const rt::Question &question) override
+        {
+            m_asked << question.code;
+            return 0;
+        }
+
+    private:
+        QStringList &m_asked;
+    };
+    std::unique_ptr<rt::Prompter> m_previous;
+};
+
+} // namespace window::testing
