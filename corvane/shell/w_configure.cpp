@@ -79,7 +79,7 @@ w_configure::w_configure()
     setTitle(u"Configure"_s);
     Resize(2043, 1408);
 
-    i_s_dw_1_dataobject = u"dw_configure"_s;
+    dw_1->setDataObject(u"dw_configure"_s);
     dw_1->place(64, 220, 1883, 268);
 
     st_0->setFontFace(u"Arial"_s, 8, true);

@@ -23,7 +23,7 @@ RT_REGISTER_WINDOW(w_login_user)
 
 namespace {
 
-constexpr long long kNavy = 8388608;          // RGB(0,0,128)
+const long long kNavy = rt::rgbLong(0, 0, 128);
 constexpr int kCornerWidth = 46;
 constexpr int kCornerHeight = 40;
 
@@ -44,12 +44,6 @@ QString itemText(const uo_dw &dw, int row, const char *column)
 }
 
 } // namespace
-
-long uo_dw_login_user::constructor()
-{
-    setDataObject(u"dw_login_user"_s);
-    return uo_dw::constructor();
-}
 
 long uo_dw_login_user::ue_key_down(long key, long keyflags)
 {
@@ -115,6 +109,7 @@ w_login_user::w_login_user()
     p_4->setFrameShape(QFrame::Box);
 
     dw_1->place(78, 132, 1390, 276);
+    dw_1->setDataObject(u"dw_login_user"_s);
 
     rr_1->place(18, 12, 1527, 568);
 

@@ -16,10 +16,9 @@ class StaticText;
 } // namespace rt
 class uo_picture_button;
 
-// The sign-in form's field grid: it loads dw_login_user when constructed (before uo_dw's own
-// construction, which adjusts the definition); Enter in the password field signs in (after
-// uo_dw's own key handling has queued the move to the next field); leaving the last field
-// never asks for a new row.
+// The sign-in form's field grid: Enter in the password field signs in (after uo_dw's own key
+// handling has queued the move to the next field), and leaving the last field never asks for
+// a new row.
 class uo_dw_login_user : public uo_dw
 {
     Q_OBJECT
@@ -27,7 +26,6 @@ class uo_dw_login_user : public uo_dw
 public:
     using uo_dw::uo_dw;
 
-    long constructor() override;
     long ue_key_down(long key, long keyflags) override;
     void ue_check_new_row() override;
 };

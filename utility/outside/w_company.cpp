@@ -19,11 +19,8 @@ w_company::w_company()
     gb_1->setText(u"Company"_s);
     gb_1->lower();
     dw_1->place(64, 220, 1883, 340);
+    dw_1->setDataObject(u"dw_company"_s);
 
-    rt::setScript(dw_1, "constructor", [this](const rt::EventArgs &) {
-        dw_1->setDataObject(i_s_dw_1_dataobject);
-        return dw_1->uo_dw::constructor();
-    });
     rt::setScript(dw_1, "rbuttondown", [this](const rt::EventArgs &args) {
         return dw_1_rbuttondown(long(args.value(0).toLongLong()), long(args.value(1).toLongLong()),
                                 long(args.value(2).toLongLong()), args.value(3).toString());

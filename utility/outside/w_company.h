@@ -36,9 +36,4 @@ public:
 
     uo_dw *dw_1;
     rt::GroupBox *gb_1;
-
-protected:
-    // The definition dw_1 loads when it is constructed, before uo_dw's own construction
-    // adjusts it; a descendant names its own.
-    QString i_s_dw_1_dataobject = QStringLiteral("dw_company");
 };
