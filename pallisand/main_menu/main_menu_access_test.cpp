@@ -15,6 +15,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include "maintenance/users/user_rights_test_support.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -90,32 +92,18 @@ protected:
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
         rt::Transaction &t = db.transaction();
-        const QList<QVariantList> codes = {{u"SALES"_s, u"w_sales_entry"_s},
-                                           {u"RECV"_s, u"w_receiving_entry"_s},
-                                           {u"TIME"_s, u"w_time_tracking"_s},
-                                           {u"ITEMS"_s, u"w_m_item_type"_s},
-                                           {u"NOCOST"_s, QVariant()}};
-        for (const QVariantList &c : codes) {
-            ASSERT_EQ(t.execute(u"INSERT INTO user_access (s_access_code, s_short_description,"
-                                " s_menu_code) VALUES (?, ?, ?)"_s,
-                                {c[0], c[0], c[1]}),
-                      0)
-                << qPrintable(t.SQLErrText());
-        }
-        const QList<QVariantList> rights = {{u"clerk"_s, kCompany, u"SALES"_s},
-                                            {u"clerk"_s, kCompany, u"RECV"_s},
-                                            {u"clerk"_s, u"C2"_s, u"TIME"_s},
-                                            {u"visitor"_s, u"C2"_s, u"SALES"_s},
-                                            {u"visitor"_s, u"C2"_s, u"ITEMS"_s},
-                                            {u"nobody"_s, kCompany, u"NOCOST"_s}};
-        for (const QVariantList &r : rights) {
-            ASSERT_EQ(t.execute(u"INSERT INTO user_detail (s_user_name, s_company_code,"
-                                " s_access_code) VALUES (?, ?, ?)"_s,
-                                {r[0], r[1], r[2]}),
-                      0)
-                << qPrintable(t.SQLErrText());
-        }
-        ASSERT_EQ(t.commit(), 0) << qPrintable(t.SQLErrText());
+        const QList<users_testing::AccessCode> codes = {{u"SALES"_s, u"w_sales_entry"_s},
+                                                        {u"RECV"_s, u"w_receiving_entry"_s},
+                                                        {u"TIME"_s, u"w_time_tracking"_s},
+                                                        {u"ITEMS"_s, u"w_m_item_type"_s},
+                                                        {u"NOCOST"_s, QVariant()}};
+        const QList<users_testing::Grant> grants = {{u"clerk"_s, kCompany, u"SALES"_s},
+                                                    {u"clerk"_s, kCompany, u"RECV"_s},
+                                                    {u"clerk"_s, u"C2"_s, u"TIME"_s},
+                                                    {u"visitor"_s, u"C2"_s, u"SALES"_s},
+                                                    {u"visitor"_s, u"C2"_s, u"ITEMS"_s},
+                                                    {u"nobody"_s, kCompany, u"NOCOST"_s}};
+        ASSERT_NO_FATAL_FAILURE(users_testing::writeRights(t, codes, grants));
     }
     void TearDown() override
     {

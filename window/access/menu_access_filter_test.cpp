@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include "maintenance/users/user_rights_test_support.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -101,31 +103,17 @@ protected:
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
         rt::Transaction &t = db.transaction();
-        const QList<QStringList> codes = {{u"A1"_s, u"w_acl_granted"_s},
-                                          {u"A2"_s, u"#hide#"_s},
-                                          {u"A3"_s, u"w_acl_other"_s},
-                                          {u"A4"_s, u"w_acl_off"_s},
-                                          {u"A5"_s, u""_s}};
-        for (const QStringList &c : codes) {
-            ASSERT_EQ(t.execute(u"INSERT INTO user_access (s_access_code, s_menu_code)"
-                                " VALUES (?, ?)"_s,
-                                {c[0], c[1]}),
-                      0)
-                << qPrintable(t.SQLErrText());
-        }
-        const QList<QStringList> rights = {{u"clerk"_s, u"C1"_s, u"A1"_s},
-                                           {u"clerk"_s, u"C1"_s, u"A2"_s},
-                                           {u"clerk"_s, u"C1"_s, u"A4"_s},
-                                           {u"clerk"_s, u"C2"_s, u"A3"_s},
-                                           {u"sepuser"_s, u"C1"_s, u"A5"_s}};
-        for (const QStringList &r : rights) {
-            ASSERT_EQ(t.execute(u"INSERT INTO user_detail (s_user_name, s_company_code,"
-                                " s_access_code) VALUES (?, ?, ?)"_s,
-                                {r[0], r[1], r[2]}),
-                      0)
-                << qPrintable(t.SQLErrText());
-        }
-        ASSERT_EQ(t.commit(), 0);
+        const QList<users_testing::AccessCode> codes = {{u"A1"_s, u"w_acl_granted"_s},
+                                                        {u"A2"_s, u"#hide#"_s},
+                                                        {u"A3"_s, u"w_acl_other"_s},
+                                                        {u"A4"_s, u"w_acl_off"_s},
+                                                        {u"A5"_s, u""_s}};
+        const QList<users_testing::Grant> grants = {{u"clerk"_s, u"C1"_s, u"A1"_s},
+                                                    {u"clerk"_s, u"C1"_s, u"A2"_s},
+                                                    {u"clerk"_s, u"C1"_s, u"A4"_s},
+                                                    {u"clerk"_s, u"C2"_s, u"A3"_s},
+                                                    {u"sepuser"_s, u"C1"_s, u"A5"_s}};
+        ASSERT_NO_FATAL_FAILURE(users_testing::writeRights(t, codes, grants));
     }
     void TearDown() override
     {
