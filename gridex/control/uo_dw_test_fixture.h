@@ -142,13 +142,7 @@ protected:
     }
 
     // The codes of the coded messages shown, in order.
-    QStringList codesShown()
-    {
-        QStringList codes;
-        for (const rt::Question &q : user.prompter().asked())
-            codes << q.code;
-        return codes;
-    }
+    QStringList codesShown() { return user.prompter().askedCodes(); }
 
     rt::testing::TestDatabase db;
     rt::ScriptedAnswers user;

@@ -125,4 +125,12 @@ int MessageBox(const QString &title, const QString &text, MessageIcon icon,
     return prompter().ask(q);
 }
 
+QStringList ScriptedPrompter::askedCodes() const
+{
+    QStringList codes;
+    for (const Question &q : m_asked)
+        codes << q.code;
+    return codes;
+}
+
 } // namespace rt

@@ -58,6 +58,8 @@ public:
     int ask(const Question &question) override;
 
     const QList<Question> &asked() const { return m_asked; }
+    // The message codes of the questions asked, in order ("" for a literal message).
+    QStringList askedCodes() const;
     const QList<Question> &unanswered() const { return m_unanswered; }
     int pendingAnswers() const { return int(m_answers.size()); }
 

@@ -93,13 +93,7 @@ protected:
         return qobject_cast<W *>(sheet.data());
     }
     // The codes of the questions asked so far, in order.
-    QStringList askedCodes()
-    {
-        QStringList codes;
-        for (const rt::Question &q : user.prompter().asked())
-            codes << q.code;
-        return codes;
-    }
+    QStringList askedCodes() { return user.prompter().askedCodes(); }
 
     rt::testing::TestDatabase db;
     rt::ScriptedAnswers user;
