@@ -2,9 +2,9 @@
 // check, database file) and opens the sign-in window, which opens the frame.
 #include "core/process_environment.h"
 #include "core/program_folder.h"
-#include "corvane/shell/app_lifetime.h"
 #include "corvane/shell/app_start.h"
 #include "corvane/shell/shell_windows.h"
+#include "ui/app_lifetime.h"
 #include "ui/window_open.h"
 
 #include <QApplication>
@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     case corvane::AppStart::Outcome::OpenSignIn:
         break;
     }
-    corvane::endWithLastWindow(app);
+    rt::endWithLastWindow(app);
     if (rt::Open(corvane::signInWindow(), QStringLiteral("w_login_user")) != 1)
         return 1;
     const int result = QApplication::exec();

@@ -1,4 +1,4 @@
-#include "corvane/shell/app_lifetime.h"
+#include "ui/app_lifetime.h"
 
 #include "ui/window.h"
 
@@ -6,7 +6,7 @@
 #include <QEvent>
 #include <QTimer>
 
-namespace corvane {
+namespace rt {
 
 namespace {
 
@@ -53,4 +53,4 @@ QObject *endWithLastWindow(QCoreApplication &app)
     return watch;
 }
 
-} // namespace corvane
+} // namespace rt

@@ -1,4 +1,4 @@
-#include "corvane/shell/app_lifetime.h"
+#include "ui/app_lifetime.h"
 
 #include "core/events.h"
 #include "ui/window.h"
@@ -18,7 +18,7 @@ class AppLifetimeTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        watch = corvane::endWithLastWindow(*qApp);
+        watch = rt::endWithLastWindow(*qApp);
         first->show();
         second->show();
     }
@@ -43,12 +43,12 @@ TEST_F(AppLifetimeTest, LoopEndsOnlyWhenTheLastWindowHasClosed)
     bool openAfterFirstClosed = false;
     QTimer::singleShot(0, [&] { first->Close(); });
     QTimer::singleShot(100, [&] {
-        openAfterFirstClosed = corvane::anyWindowOpen();
+        openAfterFirstClosed = rt::anyWindowOpen();
         second->Close();
     });
     EXPECT_EQ(runLoop(), 0);
     EXPECT_TRUE(openAfterFirstClosed) << "the loop went on while a window was left";
-    EXPECT_FALSE(corvane::anyWindowOpen());
+    EXPECT_FALSE(rt::anyWindowOpen());
 }
 
 TEST_F(AppLifetimeTest, ARefusedCloseKeepsTheLoopRunning)
@@ -60,7 +60,7 @@ TEST_F(AppLifetimeTest, ARefusedCloseKeepsTheLoopRunning)
         second->Close();
     });
     EXPECT_EQ(runLoop(300), 99);
-    EXPECT_TRUE(corvane::anyWindowOpen());
+    EXPECT_TRUE(rt::anyWindowOpen());
     second->closeWithoutQuery();
 }
 
