@@ -112,7 +112,12 @@ std::optional<std::vector<PropertyAssignment>> ModifyParser::parse(const QString
     return out;
 }
 
-QStringList ModifyParser::splitRequests(const QString &text)
+namespace {
+
+// Splits at every separator outside quotes (with ~ escapes) and parentheses. Pieces are kept
+// as written; empty ones are dropped unless keepEmpty.
+template<typename IsSeparator>
+QStringList splitTopLevel(const QString &text, IsSeparator isSeparator, bool keepEmpty)
 {
     QStringList out;
     QString current;
@@ -128,8 +133,8 @@ QStringList ModifyParser::splitRequests(const QString &text)
                 quote = QChar();
             continue;
         }
-        if (c.isSpace() && depth == 0) {
-            if (!current.isEmpty())
+        if (depth == 0 && isSeparator(c)) {
+            if (keepEmpty || !current.isEmpty())
                 out << current;
             current.clear();
             continue;
@@ -142,42 +147,21 @@ QStringList ModifyParser::splitRequests(const QString &text)
             --depth;
         current += c;
     }
-    if (!current.isEmpty())
+    if (keepEmpty || !current.isEmpty())
         out << current;
     return out;
 }
 
+} // namespace
+
+QStringList ModifyParser::splitRequests(const QString &text)
+{
+    return splitTopLevel(text, [](QChar c) { return c.isSpace(); }, false);
+}
+
 QStringList ModifyParser::splitArguments(const QString &text)
 {
-    QStringList parts;
-    QString current;
-    int depth = 0;
-    QChar quote;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (!quote.isNull()) {
-            current += c;
-            if (c == QLatin1Char('~') && i + 1 < text.size())
-                current += text[++i];
-            else if (c == quote)
-                quote = QChar();
-            continue;
-        }
-        if (c == QLatin1Char(',') && depth == 0) {
-            parts << current;
-            current.clear();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
-            quote = c;
-        else if (c == QLatin1Char('('))
-            ++depth;
-        else if (c == QLatin1Char(')'))
-            --depth;
-        current += c;
-    }
-    parts << current;
-    return parts;
+    return splitTopLevel(text, [](QChar c) { return c == QLatin1Char(','); }, true);
 }
 
 } // namespace rt
