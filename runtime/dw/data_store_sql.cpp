@@ -19,6 +19,8 @@ namespace {
 // the general conversion finds, without printing the double.
 std::optional<Value> cellValue(const QVariant &v, ValueType type)
 {
+    if (v.isNull()) // a NULL text column arrives as a null QString of type QString
+        return Value::null(type);
     switch (v.metaType().id()) {
     case QMetaType::QString:
         if (type == ValueType::String)

@@ -285,6 +285,72 @@ TEST_F(LinesDatabase, RowChangedByAnotherUserFailsTheUpdate)
     EXPECT_EQ(m_store.getItemStatus(2, 0), RowStatus::DataModified);
 }
 
+// Another user changes line 2 of T1 after it was read; this store then changes the line.
+struct ConcurrentChangeCase
+{
+    const char *label;
+    UpdateWhere where;
+    const char *theirChange;  // SET clause run by the other user
+    const char *ourColumn;
+    int ourValue;
+    int expectedResult;       // of our update
+    const char *storedAfter;  // i_no|s_item|d_qty|s_note of line 2
+};
+
+TEST_F(LinesDatabase, WhereClauseDecidesWhetherAConcurrentChangeIsOverwritten)
+{
+    const ConcurrentChangeCase cases[] = {
+        {"key only: the later save wins", UpdateWhere::Key, "d_qty = 7", "d_qty", 1, 1, "2|B|1|n2"},
+        {"modified columns: the same column changed refuses", UpdateWhere::KeyAndModified, "d_qty = 7", "d_qty", 1, -1,
+         "2|B|7|n2"},
+        {"modified columns: another column changed is kept", UpdateWhere::KeyAndModified, "d_price = 9", "d_qty", 1, 1,
+         "2|B|1|n2"},
+        {"updatable columns: any updatable column changed refuses", UpdateWhere::KeyAndUpdatable, "d_price = 9",
+         "d_qty", 1, -1, "2|B|3|n2"},
+        {"updatable columns: a column not written is ignored", UpdateWhere::KeyAndUpdatable, "s_note = 'theirs'",
+         "d_qty", 1, 1, "2|B|1|theirs"},
+    };
+    for (const ConcurrentChangeCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(m_tx.executeImmediate(u"UPDATE lines SET d_qty = 3, d_price = 2.25, s_note = 'n2' "
+                                        u"WHERE s_tran_no = 'T1' AND i_no = 2; COMMIT"_s),
+                  0);
+        Definition def = linesDefinition();
+        def.updateWhere = c.where;
+        m_store.setDataObject(def);
+        m_events.errors.clear();
+        retrieveT1();
+        ASSERT_EQ(m_tx.execute(u"UPDATE lines SET "_s + QString::fromLatin1(c.theirChange)
+                               + u" WHERE s_tran_no = 'T1' AND i_no = 2"_s),
+                  0);
+        ASSERT_EQ(m_tx.commit(), 0);
+        ASSERT_EQ(m_store.setItem(2, c.ourColumn, c.ourValue), 1);
+        EXPECT_EQ(m_store.update(), c.expectedResult);
+        EXPECT_EQ(m_events.errors.size(), c.expectedResult == -1 ? 1u : 0u);
+        if (c.expectedResult == -1) {
+            EXPECT_EQ(m_store.getItemStatus(2, 0), RowStatus::DataModified);
+        }
+        ASSERT_EQ(m_tx.commit(), 0);
+        EXPECT_EQ(lines()[1], c.storedAfter);
+    }
+}
+
+TEST_F(LinesDatabase, ModifiedColumnOriginallyNullIsComparedAsNull)
+{
+    ASSERT_EQ(m_tx.executeImmediate(u"UPDATE lines SET s_item = NULL WHERE s_tran_no = 'T1' AND i_no = 1; COMMIT"_s), 0);
+    Definition def = linesDefinition();
+    def.updateWhere = UpdateWhere::KeyAndModified;
+    m_store.setDataObject(def);
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(1, "s_item", u"C"_s), 1);
+    EXPECT_TRUE(m_store.getItemValue(1, "s_item", Buffer::Primary, true).isNull());
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    ASSERT_EQ(m_events.statements.size(), 1u);
+    EXPECT_TRUE(m_events.statements[0].sql.endsWith(u"AND s_item IS NULL"_s)) << m_events.statements[0].sql.toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(lines()[0], "1|C|2|n1");
+}
+
 TEST_F(LinesDatabase, UpdateRefusedWithoutAWayToStore)
 {
     Definition noKeys = linesDefinition();

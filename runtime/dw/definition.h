@@ -13,6 +13,10 @@ namespace rt {
 enum class Presentation { Grid, FreeForm, Report, CrossTab };
 enum class EditStyleKind { Edit, DropDownDataWindow, DropDownList, CheckBox, EditMask };
 enum class BandKind { Header, Detail, GroupHeader, GroupTrailer, Summary, Footer };
+// What an UPDATE's (and DELETE's) WHERE clause compares besides the key's original values:
+// nothing more, the original values of every updatable column, or of the changed ones. The
+// last two make a save fail when another user changed the row since it was read.
+enum class UpdateWhere { Key, KeyAndUpdatable, KeyAndModified };
 
 // A property that is either a plain value or "default<TAB>expression" evaluated per row.
 // `text` is kept exactly as written so Describe can return it unchanged.
@@ -161,6 +165,7 @@ struct Definition
     bool external = false;
     std::vector<ArgumentDef> arguments;
     QString updateTable;           // empty: not updatable
+    UpdateWhere updateWhere = UpdateWhere::Key;
     std::vector<ColumnDef> columns;
     std::vector<ComputeDef> computes;
     std::vector<TextDef> texts;

@@ -458,8 +458,17 @@ GroupDef readGroup(const QJsonValue &v, const QString &path)
 // Update settings name columns; they become the columns' key / updatable flags.
 void readUpdate(const QJsonValue &v, Definition &def)
 {
-    const Reader r(v, QStringLiteral("update"), {"table", "key", "updatable"});
+    const Reader r(v, QStringLiteral("update"), {"table", "key", "updatable", "where"});
     def.updateTable = r.requiredString("table");
+    const QString where = r.string("where", QStringLiteral("key"));
+    if (where == QLatin1String("key"))
+        def.updateWhere = UpdateWhere::Key;
+    else if (where == QLatin1String("keyAndUpdatable"))
+        def.updateWhere = UpdateWhere::KeyAndUpdatable;
+    else if (where == QLatin1String("keyAndModified"))
+        def.updateWhere = UpdateWhere::KeyAndModified;
+    else
+        fail(r.field("where"), u"must be key, keyAndUpdatable or keyAndModified, not "_s + quoted(where));
     const auto mark = [&](const char *key, bool ColumnDef::*flag) {
         const QStringList names = r.stringList(key);
         for (qsizetype i = 0; i < names.size(); ++i) {

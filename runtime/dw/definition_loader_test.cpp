@@ -85,6 +85,10 @@ const BadDocument badDocuments[] = {
      R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long" } ],
           "update": { "table": "t", "key": ["a"], "updatable": ["a", "b"] } })j",
      "dw_bad.json: update.updatable[1]: no column 'b'"},
+    {"unknown where option",
+     R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long" } ],
+          "update": { "table": "t", "key": ["a"], "updatable": ["a"], "where": "modified" } })j",
+     "dw_bad.json: update.where: must be key, keyAndUpdatable or keyAndModified, not 'modified'"},
     {"update without table",
      R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long" } ],
           "update": { "key": ["a"], "updatable": ["a"] } })j",
@@ -306,6 +310,7 @@ TEST(DefinitionLoader, ReadsEveryKeyOfTheFormat)
     EXPECT_EQ(d.arguments[1].type, ValueType::Long);
     EXPECT_EQ(d.arguments[2].type, ValueType::String);
     EXPECT_EQ(d.updateTable, u"t"_s);
+    EXPECT_EQ(d.updateWhere, rt::UpdateWhere::Key);
 
     ASSERT_EQ(d.columns.size(), 6u);
     const rt::ColumnDef &code = d.columns[0];

@@ -182,17 +182,28 @@ private:
     {
         s.sql += QStringLiteral(" WHERE ");
         bool first = true;
-        for (const TableColumn *k : m_keys) {
+        const auto compare = [&](const TableColumn &c) {
             if (!first)
                 s.sql += QStringLiteral(" AND ");
             first = false;
-            const Value &v = r.original(k->index);
+            const Value &v = r.original(c.index);
             if (v.isNull()) {
-                s.sql += k->dbColumn + QStringLiteral(" IS NULL");
+                s.sql += c.dbColumn + QStringLiteral(" IS NULL");
             } else {
-                s.sql += k->dbColumn + QStringLiteral(" = ?");
+                s.sql += c.dbColumn + QStringLiteral(" = ?");
                 s.values.push_back(v);
             }
+        };
+        for (const TableColumn *k : m_keys)
+            compare(*k);
+        if (m_def.updateWhere == UpdateWhere::Key)
+            return;
+        for (const TableColumn *c : m_updatable) {
+            if (c->key)
+                continue;
+            if (m_def.updateWhere == UpdateWhere::KeyAndModified && !r.isModified(c->index))
+                continue;
+            compare(*c);
         }
     }
 
