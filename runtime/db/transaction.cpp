@@ -321,6 +321,10 @@ bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QStr
     }
     if (!writeAllowed(keyword))
         return false;
+    if (m_statementGate && !m_statementGate(parsed.sql)) {
+        fail(u"injected failure of: "_s + parsed.sql);
+        return false;
+    }
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values.at(i));
     if (!query.exec()) {

@@ -13,11 +13,16 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 
 class QSqlError;
 
 namespace rt {
+
+namespace testing {
+class FaultInjection;
+}
 
 class Transaction
 {
@@ -88,6 +93,8 @@ public:
     static bool createDatabase(const QString &path, QString *error);
 
 private:
+    friend class testing::FaultInjection;
+
     void resetResult();
     int fail(const QString &text, long dbCode = -1);
     int failWith(const QSqlError &error);
@@ -119,6 +126,9 @@ private:
     long m_sqlDbCode = 0;
     QString m_sqlErrText;
     long m_sqlNRows = 0;
+    // Set only by the testing support's fault injection: asked before each statement runs
+    // (after the write transaction it needs is open); false fails the statement.
+    std::function<bool(const QString &sql)> m_statementGate;
 };
 
 } // namespace rt

@@ -74,6 +74,9 @@ public:
     // (dbError raised; the rows stay as they were). An external definition keeps its rows
     // and returns their count.
     int retrieve(const std::vector<Value> &arguments = {});
+    // The same, keeping the rows held with their changes and appending the rows read, as a
+    // retrievestart answer of 2 does. Returns the row count or -1.
+    int retrieveAppend(const std::vector<Value> &arguments);
     // Sends the changes (see UpdatePlan for the order) without committing; a statement that
     // finds no row to change or delete fails as a changed row. On the first failure: dbError,
     // -1, and every buffer and status stays exactly as it was, so the caller rolls back and
@@ -210,6 +213,7 @@ private:
     std::vector<DataRow> m_deleted;
     int m_currentRow = 0;
     std::vector<Value> m_arguments; // of the last retrieve, by definition argument
+    bool m_appendNextRetrieve = false;
     std::shared_ptr<const Expression> m_filterExpression;
     std::vector<SortKey> m_sortKeys;
     std::map<QString, std::unique_ptr<DataStore>> m_children; // by lower-case column name

@@ -110,6 +110,14 @@ bool DataStore::readRows(QSqlQuery &query, std::vector<DataRow> *out, QString *e
     return true;
 }
 
+int DataStore::retrieveAppend(const std::vector<Value> &arguments)
+{
+    m_appendNextRetrieve = true;
+    const int result = retrieve(arguments);
+    m_appendNextRetrieve = false;
+    return result;
+}
+
 int DataStore::retrieve(const std::vector<Value> &arguments)
 {
     if (arguments.size() > m_def.arguments.size())
@@ -134,7 +142,7 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
     }
     if (!m_transaction)
         return fail(QStringLiteral("Retrieve: %1 has no transaction").arg(m_def.name));
-    const int start = m_events ? m_events->retrieveStart() : 0;
+    const int start = m_appendNextRetrieve ? 2 : m_events ? m_events->retrieveStart() : 0;
     if (start == 1)
         return fail(QStringLiteral("Retrieve: cancelled by retrievestart"));
     if (m_events && m_events->sqlPreview(m_def.sql, args, Buffer::Primary, 0) != 0)

@@ -418,6 +418,12 @@ TEST_F(LinesDatabase, RetrieveStartAppendsOrCancels)
     m_events.retrieveStartAnswer = 1;
     EXPECT_EQ(m_store.retrieve({u"T1"_s}), -1);
     EXPECT_EQ(m_store.rowCount(), 4);
+
+    m_events.retrieveStartAnswer = 0;
+    ASSERT_EQ(m_store.retrieveAppend({u"T2"_s}), 5) << "an append asks nothing";
+    EXPECT_EQ(str(m_store.getItemDecimal(1, "d_qty")), "99");
+    EXPECT_EQ(m_store.getItemStatus(5, 0), RowStatus::NotModified);
+    ASSERT_EQ(m_store.retrieve({u"T2"_s}), 1) << "the next plain retrieve replaces the rows again";
 }
 
 TEST_F(LinesDatabase, RetrieveErrorRaisesDbError)

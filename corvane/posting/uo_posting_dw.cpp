@@ -1,0 +1,17 @@
+#include "corvane/posting/uo_posting_dw.h"
+
+#include <QDebug>
+
+uo_posting_dw::uo_posting_dw(const QString &name, const QString &dataObject, QWidget *parent)
+    : uo_dw(name, parent)
+{
+    if (!setDataObject(dataObject))
+        qWarning().noquote() << name << lastError();
+    setVisible(false);
+}
+
+long uo_posting_dw::result(long code, const QString &error)
+{
+    i_s_error = code < 0 ? error : QString();
+    return code;
+}
