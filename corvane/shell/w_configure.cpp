@@ -139,8 +139,12 @@ long w_configure::ue_open()
 long w_configure::ue_update()
 {
     // The name becomes the system's only once it is stored for good.
-    if (dw_1->uf_update() != 1)
+    if (dw_1->uf_update() != 1) {
+        // Another administrator saved first: their row is shown, as it is now stored.
+        if (dw_1->store().updateConflicted())
+            dw_1->Retrieve();
         return -1;
+    }
     showCompanyName();
     return 1;
 }

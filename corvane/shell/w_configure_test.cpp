@@ -161,6 +161,27 @@ INSTANTIATE_TEST_SUITE_P(Values, ConfigureMode,
                                            ModeCase{"YES", false}, ModeCase{"no", false},
                                            ModeCase{"", false}));
 
+TEST_F(ConfigureTest, TheSecondOfTwoSavesOfTheNameIsRefusedAndShowsTheStoredName)
+{
+    w_configure *sheet = openConfigure();
+    ASSERT_NE(sheet, nullptr);
+    // Another administrator renames the company after this sheet read it.
+    run(u"UPDATE company SET s_company_name = 'Acme Holdings' WHERE s_company_code = 'LUDMOX'"_s);
+    user.prompter().answer(1);
+    typeName(*sheet, u"Acme Trading"_s);
+    EXPECT_EQ(rt::triggerEvent(sheet, "ue_update"), -1);
+
+    EXPECT_EQ(shownTexts(), QStringList{u"SYS0000010"_s});
+    EXPECT_EQ(committed(u"SELECT s_company_name FROM company"_s), QVariantList{u"Acme Holdings"_s});
+    EXPECT_EQ(item(*sheet, "s_company_name"), u"Acme Holdings"_s) << "the sheet shows what is stored";
+    EXPECT_EQ(sheet->dw_1->store().modifiedCount(), 0);
+    EXPECT_FALSE(sqlca.inTransaction());
+
+    typeName(*sheet, u"Acme Trading"_s);
+    EXPECT_EQ(rt::triggerEvent(sheet, "ue_update"), 1) << "saving again over the stored name goes through";
+    EXPECT_EQ(committed(u"SELECT s_company_name FROM company"_s), QVariantList{u"Acme Trading"_s});
+}
+
 TEST_F(ConfigureTest, ModeButtonsWriteTheSettingAndTheLevelAtOnce)
 {
     w_configure *sheet = openConfigure();

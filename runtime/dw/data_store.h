@@ -82,6 +82,9 @@ public:
     // -1, and every buffer and status stays exactly as it was, so the caller rolls back and
     // may retry. -1 also when acceptText, updateStart or sqlPreview stop it.
     int update(bool accept = true, bool resetFlag = true);
+    // Whether the last update failed because a row it changed or deleted was no longer stored
+    // as it was read (another user changed or deleted it): the caller may read it again.
+    bool updateConflicted() const { return m_updateConflicted; }
     // Changed and inserted rows become NotModified with their current values as originals;
     // the delete buffer empties. A New row was never stored and stays New.
     int resetUpdate();
@@ -214,6 +217,7 @@ private:
     int m_currentRow = 0;
     std::vector<Value> m_arguments; // of the last retrieve, by definition argument
     bool m_appendNextRetrieve = false;
+    bool m_updateConflicted = false;
     std::shared_ptr<const Expression> m_filterExpression;
     std::vector<SortKey> m_sortKeys;
     std::map<QString, std::unique_ptr<DataStore>> m_children; // by lower-case column name

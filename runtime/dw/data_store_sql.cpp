@@ -184,6 +184,7 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
 
 int DataStore::update(bool accept, bool resetFlag)
 {
+    m_updateConflicted = false;
     if (accept && m_events && !m_events->acceptText())
         return fail(QStringLiteral("Update: the pending edit was not accepted"));
     if (m_events && m_events->updateStart() == 1)
@@ -212,8 +213,11 @@ int DataStore::update(bool accept, bool resetFlag)
         const int code = m_transaction->execute(s.sql, SqlBinds(binds));
         if (code == -1)
             return raiseDbError(m_transaction->SQLDBCode(), m_transaction->SQLErrText(), s.sql, s.buffer, s.row);
-        if (code == 100) // the row is no longer there as it was read
-            return raiseDbError(0, QStringLiteral("Row changed between retrieve and update."), s.sql, s.buffer, s.row);
+        if (code == 100) { // the row is no longer there as it was read
+            m_updateConflicted = true;
+            return raiseDbError(0, QStringLiteral("Another user changed or deleted this row after it was read; "
+                                                  "it was not saved."), s.sql, s.buffer, s.row);
+        }
         ++counts[int(s.kind)];
     }
     if (resetFlag)

@@ -327,6 +327,7 @@ TEST_F(LinesDatabase, WhereClauseDecidesWhetherAConcurrentChangeIsOverwritten)
         ASSERT_EQ(m_store.setItem(2, c.ourColumn, c.ourValue), 1);
         EXPECT_EQ(m_store.update(), c.expectedResult);
         EXPECT_EQ(m_events.errors.size(), c.expectedResult == -1 ? 1u : 0u);
+        EXPECT_EQ(m_store.updateConflicted(), c.expectedResult == -1);
         if (c.expectedResult == -1) {
             EXPECT_EQ(m_store.getItemStatus(2, 0), RowStatus::DataModified);
         }
