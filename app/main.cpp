@@ -5,14 +5,13 @@
 #include "corvane/shell/app_start.h"
 #include "corvane/shell/shell_windows.h"
 #include "ui/app_lifetime.h"
+#include "ui/application.h"
 #include "ui/window_open.h"
-
-#include <QApplication>
 
 int main(int argc, char **argv)
 {
     rt::prepareProcessEnvironment();
-    QApplication app(argc, argv);
+    rt::Application app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ludmox"));
     rt::ProgramFolder::initFromEnvironmentOr();
 

@@ -2,6 +2,8 @@
 # the Qt resource files it holds (data window definitions). Tests (*_test.cpp) of the folder
 # form one GoogleTest binary; benchmarks (*_bench.cpp) one Google Benchmark binary.
 set(LUDMOX_LIBRARIES "" CACHE INTERNAL "")
+# Include folders relative to the source root, in search order.
+set(LUDMOX_INCLUDE_DIRS "." "runtime")
 
 function(ludmox_library name dir)
   set(deps ${ARGN})
@@ -37,12 +39,17 @@ function(ludmox_library name dir)
     add_library(${name} OBJECT ${sources} ${headers})
   endif()
   # Runtime headers are included as "core/value.h", the rest as "gridex/uo_dw.h".
-  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}" "${CMAKE_SOURCE_DIR}/runtime")
+  foreach(include_dir IN LISTS LUDMOX_INCLUDE_DIRS)
+    get_filename_component(include_dir "${CMAKE_SOURCE_DIR}/${include_dir}" ABSOLUTE)
+    target_include_directories(${name} PUBLIC "${include_dir}")
+  endforeach()
   target_link_libraries(${name} PUBLIC ${deps})
   if(qrcs)
     target_link_libraries(${name} PUBLIC ${name}_resources $<TARGET_OBJECTS:${name}_resources>)
   endif()
   set(LUDMOX_LIBRARIES ${LUDMOX_LIBRARIES} ${name} CACHE INTERNAL "")
+  set_property(GLOBAL PROPERTY ${name}_DIR "${dir}")
+  set_property(GLOBAL PROPERTY ${name}_DEPS "${deps}")
 
   set_property(GLOBAL PROPERTY ${name}_TESTS "${tests}")
   set_property(GLOBAL PROPERTY ${name}_BENCHES "${benches}")
@@ -97,4 +104,35 @@ function(ludmox_add_test_binaries)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LUDMOX_BENCH_SMOKE=1" LABELS bench TIMEOUT 300)
     endif()
   endforeach()
+endfunction()
+
+# Writes what the layering check (tools/layering) reads: the include folders and, for every
+# library, its folder, the libraries it builds on and what its tests may include besides: a
+# deliverable's tests link everything ("*"); a runtime layer's tests may include the fixtures
+# (the header-only ones serve every layer; the linker holds them to the rest).
+function(ludmox_write_layering file)
+  set(text "root\t${CMAKE_SOURCE_DIR}\n")
+  foreach(include_dir IN LISTS LUDMOX_INCLUDE_DIRS)
+    string(APPEND text "include\t${include_dir}\n")
+  endforeach()
+  foreach(name IN LISTS LUDMOX_LIBRARIES)
+    get_property(dir GLOBAL PROPERTY ${name}_DIR)
+    get_property(deps GLOBAL PROPERTY ${name}_DEPS)
+    set(uses "")
+    foreach(dep IN LISTS deps)
+      if(dep IN_LIST LUDMOX_LIBRARIES)
+        list(APPEND uses ${dep})
+      endif()
+    endforeach()
+    list(JOIN uses " " uses)
+    if(NOT name MATCHES "^rt_")
+      set(tests_use "*")
+    elseif(TARGET rt_testing)
+      set(tests_use "rt_testing")
+    else()
+      set(tests_use "")
+    endif()
+    string(APPEND text "library\t${name}\t${dir}\t${uses}\t${tests_use}\n")
+  endforeach()
+  file(WRITE "${file}" "${text}")
 endfunction()

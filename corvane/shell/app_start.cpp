@@ -7,8 +7,8 @@
 #include "db/transaction.h"
 #include "ui/prompter.h"
 #include "utility/misc/app_globals.h"
+#include "utility/misc/n_tooltip.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/n_tooltip.h"
 
 #include <QDir>
 #include <QFileInfo>

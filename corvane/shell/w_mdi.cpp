@@ -125,7 +125,7 @@ long w_mdi::ue_triggerevent_to_window(const QString &a_s_window_title,
     }
     for (const QPointer<rt::Window> &sheet : matching) {
         if (rt::IsValid(sheet))
-            rt::triggerEvent(sheet.data(), a_s_event_name);
+            rt::triggerOptionalEvent(sheet.data(), a_s_event_name);  // a sheet may lack it
     }
     return 0;
 }

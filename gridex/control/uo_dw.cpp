@@ -104,23 +104,24 @@ long uo_dw::ue_mouse_move(long, long, long, const QString &dwo)
 
 // ---- keys ----
 
+// The form commands go to whatever holds the control; one that has no such event ignores them.
 long uo_dw::ue_key_down(long key, long keyflags)
 {
     switch (key) {
     case rt::key::F1:
-        rt::postEvent(parentWindow(), "ue_browse");
+        rt::postOptionalEvent(parentWindow(), "ue_browse");
         return 0;
     case rt::key::Enter:
         rt::postEvent(this, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
         return 1;
     case F2:
-        rt::postEvent(parentWindow(), "ue_update");
+        rt::postOptionalEvent(parentWindow(), "ue_update");
         return 0;
     case F5:
-        rt::postEvent(parentWindow(), "ue_post_form");
+        rt::postOptionalEvent(parentWindow(), "ue_post_form");
         return 0;
     case rt::key::F12:
-        rt::postEvent(parentWindow(), "ue_print");
+        rt::postOptionalEvent(parentWindow(), "ue_print");
         return 0;
     case rt::key::Tab:
         rt::postEvent(this, "ue_check_new_row");
@@ -159,7 +160,7 @@ void uo_dw::ue_check_new_row()
         return;
     const int column = GetColumn();
     const int row = GetRow();
-    rt::postEvent(parentWindow(), "ue_insert");
+    rt::postOptionalEvent(parentWindow(), "ue_insert");
     SetColumn(column);
     SetRow(row);
 }
@@ -177,7 +178,7 @@ int uo_dw::uf_delete_row(long a_l_row)
     SetRow(int(a_l_row));
     ScrollToRow(int(a_l_row));
     if (a_l_row > -1)
-        rt::triggerEvent(this, "ue_after_delete_row");
+        rt::triggerOptionalEvent(this, "ue_after_delete_row");  // a descendant may declare it
     return int(a_l_row);
 }
 
@@ -345,7 +346,7 @@ long uo_dw::dberror(long sqldbcode, const QString &sqlerrtext, const QString &sq
 long uo_dw::doubleclicked(long, long, long, const QString &dwo)
 {
     if (dwo == u"p_open_transaction_parameter"_s)
-        rt::triggerEvent(parentWindow(), "ue_open_transaction");
+        rt::triggerOptionalEvent(parentWindow(), "ue_open_transaction");
     return 0;
 }
 

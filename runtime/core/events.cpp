@@ -22,6 +22,15 @@ bool isQtClass(const QMetaObject *mo)
     return name[0] == 'Q' && name[1] >= 'A' && name[1] <= 'Z' && !std::strchr(name, ':');
 }
 
+// "close_" answers to "close" as well (see core/events.h).
+bool answersTo(const QByteArray &member, const QByteArray &wanted)
+{
+    if (member.compare(wanted, Qt::CaseInsensitive) == 0)
+        return true;
+    return member.size() == wanted.size() + 1 && member.endsWith('_')
+        && member.first(wanted.size()).compare(wanted, Qt::CaseInsensitive) == 0;
+}
+
 // Most derived first, so a descendant's member of the same name and arity wins.
 int findMethod(const QMetaObject *start, const QString &name, int argc)
 {
@@ -51,7 +60,7 @@ int findMethod(const QMetaObject *start, const QString &name, int argc)
             const QMetaMethod m = mo->method(i);
             if (m.methodType() != QMetaMethod::Method && m.methodType() != QMetaMethod::Slot)
                 continue;
-            if (m.parameterCount() == argc && m.name().compare(wanted, Qt::CaseInsensitive) == 0) {
+            if (m.parameterCount() == argc && answersTo(m.name(), wanted)) {
                 found = i;
                 break;
             }
@@ -201,9 +210,9 @@ long longResult(const QVariant &ret)
     return isIntegral(ret.metaType().id()) ? long(ret.toLongLong()) : 0;
 }
 
-} // namespace
+enum class IfMissing { Report, Ignore };
 
-long triggerEvent(QObject *target, QAnyStringView nameView, const EventArgs &args)
+long trigger(QObject *target, QAnyStringView nameView, const EventArgs &args, IfMissing ifMissing)
 {
     if (!target)
         return -1;
@@ -212,11 +221,14 @@ long triggerEvent(QObject *target, QAnyStringView nameView, const EventArgs &arg
         const Script copy = *script;  // the script may replace itself
         return copy(args);
     }
-    if (args.size() > MaxArguments)
+    const int index = args.size() > MaxArguments
+        ? -1
+        : findMethod(target->metaObject(), name, int(args.size()));
+    if (index < 0) {
+        if (ifMissing == IfMissing::Report)
+            detail::reportMissingEvent(target, name, int(args.size()));
         return -1;
-    const int index = findMethod(target->metaObject(), name, int(args.size()));
-    if (index < 0)
-        return -1;
+    }
     const QMetaMethod method = target->metaObject()->method(index);
 
     std::array<QVariant, MaxArguments> converted;
@@ -246,6 +258,18 @@ long triggerEvent(QObject *target, QAnyStringView nameView, const EventArgs &arg
     }
     QMetaObject::metacall(target, QMetaObject::InvokeMetaMethod, index, argv.data());
     return longResult(ret);
+}
+
+} // namespace
+
+long triggerEvent(QObject *target, QAnyStringView name, const EventArgs &args)
+{
+    return trigger(target, name, args, IfMissing::Report);
+}
+
+long triggerOptionalEvent(QObject *target, QAnyStringView name, const EventArgs &args)
+{
+    return trigger(target, name, args, IfMissing::Ignore);
 }
 
 bool hasEvent(const QObject *target, QAnyStringView nameView, int argumentCount)

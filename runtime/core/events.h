@@ -4,7 +4,9 @@
 // An object's events are its Q_INVOKABLE member functions (or slots) named as the scripts name
 // them; a name may be overloaded by argument count. Matching ignores case. Members that Qt's
 // own classes declare (QWidget::close, show, ...) are not events, so triggering "close" on a
-// plain widget finds nothing. A descendant extends an event by calling the ancestor's member
+// plain widget finds nothing. An event whose name a Qt base class already uses for a member
+// function is declared with a trailing underscore (close_, destroy_), so that it does not hide
+// Qt's function; it answers to the name without the underscore. A descendant extends an event by calling the ancestor's member
 // first, or overrides it by not calling it.
 //
 // An object may also carry instance scripts (setScript), for controls whose script belongs to
@@ -57,12 +59,14 @@ inline QVariant eventArg(const Decimal &d) { return QVariant::fromValue(d); }
 template <class T>
     requires std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>>
 QVariant eventArg(T object) { return QVariant::fromValue(static_cast<QObject *>(object)); }
+// Reports a call that found no event, unless an OptionalEvents scope is open.
+void reportMissingEvent(const QObject *target, QAnyStringView name, int argumentCount);
 } // namespace detail
 
 // Runs the event `name` of `target` at once with `args` and returns the script's result: its
 // long (any integer return type), 0 for a script returning nothing or another type, -1
 // without running anything when the object has no event of that name taking that many
-// arguments (or `target` is null). Arguments convert to the parameter types (QString, integer
+// arguments (reported, see MissingEventReport) or `target` is null. Arguments convert to the parameter types (QString, integer
 // types, double, bool, QDate, QDateTime, rt::Value, rt::Decimal; a QVariant parameter takes
 // the argument as it is; a null QVariant argument gives the type's empty value). An argument
 // that does not convert ("abc" for a long) runs nothing, logs a warning and gives -1.
@@ -74,6 +78,16 @@ long triggerEvent(QObject *target, QAnyStringView name, const A &...args)
     return triggerEvent(target, name, EventArgs{detail::eventArg(args)...});
 }
 
+// The same for an event the object may or may not have (one a descendant may define): finding
+// none is not reported (see MissingEventReport).
+long triggerOptionalEvent(QObject *target, QAnyStringView name, const EventArgs &args);
+
+template <class... A>
+long triggerOptionalEvent(QObject *target, QAnyStringView name, const A &...args)
+{
+    return triggerOptionalEvent(target, name, EventArgs{detail::eventArg(args)...});
+}
+
 // Whether `target` has an event `name` taking `argumentCount` arguments (member or script).
 bool hasEvent(const QObject *target, QAnyStringView name, int argumentCount);
 
@@ -83,7 +97,8 @@ bool hasEvent(const QObject *target, QAnyStringView name, int argumentCount);
 void setScript(QObject *target, QAnyStringView name, Script script);
 
 // Queues triggerEvent(target, name, args). False, and nothing queued, when `target` is null
-// or has no such event for that many arguments. Functions are posted the same way.
+// or has no such event for that many arguments (reported, see MissingEventReport). Functions
+// are posted the same way.
 bool postEvent(QObject *target, QAnyStringView name, const EventArgs &args);
 
 template <class... A>
@@ -91,6 +106,37 @@ bool postEvent(QObject *target, QAnyStringView name, const A &...args)
 {
     return postEvent(target, name, EventArgs{detail::eventArg(args)...});
 }
+
+// The same for an event the object may or may not have: finding none is not reported.
+bool postOptionalEvent(QObject *target, QAnyStringView name, const EventArgs &args);
+
+template <class... A>
+bool postOptionalEvent(QObject *target, QAnyStringView name, const A &...args)
+{
+    return postOptionalEvent(target, name, EventArgs{detail::eventArg(args)...});
+}
+
+// Calling or posting by name an event the object lacks is most often a misspelt name, which
+// the -1 / false alone would turn into a silent no-op. So, unless the call is one of the
+// Optional ones above or runs inside an OptionalEvents scope, it is also reported (a null
+// target is not): by default with a warning, once per event name and class; test binaries
+// replace the report with a test failure.
+using MissingEventReport =
+    std::function<void(const QObject *target, const QString &name, int argumentCount)>;
+// Replaces the report and returns the one it replaces; an empty function restores the
+// default warning.
+MissingEventReport setMissingEventReport(MissingEventReport report);
+
+// While one is alive, calls by name that find no event are not reported: for code that
+// raises events by a name it was handed, or a test of what a missing event does.
+class OptionalEvents
+{
+public:
+    OptionalEvents();
+    ~OptionalEvents();
+    OptionalEvents(const OptionalEvents &) = delete;
+    OptionalEvents &operator=(const OptionalEvents &) = delete;
+};
 
 // Queues a call of the runtime's own; dropped when `context` is destroyed before it runs.
 bool postCall(QObject *context, std::function<void()> call);

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -66,6 +67,12 @@ public:
         log << (other ? other->objectName() : u"null"_s);
         return 0;
     }
+    // An event named like a Qt member function, declared with the trailing underscore.
+    Q_INVOKABLE long destroy_()
+    {
+        log << QStringLiteral("destroy");
+        return 4;
+    }
     Q_INVOKABLE virtual long ue_overridable()
     {
         log << QStringLiteral("base");
@@ -102,6 +109,7 @@ TEST(TriggerEvent, CallsByNameWithConvertedArgumentsAndReturnsTheLong)
 
 TEST(TriggerEvent, MissingEventOrWrongArityOrBadArgumentRunsNothing)
 {
+    rt::OptionalEvents missingOnPurpose;
     Recorder r;
     EXPECT_EQ(rt::triggerEvent(&r, "ue_missing"), -1);
     EXPECT_EQ(rt::triggerEvent(&r, "ue_plain", 1), -1);             // no one-argument overload
@@ -136,6 +144,18 @@ TEST(TriggerEvent, ValueAndDecimalArgumentsConvertBothWays)
     EXPECT_EQ(r.log.join(u'|').toStdString(), "abc||12.5|3|args(v,9)|5|other");
 }
 
+TEST(TriggerEvent, TrailingUnderscoreMemberAnswersToTheNameWithoutIt)
+{
+    Recorder r;
+    EXPECT_TRUE(rt::hasEvent(&r, "Destroy", 0));
+    EXPECT_EQ(rt::triggerEvent(&r, "destroy"), 4);
+    EXPECT_EQ(rt::triggerEvent(&r, "destroy_"), 4);
+    rt::OptionalEvents missingOnPurpose;
+    EXPECT_EQ(rt::triggerEvent(&r, "destro"), -1);
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_plain_"), -1) << "the underscore is the member's, not the caller's";
+    EXPECT_EQ(joined(r.log), "destroy destroy");
+}
+
 TEST(TriggerEvent, DescendantExtendsTheAncestorsEvent)
 {
     Descendant d;
@@ -157,6 +177,61 @@ TEST(TriggerEvent, InstanceScriptTakesPrecedenceAndCanBeRemoved)
     rt::setScript(&r, "ue_plain", {});
     EXPECT_EQ(rt::triggerEvent(&r, "ue_plain"), 7);
     EXPECT_EQ(joined(r.log), "script 0 plain");
+}
+
+TEST(MissingEvent, MisspeltNameFailsTheTestThatCallsIt)
+{
+    Recorder r;
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(rt::triggerEvent(&r, "ue_plian"), -1),
+                            "has no event ue_plian taking 0 argument(s)");
+    EXPECT_NONFATAL_FAILURE(EXPECT_EQ(rt::triggerEvent(&r, "ue_args", "a", 1, 2), -1),
+                            "has no event ue_args taking 3 argument(s)");
+    EXPECT_NONFATAL_FAILURE(EXPECT_FALSE(rt::postEvent(&r, "ue_plian")), "ue_plian");
+    EXPECT_EQ(rt::pendingPostedCalls(), 0);
+    EXPECT_TRUE(r.log.isEmpty());
+}
+
+TEST(MissingEvent, CallsThatMayFindNothingAreNotReported)
+{
+    Recorder r;
+    EXPECT_EQ(rt::triggerOptionalEvent(&r, "ue_descendants_only"), -1);
+    EXPECT_FALSE(rt::postOptionalEvent(&r, "ue_descendants_only"));
+    EXPECT_EQ(rt::triggerOptionalEvent(&r, "ue_plain"), 7) << "an optional event still runs";
+    {
+        rt::OptionalEvents mayBeMissing;
+        EXPECT_EQ(rt::triggerEvent(&r, "ue_descendants_only"), -1);
+        EXPECT_FALSE(rt::postEvent(&r, "ue_descendants_only"));
+    }
+    // The scope has ended.
+    EXPECT_NONFATAL_FAILURE(rt::triggerEvent(&r, "ue_descendants_only"), "ue_descendants_only");
+    EXPECT_EQ(rt::triggerEvent(nullptr, "ue_plain"), -1) << "a null object is not reported";
+    EXPECT_EQ(joined(r.log), "plain");
+}
+
+TEST(MissingEvent, TheProgramWarnsOncePerNameAndClass)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previousHandler = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+            if (type == QtWarningMsg)
+                warnings << text;
+        });
+    const rt::MissingEventReport testReport = rt::setMissingEventReport({});
+    Recorder r;
+    Descendant d;
+    rt::triggerEvent(&r, "ue_warned_once");
+    rt::triggerEvent(&r, "UE_Warned_Once", 1);   // the same name, told already
+    rt::postEvent(&r, "ue_warned_once");
+    rt::triggerEvent(&d, "ue_warned_once");      // another class
+    rt::triggerEvent(&r, "ue_warned_too");
+    rt::setMissingEventReport(testReport);
+    qInstallMessageHandler(previousHandler);
+
+    ASSERT_EQ(warnings.size(), 3) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(u"Recorder has no event ue_warned_once"_s));
+    EXPECT_TRUE(warnings[1].contains(u"Descendant has no event ue_warned_once"_s));
+    EXPECT_TRUE(warnings[2].contains(u"ue_warned_too"_s));
 }
 
 // The order in which posted calls run, checked against the rules in core/events.h.
@@ -214,7 +289,7 @@ TEST_F(PostQueueTest, PostedCallsWaitForTheScriptAndRunInOrder)
 TEST_F(PostQueueTest, ArgumentsTravelAndUnknownEventsAreRefused)
 {
     Target t(log, {u"E"_s});
-    EXPECT_FALSE(rt::postEvent(&t, "nothing_here"));
+    EXPECT_FALSE(rt::postOptionalEvent(&t, "nothing_here"));
     EXPECT_FALSE(rt::postEvent(nullptr, "E"));
     EXPECT_TRUE(rt::postEvent(&t, "E", QStringLiteral("x")));
     EXPECT_EQ(rt::pendingPostedCalls(), 1);

@@ -55,8 +55,8 @@ public:
                 continue;
             if (call.call)
                 call.call();
-            else
-                triggerEvent(call.target, call.name, call.args);
+            else  // found when it was posted; a script removed since is no misspelling
+                triggerOptionalEvent(call.target, call.name, call.args);
         }
         if (hasRunnable())
             scheduleDrain();
@@ -106,16 +106,33 @@ private:
 
 } // namespace
 
-bool postEvent(QObject *target, QAnyStringView name, const EventArgs &args)
+namespace {
+
+bool post(QObject *target, QAnyStringView name, const EventArgs &args, bool reportMissing)
 {
-    if (!hasEvent(target, name, int(args.size())))
+    if (!hasEvent(target, name, int(args.size()))) {
+        if (reportMissing)
+            detail::reportMissingEvent(target, name, int(args.size()));
         return false;
+    }
     PostedCall call;
     call.target = target;
     call.name = name.toString();
     call.args = args;
     PostQueue::instance().push(std::move(call));
     return true;
+}
+
+} // namespace
+
+bool postEvent(QObject *target, QAnyStringView name, const EventArgs &args)
+{
+    return post(target, name, args, true);
+}
+
+bool postOptionalEvent(QObject *target, QAnyStringView name, const EventArgs &args)
+{
+    return post(target, name, args, false);
 }
 
 bool postCall(QObject *context, std::function<void()> fn)

@@ -1,8 +1,11 @@
 // GoogleTest entry point shared by every test binary: one QApplication on the offscreen
 // platform so widget and event-loop tests run headless.
+#include "core/events.h"
 #include "core/process_environment.h"
+#include "ui/application.h"
 
-#include <QApplication>
+#include <QMetaObject>
+#include <QObject>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -10,7 +13,13 @@ int main(int argc, char **argv)
     rt::prepareProcessEnvironment();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    rt::Application app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A misspelt event name fails the test that ran it. Calls that may find nothing use the
+    // Optional functions or an rt::OptionalEvents scope.
+    rt::setMissingEventReport([](const QObject *target, const QString &name, int argumentCount) {
+        ADD_FAILURE() << target->metaObject()->className() << " has no event " << name.toStdString()
+                      << " taking " << argumentCount << " argument(s)";
+    });
     return RUN_ALL_TESTS();
 }

@@ -8,11 +8,12 @@ namespace rt {
 
 namespace {
 
-// A click by the user (or QAbstractButton::click) becomes the control's clicked event.
+// A click by the user (or QAbstractButton::click) becomes the control's clicked event, if
+// the button has one.
 template <class Button>
 void raiseClicked(Button *button)
 {
-    QObject::connect(button, &QAbstractButton::clicked, button, [button] { triggerEvent(button, "clicked"); });
+    QObject::connect(button, &QAbstractButton::clicked, button, [button] { triggerOptionalEvent(button, "clicked"); });
 }
 
 } // namespace

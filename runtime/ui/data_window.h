@@ -178,8 +178,7 @@ private:
     bool m_hasFocus = false;
     QString m_pointer;
     QString m_lastError;
-    const QEvent *m_lastKeyEvent = nullptr;
-    QPointer<QObject> m_lastKeyReceiver;
+    quint64 m_lastKeyDelivery = 0;
 };
 
 } // namespace rt

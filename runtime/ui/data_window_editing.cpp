@@ -2,6 +2,7 @@
 // the current item, keys and presses.
 #include "core/events.h"
 #include "core/key_codes.h"
+#include "core/key_press_delivery.h"
 #include "ui/data_store_model.h"
 #include "ui/data_window.h"
 #include "ui/data_window_view.h"
@@ -276,13 +277,12 @@ int DataWindow::moveRows(int delta)
 bool DataWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        // A key the receiver leaves unhandled travels up to its parents as the same event.
-        if (event == m_lastKeyEvent && m_lastKeyReceiver && m_lastKeyReceiver != watched && watched->isWidgetType()
-            && m_lastKeyReceiver->isWidgetType()
-            && static_cast<QWidget *>(watched)->isAncestorOf(static_cast<QWidget *>(m_lastKeyReceiver.data())))
+        // A key the receiver leaves unhandled travels up to its parents (the editor's parts
+        // and the editor are all watched) in the same delivery: only its first sighting counts.
+        const quint64 delivery = KeyPressDelivery::numberOf(event);
+        if (delivery != 0 && delivery == m_lastKeyDelivery)
             return false;
-        m_lastKeyEvent = event;
-        m_lastKeyReceiver = watched;
+        m_lastKeyDelivery = delivery;
         return handleKey(static_cast<QKeyEvent *>(event));
     }
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;

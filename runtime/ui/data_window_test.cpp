@@ -7,6 +7,7 @@
 #include "ui/data_store_model.h"
 #include "ui/text_controls.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 
@@ -355,6 +356,19 @@ TEST_F(DataWindowGrid, KeyDownGetsTheOriginalCodesAndCanSwallowTheKey)
     answers["ue_key_down"] = 0;
     pressKey(*dw, Qt::Key_Up);
     EXPECT_EQ(at(), "1:s_code");
+}
+
+TEST_F(DataWindowGrid, APressBuiltWhereAnEarlierOneWasIsANewPress)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    // One event object delivered twice, as two presses built at one address would be: first
+    // to the edit control, which takes it, then to the grid around it.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, u"x"_s);
+    QApplication::sendEvent(testing::keyTarget(*dw), &press);
+    QApplication::sendEvent(dw->presentation(), &press);
+    const auto keys = named("ue_key_down");
+    ASSERT_EQ(keys.size(), 2u);
+    EXPECT_EQ(keys[1].arg(0), keys[0].arg(0));
 }
 
 TEST_F(DataWindowGrid, KeysInTheControlReachItsKeyDownAndNotTheWindowsKeyEvent)

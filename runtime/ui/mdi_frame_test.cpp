@@ -35,7 +35,7 @@ public:
         g_events << u"deactivate "_s + windowTitle();
         return 0;
     }
-    long close() override
+    long close_() override
     {
         g_events << u"close "_s + windowTitle();
         return 0;

@@ -31,17 +31,18 @@ void Picture::setOriginalSize(bool original)
         resize(pixmap().size());
 }
 
+// A picture without a clicked or doubleclicked script is no fault.
 void Picture::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        triggerEvent(this, "clicked");
+        triggerOptionalEvent(this, "clicked");
 }
 
 void Picture::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLabel::mouseDoubleClickEvent(event);
-    triggerEvent(this, "doubleclicked");
+    triggerOptionalEvent(this, "doubleclicked");
 }
 
 } // namespace rt

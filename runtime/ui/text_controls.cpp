@@ -4,6 +4,8 @@
 
 #include <QMouseEvent>
 
+// A control's events run its scripts where it has them; a control without one is no fault.
+
 namespace rt {
 
 StaticText::StaticText(const QString &name, QWidget *parent) : QLabel(parent)
@@ -15,13 +17,13 @@ void StaticText::mouseReleaseEvent(QMouseEvent *event)
 {
     QLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        triggerEvent(this, "clicked");
+        triggerOptionalEvent(this, "clicked");
 }
 
 void StaticText::mouseDoubleClickEvent(QMouseEvent *event)
 {
     QLabel::mouseDoubleClickEvent(event);
-    triggerEvent(this, "doubleclicked");
+    triggerOptionalEvent(this, "doubleclicked");
 }
 
 SingleLineEdit::SingleLineEdit(const QString &name, QWidget *parent) : QLineEdit(parent)
@@ -41,21 +43,21 @@ void SingleLineEdit::reportModified()
     if (text() == m_textAtFocus)
         return;
     m_textAtFocus = text();
-    triggerEvent(this, "modified");
+    triggerOptionalEvent(this, "modified");
 }
 
 void SingleLineEdit::focusInEvent(QFocusEvent *event)
 {
     QLineEdit::focusInEvent(event);
     m_textAtFocus = text();
-    triggerEvent(this, "getfocus");
+    triggerOptionalEvent(this, "getfocus");
 }
 
 void SingleLineEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     reportModified();
-    triggerEvent(this, "losefocus");
+    triggerOptionalEvent(this, "losefocus");
 }
 
 } // namespace rt

@@ -3,6 +3,7 @@
 #include "core/colour.h"
 #include "core/events.h"
 #include "core/key_codes.h"
+#include "core/key_press_delivery.h"
 #include "core/program_folder.h"
 #include "core/units.h"
 #include "ui/data_window.h"
@@ -39,17 +40,13 @@ protected:
     {
         if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
             return false;
-        auto *widget = static_cast<QWidget *>(watched);
-        // An unhandled press travels up to the parents with the same event object; only its
-        // first delivery counts.
-        if (event == m_lastEvent && m_lastReceiver && m_lastReceiver != widget
-            && widget->isAncestorOf(m_lastReceiver)) {
-            m_lastReceiver = widget;
+        // An unhandled press travels up to the parents in the same delivery; only its first
+        // sighting counts.
+        const quint64 delivery = KeyPressDelivery::numberOf(event);
+        if (delivery != 0 && delivery == m_lastDelivery)
             return false;
-        }
-        m_lastEvent = event;
-        m_lastReceiver = widget;
-        Window *window = owningWindow(widget);
+        m_lastDelivery = delivery;
+        Window *window = owningWindow(static_cast<QWidget *>(watched));
         if (!window || window->isClosing())
             return false;
         auto *keyEvent = static_cast<QKeyEvent *>(event);
@@ -79,8 +76,7 @@ private:
         return nullptr;
     }
 
-    const QEvent *m_lastEvent = nullptr;
-    QPointer<QWidget> m_lastReceiver;
+    quint64 m_lastDelivery = 0;
 };
 
 
@@ -265,9 +261,10 @@ void Window::finishClose()
     m_timer.stop();
     triggerEvent(this, "close");
     closeOwnedWindows();
+    // Every part gets its destructor event, the few that have one.
     for (const QPointer<QObject> &part : guardedParts()) {
         if (part)
-            triggerEvent(part, "destructor");
+            triggerOptionalEvent(part, "destructor");
     }
     triggerEvent(this, "destroy");
     m_closeState = CloseState::Closed;
@@ -293,7 +290,7 @@ void Window::runOpenEvents()
         if (isClosing())
             return;
         if (part)
-            triggerEvent(part, "constructor");
+            triggerOptionalEvent(part, "constructor");
     }
     if (!isClosing())
         triggerEvent(this, "open");
@@ -347,8 +344,8 @@ void Window::activationChanged(bool active)
 long Window::create() { return 0; }
 long Window::open() { return 0; }
 long Window::closequery() { return 0; }
-long Window::close() { return 0; }
-long Window::destroy() { return 0; }
+long Window::close_() { return 0; }
+long Window::destroy_() { return 0; }
 long Window::key(long, long) { return 0; }
 long Window::resize(long, long, long) { return 0; }
 long Window::activate() { return 0; }

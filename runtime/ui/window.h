@@ -99,12 +99,14 @@ public:
         return m_closeState == CloseState::Closing || m_closeState == CloseState::Closed;
     }
 
-    // The events. The defaults do nothing and return 0.
+    // The events. The defaults do nothing and return 0. The close and destroy events are
+    // close_ and destroy_ (see core/events.h), so that close() stays QWidget's: a C++ caller
+    // that closes a window must not get a script event that closes nothing.
     Q_INVOKABLE virtual long create();
     Q_INVOKABLE virtual long open();
     Q_INVOKABLE virtual long closequery();
-    Q_INVOKABLE virtual long close();
-    Q_INVOKABLE virtual long destroy();
+    Q_INVOKABLE virtual long close_();
+    Q_INVOKABLE virtual long destroy_();
     Q_INVOKABLE virtual long key(long keycode, long keyflags);
     Q_INVOKABLE virtual long resize(long sizetype, long newwidth, long newheight);
     Q_INVOKABLE virtual long activate();

@@ -6,6 +6,7 @@
 #include "ui/window_open.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ public:
         }
         return refuse;
     }
-    long close() override
+    long close_() override
     {
         events << u"close"_s;
         if (closeAgainFromEvents) {
@@ -50,7 +51,7 @@ public:
         }
         return 0;
     }
-    long destroy() override
+    long destroy_() override
     {
         events << u"destroy"_s;
         return 0;
@@ -183,10 +184,10 @@ TEST_F(WindowTest, TheCloseBoxGoesThroughClosequery)
     QPointer<w_counting> w;
     rt::Open(w);
     w->refuse = 1;
-    EXPECT_FALSE(w->QWidget::close());
+    EXPECT_FALSE(w->close());
     EXPECT_TRUE(rt::IsValid(w));
     w->refuse = 0;
-    EXPECT_TRUE(w->QWidget::close());
+    EXPECT_TRUE(w->close());
     EXPECT_FALSE(rt::IsValid(w));
     EXPECT_EQ(w->events.count(u"closequery"_s), 2);
 }
@@ -246,6 +247,21 @@ TEST_F(WindowTest, KeyEventSeesEveryKeyPressOnceWithTheScriptsCodes)
     EXPECT_EQ(w->events.join(u", "_s).toStdString(),
               "key 65/0, key 16/1, key 113/1, key 13/0, key 16/1, key 9/1");
     EXPECT_EQ(edit->text(), u"a"_s);
+    w->Close();
+}
+
+TEST_F(WindowTest, APressBuiltWhereAnEarlierOneWasIsANewPress)
+{
+    QPointer<w_counting> w;
+    rt::Open(w);
+    auto *edit = w->findChild<QLineEdit *>(u"sle_1"_s);
+    w->events.clear();
+    // One event object delivered twice, as two presses built at one address would be: first
+    // to the edit, which takes it, then to the window around the edit.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
+    QApplication::sendEvent(edit, &press);
+    QApplication::sendEvent(w.data(), &press);
+    EXPECT_EQ(w->events.join(u", "_s).toStdString(), "key 65/0, key 65/0");
     w->Close();
 }
 

@@ -1,7 +1,7 @@
 #include "utility/misc/app_globals.h"
 
 #include "db/transaction.h"
-#include "utility/outside/n_tooltip.h"
+#include "utility/misc/n_tooltip.h"
 
 rt::Transaction sqlca;
 

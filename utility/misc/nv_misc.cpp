@@ -3,7 +3,7 @@
 #include "core/datetime.h"
 #include "core/program_folder.h"
 #include "db/transaction.h"
-#include "gridex/control/uo_dw.h"
+#include "ui/data_window.h"
 #include "ui/prompter.h"
 
 #include <QFile>
@@ -184,7 +184,8 @@ QDateTime nv_misc::get_last_day_of_month(const QDateTime &a_dt_date)
     return QDateTime(rt::monthLastDay(a_dt_date.date()), QTime(0, 0));
 }
 
-QString nv_misc::uf_update_last_transaction_no(uo_dw &a_dw_header, uo_dw &a_dw_detail,
+QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header,
+                                               rt::DataWindow &a_dw_detail,
                                                const QString &a_s_form_name,
                                                const QString &a_s_column, bool a_b_set_detail)
 {
@@ -204,7 +205,7 @@ QString nv_misc::uf_update_last_transaction_no(uo_dw &a_dw_header, uo_dw &a_dw_d
     }
     if (number.isEmpty())
         return {};
-    const auto fill = [&](uo_dw &dw) {
+    const auto fill = [&](rt::DataWindow &dw) {
         for (int row = 1; row <= dw.RowCount(); ++row) {
             if (withoutTrailingBlanks(dw.GetItemString(row, a_s_column).toString()) != number)
                 dw.SetItem(row, a_s_column, rt::Value(number));
@@ -216,7 +217,7 @@ QString nv_misc::uf_update_last_transaction_no(uo_dw &a_dw_header, uo_dw &a_dw_d
     return number;
 }
 
-int nv_misc::accepttext(uo_dw &a_dw)
+int nv_misc::accepttext(rt::DataWindow &a_dw)
 {
     return a_dw.AcceptText();
 }

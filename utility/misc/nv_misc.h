@@ -25,7 +25,7 @@
 //
 // Passwords are stored as Argon2id hashes: encrypt hashes, verify_password checks a typed
 // password against the stored hash. decrypt cannot give the password back and returns "".
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 
 #include <QDateTime>
 #include <QString>
@@ -33,9 +33,9 @@
 #include <memory>
 
 namespace rt {
+class DataWindow;
 class Transaction;
 }
-class uo_dw;
 
 class nv_misc
 {
@@ -66,7 +66,9 @@ public:
     // is refused gives the number back; once the header is stored its number is final and is
     // returned unchanged. The number is written into a_s_column of every header row and, with
     // a_b_set_detail, of every line. "" when there is no header row or no number can be drawn.
-    QString uf_update_last_transaction_no(uo_dw &a_dw_header, uo_dw &a_dw_detail,
+    // (Any data window control will do: the utility services stand below uo_dw.)
+    QString uf_update_last_transaction_no(rt::DataWindow &a_dw_header,
+                                          rt::DataWindow &a_dw_detail,
                                           const QString &a_s_form_name, const QString &a_s_column,
                                           bool a_b_set_detail);
 
@@ -96,7 +98,7 @@ public:
     QDateTime get_last_day_of_month(const QDateTime &a_dt_date);
 
     // Applies the control's pending edit; the result of its AcceptText (1, or -1 refused).
-    int accepttext(uo_dw &a_dw);
+    int accepttext(rt::DataWindow &a_dw);
 
     // The parameter with which the frame's ue_msgbox opens the message window.
     str_pass i_str_pass;

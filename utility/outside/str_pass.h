@@ -1,17 +1,4 @@
 #pragma once
-// The general parameter record a window is opened with (OpenWithParm), found by the opened
-// window in the message object's PowerObjectParm. A null text or an invalid datetime means
-// "not given".
-#include <QDateTime>
-#include <QMetaType>
-#include <QString>
-
-struct str_pass
-{
-    QString s_param1;
-    QString s_param2;
-    QString s_param3;
-    QDateTime dt_param1;
-};
-
-Q_DECLARE_METATYPE(str_pass)
+// The old place of this header, kept so that existing includes still build; the record is a
+// utility service now: include "utility/misc/str_pass.h".
+#include "utility/misc/str_pass.h"

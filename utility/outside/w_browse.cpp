@@ -9,8 +9,8 @@
 #include "ui/prompter.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
+#include "utility/misc/str_pass.h"
 #include "utility/outside/browse_search.h"
-#include "utility/outside/str_pass.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -249,7 +249,7 @@ long w_browse::ue_select()
     return rt::CloseWithReturn(this, value.isNull() ? u""_s : value.toString());
 }
 
-long w_browse::close()
+long w_browse::close_()
 {
     // Whatever the string parameter holds now was not chosen here.
     if (!m_chosen)

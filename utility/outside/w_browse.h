@@ -32,7 +32,7 @@ public:
     w_browse();
 
     long open() override;
-    long close() override;
+    long close_() override;
     long key(long keycode, long keyflags) override;
 
     // Closes the window returning i_s_column of dw_1's current row as text (null as "");

@@ -7,7 +7,7 @@
 #include "ui/button_controls.h"
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 #include "utility/outside/w_browse.h"
 
 #include <QTest>

@@ -7,7 +7,7 @@
 #include "ui/class_registry.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -70,7 +70,7 @@ long w_msg::uf_answer(long button)
     return rt::CloseWithReturn(this, QString::number(button));
 }
 
-long w_msg::close()
+long w_msg::close_()
 {
     // Closed without a choice: whatever the string parameter held must not pass for an answer.
     if (!m_answered)

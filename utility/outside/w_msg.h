@@ -22,7 +22,7 @@ public:
     w_msg();
 
     long open() override;
-    long close() override;
+    long close_() override;
     long key(long keycode, long keyflags) override;
 
     // Closes the window answering button `button` (1-based); -1, and nothing happens, for a

@@ -2,7 +2,7 @@
 #include "core/message.h"
 #include "testing/scripted_answers.h"
 #include "ui/window_open.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 #include "utility/outside/w_msg.h"
 
 #include <QAbstractButton>

@@ -9,7 +9,7 @@
 #include "ui/prompter.h"
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
-#include "utility/outside/str_pass_rpt.h"
+#include "utility/misc/str_pass_rpt.h"
 
 #include <QVBoxLayout>
 

@@ -8,7 +8,7 @@
 #include "testing/test_database.h"
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
-#include "utility/outside/str_pass_rpt.h"
+#include "utility/misc/str_pass_rpt.h"
 #include "utility/outside/w_print_preview.h"
 
 #include <QAction>

@@ -20,7 +20,7 @@ long a_w::open()
     return 0;
 }
 
-long a_w::close()
+long a_w::close_()
 {
     rt::triggerEvent(this, "ue_close");
     return 0;

@@ -27,7 +27,7 @@ public:
 
     // Window events.
     long open() override;
-    long close() override;
+    long close_() override;
     long key(long keycode, long keyflags) override;
 
     // Form command events, in the order the menus and the frame know them. Those without a

@@ -7,7 +7,7 @@
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 #include "utility/outside/w_msg.h"
 #include "window/access/menu_access_filter.h"
 #include "window/base/a_w.h"
@@ -71,10 +71,10 @@ public:
         g_log << u"closequery"_s;
         return refuseClose;
     }
-    long close() override
+    long close_() override
     {
         g_log << u"close"_s;
-        return a_w::close();
+        return a_w::close_();
     }
     long ue_close() override
     {

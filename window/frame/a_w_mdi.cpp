@@ -8,7 +8,7 @@
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 #include "window/base/window_base.h"
 
 #include <QPointer>
@@ -53,7 +53,7 @@ long a_w_mdi::closequery()
     return uf_close_sheets() ? 0 : 1;
 }
 
-long a_w_mdi::close()
+long a_w_mdi::close_()
 {
     rt::triggerEvent(this, "ue_close");
     gnv_misc.reset();

@@ -43,7 +43,7 @@ public:
     // Window events.
     long open() override;
     long closequery() override;
-    long close() override;
+    long close_() override;
     // Keys pressed while the frame itself has the focus do nothing (no Esc, no F1).
     long key(long keycode, long keyflags) override;
 

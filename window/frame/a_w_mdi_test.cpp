@@ -7,7 +7,7 @@
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 #include "window/access/menu_access_filter.h"
 #include "window/base/a_w.h"
 #include "window/frame/a_w_mdi.h"

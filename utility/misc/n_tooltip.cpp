@@ -1,4 +1,4 @@
-#include "utility/outside/n_tooltip.h"
+#include "utility/misc/n_tooltip.h"
 
 long n_tooltip::of_addtool(QWidget *control, const QString &text)
 {

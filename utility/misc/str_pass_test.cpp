@@ -1,8 +1,8 @@
 #include "core/message.h"
 #include "ui/class_registry.h"
 #include "ui/window_open.h"
-#include "utility/outside/str_pass.h"
-#include "utility/outside/str_pass_rpt.h"
+#include "utility/misc/str_pass.h"
+#include "utility/misc/str_pass_rpt.h"
 
 #include <gtest/gtest.h>
 
