@@ -6,8 +6,8 @@
 // own classes declare (QWidget::close, show, ...) are not events, so triggering "close" on a
 // plain widget finds nothing. An event whose name a Qt base class already uses for a member
 // function is declared with a trailing underscore (close_, destroy_), so that it does not hide
-// Qt's function; it answers to the name without the underscore. A descendant extends an event by calling the ancestor's member
-// first, or overrides it by not calling it.
+// Qt's function; it answers to the name without the underscore. A descendant extends an event
+// by calling the ancestor's member first, or overrides it by not calling it.
 //
 // An object may also carry instance scripts (setScript), for controls whose script belongs to
 // the window that places them; an instance script takes precedence over a member of that name.
@@ -66,10 +66,11 @@ void reportMissingEvent(const QObject *target, QAnyStringView name, int argument
 // Runs the event `name` of `target` at once with `args` and returns the script's result: its
 // long (any integer return type), 0 for a script returning nothing or another type, -1
 // without running anything when the object has no event of that name taking that many
-// arguments (reported, see MissingEventReport) or `target` is null. Arguments convert to the parameter types (QString, integer
-// types, double, bool, QDate, QDateTime, rt::Value, rt::Decimal; a QVariant parameter takes
-// the argument as it is; a null QVariant argument gives the type's empty value). An argument
-// that does not convert ("abc" for a long) runs nothing, logs a warning and gives -1.
+// arguments (reported, see MissingEventReport) or `target` is null. Arguments convert to the
+// parameter types (QString, integer types, double, bool, QDate, QDateTime, rt::Value,
+// rt::Decimal; a QVariant parameter takes the argument as it is; a null QVariant argument
+// gives the type's empty value). An argument that does not convert ("abc" for a long) runs
+// nothing, logs a warning and gives -1.
 long triggerEvent(QObject *target, QAnyStringView name, const EventArgs &args);
 
 template <class... A>
