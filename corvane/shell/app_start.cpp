@@ -6,6 +6,7 @@
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
 #include "ui/prompter.h"
+#include "ui/window.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/n_tooltip.h"
 #include "utility/misc/nv_misc.h"
@@ -39,6 +40,18 @@ bool AppStart::startDetached(const QString &program, const QString &folder, QStr
 
 AppStart::Outcome AppStart::open()
 {
+    // The boxes shown before any window (the update offer, a restore's outcome at sign-in)
+    // and those of windows without an icon carry the program's icon, not the system's.
+    rt::setProgramIcon(u"graph9.ico"_s);
+    // Read as missing, an unreadable app.ini would send the program to another database file
+    // (an empty one, made anew) and the company's data would look lost.
+    if (const QString problem = settings::appIniProblem(); !problem.isEmpty()) {
+        rt::MessageBox(u"Ludmox"_s,
+                       text(app_start_text::settingsUnreadable)
+                           .arg(QDir::toNativeSeparators(settings::appIniPath()), problem),
+                       rt::MessageIcon::StopSign);
+        return Outcome::Stop;
+    }
     setGlobals();
     DatabaseBackup::registerJobs();
     if (checkForUpdate() == Update::Started)

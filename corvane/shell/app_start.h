@@ -23,6 +23,9 @@ inline constexpr char16_t updaterFailed[] =
     u"The update cannot be installed: the updater %1 could not be started (%2). The program "
     u"starts with the version it has.";
 inline constexpr char16_t databaseFailed[] = u"The database could not be prepared:\n%1";
+inline constexpr char16_t settingsUnreadable[] =
+    u"The settings file %1 cannot be read: %2.\nLudmox does not start without it, since it "
+    u"names the company's database. Make the file readable, then start the program again.";
 } // namespace app_start_text
 
 class AppStart
@@ -42,9 +45,11 @@ public:
     enum class Outcome {
         OpenSignIn,    // open the sign-in window
         UpdateStarted, // the updater runs; the application ends without a window
-        Stop           // the database could not be prepared (the user has been told)
+        Stop           // app.ini cannot be read, or the database could not be prepared
+                       // (the user has been told)
     };
-    // The start-up, in order: globals, jobs, update check, database.
+    // The start-up, in order: the program's icon, app.ini readable, globals, jobs, update
+    // check, database.
     Outcome open();
 
     // Creates gnv_misc and gnv_tooltip and sets the display and tutorial defaults.

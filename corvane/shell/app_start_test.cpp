@@ -3,14 +3,24 @@
 #include "db/transaction.h"
 #include "testing/scripted_answers.h"
 #include "testing/temp_program_folder.h"
+#include "testing/without_root.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QIcon>
+#include <QMessageBox>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
 using corvane::AppStart;
+
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -137,6 +147,7 @@ protected:
         gnv_misc.reset();
         gl_window_color = 0;
         gs_has_animate_window = false;
+        QApplication::setWindowIcon(QIcon());
         rt::testing::TempProgramFolder::TearDown();
     }
 
@@ -213,6 +224,106 @@ TEST_F(AppStartOpen, PendingRestoreLeavesTheDatabaseToTheRestore)
     ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
     EXPECT_FALSE(QFileInfo::exists(databasePath()))
         << "a failed restore must not be followed by a new empty database";
+}
+
+TEST_F(AppStartOpen, EveryBoxAndWindowWithoutAnIconOfItsOwnShowsTheProgramsIcon)
+{
+    const QString shipped =
+        QDir(QCoreApplication::applicationDirPath()).filePath(u"app/graph9.ico"_s);
+    ASSERT_TRUE(QFile::copy(shipped, filePath(u"graph9.ico"_s))) << qPrintable(shipped);
+    const qint64 before = QApplication::windowIcon().cacheKey();
+
+    ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    const QIcon program = QApplication::windowIcon();
+    EXPECT_NE(program.cacheKey(), before);
+    EXPECT_FALSE(program.availableSizes().isEmpty());
+    // A message box shown before any window, as the restore's outcome at sign-in is.
+    QMessageBox box(QMessageBox::Information, u"Ludmox"_s, u"Restore Successful."_s);
+    EXPECT_EQ(box.windowIcon().cacheKey(), program.cacheKey());
+}
+
+// How the test makes an app.ini that is there but cannot be read, and the reason told.
+struct UnreadableIni
+{
+    const char *name;
+    bool (*make)(const QString &path);
+    const char *reason;
+};
+
+void PrintTo(const UnreadableIni &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const UnreadableIni kUnreadableIni[] = {
+    {"a_folder", [](const QString &path) { return QDir().mkdir(path); }, "it is a folder"},
+    {"saved_as_utf16",
+     [](const QString &path) {
+         const QString text = u"[database]\r\ndatabase=company.mdb\r\n"_s;
+         QFile f(path);
+         return f.open(QIODevice::WriteOnly) && f.write("\xFF\xFE") == 2
+                && f.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2) > 0;
+     },
+     "not UTF-8 text"},
+    {"read_error",
+     [](const QString &path) { return QFile::link(u"/proc/self/mem"_s, path); },
+     "it cannot be read"},
+};
+
+class AppStartUnreadableIni : public AppStartOpen,
+                              public ::testing::WithParamInterface<UnreadableIni>
+{
+};
+
+TEST_P(AppStartUnreadableIni, RefusesToStartAndNamesTheFile)
+{
+    ASSERT_TRUE(GetParam().make(filePath(u"app.ini"_s)));
+    const QByteArray before = QFileInfo(filePath(u"app.ini"_s)).isFile()
+        ? read(u"app.ini"_s) : QByteArray();
+    user.prompter().answer(1);
+
+    EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const rt::Question &told = user.prompter().asked()[0];
+    EXPECT_EQ(told.icon, rt::MessageIcon::StopSign);
+    EXPECT_TRUE(told.text.startsWith(u"The settings file %1 cannot be read: "_s.arg(
+        QDir::toNativeSeparators(filePath(u"app.ini"_s)))))
+        << qPrintable(told.text);
+    EXPECT_TRUE(told.text.contains(QLatin1String(GetParam().reason))) << qPrintable(told.text);
+    EXPECT_FALSE(QFileInfo::exists(databasePath())) << "no other database is made";
+    EXPECT_EQ(gnv_misc, nullptr) << "nothing else starts";
+    EXPECT_TRUE(recorder.started.isEmpty());
+    if (!before.isEmpty()) {
+        EXPECT_EQ(read(u"app.ini"_s), before);
+    }
+    EXPECT_EQ(user.problems(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppStartUnreadableIni, ::testing::ValuesIn(kUnreadableIni),
+                         [](const auto &param) { return std::string(param.param.name); });
+
+TEST_F(AppStartOpen, AnAppIniTheUserMayNotReadRefusesToStart)
+{
+    write(u"app.ini"_s, "[database]\ndatabase=company.mdb\n");
+    ASSERT_TRUE(QFile::setPermissions(filePath(u"app.ini"_s), QFileDevice::WriteOwner));
+    ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                    | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                                    | QFileDevice::ExeOther));
+    const QString path = QDir::toNativeSeparators(filePath(u"app.ini"_s));
+    const QString seen = rt::testing::runWithoutRootRights([&]() -> QString {
+        user.prompter().answer(1);
+        if (AppStart(recorder.starter()).open() != AppStart::Outcome::Stop)
+            return u"the program started"_s;
+        const QString told = user.prompter().asked().value(0).text;
+        if (!told.startsWith(u"The settings file %1 cannot be read: it cannot be opened"_s.arg(path))
+            || !told.contains(u"ermission denied"_s))
+            return u"told: "_s + told;
+        if (QFileInfo::exists(databasePath()))
+            return u"another database was made"_s;
+        return {};
+    });
+    EXPECT_EQ(seen, QString());
+    EXPECT_EQ(read(u"app.ini"_s), QByteArray("[database]\ndatabase=company.mdb\n"));
 }
 
 TEST_F(AppStartOpen, DatabaseThatCannotBeMadeStopsWithTheReason)

@@ -26,12 +26,13 @@ bool DatabaseMaintenance::requestRestore()
         m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreRefused), 0, error);
         return false;
     }
-    return m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreQuestion), 2) == 1;
+    return m_misc.msgbox_default_no(QString::fromUtf16(maintenance_text::restoreQuestion), 2)
+           == 1;
 }
 
 bool DatabaseMaintenance::resetDatabase(QStringList *log)
 {
-    if (m_misc.msgbox(QString::fromUtf16(maintenance_text::resetQuestion), 2) != 1)
+    if (m_misc.msgbox_default_no(QString::fromUtf16(maintenance_text::resetQuestion), 2) != 1)
         return false;
     QString error;
     if (!DatabaseReset(m_sqlca, m_misc).run(log, &error)) {

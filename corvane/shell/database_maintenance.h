@@ -16,11 +16,11 @@ namespace maintenance_text {
 inline constexpr char16_t backupDone[] = u"Backup Successful!";
 inline constexpr char16_t backupFailed[] = u"The backup was not made; the previous backup is kept.";
 inline constexpr char16_t restoreQuestion[] =
-    u"The system needs to restart so that \nrestore would take effect.\n Would you like to quit "
+    u"The system needs to restart so that\nrestore would take effect.\nWould you like to quit "
     u"now?";
 inline constexpr char16_t restoreRefused[] = u"The restore cannot be requested.";
 inline constexpr char16_t resetQuestion[] =
-    u"This action is permanent. \n\n It can't be undone. Are you sure?";
+    u"This action is permanent.\n\nIt can't be undone. Are you sure?";
 inline constexpr char16_t resetDone[] = u"Database reset was successful.";
 inline constexpr char16_t resetFailed[] =
     u"The database was not reset; nothing was deleted.";
@@ -34,11 +34,13 @@ public:
 
     // "Backup": true after "Backup Successful!"; otherwise the reason is shown.
     bool backup();
-    // "Restore": records the request for the next sign-in and asks whether to quit now.
+    // "Restore": records the request for the next sign-in and asks whether to quit now (No is
+    // the default answer).
     // True when the user wants to quit (the caller closes the frame); false when the request
     // was refused (with the reason shown) or the user stays.
     bool requestRestore();
-    // "Delete Now": after the confirmation, backs up and runs the reset script; `log` gains
+    // "Delete Now": after the confirmation (No is the default answer, so Enter alone never
+    // empties the database), backs up and runs the reset script; `log` gains
     // the statement log. True after "Database reset was successful.".
     bool resetDatabase(QStringList *log);
 

@@ -91,6 +91,37 @@ TEST_F(DatabaseMaintenanceTest, RestoreRequestIsRecordedAndAsksToQuit)
     EXPECT_EQ(user.problems(), QString());
 }
 
+// The user presses Enter: the box answers with its default button.
+int pressEnter(const rt::Question &question)
+{
+    return question.defaultButton;
+}
+
+TEST_F(DatabaseMaintenanceTest, EnterAloneNeitherEmptiesTheDatabaseNorQuits)
+{
+    useScript("DELETE FROM form_register;");
+    user.prompter().answer(pressEnter);
+    QStringList log;
+    EXPECT_FALSE(maintenance.resetDatabase(&log));
+    EXPECT_EQ(registered(), 1);
+    EXPECT_FALSE(QFile::exists(corvane::DatabaseBackup::backupPath())) << "not even a backup";
+
+    QString error;
+    ASSERT_TRUE(corvane::DatabaseBackup::backup(&error)) << qPrintable(error);
+    user.prompter().answer(pressEnter);
+    EXPECT_FALSE(maintenance.requestRestore()) << "the user stays";
+
+    ASSERT_EQ(user.prompter().asked().size(), 2);
+    for (const rt::Question &question : user.prompter().asked()) {
+        EXPECT_EQ(question.buttons, rt::MessageButtons::YesNo);
+        EXPECT_EQ(question.defaultButton, 2) << qPrintable(question.text);
+        EXPECT_GT(question.text.count(u'\n'), 1);
+        for (const QString &line : question.text.split(u'\n'))
+            EXPECT_FALSE(line.startsWith(u' ')) << "a stray blank: " << qPrintable(line);
+    }
+    EXPECT_EQ(user.problems(), QString());
+}
+
 TEST_F(DatabaseMaintenanceTest, ResetDeclinedDoesNothing)
 {
     useScript("DELETE FROM form_register;");

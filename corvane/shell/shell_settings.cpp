@@ -28,6 +28,18 @@ bool setAppValue(const QString &section, const QString &key, const QString &valu
 
 } // namespace
 
+QString appIniPath()
+{
+    return rt::ProgramFolder::resolve(appIni);
+}
+
+QString appIniProblem()
+{
+    QString problem;
+    return rt::iniFileState(appIni, &problem) == rt::IniFileState::Unreadable ? problem
+                                                                              : QString();
+}
+
 QString restoreDb()
 {
     return appValue(system, u"restoredb"_s, {});

@@ -10,6 +10,13 @@ class Transaction;
 
 namespace corvane::settings {
 
+// app.ini in the program folder.
+QString appIniPath();
+// Why app.ini is there but cannot be read (rt::iniFileState); "" when it can be read or is
+// missing. Every key of such a file would take its default, the database file's name
+// included, so the program must not start with it.
+QString appIniProblem();
+
 // Restore request at the next sign-in: only exactly "yes" counts.
 QString restoreDb();                          // [system] restoredb, default ""
 bool setRestoreDb(const QString &value);

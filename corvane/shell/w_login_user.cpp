@@ -72,7 +72,8 @@ w_login_user::w_login_user()
 {
     setKind(rt::WindowKind::Popup);
     setWindowFlag(Qt::FramelessWindowHint);
-    setTitle(QString());
+    // No title bar shows it, but window lists and tools name the window by it.
+    setTitle(u"Ludmox - Sign In"_s);
     Resize(2034, 612);
     setBackColor(rt::ColorWhite);
     setIcon(u"graph9.ico"_s);

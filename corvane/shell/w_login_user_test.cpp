@@ -12,6 +12,7 @@
 #include "utility/outside/uo_picture_button.h"
 
 #include <QTest>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -73,6 +74,7 @@ TEST_F(SignInWindowTest, FirstRunOffersAdminWithTheDefaultPasswordAndConnectsSql
     EXPECT_TRUE(sqlca.isConnected());
     EXPECT_FALSE(sqlca.AutoCommit());
     EXPECT_FALSE(login->isSheet());
+    EXPECT_EQ(login->Title(), u"Ludmox - Sign In"_s) << "window lists and tools name it by it";
     EXPECT_FALSE(login->st_please_wait->isVisibleTo(login));
     EXPECT_EQ(login->hpb_1->Position(), 0);
     EXPECT_EQ(shownTexts(), QStringList());
@@ -81,6 +83,8 @@ TEST_F(SignInWindowTest, FirstRunOffersAdminWithTheDefaultPasswordAndConnectsSql
               u" "_s);
 
     login->show();
+    ASSERT_NE(login->windowHandle(), nullptr);
+    EXPECT_EQ(login->windowHandle()->title(), u"Ludmox - Sign In"_s);
     EXPECT_TRUE(rt::saveWindowPng(login, snapshotPath(u"w_login_user.png"_s)));
 }
 

@@ -144,16 +144,21 @@ TEST_F(FrameTest, FormExplorerFromTheMenuOpensASecondOneAndMinimisesTheFirst)
     EXPECT_EQ(older->state(), rt::WindowState::Minimized);
 }
 
-TEST_F(FrameTest, UnknownClassOpensNothingAndLeavesTheFrontFormExplorerAlone)
+TEST_F(FrameTest, UnknownClassIsReportedAndOpensNothingElse)
 {
     w_mdi *frame = openFrame();
     ASSERT_NE(frame, nullptr);
+    user.prompter().answer(1);
     frame->uf_open_window(u"w_no_such_window"_s);
     rt::Yield();
     EXPECT_EQ(titles(*frame), QStringList{u"Form Explorer"_s});
     EXPECT_NE(frame->GetFirstSheet()->state(), rt::WindowState::Minimized);
     EXPECT_EQ(frame->i_s_curr_window_name, u"w_no_such_window"_s);
-    EXPECT_EQ(shownTexts(), QStringList());
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_EQ(user.prompter().asked()[0].text,
+              u"The window w_no_such_window cannot be opened: this version of the program does "
+              u"not have it."_s);
+    EXPECT_EQ(user.problems(), QString());
 }
 
 TEST_F(FrameTest, EventByTitleReachesEveryMatchingSheetFrontToBack)

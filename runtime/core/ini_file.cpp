@@ -3,7 +3,9 @@
 #include "core/program_folder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QStringView>
 #include <optional>
 #include <vector>
@@ -122,23 +124,62 @@ Location locate(const std::vector<IniLine> &lines, const QString &section, const
     return where;
 }
 
-std::optional<QByteArray> readFile(const QString &path)
+// A file's bytes, or why it has none: missing, or there but unreadable.
+struct FileRead
 {
+    IniFileState state = IniFileState::Missing;
+    QByteArray bytes;
+    QString problem;
+};
+
+bool isText(const QByteArray &bytes)
+{
+    if (bytes.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8.decode(bytes);
+    Q_UNUSED(decoded);
+    return !utf8.hasError();
+}
+
+FileRead readFile(const QString &path)
+{
+    FileRead read;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return read;
+    read.state = IniFileState::Unreadable;
+    if (info.isDir()) {
+        read.problem = QStringLiteral("it is a folder, not a file");
+        return read;
+    }
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!f.open(QIODevice::ReadOnly)) {
+        read.problem = QStringLiteral("it cannot be opened (%1)").arg(f.errorString());
+        return read;
+    }
     QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
+    if (f.error() != QFileDevice::NoError) {
+        read.problem = QStringLiteral("it cannot be read (%1)").arg(f.errorString());
+        return read;
+    }
+    // A file saved in another encoding (UTF-16, say) would otherwise be read as garbled keys,
+    // and every setting would silently take its default.
+    if (!isText(bytes)) {
+        read.problem = QStringLiteral("it holds bytes that are not UTF-8 text");
+        return read;
+    }
+    read.state = IniFileState::Readable;
+    read.bytes = std::move(bytes);
+    return read;
 }
 
 std::optional<QString> lookup(const QString &file, const QString &section, const QString &key)
 {
-    const std::optional<QByteArray> bytes = readFile(ProgramFolder::resolve(file));
-    if (!bytes)
+    const FileRead read = readFile(ProgramFolder::resolve(file));
+    if (read.state != IniFileState::Readable)
         return std::nullopt;
-    const std::vector<IniLine> lines = splitLines(*bytes);
+    const std::vector<IniLine> lines = splitLines(read.bytes);
     const Location where = locate(lines, section.trimmed(), key.trimmed());
     if (where.keyLine < 0)
         return std::nullopt;
@@ -170,6 +211,14 @@ QByteArray lineEnding(const std::vector<IniLine> &lines)
 }
 
 } // namespace
+
+IniFileState iniFileState(const QString &file, QString *problem)
+{
+    const FileRead read = readFile(ProgramFolder::resolve(file));
+    if (problem)
+        *problem = read.problem;
+    return read.state;
+}
 
 QString profileString(const QString &file, const QString &section, const QString &key,
                       const QString &defaultValue)
@@ -206,13 +255,10 @@ int setProfileString(const QString &file, const QString &section, const QString 
         return -1;
 
     const QString path = ProgramFolder::resolve(file);
-    std::vector<IniLine> lines;
-    if (QFile::exists(path)) {
-        const std::optional<QByteArray> bytes = readFile(path);
-        if (!bytes)
-            return -1;  // never replace a file we could not read
-        lines = splitLines(*bytes);
-    }
+    const FileRead read = readFile(path);
+    if (read.state == IniFileState::Unreadable)
+        return -1;  // never replace (or add to) a file that could not be read
+    std::vector<IniLine> lines = splitLines(read.bytes);
 
     const QByteArray eol = lineEnding(lines);
     const QByteArray valueBytes = value.toUtf8();

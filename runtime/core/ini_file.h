@@ -18,6 +18,13 @@
 
 namespace rt {
 
+// Whether a file can be read. A file that is there but cannot be read (no permission, a folder
+// of that name, a read error, bytes that are not UTF-8 text) gives every value its default,
+// like a missing one, and is never written: the caller decides whether that may go unsaid.
+enum class IniFileState { Missing, Readable, Unreadable };
+// `problem` (when given) says why an unreadable file cannot be read, in words for the user.
+IniFileState iniFileState(const QString &file, QString *problem = nullptr);
+
 // The value, or defaultValue when the file, the section or the key is missing.
 // A key that is present with nothing after '=' gives "", not the default.
 QString profileString(const QString &file, const QString &section, const QString &key,
@@ -33,9 +40,9 @@ int profileInt(const QString &file, const QString &section, const QString &key,
 // the section's last key) when missing. Every other byte of the file stays as it was; an
 // existing key keeps its own spelling and only the text after its '=' changes. The file is
 // replaced atomically, so a failed write leaves the old file whole.
-// Returns 1 on success, -1 when the file cannot be read or written, or when a name or value
-// could not be stored in the format (empty names, a line break, ']' in a section name, '='
-// in a key).
+// Returns 1 on success, -1 when the file is unreadable (see above) or cannot be written, or
+// when a name or value could not be stored in the format (empty names, a line break, ']' in a
+// section name, '=' in a key).
 int setProfileString(const QString &file, const QString &section, const QString &key,
                      const QString &value);
 

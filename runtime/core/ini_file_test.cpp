@@ -3,10 +3,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include "testing/temp_program_folder.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -230,6 +232,90 @@ TEST_F(IniFileTest, WriteFailuresAreReportedAndCreateNothing)
                                    QStringLiteral("k"), QStringLiteral("v")),
               -1);
     EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("folder.ini"))).isDir());
+}
+
+// A file that is there but cannot be read: how the test makes it, and what the user is told.
+struct UnreadableCase
+{
+    const char *name;
+    bool (*make)(const QString &path);
+    const char *problem;
+};
+
+void PrintTo(const UnreadableCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+const UnreadableCase kUnreadable[] = {
+    {"aFolder", [](const QString &path) { return QDir().mkdir(path); }, "it is a folder"},
+    // Saved by an editor as UTF-16: every key would read as garbage.
+    {"utf16Text",
+     [](const QString &path) {
+         const QString text = QStringLiteral("[db]\r\nk=v\r\n");
+         return writeBytes(path, QByteArray("\xFF\xFE")
+                                     + QByteArray(reinterpret_cast<const char *>(text.utf16()),
+                                                  text.size() * 2));
+     },
+     "not UTF-8 text"},
+    {"latin1Byte", [](const QString &path) { return writeBytes(path, "[db]\nk=Se\xF1or\n"); },
+     "not UTF-8 text"},
+    // Opens, but every read fails with an I/O error, whoever runs the test.
+    {"readError",
+     [](const QString &path) {
+         return QFile::link(QStringLiteral("/proc/self/mem"), path);
+     },
+     "it cannot be read"},
+};
+
+class IniUnreadableTest : public IniFileTest, public ::testing::WithParamInterface<UnreadableCase>
+{
+};
+
+TEST_P(IniUnreadableTest, GivesDefaultsSaysWhyAndIsNeverWritten)
+{
+    const QString file = QStringLiteral("app.ini");
+    const QString path = m_dir.filePath(file);
+    ASSERT_TRUE(GetParam().make(path));
+    const QFileInfo before(path);
+    const QByteArray bytes = before.isFile() ? read(file) : QByteArray();
+
+    QString problem;
+    EXPECT_EQ(rt::iniFileState(file, &problem), rt::IniFileState::Unreadable);
+    EXPECT_TRUE(problem.contains(QLatin1String(GetParam().problem))) << qPrintable(problem);
+    EXPECT_EQ(rt::profileString(file, QStringLiteral("db"), QStringLiteral("k"), defaultText),
+              defaultText);
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("db"), QStringLiteral("k"),
+                                   QStringLiteral("new")),
+              -1);
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("other"), QStringLiteral("added"),
+                                   QStringLiteral("x")),
+              -1);
+    const QFileInfo after(path);
+    EXPECT_EQ(after.isDir(), before.isDir());
+    EXPECT_EQ(after.isSymLink(), before.isSymLink());
+    if (before.isFile() && !before.isSymLink()) {
+        EXPECT_EQ(read(file), bytes);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, IniUnreadableTest, ::testing::ValuesIn(kUnreadable),
+                         [](const auto &row) { return std::string(row.param.name); });
+
+TEST_F(IniFileTest, MissingAndReadableFilesSayNothingIsWrong)
+{
+    QString problem = QStringLiteral("stale");
+    EXPECT_EQ(rt::iniFileState(QStringLiteral("app.ini"), &problem), rt::IniFileState::Missing);
+    EXPECT_EQ(problem, QString());
+    write(QStringLiteral("app.ini"), "\xEF\xBB\xBF[a]\nname=Se\xC3\xB1or\n");
+    EXPECT_EQ(rt::iniFileState(QStringLiteral("app.ini"), &problem), rt::IniFileState::Readable);
+    EXPECT_EQ(problem, QString());
 }
 
 TEST_F(IniFileTest, SuccessiveWritesBuildAFileThatReadsBack)

@@ -3,6 +3,7 @@
 #include "core/events.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
@@ -53,7 +54,10 @@ Prompter::~Prompter() = default;
 
 int DialogPrompter::ask(const Question &question)
 {
-    QMessageBox box(boxIcon(question.icon), question.title, question.text, QMessageBox::NoButton,
+    // A box without a title of its own is still named, for the user and for window tools.
+    const QString title =
+        question.title.isEmpty() ? QGuiApplication::applicationDisplayName() : question.title;
+    QMessageBox box(boxIcon(question.icon), title, question.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
     const auto kinds = standardButtons(question.buttons);
     std::vector<QAbstractButton *> buttons;
@@ -64,10 +68,17 @@ int DialogPrompter::ask(const Question &question)
                                  ? question.defaultButton - 1 : 0;
     box.setDefaultButton(static_cast<QPushButton *>(buttons[size_t(defaultIndex)]));
     box.setEscapeButton(buttons.back());
+    // A question asked during a step that shows the hourglass waits for the user with the
+    // ordinary pointer.
+    const bool busy = QGuiApplication::overrideCursor() != nullptr;
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     {
         ModalScope modal;
         box.exec();
     }
+    if (busy)
+        QGuiApplication::restoreOverrideCursor();
     const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return it == buttons.end() ? count : int(it - buttons.begin()) + 1;
 }

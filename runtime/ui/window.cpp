@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QWindow>
 
 namespace rt {
 
@@ -152,6 +153,29 @@ void Window::setBackColor(long long color)
     QPalette p = palette();
     p.setColor(QPalette::Window, colour.value_or(QApplication::palette().color(QPalette::Window)));
     setPalette(p);
+}
+
+namespace {
+
+// The icon of a picture file of the program folder or a resource; null when there is none.
+QIcon iconFromFile(const QString &fileName)
+{
+    const QString path = fileName.startsWith(u':') ? fileName : ProgramFolder::resolve(fileName);
+    if (fileName.isEmpty() || !QFileInfo::exists(path))
+        return {};
+    const QIcon icon(path);
+    return icon.availableSizes().isEmpty() ? QIcon() : icon;
+}
+
+} // namespace
+
+bool setProgramIcon(const QString &fileName)
+{
+    const QIcon icon = iconFromFile(fileName);
+    if (icon.isNull())
+        return false;
+    QApplication::setWindowIcon(icon);
+    return true;
 }
 
 bool Window::setIcon(const QString &fileName)
@@ -333,7 +357,19 @@ bool Window::event(QEvent *event)
         else if (event->type() == QEvent::WindowDeactivate)
             activationChanged(false);
     }
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowTitleChange)
+        nameSystemWindow();
+    return handled;
+}
+
+void Window::nameSystemWindow()
+{
+    // The system leaves a window it was given no title for without a name at all.
+    QWindow *system = windowHandle();
+    if (!isWindow() || !system || !windowTitle().isEmpty())
+        return;
+    system->setTitle(QGuiApplication::applicationDisplayName());
 }
 
 void Window::activationChanged(bool active)

@@ -56,6 +56,8 @@ public:
     void Resize(int width, int height);
     using QWidget::resize;
 
+    // The scripts' title. A top-level window whose title is empty still carries the program's
+    // name as its system title, so that window lists and tools can name it; Title() stays "".
     QString Title() const { return windowTitle(); }
     void setTitle(const QString &title) { setWindowTitle(title); }
     long long BackColor() const { return m_backColor; }
@@ -135,6 +137,7 @@ protected:
 
 private:
     QList<QPointer<QObject>> guardedParts() const;
+    void nameSystemWindow();
     enum class CloseState { Open, Querying, Closing, Closed };
     void finishClose();
 
@@ -148,5 +151,10 @@ private:
     QPointer<QWidget> m_frame;
     QPointer<QWidget> m_subWindow;
 };
+
+// The program's icon: every window and message box without an icon of its own shows it (a
+// picture file of the program folder or a resource). False, and nothing changes, when the file
+// cannot be read.
+bool setProgramIcon(const QString &fileName);
 
 } // namespace rt

@@ -3,11 +3,48 @@
 #include "core/events.h"
 #include "ui/mdi_frame.h"
 #include "ui/modal_driver.h"
+#include "ui/prompter.h"
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <optional>
 
+using namespace Qt::StringLiterals;
+
 namespace rt {
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcOpen, "rt.window.open")
+
+// A name the program asks for but does not have (a form that is not part of this version, a
+// misspelt menu tag): silence would leave the user waiting for a window that never comes.
+void reportMissingClass(const QString &className)
+{
+    if (ClassRegistry::isRegistered(className))
+        qCWarning(lcOpen, "the class %s is not a window; nothing was opened",
+                  qPrintable(className));
+    else
+        qCWarning(lcOpen, "no window class %s is registered; nothing was opened",
+                  qPrintable(className));
+    MessageBox(QGuiApplication::applicationDisplayName(),
+               u"The window %1 cannot be opened: this version of the program does not have "
+               u"it."_s.arg(className),
+               MessageIcon::Exclamation);
+}
+
+// The guard's refusal is its own answer and is not reported here.
+Window *createByName(const QString &className)
+{
+    if (!ClassRegistry::mayOpen(className))
+        return nullptr;
+    Window *window = ClassRegistry::createAs<Window>(className);
+    if (!window)
+        reportMissingClass(className);
+    return window;
+}
+
+} // namespace
 
 bool IsValid(const QObject *object)
 {
@@ -84,9 +121,7 @@ long Open(QPointer<Window> &var, const QString &className, QWidget *parent)
         var->bringToTop();
         return 1;
     }
-    if (!ClassRegistry::mayOpen(className))
-        return -1;
-    Window *window = ClassRegistry::createAs<Window>(className);
+    Window *window = createByName(className);
     if (!window)
         return -1;
     var = window;
@@ -95,9 +130,9 @@ long Open(QPointer<Window> &var, const QString &className, QWidget *parent)
 
 Window *OpenSheet(const QString &className, MdiFrame *frame)
 {
-    if (!frame || !ClassRegistry::mayOpen(className))
+    if (!frame)
         return nullptr;
-    Window *sheet = ClassRegistry::createAs<Window>(className);
+    Window *sheet = createByName(className);
     if (!sheet)
         return nullptr;
     QPointer<Window> guard(sheet);

@@ -5,7 +5,9 @@
 // event, then shows it. A Response window is modal: the open raises the post queue's modal
 // level (core/events.h) before its events run and returns only when the window has closed;
 // the wait itself is the installed ModalDriver's (ui/modal_driver.h). A class the open guard
-// refuses (ClassRegistry::setOpenGuard) is not created and the open returns -1.
+// refuses (ClassRegistry::setOpenGuard) is not created and the open returns -1. Opening by a
+// name that no window class is registered under logs the name and tells the user (a message
+// box through the prompter) before it returns -1, so a missing form never fails in silence.
 #include "core/message.h"
 #include "ui/class_registry.h"
 #include "ui/window.h"
@@ -49,7 +51,7 @@ long Open(QPointer<T> &var, QWidget *parent = nullptr)
     return detail::openWindow(window, parent);
 }
 
-// The same by class name, through the registry; -1 for an unknown or refused class.
+// The same by class name, through the registry; -1 for an unknown (reported) or refused class.
 long Open(QPointer<Window> &var, const QString &className, QWidget *parent = nullptr);
 
 // Sets the message object's parameter (the others emptied), then opens as Open does.
@@ -68,7 +70,7 @@ long OpenWithParm(QPointer<Window> &var, const P &parm, const QString &className
 }
 
 // A new sheet of `frame` every time, cascaded from the front sheet at the class's own size.
-// Returns the sheet, or null for an unknown or refused class or a null frame.
+// Returns the sheet, or null for an unknown (reported) or refused class or a null frame.
 Window *OpenSheet(const QString &className, MdiFrame *frame);
 template <class T>
 long OpenSheet(QPointer<T> &var, MdiFrame *frame)

@@ -4,11 +4,13 @@
 #include "ui/mdi_frame.h"
 #include "ui/modal_driver.h"
 #include "ui/window_open.h"
+#include "testing/scripted_answers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -127,7 +129,7 @@ TEST_F(WindowTest, OpenKeepsASingleInstanceInItsVariable)
     w->Close();
 }
 
-TEST_F(WindowTest, OpenByNameIgnoresCaseAndRefusesUnknownOrGuardedClasses)
+TEST_F(WindowTest, OpenByNameIgnoresCaseAndRefusesGuardedClassesWithoutAWord)
 {
     QPointer<rt::Window> w;
     EXPECT_EQ(rt::Open(w, u"W_COUNTING"_s), 1);
@@ -135,10 +137,8 @@ TEST_F(WindowTest, OpenByNameIgnoresCaseAndRefusesUnknownOrGuardedClasses)
     EXPECT_EQ(w->className(), u"w_counting"_s);
     w->Close();
 
+    rt::ScriptedAnswers user;
     QPointer<rt::Window> none;
-    EXPECT_EQ(rt::Open(none, u"w_no_such_window"_s), -1);
-    EXPECT_TRUE(none.isNull());
-
     QStringList asked;
     rt::ClassRegistry::setOpenGuard([&](const QString &name) {
         asked << name;
@@ -150,6 +150,71 @@ TEST_F(WindowTest, OpenByNameIgnoresCaseAndRefusesUnknownOrGuardedClasses)
     EXPECT_TRUE(none.isNull());
     EXPECT_TRUE(typed.isNull());
     EXPECT_EQ(asked, (QStringList{u"w_counting"_s, u"w_counting"_s}));
+    EXPECT_TRUE(user.prompter().asked().isEmpty()) << "the guard's refusal is not a fault";
+}
+
+// Collects what the runtime logs while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        s_lines.clear();
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture() { qInstallMessageHandler(m_previous); }
+    static QStringList lines() { return s_lines; }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &, const QString &text)
+    {
+        s_lines << text;
+    }
+    static inline QStringList s_lines;
+    QtMessageHandler m_previous;
+};
+
+class o_not_a_window : public QObject
+{
+    Q_OBJECT
+};
+
+TEST_F(WindowTest, OpeningAClassTheProgramDoesNotHaveTellsTheUserAndLogsIt)
+{
+    rt::ClassRegistry::add(u"o_not_a_window"_s, [] { return new o_not_a_window; });
+    rt::MdiFrame frame;
+    frame.resize(1200, 900);
+    frame.show();
+    rt::ScriptedAnswers user;
+    for (int i = 0; i < 4; ++i)
+        user.prompter().answer(1);
+    LogCapture log;
+
+    QPointer<rt::Window> var;
+    EXPECT_EQ(rt::Open(var, u"w_no_such_window"_s), -1);
+    EXPECT_EQ(rt::OpenSheet(u"w_m_not_built"_s, &frame), nullptr);
+    EXPECT_EQ(rt::OpenSheetWithParm(var, 7.5, u"w_m_not_built"_s, &frame), -1);
+    EXPECT_EQ(rt::OpenSheet(u"o_not_a_window"_s, &frame), nullptr);
+
+    EXPECT_TRUE(var.isNull());
+    EXPECT_TRUE(frame.sheets().isEmpty());
+    const QList<rt::Question> &asked = user.prompter().asked();
+    ASSERT_EQ(asked.size(), 4);
+    const QStringList names{u"w_no_such_window"_s, u"w_m_not_built"_s, u"w_m_not_built"_s,
+                            u"o_not_a_window"_s};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(asked[i].text,
+                  u"The window %1 cannot be opened: this version of the program does not have "
+                  u"it."_s.arg(names[i]));
+        EXPECT_EQ(asked[i].icon, rt::MessageIcon::Exclamation);
+        EXPECT_EQ(asked[i].buttons, rt::MessageButtons::OK);
+        EXPECT_FALSE(asked[i].title.isEmpty());
+    }
+    const QStringList logged = LogCapture::lines();
+    ASSERT_EQ(logged.size(), 4) << qPrintable(logged.join(u'\n'));
+    EXPECT_TRUE(logged[0].contains(u"no window class w_no_such_window is registered"_s));
+    EXPECT_TRUE(logged[3].contains(u"o_not_a_window is not a window"_s));
+    EXPECT_EQ(user.problems(), QString());
 }
 
 TEST_F(WindowTest, ClosequeryVetoKeepsTheWindowOpen)
@@ -280,6 +345,24 @@ TEST_F(WindowTest, TimerRaisesTheTimerEventUntilStopped)
     w->Close();
 }
 
+TEST_F(WindowTest, ATopLevelWindowWithoutATitleStillHasASystemName)
+{
+    const QString program = QGuiApplication::applicationDisplayName();
+    ASSERT_FALSE(program.isEmpty());
+    QPointer<w_counting> w;
+    ASSERT_EQ(rt::Open(w), 1);
+    ASSERT_NE(w->windowHandle(), nullptr);
+    EXPECT_EQ(w->Title(), QString());
+    EXPECT_EQ(w->windowHandle()->title(), program);
+
+    w->setTitle(u"Stock Count"_s);
+    EXPECT_EQ(w->windowHandle()->title(), u"Stock Count"_s);
+    w->setTitle(QString());
+    EXPECT_EQ(w->windowHandle()->title(), program);
+    EXPECT_EQ(w->Title(), QString()) << "the scripts still see the title they set";
+    w->Close();
+}
+
 TEST_F(WindowTest, OpenSheetMakesANewCascadedInstanceEveryTime)
 {
     rt::MdiFrame frame;
@@ -296,7 +379,6 @@ TEST_F(WindowTest, OpenSheetMakesANewCascadedInstanceEveryTime)
     EXPECT_EQ(second->Height(), 800);
     EXPECT_GT(second->container()->x(), first->container()->x());
     EXPECT_GT(second->container()->y(), first->container()->y());
-    EXPECT_EQ(rt::OpenSheet(u"w_unknown"_s, &frame), nullptr);
     EXPECT_EQ(rt::OpenSheet(u"w_counting"_s, nullptr), nullptr);
 
     QPointer<rt::Window> var;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QTime>
+#include <algorithm>
 #include <sodium.h>
 
 using namespace Qt::StringLiterals;
@@ -73,10 +74,17 @@ int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s
     return show(a_s_code, a_i_buttons, {a_s_extra, a_s_extra2});
 }
 
-int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras)
+int nv_misc::msgbox_default_no(const QString &a_s_code, int a_i_buttons)
+{
+    return show(a_s_code, a_i_buttons, {}, 2);
+}
+
+int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras,
+                  int defaultButton)
 {
     rt::Question question;
     question.buttons = buttonSet(buttons);
+    question.defaultButton = std::min(defaultButton, rt::buttonCount(question.buttons));
     question.icon = question.buttons == rt::MessageButtons::OK ? rt::MessageIcon::Information
                                                                : rt::MessageIcon::Question;
     question.extras = extras;

@@ -54,6 +54,9 @@ public:
     int msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra);
     int msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra,
                const QString &a_s_extra2);
+    // As msgbox with a button set, but with No as the default button: for a question whose
+    // Yes cannot be undone, so that Enter alone never answers it.
+    int msgbox_default_no(const QString &a_s_code, int a_i_buttons);
 
     QString get_next_tran_no(const QString &a_s_form_name);
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock);
@@ -110,7 +113,8 @@ private:
         QString whatToDo;
         bool found = false;
     };
-    int show(const QString &codeOrText, int buttons, const QStringList &extras);
+    int show(const QString &codeOrText, int buttons, const QStringList &extras,
+             int defaultButton = 1);
     MessageText lookupMessage(const QString &code) const;
     bool takeLock(const QString &formName);
     bool readLastNumber(const QString &formName, QString *last);

@@ -42,6 +42,7 @@ TEST_F(NvMiscMsgbox, ButtonSetsReturnTheButtonChosen)
         int answer;
         rt::MessageButtons buttons;
         QStringList extras;
+        int defaultButton = 1;
     };
     const std::vector<Case> cases = {
         {"code alone", [&](nv_misc &m) { return m.msgbox(code); }, 1, rt::MessageButtons::OK, {}},
@@ -60,6 +61,15 @@ TEST_F(NvMiscMsgbox, ButtonSetsReturnTheButtonChosen)
          rt::MessageButtons::OK, {u"Date From"_s, u"Date To"_s}},
         {"a set it does not know shows OK", [&](nv_misc &m) { return m.msgbox(code, 1); }, 1,
          rt::MessageButtons::OK, {}},
+        {"yes/no defaulting to no, yes",
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 2); }, 1,
+         rt::MessageButtons::YesNo, {}, 2},
+        {"yes/no/cancel defaulting to no, cancel",
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 3); }, 3,
+         rt::MessageButtons::YesNoCancel, {}, 2},
+        {"OK alone has nothing else to default to",
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 0); }, 1, rt::MessageButtons::OK,
+         {}, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -68,6 +78,7 @@ TEST_F(NvMiscMsgbox, ButtonSetsReturnTheButtonChosen)
         EXPECT_EQ(asked().buttons, c.buttons);
         EXPECT_EQ(asked().code, code);
         EXPECT_EQ(asked().extras, c.extras);
+        EXPECT_EQ(asked().defaultButton, c.defaultButton);
     }
     EXPECT_EQ(user.problems(), QString());
 }

@@ -80,8 +80,8 @@ public:
 
     // Called by the sheets when they lose the activation; nothing to do.
     Q_INVOKABLE virtual void uf_disable_file_menu();
-    // Opens a new sheet of the class (whatever is already open); a class that cannot be opened
-    // is not reported.
+    // Opens a new sheet of the class (whatever is already open). A class the program does not
+    // have is reported by the runtime (rt::OpenSheet); one the user may not open is not.
     Q_INVOKABLE virtual void uf_open_window(const QString &a_s_value);
     // The same, then lays the active sheet over the static text a_gb (100 units below its top,
     // 100 units shorter).

@@ -212,9 +212,13 @@ TEST_F(FrameTest, OpenWindowOpensANewSheetEachTime)
     EXPECT_EQ(frame->sheets().size(), 2);
     EXPECT_EQ(frame->i_s_curr_window_name, u"W_FWD_SHEET"_s);
 
+    user.prompter().answer(1);
     frame->uf_open_window(u"w_no_such_class"_s);
     EXPECT_EQ(frame->sheets().size(), 2);
     EXPECT_EQ(frame->i_s_curr_window_name, u"w_no_such_class"_s);
+    ASSERT_EQ(user.prompter().asked().size(), 1) << "the runtime says the class is missing";
+    EXPECT_TRUE(user.prompter().asked()[0].text.contains(u"w_no_such_class"_s));
+    EXPECT_EQ(user.problems(), QString());
 }
 
 TEST_F(FrameTest, OpenWindowInFrameLaysTheSheetOverTheArea)
