@@ -130,6 +130,24 @@ int Window::Y() const { return units::toUnitsY(container()->y()); }
 int Window::Width() const { return units::toUnitsX(container()->width()); }
 int Window::Height() const { return units::toUnitsY(container()->height()); }
 
+int Window::frameWidth() const
+{
+    if (!m_subWindow)
+        return 0;
+    const QMargins frame = m_subWindow->contentsMargins();
+    const int outer = m_subWindow->width();
+    return units::toUnitsX(outer) - units::toUnitsX(outer - frame.left() - frame.right());
+}
+
+int Window::frameHeight() const
+{
+    if (!m_subWindow)
+        return 0;
+    const QMargins frame = m_subWindow->contentsMargins();
+    const int outer = m_subWindow->height();
+    return units::toUnitsY(outer) - units::toUnitsY(outer - frame.top() - frame.bottom());
+}
+
 void Window::setX(int x) { container()->move(units::toPixelsX(x), container()->y()); }
 void Window::setY(int y) { container()->move(container()->x(), units::toPixelsY(y)); }
 void Window::setWidth(int width) { container()->resize(units::toPixelsX(width), container()->height()); }

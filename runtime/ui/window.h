@@ -48,6 +48,11 @@ public:
     int Y() const;
     int Width() const;
     int Height() const;
+    // What the frame drawn around a sheet (title bar and borders) adds to its client size, in
+    // layout units, so that the client size a resize event reports plus these is the sheet's
+    // Width and Height. 0 for a window that is not a sheet. Known before the sheet is shown.
+    int frameWidth() const;
+    int frameHeight() const;
     void setX(int x);
     void setY(int y);
     void setWidth(int width);

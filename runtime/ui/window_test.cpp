@@ -298,6 +298,35 @@ TEST_F(WindowTest, ResizeEventReportsTheClientAreaInLayoutUnits)
     w->Close();
 }
 
+TEST_F(WindowTest, ASheetsFrameMakesUpTheDifferenceBetweenItsClientAndOuterSize)
+{
+    rt::MdiFrame frame;
+    frame.resize(1200, 900);
+    frame.show();
+    QPointer<rt::Window> var;
+    ASSERT_EQ(rt::OpenSheet(var, u"w_counting"_s, &frame), 1);
+    auto *sheet = qobject_cast<w_counting *>(var.data());
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_GT(sheet->frameWidth(), 0);
+    EXPECT_GT(sheet->frameHeight(), sheet->frameWidth()) << "the title bar is part of it";
+
+    for (const QSize outer : {QSize(1500, 900), QSize(1601, 777)}) {
+        sheet->events.clear();
+        sheet->Resize(outer.width(), outer.height());
+        const QString reported = sheet->events.value(0);
+        ASSERT_TRUE(reported.startsWith(u"resize 0 "_s)) << qPrintable(reported);
+        const QStringList client = reported.mid(9).split(u'x');
+        EXPECT_EQ(client.value(0).toInt() + sheet->frameWidth(), sheet->Width());
+        EXPECT_EQ(client.value(1).toInt() + sheet->frameHeight(), sheet->Height());
+    }
+
+    QPointer<w_counting> plain;
+    rt::Open(plain);
+    EXPECT_EQ(plain->frameWidth(), 0);
+    EXPECT_EQ(plain->frameHeight(), 0);
+    plain->Close();
+}
+
 TEST_F(WindowTest, KeyEventSeesEveryKeyPressOnceWithTheScriptsCodes)
 {
     QPointer<w_counting> w;

@@ -74,16 +74,12 @@ long a_w_header_detail::closequery()
 long a_w_header_detail::resize(long sizetype, long newwidth, long newheight)
 {
     a_w::resize(sizetype, newwidth, newheight);
-    if (i_b_dont_resize) {
-        // The form is rearranging itself: its own change of size is not the user's.
-        if (sizetype != 1) {
-            i_l_old_w_width = Width();
-            i_l_old_w_height = Height();
-        }
+    // The form is setting its own height (a display mode): nothing follows it, not even the
+    // size remembered, so the next fitting makes up the whole change since the last one.
+    if (i_b_dont_resize)
         return 0;
-    }
-    window::fitToSheet(*this, sizetype, i_l_old_w_width, i_l_old_w_height, i_l_w_width_change,
-                       i_l_w_height_change, *dw_1, *gb_1);
+    window::fitToSheet(*this, sizetype, newwidth, newheight, i_l_old_w_width, i_l_old_w_height,
+                       i_l_w_width_change, i_l_w_height_change, *dw_1, *gb_1);
     return 0;
 }
 

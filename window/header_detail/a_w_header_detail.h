@@ -78,8 +78,10 @@ public:
     // 1 keeps the sheet open.
     long closequery() override;
     using rt::Window::resize;
-    // Follows the sheet's outer size with dw_1 and gb_1 unless i_b_dont_resize; a change made
-    // while i_b_dont_resize is true is taken as the new size and never applied later.
+    // Follows the sheet's outer size with dw_1 and gb_1 (window::fitToSheet). While
+    // i_b_dont_resize is true it does nothing at all, not even remember the new size: a form
+    // that sets its own height with the flag up (a display mode) keeps its line control, and
+    // the next fitting makes up the whole change since the last one.
     long resize(long sizetype, long newwidth, long newheight) override;
 
     long ue_close() override;

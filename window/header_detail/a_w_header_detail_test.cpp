@@ -583,31 +583,127 @@ TEST_F(HeaderDetailSheet, TheCommandSwitchLooksAtDropDownEntriesOnly)
     EXPECT_TRUE(entry->isVisible() && entry->isEnabled() && entry->isToolbarItemVisible());
 }
 
-TEST_F(HeaderDetailSheet, TheLinesFollowTheSheetsSizeUnlessTheFormRearrangesItself)
+TEST_F(HeaderDetailSheet, TheLinesFollowTheSheetsSizeFromTheirDesignedSize)
 {
     open();
     uo_dw &lines = *sheet->dw_1;
+    // Being shown is the first fitting; the lines keep the size they were drawn with.
+    EXPECT_NEAR(lines.Width(), 3182, 4);
+    EXPECT_NEAR(lines.Height(), 552, 4);
+    EXPECT_EQ(sheet->i_l_old_w_width, sheet->Width());
+    EXPECT_EQ(sheet->i_l_old_w_height, sheet->Height());
+
     const QSize header(sheet->dw_2->Width(), sheet->dw_2->Height());
     const QSize start(lines.Width(), lines.Height());
     sheet->Resize(sheet->Width() + 330, sheet->Height() + 100);
     QCoreApplication::processEvents();
     EXPECT_NEAR(lines.Width() - start.width(), 330, 4);
     EXPECT_NEAR(lines.Height() - start.height(), 100, 4);
+    EXPECT_NEAR(sheet->i_l_w_width_change, -330, 4);
+    EXPECT_NEAR(sheet->i_l_w_height_change, -100, 4);
     EXPECT_NEAR(sheet->gb_1->Width(), lines.Width() + 50, 4);
     EXPECT_NEAR(sheet->gb_1->Height(), lines.Height() + 80, 4);
     EXPECT_EQ(QSize(sheet->dw_2->Width(), sheet->dw_2->Height()), header);
 
-    // The form's own change of the window's size is not the user's: it is never applied.
-    const QSize grown(lines.Width(), lines.Height());
+    // The fitting goes by the size the event reports, plus the sheet's frame.
+    const QSize before(lines.Width(), lines.Height());
+    const long clientWidth = sheet->Width() - sheet->frameWidth();
+    const long clientHeight = sheet->Height() - sheet->frameHeight();
+    rt::triggerEvent(sheet, "resize", 0L, clientWidth + 40, clientHeight - 60);
+    EXPECT_EQ(QSize(lines.Width(), lines.Height()), before + QSize(40, -60));
+    rt::triggerEvent(sheet, "resize", 1L, clientWidth + 900, clientHeight + 900);
+    EXPECT_EQ(QSize(lines.Width(), lines.Height()), before + QSize(40, -60))
+        << "minimised: nothing";
+}
+
+TEST_F(HeaderDetailSheet, WhileTheFormSetsItsOwnSizeNothingFollowsNotEvenTheRememberedSize)
+{
+    open();
+    uo_dw &lines = *sheet->dw_1;
+    const QSize drawn(lines.Width(), lines.Height());
+    const long rememberedWidth = sheet->i_l_old_w_width;
+    const long rememberedHeight = sheet->i_l_old_w_height;
+
+    // The resize event runs inside the assignment, while the flag is up.
     sheet->i_b_dont_resize = true;
-    sheet->Resize(sheet->Width(), sheet->Height() - 200);
-    QCoreApplication::processEvents();
+    sheet->setHeight(sheet->Height() - 200);
     sheet->i_b_dont_resize = false;
-    EXPECT_EQ(QSize(lines.Width(), lines.Height()), grown);
-    sheet->Resize(sheet->Width() + 110, sheet->Height());
+    EXPECT_EQ(QSize(lines.Width(), lines.Height()), drawn);
+    EXPECT_EQ(sheet->i_l_old_w_width, rememberedWidth);
+    EXPECT_EQ(sheet->i_l_old_w_height, rememberedHeight);
+
+    // With the flag down again the next fitting makes up the whole change since the last one:
+    // the form's 200 units as well as the user's 110 across.
+    sheet->setWidth(sheet->Width() + 110);
     QCoreApplication::processEvents();
-    EXPECT_NEAR(lines.Width() - grown.width(), 110, 4);
-    EXPECT_EQ(lines.Height(), grown.height());
+    EXPECT_NEAR(lines.Width() - drawn.width(), 110, 4);
+    EXPECT_NEAR(lines.Height() - drawn.height(), -200, 4);
+    EXPECT_EQ(sheet->i_l_old_w_height, sheet->Height());
+}
+
+// A document form whose display modes set the window's height with the flag up and move the
+// line area, as the entry forms lay out their modes.
+class w_hd_modes : public w_hd_doc
+{
+    Q_OBJECT
+public:
+    long ue_change_to_basic_mode() override
+    {
+        w_hd_doc::ue_change_to_basic_mode();
+        layOut(1500, 456);
+        return 0;
+    }
+    long ue_change_to_advanced_mode() override
+    {
+        w_hd_doc::ue_change_to_advanced_mode();
+        layOut(1716, 748);
+        return 0;
+    }
+
+private:
+    void layOut(int height, int boxY)
+    {
+        i_b_dont_resize = true;
+        setHeight(height);
+        i_b_dont_resize = false;
+        gb_1->setY(boxY);
+        dw_1->setY(boxY + 20);
+    }
+};
+RT_REGISTER_WINDOW(w_hd_modes)
+
+TEST_F(HeaderDetailSheet, DisplayModesKeepTheLinesAsDrawnWhetherOpeningOrSwitching)
+{
+    gs_user_level = u"basic"_s;
+    open(u"w_hd_modes"_s);
+    uo_dw &lines = *sheet->dw_1;
+    const auto drawn = [&] {
+        EXPECT_NEAR(lines.Width(), 3182, 4);
+        EXPECT_NEAR(lines.Height(), 552, 4);
+        EXPECT_NEAR(sheet->gb_1->Height(), 648, 4);
+    };
+    // Opened in basic mode: the height was set before the sheet was first shown.
+    ASSERT_TRUE(sheet->i_b_basic);
+    EXPECT_NEAR(sheet->Height(), 1500, 4);
+    EXPECT_EQ(lines.Y(), 476);
+    drawn();
+    const long remembered = sheet->i_l_old_w_height;
+    EXPECT_EQ(remembered, sheet->Height());
+
+    frame->ue_hide_show_more_fields();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sheet->i_b_basic);
+    EXPECT_NEAR(sheet->Height(), 1716, 4);
+    EXPECT_EQ(lines.Y(), 768);
+    EXPECT_EQ(sheet->gb_1->Y(), 748);
+    drawn();
+    EXPECT_EQ(sheet->i_l_old_w_height, remembered) << "the size of basic mode stays remembered";
+
+    frame->ue_hide_show_more_fields();
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(sheet->Height(), 1500, 4);
+    EXPECT_EQ(lines.Y(), 476);
+    drawn();
 }
 
 TEST_F(HeaderDetailSheet, SearchPicturesPassTheirNameAndRowToTheForm)

@@ -38,12 +38,21 @@ bool routeSearchClick(uo_dw &control, long row, const QString &dwo);
 // The group box takes the control's size plus 50 across and 80 down; its position stays.
 void frameAround(rt::GroupBox &box, const uo_dw &control);
 
-// Grows or shrinks `control` by exactly the change of `sheet`'s outer size since the last
-// fitting (its position stays, a size never goes below 0), records the change and the new
-// size, and frames the control with `box`. Nothing happens while the sheet is minimised
-// (sizetype 1) or when its outer size has not changed. The outer size is read from the sheet
-// itself, so borders, title bar and menu of any height never count as a change.
-void fitToSheet(rt::Window &sheet, long sizetype, long &oldWidth, long &oldHeight,
-                long &widthChange, long &heightChange, uo_dw &control, rt::GroupBox &box);
+// The fitting of a resize event: the new outer size is the event's client size (newwidth,
+// newheight) plus the sheet's frame. When it differs from the size remembered at the last
+// fitting (at opening, the first time), `control` grows or shrinks by exactly the difference
+// (its position stays, a size never goes below 0), the change and the new size are recorded,
+// and `box` frames the control. Nothing happens while the sheet is minimised (sizetype 1) or
+// when the outer size has not changed.
+//
+// The frame is the one this runtime draws (rt::Window::frameWidth, frameHeight), which is
+// also what the Width and Height remembered at opening include. Fixed figures for it (such
+// as 36 units across and 184 down) would be right for one kind of frame only: the frame drawn
+// here depends on the style (about 29 x 112 units with Fusion), so they would grow the lines
+// by the difference at the first fitting after opening, when the sheet is first shown, and no
+// form would keep the layout it was drawn with.
+void fitToSheet(rt::Window &sheet, long sizetype, long newwidth, long newheight, long &oldWidth,
+                long &oldHeight, long &widthChange, long &heightChange, uo_dw &control,
+                rt::GroupBox &box);
 
 } // namespace window
