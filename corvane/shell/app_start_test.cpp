@@ -326,6 +326,66 @@ TEST_F(AppStartOpen, AnAppIniTheUserMayNotReadRefusesToStart)
     EXPECT_EQ(read(u"app.ini"_s), QByteArray("[database]\ndatabase=company.mdb\n"));
 }
 
+// A database this user cannot write: what the test makes read-only, and what the user is told.
+struct ReadOnlyCase
+{
+    const char *name;
+    bool folderWritable;
+    bool fileWritable;
+    const char *journal;     // a journal file the user cannot write; null: none
+    const char *readOnlyOne; // the one the message names, in the program folder ("" the folder)
+};
+
+void PrintTo(const ReadOnlyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const ReadOnlyCase kReadOnly[] = {
+    {"database_file", true, false, nullptr, "ludmox.mdb"},
+    // Left read-only from a run while the file was; the file itself is writable again.
+    {"stale_shared_memory_file", true, true, "ludmox.mdb-shm", "ludmox.mdb-shm"},
+    {"folder", false, true, nullptr, ""},
+};
+
+class AppStartReadOnlyDatabase : public AppStartOpen,
+                                 public ::testing::WithParamInterface<ReadOnlyCase>
+{
+};
+
+TEST_P(AppStartReadOnlyDatabase, RefusesToStartAndNamesWhatCannotBeWritten)
+{
+    const ReadOnlyCase &c = GetParam();
+    ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    gnv_misc.reset();
+    if (c.journal)
+        write(QString::fromLatin1(c.journal), QByteArray(32768, '\0'));
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                          | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto writable = readable | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const auto folderExec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(folder(), (c.folderWritable ? writable : readable)
+                                                    | folderExec));
+    ASSERT_TRUE(QFile::setPermissions(databasePath(), c.fileWritable ? writable : readable));
+    const QString named = QDir::toNativeSeparators(
+        *c.readOnlyOne ? filePath(QString::fromLatin1(c.readOnlyOne)) : folder());
+
+    const QString seen = rt::testing::runWithoutRootRights([&]() -> QString {
+        user.prompter().answer(1);
+        if (AppStart(recorder.starter()).open() != AppStart::Outcome::Stop)
+            return u"the program started"_s;
+        const QString told = user.prompter().asked().value(0).text;
+        if (!told.startsWith(u"The database could not be prepared:\n"_s)
+            || !told.contains(u" %1 is read-only for this user: make it writable"_s.arg(named)))
+            return u"told: "_s + told;
+        return {};
+    });
+    EXPECT_EQ(seen, QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppStartReadOnlyDatabase, ::testing::ValuesIn(kReadOnly),
+                         [](const auto &param) { return std::string(param.param.name); });
+
 TEST_F(AppStartOpen, DatabaseThatCannotBeMadeStopsWithTheReason)
 {
     write(u"app.ini"_s, "[database]\ndatabase=missing/folder/ludmox.mdb\n");

@@ -48,6 +48,16 @@ bool DatabaseBackup::backup(QString *error)
             QDir::toNativeSeparators(partial.path()));
         return false;
     }
+    // The copy and its journal are written in the backup folder, and the old backup is
+    // replaced there.
+    if (const QString problem = partial.writeProblem(); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
+    if (const QString problem = target.writeProblem(); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
     if (!DatabaseFile(settings::databasePath()).copyTo(partial.path(), error))
         return false;
     if (target.inUse()) {
@@ -72,6 +82,10 @@ bool DatabaseBackup::restore(QString *error)
         return false;
     }
     const DatabaseFile database(settings::databasePath());
+    if (const QString problem = database.writeProblem(); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
     if (database.inUse()) {
         *error = u"the database %1 is open in another program"_s.arg(
             QDir::toNativeSeparators(database.path()));

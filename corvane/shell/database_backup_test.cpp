@@ -4,14 +4,22 @@
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
 #include "testing/test_database.h"
+#include "testing/without_root.h"
 #include "utility/outside/n_runandwait.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
 using corvane::DatabaseBackup;
+
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace {
 
@@ -149,6 +157,36 @@ TEST_F(DatabaseBackupTest, RestoreRefusesWhileAnotherProgramHasTheDatabaseOpen)
     QString error;
     EXPECT_FALSE(DatabaseBackup::restore(&error));
     EXPECT_TRUE(error.contains(u"open in another program"_s)) << qPrintable(error);
+    EXPECT_EQ(companyNameIn(db.path()), u"Live"_s);
+}
+
+TEST_F(DatabaseBackupTest, RestoreOfADatabaseThisUserCannotWriteSaysSo)
+{
+    setCompanyName(u"Backed up"_s);
+    backUp();
+    setCompanyName(u"Live"_s);
+    sqlca.disconnect();
+    ASSERT_TRUE(corvane::settings::setRestoreDb(u"yes"_s));
+    // Everything may be read and written by anyone, but the database file only read.
+    const auto all = QFileDevice::Permissions(0x7777);
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                          | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    for (const QString &path : {db.folder(), QFileInfo(backupFile).absolutePath()})
+        ASSERT_TRUE(QFile::setPermissions(path, all));
+    for (const QString &path : {backupFile, QDir(db.folder()).filePath(u"app.ini"_s)})
+        ASSERT_TRUE(QFile::setPermissions(path, all & ~QFileDevice::Permissions(0x1111)));
+    ASSERT_TRUE(QFile::setPermissions(db.path(), readOnly));
+    const QString live = QDir::toNativeSeparators(db.path());
+
+    const QString seen = rt::testing::runWithoutRootRights([&]() -> QString {
+        QString error;
+        if (DatabaseBackup::restore(&error))
+            return u"restored"_s;
+        if (!error.contains(u"the database file %1 is read-only for this user"_s.arg(live)))
+            return u"told: "_s + error;
+        return {};
+    });
+    EXPECT_EQ(seen, QString());
     EXPECT_EQ(companyNameIn(db.path()), u"Live"_s);
 }
 

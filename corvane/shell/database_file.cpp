@@ -38,8 +38,34 @@ bool DatabaseFile::connect(rt::Transaction &transaction, QString *error) const
     return false;
 }
 
+QString DatabaseFile::writeProblem() const
+{
+    const QFileInfo file(m_path);
+    const QFileInfo folder(file.absolutePath());
+    const auto readOnly = [](const QString &what, const QString &path) {
+        return u"%1 %2 is read-only for this user: make it writable, or ask whoever looks "
+               u"after this computer to"_s.arg(what, QDir::toNativeSeparators(path));
+    };
+    if (file.exists() && !file.isWritable())
+        return readOnly(u"the database file"_s, file.absoluteFilePath());
+    // A folder that is not there is for the creation to report.
+    if (folder.exists() && !folder.isWritable())
+        return readOnly(u"the folder that holds the database and its journal files,"_s,
+                        folder.absoluteFilePath());
+    for (const QString &suffix : journalSuffixes) {
+        const QFileInfo journal(m_path + suffix);
+        if (journal.exists() && !journal.isWritable())
+            return readOnly(u"the database's journal file"_s, journal.absoluteFilePath());
+    }
+    return {};
+}
+
 bool DatabaseFile::prepare(QString *error) const
 {
+    if (const QString problem = writeProblem(); !problem.isEmpty()) {
+        *error = problem;
+        return false;
+    }
     if (exists())
         return upgrade(error);
     if (!rt::Transaction::createDatabase(m_path, error))

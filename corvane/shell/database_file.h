@@ -22,7 +22,8 @@ public:
 
     // A missing file is created with every installed schema and its seeds; an existing one is
     // upgraded to the installed schemas. A file created here that cannot be completed is
-    // removed again, so a later start never meets an empty database.
+    // removed again, so a later start never meets an empty database. A database this user
+    // cannot write is refused with writeProblem(): the program cannot work on it.
     bool prepare(QString *error) const;
     bool upgrade(QString *error) const;
 
@@ -34,8 +35,15 @@ public:
     // schema record.
     bool check(QString *error) const;
 
+    // Why this user cannot write the database, or "" when nothing stands in the way: the file
+    // is read-only, its folder is (the database keeps its journal files beside it), or one of
+    // those journal files is (one made while the file was read-only stays so after the file
+    // has been made writable again). Whoever may write every file (root) is never stopped.
+    QString writeProblem() const;
+
     // True when another connection holds the file open. Only meaningful while this program
-    // holds no connection to it itself.
+    // holds no connection to it itself, and while writeProblem() is "": a connection that
+    // cannot write leaves its journal behind, which would look like someone else's.
     bool inUse() const;
 
     // Puts `replacement` in place of this file in one rename; the old file is gone after it.

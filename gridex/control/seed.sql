@@ -43,4 +43,4 @@ INSERT INTO messages (s_message_code, s_message, s_what_to_do) VALUES
 ('SYS0000042', 'With this delivery, the full ordered quantity has been delivered for:',
  'No further delivery of this item is expected on this order.'),
 ('SYS0100001', 'Do you want to leave the system?',
- 'Yes closes every open form and exits. Forms with unsaved changes ask first.');
+ 'Yes closes every open form and exits. Save your work first: not every form asks.');
