@@ -25,7 +25,7 @@ inline constexpr char16_t updaterFailed[] =
 inline constexpr char16_t databaseFailed[] = u"The database could not be prepared:\n%1";
 inline constexpr char16_t settingsUnreadable[] =
     u"The settings file %1 cannot be read: %2.\nLudmox does not start without it, since it "
-    u"names the company's database. Make the file readable, then start the program again.";
+    u"names the company's database. Put it right, then start the program again.";
 } // namespace app_start_text
 
 class AppStart

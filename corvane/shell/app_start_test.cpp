@@ -376,7 +376,7 @@ TEST_P(AppStartReadOnlyDatabase, RefusesToStartAndNamesWhatCannotBeWritten)
             return u"the program started"_s;
         const QString told = user.prompter().asked().value(0).text;
         if (!told.startsWith(u"The database could not be prepared:\n"_s)
-            || !told.contains(u" %1 is read-only for this user: make it writable"_s.arg(named)))
+            || !told.contains(u" %1 is read-only for this user. Make it writable"_s.arg(named)))
             return u"told: "_s + told;
         return {};
     });

@@ -43,8 +43,8 @@ QString DatabaseFile::writeProblem() const
     const QFileInfo file(m_path);
     const QFileInfo folder(file.absolutePath());
     const auto readOnly = [](const QString &what, const QString &path) {
-        return u"%1 %2 is read-only for this user: make it writable, or ask whoever looks "
-               u"after this computer to"_s.arg(what, QDir::toNativeSeparators(path));
+        return u"%1 %2 is read-only for this user. Make it writable (or have it made so), "
+               u"then try again."_s.arg(what, QDir::toNativeSeparators(path));
     };
     if (file.exists() && !file.isWritable())
         return readOnly(u"the database file"_s, file.absoluteFilePath());
