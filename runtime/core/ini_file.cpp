@@ -137,8 +137,7 @@ bool isText(const QByteArray &bytes)
     if (bytes.contains('\0'))
         return false;
     QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString decoded = utf8.decode(bytes);
-    Q_UNUSED(decoded);
+    const QString decoded = utf8(bytes);
     return !utf8.hasError();
 }
 

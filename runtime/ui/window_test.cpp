@@ -153,7 +153,7 @@ TEST_F(WindowTest, OpenByNameIgnoresCaseAndRefusesGuardedClassesWithoutAWord)
     EXPECT_TRUE(user.prompter().asked().isEmpty()) << "the guard's refusal is not a fault";
 }
 
-// Collects what the runtime logs while it lives.
+// Collects what the runtime logs about opening windows while it lives.
 class LogCapture
 {
 public:
@@ -166,9 +166,10 @@ public:
     static QStringList lines() { return s_lines; }
 
 private:
-    static void handle(QtMsgType, const QMessageLogContext &, const QString &text)
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &text)
     {
-        s_lines << text;
+        if (context.category && qstrcmp(context.category, "rt.window.open") == 0)
+            s_lines << text;
     }
     static inline QStringList s_lines;
     QtMessageHandler m_previous;
