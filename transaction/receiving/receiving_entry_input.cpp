@@ -1,0 +1,156 @@
+// Header and line entry of the receiving form: the supplier and item search pictures, the
+// checks of typed codes, and the line amount and document total that follow the quantities
+// and unit costs.
+#include "transaction/receiving/receiving_support.h"
+#include "transaction/receiving/w_receiving_entry.h"
+
+#include "core/events.h"
+#include "gridex/control/uo_dw.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool is(const QString &name, const char16_t *expected)
+{
+    return name.compare(QString::fromUtf16(expected), Qt::CaseInsensitive) == 0;
+}
+
+void writeSupplier(uo_dw &header, int row, const QString &code, const receiving::Supplier &found)
+{
+    header.SetItem(row, u"s_supplier_code"_s, code);
+    header.SetItem(row, u"s_supplier_name"_s, found.name);
+    header.SetItem(row, u"s_address_1"_s, found.address1);
+    header.SetItem(row, u"s_address_2"_s, found.address2);
+}
+
+void writeItem(uo_dw &lines, int row, const QString &code, const receiving::Item &found)
+{
+    lines.SetItem(row, u"s_item_code"_s, code);
+    lines.SetItem(row, u"s_item_name"_s, found.name);
+    lines.SetItem(row, u"s_unit"_s, found.unit);
+}
+
+} // namespace
+
+long w_receiving_entry::ue_button_clicked(const QString &a_s_button_name)
+{
+    const int header = dw_2->GetRow();
+    if (receiving::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+        return 0;
+    // One test gates every picture: a posted document or a form protected because another
+    // user holds its lock has its supplier code display-only.
+    if (dw_2->Describe(u"s_supplier_code.edit.displayonly"_s) != u"no")
+        return 0;
+
+    if (is(a_s_button_name, u"p_search_s_supplier_code")) {
+        const QString code = receiving::browse(*this, u"dw_browse_supplier"_s, u"s_supplier_code"_s);
+        if (code.isEmpty())
+            return 0;
+        const receiving::Supplier found = receiving::findSupplier(code);
+        if (found.sqlCode == -1) {
+            gnv_misc->msgbox(u"SYS0000001"_s);
+            return 0;
+        }
+        writeSupplier(*dw_2, header, code, found);
+        dw_2->SetColumn(u"s_terms"_s);
+    } else if (is(a_s_button_name, u"p_search_s_item_code")) {
+        const QString code = receiving::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
+        if (code.isEmpty())
+            return 0;
+        const receiving::Item found = receiving::findItem(code);
+        if (found.sqlCode == -1) {
+            gnv_misc->msgbox(u"SYS0000001"_s);
+            return 0;
+        }
+        writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, found);
+    } else if (is(a_s_button_name, u"p_search_new_supplier_code")) {
+        const QString code = receiving::openForCode(*this, u"w_m_supplier_with_return"_s);
+        if (code.trimmed().isEmpty())
+            return 0;
+        const receiving::Supplier found = receiving::findSupplier(code);
+        if (found.sqlCode == -1)
+            gnv_misc->msgbox(u"SYS0000001"_s);
+        if (found.sqlCode != 0)
+            return 0;
+        writeSupplier(*dw_2, header, code, found);
+    } else if (is(a_s_button_name, u"p_search_new_item_code")) {
+        const QString code = receiving::openForCode(*this, u"w_m_item_master_with_return"_s);
+        if (code.isEmpty())
+            return 0;
+        const receiving::Item found = receiving::findItem(code);
+        if (found.sqlCode == -1)
+            gnv_misc->msgbox(u"SYS0000001"_s);
+        if (found.sqlCode != 0)
+            return 0;
+        writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, found);
+    }
+    return 0;
+}
+
+long w_receiving_entry::dw_2_itemchanged(long row, const QString &dwo, const QString &a_s_data)
+{
+    dw_2->uo_dw::itemchanged(row, dwo, a_s_data);
+    const QString typed = a_s_data;
+    if (is(dwo, u"s_supplier_code")) {
+        if (typed.isEmpty())
+            return dw_2->i_i_ret_item_changed;
+        const receiving::Supplier found = receiving::findSupplier(typed);
+        if (found.sqlCode == -1) {
+            dw_2->i_i_ret_item_changed = 2;
+            gnv_misc->msgbox(u"SYS0000001"_s);
+        } else if (found.sqlCode == 100) {
+            dw_2->i_i_ret_item_changed = 2;
+            gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Supplier Code"_s);
+        } else {
+            writeSupplier(*dw_2, int(row), typed, found);
+            dw_2->SetColumn(u"s_terms"_s);
+        }
+    } else if (is(dwo, u"s_ref_form_no")) {
+        dw_1->SetFocus();
+        dw_1->SetColumn(u"s_item_code"_s);
+    }
+    return dw_2->i_i_ret_item_changed;
+}
+
+long w_receiving_entry::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)
+{
+    const QString typed = a_s_data;
+    dw_1->uo_dw::itemchanged(row, dwo, a_s_data);
+    i_b_item_changed = false;
+    if (is(dwo, u"s_item_code")) {
+        if (typed.isEmpty())
+            return dw_1->i_i_ret_item_changed;
+        const receiving::Item found = receiving::findItem(typed);
+        if (found.sqlCode == -1) {
+            dw_1->i_i_ret_item_changed = 2;
+            gnv_misc->msgbox(u"SYS0000001"_s);
+        } else if (found.sqlCode == 100) {
+            dw_1->i_i_ret_item_changed = 2;
+            gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
+        } else {
+            const int current = dw_1->GetRow();
+            receiving::Item shown = found;
+            if (shown.unit.trimmed().isEmpty())
+                shown.unit = u"KG"_s;
+            writeItem(*dw_1, current, typed, shown);
+        }
+    } else if (is(dwo, u"d_qty") || is(dwo, u"d_unit_cost")) {
+        i_b_item_changed = true;
+        i_l_row_changed = row;
+    }
+    return dw_1->i_i_ret_item_changed;
+}
+
+long w_receiving_entry::dw_1_ue_after_item_changed()
+{
+    if (!i_b_item_changed)
+        return 0;
+    const int row = int(i_l_row_changed);
+    dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
+    dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s,
+                  dw_1->GetItemDecimal(row, u"f_total_amount"_s));
+    return 0;
+}

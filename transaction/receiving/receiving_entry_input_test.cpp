@@ -1,0 +1,234 @@
+#include "transaction/receiving/receiving_test_fixture.h"
+
+#include "ui/class_registry.h"
+#include "ui/window_open.h"
+
+#include <QApplication>
+
+namespace receivingtest {
+namespace {
+
+// Stands in for the master forms' add-a-record dialogs where the program has none yet: a
+// response window the scripted user closes with a code.
+class AddRecordDialog : public rt::Window
+{
+    Q_OBJECT
+public:
+    AddRecordDialog() { setKind(rt::WindowKind::Response); }
+};
+
+class ReceivingEntry : public ReceivingFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReceivingFixture::SetUp();
+        for (const QString &name : {u"w_m_supplier_with_return"_s, u"w_m_item_master_with_return"_s}) {
+            if (!rt::ClassRegistry::isRegistered(name))
+                rt::ClassRegistry::add(name, [] { return static_cast<QObject *>(new AddRecordDialog); });
+        }
+        // The item pick list belongs to the master files; a plain list of items stands in where
+        // the program has none yet.
+        if (!rt::DefinitionRegistry::find(u"dw_browse_item"_s))
+            define(R"json({
+              "name": "dw_browse_item", "presentation": "grid",
+              "sql": "SELECT s_item_code, s_item_name, s_unit FROM item_master ORDER BY s_item_code",
+              "columns": [ { "name": "s_item_code", "type": "char(10)", "width": 300 },
+                           { "name": "s_item_name", "type": "char(80)", "width": 900 },
+                           { "name": "s_unit", "type": "char(5)", "width": 200 } ],
+              "bands": { "header": 80, "detail": 80 }
+            })json");
+    }
+    // The add-a-record dialog of that class returns `code` when it closes.
+    void dialogReturns(const QString &className, const QString &code)
+    {
+        const auto close = [code](rt::Window &w) { rt::CloseWithReturn(&w, code); };
+        user.modal().on(className, close);
+        user.modal().on(QString::fromLatin1(AddRecordDialog::staticMetaObject.className()), close);
+    }
+    QString supplierShown()
+    {
+        return QStringList{header(u"s_supplier_code"_s), header(u"s_supplier_name"_s), header(u"s_address_1"_s),
+                           header(u"s_address_2"_s)}
+            .join(u'|');
+    }
+    QString lineShown(int row)
+    {
+        return QStringList{text(*sheet->dw_1, row, u"s_item_code"_s), text(*sheet->dw_1, row, u"s_item_name"_s),
+                           text(*sheet->dw_1, row, u"s_unit"_s)}
+            .join(u'|');
+    }
+};
+
+TEST_F(ReceivingEntry, ATypedSupplierCodeIsCheckedAndFillsTheSupplier)
+{
+    open();
+    type(*sheet->dw_2, 1, u"s_supplier_code"_s, u"s001"_s);
+    EXPECT_EQ(supplierShown(), u"s001|Acme Hardware|12 Main St|Springfield"_s);
+    EXPECT_TRUE(askedCodes().isEmpty());
+
+    user.prompter().answer(1);
+    type(*sheet->dw_2, 1, u"s_supplier_code"_s, u"NOPE"_s);
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Supplier Code"_s});
+    EXPECT_EQ(supplierShown(), u"s001|Acme Hardware|12 Main St|Springfield"_s) << "the code is refused";
+
+    type(*sheet->dw_2, 1, u"s_supplier_code"_s, QString());
+    EXPECT_EQ(header(u"s_supplier_name"_s), u"Acme Hardware"_s) << "clearing keeps the name";
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(ReceivingEntry, ATypedItemCodeIsCheckedAndFillsTheLine)
+{
+    open();
+    type(*sheet->dw_1, 1, u"s_item_code"_s, u"NAIL"_s);
+    EXPECT_EQ(lineShown(1), u"NAIL|Nails 2in|BOX"_s);
+
+    type(*sheet->dw_1, 1, u"s_item_code"_s, u"BOLT"_s);
+    EXPECT_EQ(lineShown(1), u"BOLT|Bolts M8|KG"_s) << "an item without a unit shows KG";
+
+    user.prompter().answer(1);
+    type(*sheet->dw_1, 1, u"s_item_code"_s, u"NOPE"_s);
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(lineShown(1), u"BOLT|Bolts M8|KG"_s);
+
+    type(*sheet->dw_1, 1, u"s_item_code"_s, QString());
+    EXPECT_EQ(text(*sheet->dw_1, 1, u"s_item_name"_s), u"Bolts M8"_s);
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(ReceivingEntry, LineAmountsAndTheTotalFollowQuantityAndCost)
+{
+    open();
+    fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}, {u"GLUE"_s, u"3"_s, u"1.2"_s}});
+    EXPECT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s), u"10"_s);
+    EXPECT_EQ(text(*sheet->dw_1, 2, u"d_amount"_s), u"3.6"_s);
+    EXPECT_EQ(header(u"d_total_amount"_s), u"13.6"_s);
+
+    type(*sheet->dw_1, 2, u"d_qty"_s, u"5"_s);
+    EXPECT_EQ(text(*sheet->dw_1, 2, u"d_amount"_s), u"6"_s);
+    EXPECT_EQ(header(u"d_total_amount"_s), u"16"_s);
+
+    // A new item code or a deleted line leaves the figures until the next change of a quantity
+    // or cost (the save recomputes them, see the validation's tests).
+    type(*sheet->dw_1, 2, u"s_item_code"_s, u"BOLT"_s);
+    EXPECT_EQ(header(u"d_total_amount"_s), u"16"_s);
+    sheet->dw_1->SetRow(1);
+    sheet->ue_delete_row();
+    EXPECT_EQ(header(u"d_total_amount"_s), u"16"_s);
+    type(*sheet->dw_1, 1, u"d_unit_cost"_s, u"1.5"_s);
+    EXPECT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s), u"7.5"_s);
+    EXPECT_EQ(header(u"d_total_amount"_s), u"7.5"_s);
+}
+
+TEST_F(ReceivingEntry, TheSupplierPickListFillsTheSupplier)
+{
+    open();
+    chooseInBrowse(QString());
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_s_supplier_code"_s, 1));
+    EXPECT_EQ(browsed, QStringList{u"dw_browse_supplier/s_supplier_code"_s});
+    EXPECT_TRUE(header(u"s_supplier_name"_s) == u"null"_s) << "nothing chosen changes nothing";
+
+    chooseInBrowse(u"S002"_s);
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_s_supplier_code"_s, 1));
+    EXPECT_EQ(supplierShown(), u"S002|Bolt Brothers|3 Dock Rd|"_s);
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_terms"_s);
+    EXPECT_EQ(header(u"s_terms"_s), u"null"_s) << "the terms are not filled";
+
+    // F1 on the supplier code opens the same list.
+    chooseInBrowse(u"S001"_s);
+    sheet->dw_2->SetFocus();
+    sheet->dw_2->SetColumn(u"s_supplier_code"_s);
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F1);
+    EXPECT_EQ(supplierShown(), u"S001|Acme Hardware|12 Main St|Springfield"_s);
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(ReceivingEntry, TheItemPickListFillsTheLineItWasAskedFor)
+{
+    open();
+    sheet->ue_insert();
+    sheet->ue_insert();
+    chooseInBrowse(u"GLUE"_s);
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"p_search_s_item_code"_s, 2));
+    EXPECT_EQ(browsed, QStringList{u"dw_browse_item/s_item_code"_s});
+    EXPECT_EQ(lineShown(2), u"GLUE|Wood glue|BTL"_s);
+    EXPECT_EQ(lineShown(1), u"null|null|null"_s);
+    EXPECT_EQ(sheet->dw_1->store().getItemStatus(2, 0), rt::RowStatus::NewModified) << "the line will be saved";
+
+    // F1 on the item code of the current line; the unit is written as stored.
+    chooseInBrowse(u"BOLT"_s);
+    sheet->dw_1->SetFocus();
+    sheet->dw_1->SetRow(3);
+    sheet->dw_1->SetColumn(u"s_item_code"_s);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_F1);
+    EXPECT_EQ(sheet->dw_1->i_l_clicked_row, 3);
+    EXPECT_EQ(lineShown(3), u"BOLT|Bolts M8|  "_s);
+
+    // F1 in another column of the lines does nothing.
+    sheet->dw_1->SetColumn(u"d_qty"_s);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_F1);
+    EXPECT_EQ(browsed.size(), 2);
+}
+
+TEST_F(ReceivingEntry, TheAddDialogsFillOnlyARecordThatWasSaved)
+{
+    open();
+    // A new supplier the user did not save, and a code of blanks, change nothing.
+    for (const QString &code : {u"S003"_s, u"   "_s}) {
+        dialogReturns(u"w_m_supplier_with_return"_s, code);
+        ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
+        EXPECT_EQ(header(u"s_supplier_name"_s), u"null"_s);
+    }
+    exec({u"INSERT INTO supplier (s_supplier_code, s_supplier_name, s_address_1) VALUES ('S003', 'Cask & Co', 'Pier 9')"_s});
+    sheet->dw_2->SetColumn(u"dt_date"_s);
+    dialogReturns(u"w_m_supplier_with_return"_s, u"S003"_s);
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
+    EXPECT_EQ(supplierShown(), u"S003|Cask & Co|Pier 9|"_s);
+
+    dialogReturns(u"w_m_item_master_with_return"_s, u"ITM0000001"_s);
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"p_search_new_item_code"_s, 1));
+    EXPECT_EQ(lineShown(1), u"null|null|null"_s);
+    exec({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit) VALUES ('ITM0000001', 'Hinges', 'PR')"_s});
+    dialogReturns(u"w_m_item_master_with_return"_s, u"ITM0000001"_s);
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"p_search_new_item_code"_s, 1));
+    EXPECT_EQ(lineShown(1), u"ITM0000001|Hinges|PR"_s);
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(ReceivingEntry, NoPictureActsOnAPostedOrLockedForm)
+{
+    const QStringList pictures = {u"p_search_s_supplier_code"_s, u"p_search_new_supplier_code"_s};
+    const QStringList linePictures = {u"p_search_s_item_code"_s, u"p_search_new_item_code"_s};
+    storeDocument(u"REM0000007"_s, u"CL"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    open();
+    sheet->ue_retrieve(u"REM0000007"_s);
+    for (const QString &p : pictures)
+        EXPECT_TRUE(rt::testing::clickObject(*sheet->dw_2, p, 1));
+    for (const QString &p : linePictures)
+        EXPECT_TRUE(rt::testing::clickObject(*sheet->dw_1, p, 1));
+
+    // An open document on a form that was made read-only.
+    storeDocument(u"REM0000008"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    sheet->ue_retrieve(u"REM0000008"_s);
+    sheet->uf_enable_form(false);
+    for (const QString &p : pictures + linePictures)
+        sheet->ue_button_clicked(p);
+    EXPECT_TRUE(user.modal().opened().isEmpty());
+}
+
+TEST_F(ReceivingEntry, LeavingTheReferenceFormNumberGoesToTheLines)
+{
+    open();
+    type(*sheet->dw_2, 1, u"s_ref_form_no"_s, u"INV-77"_s);
+    EXPECT_EQ(header(u"s_ref_form_no"_s), u"INV-77"_s);
+    EXPECT_TRUE(sheet->dw_1->hasFocus() || sheet->dw_1->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s);
+}
+
+} // namespace
+} // namespace receivingtest
+
+#include "receiving_entry_input_test.moc"

@@ -1,0 +1,173 @@
+// Saving and posting a receiving document. A posting fills the posting controls, makes its
+// embedded master-row updates and saves the closed header with them in one transaction; it
+// either writes all of that once or nothing at all.
+#include "transaction/receiving/receiving_support.h"
+#include "transaction/receiving/w_receiving_entry.h"
+
+#include "core/events.h"
+#include "corvane/posting/ledger_controls.h"
+#include "db/transaction.h"
+#include "gridex/control/uo_dw.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An embedded update that must change exactly its one master row: an error or a missing row
+// fails the posting, never passes silently.
+bool changeOneRow(const QString &sql, const rt::SqlBinds &binds)
+{
+    return sqlca.execute(sql, binds) == 0 && sqlca.SQLNRows() == 1;
+}
+
+QVariant bound(const rt::Value &value)
+{
+    return value.toVariant();
+}
+
+bool hasChanges(const uo_dw &control)
+{
+    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
+}
+
+} // namespace
+
+long w_receiving_entry::ue_update()
+{
+    return uf_save_document(u"TRAN No."_s);
+}
+
+long w_receiving_entry::ue_post_form()
+{
+    switch (postingCheck()) {
+    case PostingCheck::Nothing:
+        return 0;
+    case PostingCheck::SaveFirst:
+        // The save gives the document its number and offers the posting itself.
+        rt::triggerEvent(this, "ue_update");
+        return 0;
+    case PostingCheck::Post:
+        break;
+    }
+    // Asked before anything is written: no write lock waits on the user.
+    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1)
+        return 0;
+
+    dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
+    sqlca.setAutoCommit(false);
+    // The write lock comes first: a second clerk's posting waits for this one to end, and every
+    // relative update below starts from what the other one committed.
+    const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+    if (systemNo.isEmpty() || !writePosting(systemNo)) {
+        undoPosting();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return 0;
+    }
+    // The save reports its own failure; it has rolled back every update above with it.
+    if (rt::triggerEvent(this, "ue_update") != 1) {
+        const bool changedElsewhere = dw_2->store().updateConflicted();
+        const QString number = receiving::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+        undoPosting();
+        // Another clerk posted or changed the document meanwhile: show it as it is stored.
+        if (changedElsewhere)
+            ue_retrieve(number);
+    }
+    return 0;
+}
+
+// Only a stored, unchanged document whose status is "OP" is posted. One with unsaved changes
+// (or a new one) is saved first, and that save offers the posting; a posted one is left alone.
+w_receiving_entry::PostingCheck w_receiving_entry::postingCheck()
+{
+    const int header = dw_2->GetRow();
+    if (header < 1 || receiving::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+        return PostingCheck::Nothing;
+    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
+    const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified
+                                      || *rowStatus == rt::RowStatus::DataModified);
+    if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
+        return PostingCheck::SaveFirst;
+    return PostingCheck::Post;
+}
+
+bool w_receiving_entry::writePosting(const QString &a_s_system_no)
+{
+    const int header = dw_2->GetRow();
+    const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
+    const rt::Value supplier = dw_2->GetItemString(header, u"s_supplier_code"_s);
+    const rt::Value number = dw_2->GetItemString(header, u"s_tran_no"_s);
+    const rt::Value location = dw_2->GetItemString(header, u"s_location_code"_s);
+
+    const int lines = dw_1->RowCount();
+    for (int line = 1; line <= lines; ++line) {
+        const rt::Value qty = dw_1->GetItemDecimal(line, u"d_qty"_s);
+        const rt::Value cost = dw_1->GetItemDecimal(line, u"d_unit_cost"_s);
+        const rt::Value amount = dw_1->GetItemDecimal(line, u"d_amount"_s);
+        const rt::Value item = dw_1->GetItemString(line, u"s_item_code"_s);
+
+        const int payable = dw_accounts_payable->InsertRow(0);
+        dw_accounts_payable->SetItem(payable, u"s_system_tran_no"_s, a_s_system_no);
+        dw_accounts_payable->SetItem(payable, u"i_no"_s, line);
+        dw_accounts_payable->SetItem(payable, u"s_ref_tran_no"_s, number);
+        dw_accounts_payable->SetItem(payable, u"s_supplier_code"_s, supplier);
+        dw_accounts_payable->SetItem(payable, u"dt_date"_s, date);
+        dw_accounts_payable->SetItem(payable, u"c_in_out"_s, u"I"_s);
+        dw_accounts_payable->SetItem(payable, u"c_type"_s, u"RCV"_s);
+        dw_accounts_payable->SetItem(payable, u"d_amount"_s, amount);
+        dw_accounts_payable->SetItem(payable, u"d_remaining_balance"_s, amount);
+        dw_accounts_payable->SetItem(payable, u"s_ref_rcv_no"_s, number);
+
+        const int layer = dw_inv->InsertRow(0);
+        dw_inv->SetItem(layer, u"s_system_tran_no"_s, a_s_system_no);
+        dw_inv->SetItem(layer, u"i_no"_s, line);
+        dw_inv->SetItem(layer, u"s_item_code"_s, item);
+        dw_inv->SetItem(layer, u"s_location_code"_s, location);
+        dw_inv->SetItem(layer, u"dt_date"_s, date);
+        dw_inv->SetItem(layer, u"s_ref_tran_no"_s, number);
+        dw_inv->SetItem(layer, u"c_type"_s, u"RCV"_s);
+        dw_inv->SetItem(layer, u"c_in_out"_s, u"I"_s);
+        dw_inv->SetItem(layer, u"d_qty"_s, qty);
+        dw_inv->SetItem(layer, u"d_remaining_qty"_s, qty);
+        dw_inv->SetItem(layer, u"d_unit_cost"_s, cost);
+        dw_inv->SetItem(layer, u"d_amount"_s, amount);
+        dw_inv->SetItem(layer, u"s_ref_rcv_no"_s, number);
+
+        // The item's last cost is the one its new layer holds.
+        if (!changeOneRow(u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,
+                          {bound(dw_inv->GetItemDecimal(layer, u"d_unit_cost"_s)), bound(item)}))
+            return false;
+    }
+
+    // Balance and stock rise by what this document adds to the figure stored now, never to a
+    // figure read earlier, so another clerk's posting in between is kept.
+    const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
+    if (!changeOneRow(u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
+                      u"WHERE s_supplier_code = ?"_s,
+                      {bound(total), bound(supplier)}))
+        return false;
+    for (int line = 1; line <= dw_1->RowCount(); ++line) {
+        if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
+                          u"WHERE s_item_code = ?"_s,
+                          {bound(dw_1->GetItemDecimal(line, u"d_qty"_s)),
+                           bound(dw_1->GetItemString(line, u"s_item_code"_s))}))
+            return false;
+    }
+    return true;
+}
+
+// Everything the posting did goes: its transaction first (before any message is shown), then
+// the closed status of the header item and the rows of the posting controls, so no later save
+// can write any of it.
+void w_receiving_entry::undoPosting()
+{
+    sqlca.rollback();
+    const int header = dw_2->GetRow();
+    if (header >= 1) {
+        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
+        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    resetPostingControls();
+}

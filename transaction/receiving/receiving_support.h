@@ -1,0 +1,44 @@
+#pragma once
+// Small steps the receiving form repeats: pick lists and add-record dialogs opened modally,
+// the single-row master lookups, and calls to windows found by title.
+#include <QString>
+
+class uo_dw;
+namespace rt {
+class Window;
+}
+
+namespace receiving {
+
+// Opens w_browse over `list` with `column` as its key and returns the chosen key; "" when
+// nothing was chosen or the list could not be opened.
+QString browse(rt::Window &parent, const QString &list, const QString &column);
+// Opens an add-a-record dialog without a parameter and returns the code it gives back; ""
+// when it gives none (or cannot be opened).
+QString openForCode(rt::Window &parent, const QString &className);
+
+// A master row read by code: SQLCode 0 found, 100 not found, -1 database error; the values
+// start empty and stay empty unless found.
+struct Supplier
+{
+    int sqlCode = 0;
+    QString name, address1, address2;
+};
+Supplier findSupplier(const QString &code);
+
+struct Item
+{
+    int sqlCode = 0;
+    QString code, name, unit;
+};
+Item findItem(const QString &code);
+
+// The item's text in the row, blanks trimmed; "" for null or a bad row.
+QString trimmedText(const uo_dw &control, int row, const QString &column);
+
+// Triggers the event when the window has it (tutorial sheets are not part of the program).
+void triggerIfPresent(rt::Window *window, const char *event);
+// w_mdi's ue_triggerevent_to_window on the frame, when the frame has it.
+void tellTutorialSheets(rt::Window *frame, const QString &title, const QString &event);
+
+} // namespace receiving

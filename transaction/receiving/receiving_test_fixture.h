@@ -1,0 +1,173 @@
+#pragma once
+// Shared by the receiving form's tests: the sheet fixture's database and frame with a few
+// suppliers, items and locations, app.ini naming the default location, the form opened as a
+// clerk opens it, and helpers that type into it and read back what is stored.
+#include "core/events.h"
+#include "core/ini_file.h"
+#include "core/message.h"
+#include "corvane/posting/books_check.h"
+#include "ui/menu.h"
+#include "utility/outside/w_browse.h"
+#include "testing/data_window_driver.h"
+#include "testing/qt_printers.h"
+#include "transaction/receiving/w_receiving_entry.h"
+#include "utility/misc/app_globals.h"
+#include "window/header_detail/header_detail_controls.h"
+#include "window/sheet/sheet_test_fixture.h"
+
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace receivingtest {
+
+using namespace Qt::StringLiterals;
+
+class ReceivingFixture : public window::testing::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        gs_back_color = u"14408667"_s;
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u"MAIN"_s), 1);
+        exec({
+            u"INSERT INTO supplier (s_supplier_code, s_supplier_name, s_address_1, s_address_2, d_balance) VALUES"
+            " ('S001', 'Acme Hardware', '12 Main St', 'Springfield', 100),"
+            " ('S002', 'Bolt Brothers', '3 Dock Rd', NULL, NULL)"_s,
+            u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost, d_stock_on_hand) VALUES"
+            " ('NAIL', 'Nails 2in', 'BOX', 1.5, 10),"
+            " ('BOLT', 'Bolts M8', '  ', 2, 0),"
+            " ('GLUE', 'Wood glue', 'BTL', 4, 3)"_s,
+            u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
+        });
+    }
+    void TearDown() override
+    {
+        sheet.clear();
+        SheetFixture::TearDown();
+        gs_back_color.clear();
+        gs_tutorial_index_file.clear();
+        gb_tutorial_on = false;
+    }
+
+    // Opens the form from the frame, as the menu does, and lets its posted events run.
+    w_receiving_entry *open()
+    {
+        sheet = openSheet<w_receiving_entry>(u"w_receiving_entry"_s);
+        rt::Yield();
+        return sheet;
+    }
+
+    // Types `text` into the column of the row and leaves the field with Tab, as a clerk does.
+    void type(uo_dw &control, int row, const QString &column, const QString &text)
+    {
+        control.SetFocus();
+        control.SetRow(row);
+        control.SetColumn(column);
+        rt::testing::typeText(control, text);
+        rt::testing::pressKey(control, Qt::Key_Tab);
+        rt::Yield();
+    }
+    // A supplier and lines typed into the new form: each line item, quantity, unit cost.
+    void fill(const QString &supplier, const QList<QStringList> &lines)
+    {
+        type(*sheet->dw_2, 1, u"s_supplier_code"_s, supplier);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (sheet->dw_1->RowCount() < i + 1)
+                sheet->ue_insert();
+            type(*sheet->dw_1, i + 1, u"s_item_code"_s, lines[i][0]);
+            type(*sheet->dw_1, i + 1, u"d_qty"_s, lines[i][1]);
+            type(*sheet->dw_1, i + 1, u"d_unit_cost"_s, lines[i][2]);
+        }
+    }
+
+    // A stored document with its lines (item, quantity, unit cost); amounts and the total are
+    // the lines' products.
+    void storeDocument(const QString &number, const QString &status, const QString &supplier,
+                       const QList<QStringList> &lines, const QString &location = u"MAIN"_s)
+    {
+        QStringList sql{u"INSERT INTO receiving_hdr (s_tran_no, dt_date, s_supplier_code, s_location_code, "
+                        "c_status, s_ref_form_no, s_terms, d_total_amount, s_prepared_by) VALUES "
+                        "('%1', '2024-05-01 10:30:00', '%2', '%3', '%4', 'INV-77', '30 days', 0, 'ann')"_s
+                            .arg(number, supplier, location, status)};
+        for (const QStringList &l : lines) {
+            sql << u"INSERT INTO receiving_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount) "
+                   "VALUES ('%1', '%2', %3, %4, %3 * %4)"_s.arg(number, l[0], l[1], l[2]);
+        }
+        sql << u"UPDATE receiving_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
+               "FROM receiving_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
+        exec(sql);
+    }
+
+    // w_browse, when it opens, records its list and key column, then the row whose key is
+    // `choice` is chosen; without such a row (or for "") the list is closed without a choice.
+    void chooseInBrowse(const QString &choice)
+    {
+        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
+            auto *lookup = qobject_cast<w_browse *>(&w);
+            ASSERT_NE(lookup, nullptr);
+            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
+            const int row = choice.isEmpty() ? 0 : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
+                                                                                lookup->dw_1->RowCount());
+            if (row > 0) {
+                lookup->dw_1->SetRow(row);
+                lookup->ue_select();
+            } else {
+                w.Close();
+            }
+        });
+    }
+
+    // Each switched command of the sheet menu as "on" or "off".
+    QString commandStates()
+    {
+        QStringList states;
+        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
+            if (entry->tag().isEmpty())
+                continue;
+            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
+            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
+        }
+        return states.join(u", "_s);
+    }
+
+    // Every row of a query on a connection of the test's own, as "a|b|c".
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        std::optional<QSqlQuery> q = db.transaction().query(sql);
+        EXPECT_TRUE(q.has_value()) << qPrintable(db.transaction().SQLErrText());
+        while (q && q->next()) {
+            QStringList fields;
+            for (int i = 0; i < q->record().count(); ++i)
+                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+    QString value(const QString &sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? u"<none>"_s : r.first();
+    }
+    // The books as every posting test checks them: layers, payables and the documents.
+    QStringList books()
+    {
+        return corvane::testing::booksCheck(
+            db.transaction(),
+            {{u"receiving_hdr"_s, u"accounts_payable"_s, u"RCV"_s, u"d_total_amount"_s},
+             {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s}});
+    }
+    QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
+    static QString text(const uo_dw &control, int row, const QString &column)
+    {
+        const rt::Value v = control.GetItemString(row, column);
+        return v.isNull() ? u"null"_s : v.toString();
+    }
+
+    QPointer<w_receiving_entry> sheet;
+    QStringList browsed;
+};
+
+} // namespace receivingtest

@@ -1,0 +1,230 @@
+#include "transaction/receiving/receiving_test_fixture.h"
+
+#include "testing/fault_injection.h"
+
+#include <functional>
+#include <ostream>
+
+namespace receivingtest {
+namespace {
+
+class ReceivingValidation : public ReceivingFixture
+{
+public:
+    // A line set by the program as a clerk's typing would leave it.
+    void line(int row, const rt::Value &item, const rt::Value &qty, const rt::Value &cost)
+    {
+        while (sheet->dw_1->RowCount() < row)
+            sheet->ue_insert();
+        sheet->dw_1->SetItem(row, u"s_item_code"_s, item);
+        sheet->dw_1->SetItem(row, u"d_qty"_s, qty);
+        sheet->dw_1->SetItem(row, u"d_unit_cost"_s, cost);
+    }
+
+protected:
+    // The "REM" counter and its lock, as "last number|locked".
+    QString counter()
+    {
+        return value(u"SELECT COALESCE(s_last_tran_no, '') || '|' || c_locked FROM transaction_parameter "
+                     "WHERE s_form_name = 'REM'"_s);
+    }
+    // Saves from the menu; the number message is answered, the posting declined.
+    void save()
+    {
+        user.prompter().answer(1);
+        user.prompter().answer(2);
+        frame->ue_update();
+        rt::Yield();
+    }
+};
+
+struct RefusedCase
+{
+    const char *name;
+    std::function<void(ReceivingValidation &, w_receiving_entry &)> prepare;
+    QString code;
+    QString extra;
+    QString control; // where the cursor goes: "dw_2" or "dw_1", with the row and column
+    int row;
+    QString column;
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+
+class RefusedSave : public ReceivingValidation, public ::testing::WithParamInterface<RefusedCase>
+{
+};
+
+const rt::Value kNull = rt::Value::null(rt::ValueType::Decimal);
+
+const RefusedCase kRefused[] = {
+    {"BlankSupplier",
+     [](ReceivingValidation &t, w_receiving_entry &w) {
+         w.dw_2->SetItem(1, u"s_supplier_code"_s, u"   "_s);
+         t.line(1, u"NAIL"_s, 1, 1);
+     },
+     u"SYS0000003"_s, u"Supplier Code"_s, u"dw_2"_s, 1, u"s_supplier_code"_s},
+    {"ItemCodesAreCheckedBeforeQuantities",
+     [](ReceivingValidation &t, w_receiving_entry &w) {
+         w.dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
+         t.line(1, u"NAIL"_s, -1, 1);
+         t.line(2, u" "_s, 1, 1);
+     },
+     u"SYS0000003"_s, u"Item code"_s, u"dw_1"_s, 2, u"s_item_code"_s},
+    {"NegativeQuantity",
+     [](ReceivingValidation &t, w_receiving_entry &w) {
+         w.dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
+         t.line(1, u"NAIL"_s, 1, 1);
+         t.line(2, u"GLUE"_s, rt::Decimal::parse(u"-0.01"_s).value(), -5);
+     },
+     u"SYS0000011"_s, u"Quantity."_s, u"dw_1"_s, 2, u"d_qty"_s},
+    {"MissingQuantity",
+     [](ReceivingValidation &t, w_receiving_entry &w) {
+         w.dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
+         t.line(1, u"NAIL"_s, kNull, 1);
+     },
+     u"SYS0000011"_s, u"Quantity."_s, u"dw_1"_s, 1, u"d_qty"_s},
+    {"NegativeUnitCost",
+     [](ReceivingValidation &t, w_receiving_entry &w) {
+         w.dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
+         t.line(1, u"NAIL"_s, 1, rt::Decimal::parse(u"-0.01"_s).value());
+     },
+     u"SYS0000011"_s, u"Unit cost"_s, u"dw_1"_s, 1, u"d_unit_cost"_s},
+};
+
+TEST_P(RefusedSave, NothingIsWrittenAndTheCursorGoesToTheField)
+{
+    const RefusedCase &c = GetParam();
+    open();
+    c.prepare(*this, *sheet);
+    user.prompter().answer(1);
+    frame->ue_update();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{c.code});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{c.extra});
+    const uo_dw &control = c.control == u"dw_2" ? static_cast<uo_dw &>(*sheet->dw_2) : *sheet->dw_1;
+    EXPECT_EQ(control.GetRow(), c.row);
+    EXPECT_EQ(control.GetColumnName(), c.column);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
+    EXPECT_EQ(counter(), u"|Y"_s) << "no number was stored; the form keeps its lock";
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedSave, ::testing::ValuesIn(kRefused),
+                         [](const auto &param) { return std::string(param.param.name); });
+
+TEST_F(ReceivingValidation, ADocumentWithoutLinesGetsAFreshLineAfterTheMessage)
+{
+    open();
+    type(*sheet->dw_2, 1, u"s_supplier_code"_s, u"S001"_s);
+    sheet->ue_insert();
+    user.prompter().answer(1);
+    frame->ue_update();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000009"_s});
+    EXPECT_EQ(sheet->dw_1->RowCount(), 0) << "the untouched lines are gone";
+    rt::Yield();
+    ASSERT_EQ(sheet->dw_1->RowCount(), 1);
+    EXPECT_EQ(sheet->dw_1->store().getItemStatus(1, 0), rt::RowStatus::New);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
+}
+
+TEST_F(ReceivingValidation, UntouchedLinesAreDroppedAndZeroIsAccepted)
+{
+    open();
+    sheet->dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
+    line(1, u"NAIL"_s, 0, 2);
+    sheet->ue_insert();
+    line(3, u"GLUE"_s, 3, 0);
+    sheet->ue_insert();
+    sheet->ue_insert();
+    save();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s}));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_qty, d_unit_cost, d_amount FROM receiving_dtl ORDER BY 1"_s),
+              (QStringList{u"GLUE|3|0|0"_s, u"NAIL|0|2|0"_s}));
+}
+
+TEST_F(ReceivingValidation, TheFinalNumberIsDrawnAtTheFirstSave)
+{
+    open();
+    EXPECT_EQ(header(u"s_tran_no"_s), u"REM0000001"_s);
+    // Another clerk saved a document under that number meanwhile.
+    exec({u"UPDATE transaction_parameter SET s_last_tran_no = 'REM0000001' WHERE s_form_name = 'REM'"_s});
+    fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}, {u"GLUE"_s, u"1"_s, u"6"_s}});
+    save();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s}));
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"TRAN No."_s, u"REM0000002"_s}));
+    EXPECT_EQ(rows(u"SELECT s_tran_no FROM receiving_hdr UNION ALL SELECT s_tran_no FROM receiving_dtl"_s),
+              (QStringList{u"REM0000002"_s, u"REM0000002"_s, u"REM0000002"_s}));
+    EXPECT_EQ(counter(), u"REM0000002|N"_s) << "the number is stored and the lock released with the document";
+    EXPECT_EQ(header(u"s_tran_no"_s), u"REM0000002"_s);
+
+    // A later save of the same document keeps its number and leaves the counter alone.
+    exec({u"UPDATE transaction_parameter SET s_last_tran_no = 'REM0000005' WHERE s_form_name = 'REM'"_s});
+    type(*sheet->dw_2, 1, u"s_remarks"_s, u"second delivery"_s);
+    user.prompter().answer(2);
+    frame->ue_update();
+    rt::Yield();
+    EXPECT_EQ(askedCodes().mid(2), QStringList{u"SYS0000016"_s}) << "no number message";
+    EXPECT_EQ(value(u"SELECT s_remarks FROM receiving_hdr WHERE s_tran_no = 'REM0000002'"_s), u"second delivery"_s);
+    EXPECT_EQ(counter(), u"REM0000005|N"_s);
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(ReceivingValidation, ANumberThatCannotBeStoredStopsTheSave)
+{
+    open();
+    fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    // The counter's read, the lock, then the counter's write.
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        user.prompter().answer(1);
+        {
+            rt::testing::FaultInjection fault(sqlca, k);
+            frame->ue_update();
+            EXPECT_TRUE(fault.fired());
+        }
+        rt::Yield();
+        EXPECT_EQ(askedCodes().last(), u"SYS0000001"_s);
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
+        EXPECT_EQ(counter(), u"|Y"_s);
+        EXPECT_FALSE(sqlca.inTransaction());
+        EXPECT_FALSE(sheet->i_b_send_update_message);
+    }
+    save();
+    EXPECT_EQ(value(u"SELECT s_tran_no FROM receiving_hdr"_s), u"REM0000001"_s) << "the retry saves";
+    EXPECT_EQ(counter(), u"REM0000001|N"_s);
+}
+
+TEST_F(ReceivingValidation, TheSaveTakesEveryAmountFromTheLinesAsStored)
+{
+    open();
+    fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    sheet->dw_2->SetItem(1, u"d_total_amount"_s, 999);
+    // A quantity still in the edit when Save is chosen from the menu.
+    sheet->dw_1->SetFocus();
+    sheet->dw_1->SetRow(1);
+    sheet->dw_1->SetColumn(u"d_qty"_s);
+    rt::testing::typeText(*sheet->dw_1, u"6"_s);
+    save();
+    EXPECT_EQ(rows(u"SELECT d_qty, d_amount FROM receiving_dtl"_s), QStringList{u"6|15"_s});
+    EXPECT_EQ(value(u"SELECT d_total_amount FROM receiving_hdr"_s), u"15"_s);
+}
+
+TEST_F(ReceivingValidation, ThePayablesOfAPostingAddUpToTheTotalAtFourPlaces)
+{
+    open();
+    // Each line comes to 0.00005: stored as 0.0001, so the total is their sum, 0.0002.
+    fill(u"S001"_s, {{u"NAIL"_s, u"0.0001"_s, u"0.5"_s}, {u"GLUE"_s, u"0.0001"_s, u"0.5"_s}});
+    user.prompter().answer(1);
+    user.prompter().answer(1);
+    user.prompter().answer(2);
+    frame->ue_update();
+    rt::Yield();
+    EXPECT_EQ(value(u"SELECT printf('%.4f', d_total_amount) FROM receiving_hdr"_s), u"0.0002"_s);
+    EXPECT_EQ(rows(u"SELECT printf('%.4f', d_amount) FROM accounts_payable ORDER BY i_no"_s),
+              (QStringList{u"0.0001"_s, u"0.0001"_s}));
+    EXPECT_EQ(books(), QStringList());
+}
+
+} // namespace
+} // namespace receivingtest

@@ -1,0 +1,344 @@
+#include "transaction/receiving/w_receiving_entry.h"
+
+#include "core/events.h"
+#include "core/ini_file.h"
+#include "core/message.h"
+#include "corvane/posting/ledger_controls.h"
+#include "db/transaction.h"
+#include "gridex/control/uo_dw.h"
+#include "transaction/receiving/receiving_support.h"
+#include "ui/class_registry.h"
+#include "ui/help_viewer.h"
+#include "ui/mdi_frame.h"
+#include "ui/picture.h"
+#include "ui/shape_controls.h"
+#include "ui/window_open.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "utility/outside/str_pass_rpt.h"
+#include "utility/outside/uo_easy_bar.h"
+#include "utility/outside/w_print_preview.h"
+#include "window/base/window_base.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+RT_REGISTER_WINDOW(w_receiving_entry)
+
+namespace {
+
+bool sameUser(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+w_receiving_entry::w_receiving_entry()
+{
+    setTitle(u"Receiving Entry"_s);
+    Resize(3328, 1716);
+
+    dw_2->setDataObject(u"dw_receiving_hdr"_s);
+    dw_2->place(302, 96, 2950, 544);
+
+    // The band above the lines, and the lines with their group box below it.
+    p_2 = new rt::Picture(u"p_2"_s, this);
+    p_2->place(27, 680, 3237, 64);
+    p_2->setPictureName(u"bar-details.gif"_s);
+    gb_1->setY(748);
+    dw_1->setDataObject(u"dw_receiving_dtl"_s);
+    dw_1->setY(768);
+
+    // Posting controls: never shown, written only by the linked save.
+    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_accounts_payable = new uo_dw(u"dw_accounts_payable"_s, this);
+    dw_accounts_payable->setDataObject(u"dw_accounts_payable"_s);
+    dw_accounts_payable->hide();
+
+    uo_1 = new uo_easy_bar(u"uo_1"_s, this);
+    uo_1->place(2800, 4, 452, 88);
+    uo_1->uf_save_only();
+
+    installControlScripts();
+}
+
+void w_receiving_entry::installControlScripts()
+{
+    const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
+    const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
+    rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
+        return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2));
+    });
+    rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
+        return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
+    });
+    rt::setScript(dw_1, "ue_after_item_changed",
+                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
+    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
+        return dw_2_ue_key_down(number(a, 0), number(a, 1));
+    });
+    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
+        return dw_1_ue_key_down(number(a, 0), number(a, 1));
+    });
+    // Enter moves on like Tab, and likewise adds a line only when it leaves the last field.
+    rt::setScript(dw_1, "ue_send_tab", [this](const rt::EventArgs &) {
+        rt::triggerEvent(dw_1, "ue_check_new_row");
+        dw_1->SendTab();
+        return 0L;
+    });
+    rt::setScript(dw_1, "ue_validate",
+                  [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+}
+
+long w_receiving_entry::open()
+{
+    a_w_header_detail::open();
+    dw_2->SetFocus();
+    return 0;
+}
+
+// Replaces the window base's placement: the form stays where the frame put it.
+long w_receiving_entry::ue_open()
+{
+    uo_1->uf_save_only();
+    dw_1->uf_link_to(*dw_2);
+    dw_1->uf_link_to(*dw_accounts_payable);
+    dw_1->uf_link_to(*dw_inv);
+
+    if (gb_tutorial_on) {
+        rt::Window *mdi = window::frameFor(*this);
+        if (gs_tutorial_index_file == u"formoverview-index.txt") {
+            if (auto *frame = qobject_cast<rt::MdiFrame *>(mdi)) {
+                for (rt::Window *sheet : frame->sheets()) {
+                    if (sheet->Title() != u"Tutorial - formoverview-index.txt")
+                        continue;
+                    bringToTop();
+                    receiving::triggerIfPresent(sheet, "ue_refresh_tutorial");
+                    receiving::triggerIfPresent(sheet, "ue_go_right");
+                }
+            }
+        } else if (gs_tutorial_index_file == u"tutorial-index-part7.txt") {
+            gs_tutorial_index_file = u"tutorial-index-part8.txt"_s;
+            receiving::tellTutorialSheets(mdi, u"Tutorial - tutorial-index-part2.txt"_s,
+                                          u"ue_refresh_tutorial"_s);
+            bringToTop();
+        }
+    }
+
+    rt::triggerEvent(this, "ue_new_form");
+    if (gs_user_level == u"basic")
+        rt::triggerEvent(this, "ue_change_to_basic_mode");
+    return 0;
+}
+
+long w_receiving_entry::ue_new_form()
+{
+    // Another user holds the numbering lock: the form keeps what it shows, read-only.
+    if (uf_locked_by_other(formCode()))
+        return 0;
+
+    dw_1->Reset();
+    dw_2->Reset();
+    // Rows a failed posting left behind never travel with another document.
+    resetPostingControls();
+    const int row = dw_2->InsertRow(0);
+
+    const QString location =
+        rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
+    QVariantList found;
+    const int code = sqlca.selectInto(
+        u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s, {location}, found);
+    if (code != -1) {
+        dw_2->SetItem(row, u"s_location_name"_s,
+                      code == 0 ? found.value(0).toString() : QString());
+        dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
+    }
+    // The proposed number; the save draws the final one.
+    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode(), true, false));
+    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
+    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
+    dw_2->SetItem(row, u"s_location_code"_s, location);
+    // An untouched new form has nothing to save and asks nothing on close.
+    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+
+    rt::triggerEvent(this, "ue_insert");
+    dw_2->SetFocus();
+    dw_2->SetColumn(u"dt_date"_s);
+    uf_set_document_state(DocumentState::NewForm);
+    return 0;
+}
+
+long w_receiving_entry::ue_insert()
+{
+    const int row = dw_1->InsertRow(0);
+    if (row < 1)
+        return 0;
+    dw_1->SetItem(row, u"s_tran_no"_s, dw_2->GetItemString(dw_2->GetRow(), u"s_tran_no"_s));
+    // A line nobody types into is never saved.
+    dw_1->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    dw_1->SetFocus();
+    dw_1->SetRow(row);
+    dw_1->ScrollToRow(row);
+    dw_1->SetColumn(u"s_item_code"_s);
+    return 0;
+}
+
+long w_receiving_entry::ue_retrieve(const QString &a_s_value)
+{
+    if (a_s_value.isNull() || a_s_value.trimmed().isEmpty())
+        return 0;
+    resetPostingControls();
+    if (dw_2->Retrieve({rt::Value(a_s_value)}) < 1)
+        return 0;
+    dw_1->Retrieve({rt::Value(a_s_value)});
+    uf_set_state_from_status();
+    return 0;
+}
+
+long w_receiving_entry::ue_browse()
+{
+    const QString chosen = receiving::browse(*this, u"dw_browse_received"_s, u"s_tran_no"_s);
+    if (!chosen.isEmpty())
+        ue_retrieve(chosen);
+    return 0;
+}
+
+long w_receiving_entry::ue_delete_form()
+{
+    a_w_header_detail::ue_delete_form();
+    const int header = dw_2->GetRow();
+    if (header < 1)
+        return 0;
+    const auto status = dw_2->store().getItemStatus(header, 0);
+    if (status && *status == rt::RowStatus::New)
+        return 0;
+    if (receiving::trimmedText(*dw_2, header, u"c_status"_s) == u"CL")
+        return 0;
+    if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
+        return 0;
+
+    const QString number = receiving::trimmedText(*dw_2, header, u"s_tran_no"_s);
+    sqlca.setAutoCommit(false);
+    bool deleted = true;
+    for (int line = dw_1->RowCount(); line >= 1; --line) {
+        if (dw_1->DeleteRow(line) == -1) {
+            deleted = false;
+            break;
+        }
+    }
+    if (deleted)
+        deleted = dw_2->DeleteRow(header) == 1;
+    if (!deleted) {
+        // Nothing was sent: show the document as it is stored again.
+        ue_retrieve(number);
+        return 0;
+    }
+
+    // Header and lines go in one transaction, under the write lock, and only while the stored
+    // document is still open: a document another clerk has posted meanwhile stays.
+    QVariantList stored;
+    const bool locked = sqlca.begin() == 0;
+    const int found = locked ? sqlca.selectInto(u"SELECT c_status FROM receiving_hdr "
+                                                u"WHERE s_tran_no = ?"_s,
+                                                {number}, stored)
+                             : -1;
+    if (found == -1) {
+        sqlca.rollback();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        ue_retrieve(number);
+        return 0;
+    }
+    if (found == 0 && stored.value(0).toString().trimmed() == u"CL") {
+        sqlca.rollback();
+        ue_retrieve(number);
+        return 0;
+    }
+    // The save reports its own failure and rolls everything back.
+    if (dw_1->uf_update_all(false) != 1) {
+        ue_retrieve(number);
+        return 0;
+    }
+    rt::triggerEvent(this, "ue_new_form");
+    return 0;
+}
+
+long w_receiving_entry::ue_unlock_form()
+{
+    if (releaseFormLock())
+        gnv_misc->msgbox(u"SYS0000015"_s);
+    return 0;
+}
+
+bool w_receiving_entry::releaseFormLock()
+{
+    // A lock release commits only itself: it never runs over someone else's pending work.
+    if (sqlca.inTransaction()) {
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return false;
+    }
+    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
+                      u"WHERE s_form_name = ?"_s,
+                      {formCode()})
+            == -1
+        || sqlca.commit() != 0) {
+        sqlca.rollback();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return false;
+    }
+    return true;
+}
+
+void w_receiving_entry::resetPostingControls()
+{
+    dw_inv->Reset();
+    dw_accounts_payable->Reset();
+}
+
+long w_receiving_entry::ue_print()
+{
+    str_pass_rpt parm;
+    const rt::Value number = dw_2->GetItemString(dw_2->GetRow(), u"s_tran_no"_s);
+    parm.s_param1 = number.isNull() ? QString() : number.toString();
+    parm.s_dw = u"r_receiving_entry"_s;
+    if (w_print_preview *open = w_print_preview::current())
+        open->Close();
+    QPointer<rt::Window> preview;
+    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s, this);
+    return 0;
+}
+
+long w_receiving_entry::ue_help()
+{
+    rt::ShowHelp(u"manual/help.hlp"_s, rt::HelpCommand::Keyword, u"Receiving Entry"_s);
+    return 0;
+}
+
+long w_receiving_entry::ue_close()
+{
+    // Closing from here raises the close event, which raises ue_close again: those steps run
+    // once, in the outer call.
+    if (m_closing)
+        return 0;
+    m_closing = true;
+    a_w_header_detail::ue_close();
+
+    if (gb_tutorial_on) {
+        rt::Window *mdi = window::frameFor(*this);
+        if (gs_tutorial_index_file == u"tutorial-index-part2.txt") {
+            receiving::tellTutorialSheets(mdi, u"Ludmox Tutorial"_s, u"ue_close"_s);
+            receiving::tellTutorialSheets(mdi, u"Form Explorer"_s, u"activate"_s);
+        } else if (gs_tutorial_index_file == u"tutorial-index-part8.txt") {
+            gs_tutorial_index_file = u"tutorial-index-part9.txt"_s;
+            receiving::tellTutorialSheets(mdi, u"Form Explorer"_s, u"activate"_s);
+        }
+    }
+
+    if (gnv_misc) {
+        const QString holder = gnv_misc->locked_user_name(formCode());
+        if (!holder.isEmpty() && sameUser(holder, gs_user_name))
+            releaseFormLock();
+    }
+    m_closing = false;
+    return 0;
+}
