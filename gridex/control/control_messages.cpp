@@ -1,5 +1,10 @@
 #include "gridex/control/control_messages.h"
 
+#include "gridex/control/unit_of_work.h"
+
+#include <utility>
+#include <vector>
+
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "ui/prompter.h"
@@ -20,9 +25,26 @@ QString databaseErrorText(long sqldbcode, const QString &sqlerrtext, const QStri
            + u". The SQL Code is "_s + sqlsyntax;
 }
 
+namespace {
+std::vector<std::pair<QString, QString>> g_held; // code, extra text
+}
+
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax)
 {
-    showMessage(databaseErrorCode(sqldbcode), databaseErrorText(sqldbcode, sqlerrtext, sqlsyntax));
+    const QString code = databaseErrorCode(sqldbcode);
+    const QString extra = databaseErrorText(sqldbcode, sqlerrtext, sqlsyntax);
+    if (UnitOfWork::holdsMessages()) {
+        g_held.emplace_back(code, extra);
+        return;
+    }
+    showMessage(code, extra);
+}
+
+void showHeldMessages()
+{
+    const std::vector<std::pair<QString, QString>> held = std::exchange(g_held, {});
+    for (const auto &[code, extra] : held)
+        showMessage(code, extra);
 }
 
 void showMessage(const QString &code, const QString &extra)

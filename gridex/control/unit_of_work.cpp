@@ -7,12 +7,27 @@ using namespace Qt::StringLiterals;
 
 namespace gridex {
 
+namespace {
+int g_openUnits = 0;
+}
+
+UnitOfWork::UnitOfWork(rt::Transaction &transaction) : m_transaction(transaction) { ++g_openUnits; }
+
+bool UnitOfWork::holdsMessages() { return g_openUnits > 0; }
+
+void UnitOfWork::end()
+{
+    m_ended = true;
+    if (--g_openUnits == 0)
+        showHeldMessages();
+}
+
 bool UnitOfWork::commit()
 {
     if (m_ended)
         return false;
     if (m_transaction.commit() == 0) {
-        m_ended = true;
+        end();
         return true;
     }
     // Read before the ROLLBACK replaces them.
@@ -27,8 +42,8 @@ void UnitOfWork::rollback()
 {
     if (m_ended)
         return;
-    m_ended = true;
     m_transaction.rollback();
+    end();
 }
 
 } // namespace gridex

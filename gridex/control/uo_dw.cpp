@@ -259,8 +259,10 @@ int uo_dw::uf_update()
         }
     }
 
+    // Whatever is pending on sqlca belongs to this save: it is rolled back with a refusal.
     gridex::UnitOfWork work(sqlca);
     if (missing) {
+        work.rollback();
         gridex::showMessage(u"SYS0000003"_s, missingLabel);
         return -1;
     }
@@ -270,6 +272,7 @@ int uo_dw::uf_update()
         rt::triggerEvent(this, "ue_after_update");
         return written;
     }
+    work.rollback(); // the database's own message first, with nothing left locked
     // Every failed statement leaves SQLCode at -1 here, and dberror has shown it; the
     // connection message is for the case its text describes.
     if (written <= 0 && sqlca.SQLCode() == -1 && !sqlca.isConnected())

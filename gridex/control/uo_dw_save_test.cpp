@@ -84,9 +84,16 @@ TEST_F(LinkedSave, AFailureInTheMiddleStoresNothingKeepsTheChangesAndARetryStore
     ASSERT_EQ(db.transaction().execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('L1', 'OLD')"_s), 0);
     ASSERT_EQ(db.transaction().commit(), 0);
     fillDocument(u"T1"_s, u"L1"_s);
+    // The error is shown once the save has rolled back: no write lock waits for the user.
+    bool lockedWhileAsked = true;
+    user.prompter().answer([&](const rt::Question &) {
+        lockedWhileAsked = sqlca.inTransaction();
+        return 1;
+    });
 
     EXPECT_EQ(lines.uf_update_all(), -1);
 
+    EXPECT_FALSE(lockedWhileAsked);
     EXPECT_EQ(written, (QStringList{u"dw_2"_s, u"uo_log"_s})) << "the anchor is not written after a failed link";
     EXPECT_EQ(codesShown(), QStringList{u"SYS0000004"_s});
     EXPECT_FALSE(sqlca.inTransaction()) << "the header's INSERT must not wait for a later COMMIT";
