@@ -18,6 +18,12 @@ QString text(const char16_t *t)
     return QString::fromUtf16(t);
 }
 
+// Only an account marked "Y" signs in; "N", and a flag nobody set, do not.
+bool isActivated(const QVariant &flag)
+{
+    return flag.toString().trimmed().compare(u"Y"_s, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 bool SignIn::restoreIfRequested()
@@ -102,7 +108,7 @@ bool SignIn::ordinaryPath(const QString &userName, const QString &password,
                           const QString &companyCode, SignInFocus *focus)
 {
     QVariantList row;
-    const int found = m_sqlca.selectInto(u"select s_password from user_master "
+    const int found = m_sqlca.selectInto(u"select s_password, c_activated from user_master "
                                          u"where s_user_name = ? and s_company_code = ?"_s,
                                          {userName, companyCode}, row);
     if (found == -1) {
@@ -116,6 +122,10 @@ bool SignIn::ordinaryPath(const QString &userName, const QString &password,
     if (!m_misc.verify_password(password, row.value(0).toString())) {
         refuse(sign_in_text::passwordIncorrect);
         *focus = SignInFocus::CurrentColumn;
+        return false;
+    }
+    if (!isActivated(row.value(1))) {
+        refuse(sign_in_text::accountNotActivated);
         return false;
     }
 
@@ -152,18 +162,28 @@ bool SignIn::adminPath(const QString &password, bool goOn)
     if (!goOn)
         return false;
 
-    switch (m_sqlca.selectInto(u"select s_password from user_master where s_user_name = 'admin'"_s,
+    switch (m_sqlca.selectInto(u"select s_password, c_activated from user_master "
+                               u"where s_user_name = 'admin'"_s,
                                {}, row)) {
     case 100:
-        // First run: the account is created with the default password, whatever was typed.
+        // First run: only the first administrator password opens the new database (the
+        // sign-in window offers it), and the account is created with it.
+        if (password != settings::defaultAdminPassword()) {
+            refuse(sign_in_text::passwordIncorrect);
+            return false;
+        }
         return createAdmin();
     case 0:
-        if (m_misc.verify_password(password, row.value(0).toString())) {
-            gb_hasreverse = true;
-            return true;
+        if (!m_misc.verify_password(password, row.value(0).toString())) {
+            refuse(sign_in_text::passwordIncorrect);
+            return false;
         }
-        refuse(sign_in_text::passwordIncorrect);
-        return false;
+        if (!isActivated(row.value(1))) {
+            refuse(sign_in_text::accountNotActivated);
+            return false;
+        }
+        gb_hasreverse = true;
+        return true;
     default:
         // Signing in without a password check because the row could not be read would let
         // anybody in as the administrator.

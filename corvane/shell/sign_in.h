@@ -6,7 +6,9 @@
 // window only places the focus as the result says.
 //
 // Passwords are stored as Argon2id hashes, so they are verified, never decrypted and compared.
-// The default administrator password is app.ini [system] defaultadminpassword ("quilmo").
+// The default administrator password is app.ini [system] defaultadminpassword ("quilmo"); on a
+// database without the ADMIN account it is the only password "Admin" signs in with, and that
+// sign-in creates the account with it. Only accounts marked activated ("Y") sign in.
 #include <QString>
 
 class nv_misc;
@@ -25,6 +27,8 @@ inline constexpr char16_t databaseError[] = u"There was a database error. Please
 inline constexpr char16_t userNotFound[] =
     u"'User Name' was not found. Please enter a valid 'User Name'";
 inline constexpr char16_t passwordIncorrect[] = u"Password is incorrect";
+inline constexpr char16_t accountNotActivated[] =
+    u"This user account is not activated. Please ask the administrator to activate it.";
 inline constexpr char16_t adminNotCreated[] =
     u"The system encountered a problem creating Admin Password.";
 inline constexpr char16_t sqlErrorTitle[] = u"SQL error";

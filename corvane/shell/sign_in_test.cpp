@@ -47,11 +47,12 @@ protected:
         ASSERT_NE(sqlca.execute(sql, binds), -1) << qPrintable(sqlca.SQLErrText());
         ASSERT_EQ(sqlca.commit(), 0) << qPrintable(sqlca.SQLErrText());
     }
-    void addUser(const QString &name, const QString &company, const QString &password)
+    void addUser(const QString &name, const QString &company, const QString &password,
+                 const QVariant &activated = u"Y"_s)
     {
         run(u"INSERT INTO user_master (s_company_code, s_user_name, s_password, c_activated) "
-            u"VALUES (?, ?, ?, 'N')"_s,
-            {company, name, misc.encrypt(password)});
+            u"VALUES (?, ?, ?, ?)"_s,
+            {company, name, misc.encrypt(password), activated});
     }
     void grant(const QString &name, const QString &company, const QString &code)
     {
@@ -200,7 +201,7 @@ TEST_F(SignInTest, FirstRunCreatesTheCompanyAndTheAdministratorWithTheDefaultPas
     gb_hasreverse = true;
     EXPECT_EQ(signIn.passwordToPrefill(), u"quilmo"_s);
 
-    const auto first = signIn.login(u"Admin"_s, u"anything"_s, u"LUDMOX"_s);
+    const auto first = signIn.login(u"Admin"_s, u" quilmo "_s, u"LUDMOX"_s);
     EXPECT_TRUE(first.signedIn);
     EXPECT_EQ(shownTexts(), QStringList());
     EXPECT_FALSE(gb_hasreverse);
@@ -229,7 +230,10 @@ TEST_F(SignInTest, DefaultAdministratorPasswordIsASetting)
                                    u"Start-123"_s),
               1);
     EXPECT_EQ(signIn.passwordToPrefill(), u"Start-123"_s);
-    ASSERT_TRUE(signIn.login(u"Admin"_s, u"x"_s, u"LUDMOX"_s).signedIn);
+    user.prompter().answer(1);
+    EXPECT_FALSE(signIn.login(u"Admin"_s, u"quilmo"_s, u"LUDMOX"_s).signedIn)
+        << "the built-in value no longer opens a new database";
+    ASSERT_TRUE(signIn.login(u"Admin"_s, u"Start-123"_s, u"LUDMOX"_s).signedIn);
     const QString stored = committed(u"SELECT s_password FROM user_master"_s).value(0).toString();
     EXPECT_TRUE(misc.verify_password(u"Start-123"_s, stored));
     EXPECT_FALSE(misc.verify_password(u"quilmo"_s, stored));
@@ -245,6 +249,82 @@ TEST_F(SignInTest, PrefillOnlyWhileTheAdministratorHasTheDefaultPassword)
     EXPECT_EQ(signIn.passwordToPrefill(), QString());
     sqlca.disconnect();
     EXPECT_EQ(signIn.passwordToPrefill(), QString()) << "nothing without a database";
+}
+
+// A new database (or a backup restored from before the first sign-in) has no ADMIN account: any
+// other password than the first administrator password is refused and creates nothing, so
+// nobody signs in there with full rights by guessing.
+TEST_F(SignInTest, FirstRunRefusesAnyOtherPasswordAndCreatesNoAccount)
+{
+    user.prompter().answer(1);
+    user.prompter().answer(1);
+    EXPECT_FALSE(signIn.login(u"Admin"_s, u"anything"_s, u"LUDMOX"_s).signedIn);
+    EXPECT_FALSE(signIn.login(u"Admin"_s, u"QUILMO"_s, u"LUDMOX"_s).signedIn);
+    const QString refused = u"Sorry..: "_s + text(corvane::sign_in_text::passwordIncorrect);
+    EXPECT_EQ(shownTexts(), (QStringList{refused, refused}));
+    EXPECT_EQ(gs_user_name, QString());
+    EXPECT_FALSE(gb_hasreverse);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM user_master"_s).value(0).toInt(), 0);
+    EXPECT_EQ(signIn.passwordToPrefill(), u"quilmo"_s) << "the first run is still ahead";
+    EXPECT_TRUE(signIn.login(u"Admin"_s, u"quilmo"_s, u"LUDMOX"_s).signedIn);
+}
+
+struct ActivationCase
+{
+    const char *name;
+    const char16_t *userName;
+    const char16_t *password;
+    const char16_t *flag; // null: never set
+    bool signsIn;
+};
+
+void PrintTo(const ActivationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SignInActivation : public SignInTest, public ::testing::WithParamInterface<ActivationCase>
+{
+};
+
+TEST_P(SignInActivation, OnlyAnAccountMarkedActivatedSignsIn)
+{
+    const ActivationCase &c = GetParam();
+    const QString name = QString::fromUtf16(c.userName);
+    const QVariant flag = c.flag ? QVariant(QString::fromUtf16(c.flag)) : QVariant();
+    const bool administrator = name == u"Admin"_s;
+    addUser(u"ADMIN"_s, u"LUDMOX"_s, u"quilmo"_s, administrator ? flag : QVariant(u"Y"_s));
+    addUser(u"clerk"_s, u"LUDMOX"_s, u"secret"_s, administrator ? QVariant(u"Y"_s) : flag);
+    if (!c.signsIn)
+        user.prompter().answer(1);
+
+    const auto result = signIn.login(name, QString::fromUtf16(c.password), u"LUDMOX"_s);
+    EXPECT_EQ(result.signedIn, c.signsIn);
+    const QString refusal = u"Sorry..: "_s + text(corvane::sign_in_text::accountNotActivated);
+    EXPECT_EQ(shownTexts(), c.signsIn ? QStringList() : QStringList{refusal});
+    EXPECT_EQ(gs_user_name, c.signsIn ? name : QString());
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SignInActivation,
+    ::testing::Values(
+        ActivationCase{"activated", u"clerk", u"secret", u"Y", true},
+        ActivationCase{"activated_in_lower_case", u"clerk", u"secret", u"y", true},
+        ActivationCase{"deactivated", u"clerk", u"secret", u"N", false},
+        ActivationCase{"flag_never_set", u"clerk", u"secret", nullptr, false},
+        ActivationCase{"administrator_deactivated", u"Admin", u"quilmo", u"N", false}),
+    [](const ::testing::TestParamInfo<ActivationCase> &param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(SignInTest, DeactivatedAccountWithAWrongPasswordHearsOnlyThatThePasswordIsWrong)
+{
+    addUser(u"clerk"_s, u"LUDMOX"_s, u"secret"_s, u"N"_s);
+    user.prompter().answer(1);
+    EXPECT_FALSE(signIn.login(u"clerk"_s, u"guess"_s, u"LUDMOX"_s).signedIn);
+    EXPECT_EQ(shownTexts(),
+              QStringList{u"Sorry..: "_s + text(corvane::sign_in_text::passwordIncorrect)});
 }
 
 TEST_F(SignInTest, AdministratorWithABlankPasswordStillGetsTheCompanyRow)

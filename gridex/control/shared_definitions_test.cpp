@@ -42,6 +42,9 @@ TEST(SharedDefinitions, LoadWithTheirColumnsAndUpdateSettings)
         {u"dw_user_access"_s,
          {u"s_access_code char(10) upd key"_s, u"s_short_description char(20) upd"_s,
           u"s_menu_code char(40) upd"_s}},
+        {u"dw_user_access_list"_s,
+         {u"s_access_code char(10) upd key"_s, u"s_short_description char(20) upd"_s,
+          u"s_menu_code char(40) upd"_s}},
         {u"dw_login_2"_s,
          {u"s_company_code char(10)"_s, u"s_server_name char(35)"_s, u"s_user_name char(10)"_s,
           u"s_password char(10)"_s}},
@@ -60,13 +63,17 @@ TEST(SharedDefinitions, HeadingsKeepTheirLeadingBlank)
 {
     const rt::Definition *messages = rt::DefinitionRegistry::find(u"dw_messages"_s);
     const rt::Definition *access = rt::DefinitionRegistry::find(u"dw_user_access"_s);
-    ASSERT_TRUE(messages && access);
+    const rt::Definition *list = rt::DefinitionRegistry::find(u"dw_user_access_list"_s);
+    ASSERT_TRUE(messages && access && list);
     QStringList headings;
-    for (const rt::Definition *def : {messages, access})
+    for (const rt::Definition *def : {messages, access, list})
         for (const rt::ColumnDef &column : def->columns)
             headings << column.heading;
     EXPECT_EQ(headings, QStringList({u" Message Code"_s, u" Message"_s, u" What To Do"_s,
-                                     u" Access Code"_s, u" Description"_s, u"Menu Code"_s}));
+                                     u" Access Code"_s, u" Description"_s, u"Menu Code"_s,
+                                     u" Access Code"_s, u" Description"_s, u""_s}));
+    // The menu code travels with the list for Fill User Access but never takes the focus.
+    EXPECT_EQ(list->columns.back().tabOrder, 0);
 }
 
 TEST(SharedDefinitions, InMemoryFormsHoldWhatIsTyped)

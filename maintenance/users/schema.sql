@@ -1,4 +1,6 @@
--- User accounts, the access codes they hold and the list of access codes.
+-- version: 2
+-- User accounts, the access codes they hold, the list of access codes, and the outbox of text
+-- messages composed on the text-message sheet.
 
 -- s_password holds an Argon2id hash string (about 100 characters), not a 40-character
 -- cipher: passwords are checked by verifying against it, never by comparing text, so it is
@@ -7,7 +9,7 @@ CREATE TABLE IF NOT EXISTS user_master (
     s_company_code TEXT COLLATE NOCASE NOT NULL, -- 10
     s_user_name    TEXT COLLATE NOCASE NOT NULL, -- 10, matched without regard to case
     s_password     TEXT NOT NULL,
-    c_activated    TEXT COLLATE NOCASE,          -- 1, 'Y' or 'N'
+    c_activated    TEXT COLLATE NOCASE,          -- 1, 'Y' or 'N'; 'N' cannot sign in
     PRIMARY KEY (s_company_code, s_user_name)
 );
 
@@ -29,3 +31,17 @@ CREATE TABLE IF NOT EXISTS user_access (
 DROP VIEW IF EXISTS user_details;
 CREATE VIEW user_details AS
     SELECT s_user_name, s_access_code, s_company_code FROM user_detail;
+
+-- The program sends no text message itself: the text-message sheet leaves each one here, and
+-- whatever does the sending reads the rows with c_status 'Q' (queued), sends them and marks
+-- them 'S' (sent) or 'F' (failed) with dt_sent and s_error.
+CREATE TABLE IF NOT EXISTS sms_outbox (
+    i_id          INTEGER PRIMARY KEY,                 -- given by the database
+    dt_queued     TEXT NOT NULL,                       -- when it was handed over
+    s_user_name   TEXT COLLATE NOCASE NOT NULL,        -- who composed it
+    s_recipient   TEXT NOT NULL,                       -- the number as typed
+    s_message     TEXT NOT NULL,                       -- at most 150 characters
+    c_status      TEXT COLLATE NOCASE NOT NULL DEFAULT 'Q',
+    dt_sent       TEXT,
+    s_error       TEXT
+);

@@ -32,6 +32,7 @@ const QStringList kFormEvents = {
     u"ue_new_form"_s, u"ue_insert"_s, u"ue_delete_row"_s, u"ue_delete_form"_s,
     u"ue_update"_s, u"ue_post_form"_s, u"ue_browse"_s, u"ue_print"_s, u"ue_close"_s,
     u"ue_unlock_form"_s, u"ue_hide_show_more_fields"_s, u"ue_print_preview"_s,
+    u"ue_action_1"_s,
 };
 
 // Whatever reaches the frame and the sheets, in order: "frame ue_update", "A ue_update".
@@ -195,6 +196,14 @@ const std::vector<MenuCase> &menuCases()
          {}},
         {u"a_m_help_only"_s, u"a_main_menu"_s, false,
          {{u"m_systemtutorial"_s, u"System Tutorial"_s, {}, {}, u"Help!"_s, {}, true}},
+         {}},
+        {u"m_user_master_ludmox"_s, u"a_main_menu_header_detail"_s, true,
+         [] {
+             std::vector<Command> commands = headerDetailCommands();
+             commands.push_back(cmd(u"m_filluseraccess"_s, u"Fill User Access"_s, u"Browse!"_s,
+                                    u"ue_action_1"_s, u"Fill User Access"_s));
+             return commands;
+         }(),
          {}},
         {u"a_m_maintenance_disabled"_s, u"a_main_menu_maintenance"_s, true,
          {hidden(cmd(u"m_insert"_s, u"Insert Row"_s, u"Insert5!"_s, u"ue_insert"_s)),

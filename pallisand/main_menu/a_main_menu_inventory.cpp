@@ -4,6 +4,7 @@
 #include "pallisand/main_menu/menu_scripts.h"
 
 #include <QKeySequence>
+#include <QVariant>
 
 using namespace Qt::StringLiterals;
 using pallisand::addChild;
@@ -12,12 +13,14 @@ using pallisand::opensSheet;
 namespace {
 
 // A form entry: opens `className` as a sheet. Most carry their caption as micro help and the
-// class name as tag; "#hide#" entries are compiled hidden.
+// class name as tag; "#hide#" entries are compiled hidden. The class is also kept on the entry
+// (property "opensClass") for the lists that open forms without the menu.
 rt::MenuItem *formEntry(rt::MenuItem &parent, const QString &name, const QString &text,
                         const QString &tag, const QString &microHelp, const QString &className)
 {
     auto *entry = addChild(parent, name, text, tag, microHelp);
     entry->setClicked(opensSheet(className));
+    entry->setProperty("opensClass", QVariant(className));
     return entry;
 }
 
@@ -60,8 +63,11 @@ void a_main_menu::buildMaintenance(rt::MenuItem &m)
               u"Customer Master File"_s, u"w_m_customer"_s);
     addChild(m, u"m_-"_s, u"-"_s);
     formEntry(m, u"m_messages"_s, u"Messages"_s, u"w_messages"_s, {}, u"w_messages"_s);
-    hiddenEntry(m, u"m_useracces"_s, u"User Acces"_s, {}, u"w_user_access"_s);
-    hiddenEntry(m, u"m_user"_s, u"User"_s, {}, u"w_m_user_master"_s);
+    // Shown: the administrator (whom the access filter never restricts) keeps the access codes
+    // and the users here. A restricted user sees them only when granted "#hide#", like the
+    // other "#hide#" entries.
+    formEntry(m, u"m_useracces"_s, u"User Acces"_s, u"#hide#"_s, {}, u"w_user_access"_s);
+    formEntry(m, u"m_user"_s, u"User"_s, u"#hide#"_s, {}, u"w_m_user_master"_s);
     hiddenEntry(m, u"m_beginninginventory"_s, u"Beginning Inventory"_s, {}, u"w_m_beg_inv"_s);
     formEntry(m, u"m_setmarkup"_s, u"Set Markup"_s, u"w_markup"_s, u"Set Markup"_s,
               u"w_markup"_s);

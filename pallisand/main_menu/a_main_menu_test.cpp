@@ -114,8 +114,8 @@ const std::vector<Row> &compiledMainMenu()
         {u"..m_customermasterfile"_s, u"Customer Master File"_s, u"w_m_customer"_s, {}, u"Customer Master File"_s, {}, u"acts"_s},
         {u"..m_-"_s, u"-"_s, {}, {}, {}, {}, {}},
         {u"..m_messages"_s, u"Messages"_s, u"w_messages"_s, {}, {}, {}, u"acts"_s},
-        {u"..m_useracces"_s, u"User Acces"_s, u"#hide#"_s, u"hidden"_s, {}, {}, u"acts"_s},
-        {u"..m_user"_s, u"User"_s, u"#hide#"_s, u"hidden"_s, {}, {}, u"acts"_s},
+        {u"..m_useracces"_s, u"User Acces"_s, u"#hide#"_s, {}, {}, {}, u"acts"_s},
+        {u"..m_user"_s, u"User"_s, u"#hide#"_s, {}, {}, {}, u"acts"_s},
         {u"..m_beginninginventory"_s, u"Beginning Inventory"_s, u"#hide#"_s, u"hidden"_s, {}, {}, u"acts"_s},
         {u"..m_setmarkup"_s, u"Set Markup"_s, u"w_markup"_s, {}, u"Set Markup"_s, {}, u"acts"_s},
         {u".m_transactions"_s, u"&Transactions"_s, u"Transaction"_s, {}, u"Transactions"_s, {}, {}},
@@ -250,7 +250,8 @@ TEST_F(MainMenuTest, FrameShowsTheCompiledBarAndNoToolbarButton)
     EXPECT_EQ(visibleTexts(dropDown(inventory->actions(), u"&Maintenance"_s)->actions()),
               (QStringList{u"Item Type"_s, u"Class"_s, u"Item Master File"_s, u"Services"_s,
                            u"Customer Type"_s, u"Supplier Master File"_s,
-                           u"Customer Master File"_s, u"-"_s, u"Messages"_s, u"Set Markup"_s}));
+                           u"Customer Master File"_s, u"-"_s, u"Messages"_s, u"User Acces"_s,
+                           u"User"_s, u"Set Markup"_s}));
     QMenu *transactions = dropDown(inventory->actions(), u"&Transactions"_s);
     ASSERT_NE(transactions, nullptr);
     EXPECT_EQ(visibleTexts(transactions->actions()),

@@ -37,7 +37,7 @@ const QString kCompany = u"C1"_s;
 const QStringList kCompiledShown = {
     u"m_itemtype"_s, u"m_class"_s, u"m_itemmaster_file"_s, u"m_services"_s,
     u"m_customertype"_s, u"m_suppliermasterfile"_s, u"m_customermasterfile"_s, u"m_-"_s,
-    u"m_messages"_s, u"m_setmarkup"_s,
+    u"m_messages"_s, u"m_useracces"_s, u"m_user"_s, u"m_setmarkup"_s,
     u"m_receivingentry"_s, u"m_issuance"_s, u"m_internetcafe"_s, u"m_salesentry"_s,
     u"m_salesreport1"_s, u"m_receiving_summary_report"_s, u"m_products_and_services_summary"_s,
     u"m_monthlyproductsandservicessummary"_s, u"m_inventoryledger"_s,

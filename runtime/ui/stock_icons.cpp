@@ -249,6 +249,19 @@ void drawDeleteExplanation(QPainter &p)
     minusBadge(p);
 }
 
+// A list whose every line is ticked (the user sheet's Fill User Access).
+void drawBrowse(QPainter &p)
+{
+    page(p, QRectF(3, 3, 26, 26));
+    for (int row = 0; row < 3; ++row) {
+        const qreal y = 10 + row * 7;
+        p.setPen(pen(kGreen, 2.5));
+        p.drawPolyline(QPolygonF({QPointF(7, y), QPointF(9, y + 2), QPointF(13, y - 3)}));
+        p.setPen(pen(kInk, 1.5));
+        p.drawLine(QPointF(16, y), QPointF(26, y));
+    }
+}
+
 void drawGeneric(QPainter &p)
 {
     p.setPen(pen(kInk, 1.5));
@@ -281,6 +294,7 @@ const Glyph kGlyphs[] = {
     {QLatin1String("Help!"), drawHelp},
     {QLatin1String("Custom072!"), drawInsertExplanation},
     {QLatin1String("Custom094!"), drawDeleteExplanation},
+    {QLatin1String("Browse!"), drawBrowse},
 };
 
 const Glyph *findGlyph(const QString &name)

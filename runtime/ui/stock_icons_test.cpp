@@ -14,6 +14,7 @@ const QStringList kMenuPictures = {
     u"Save!"_s,      u"Update!"_s,          u"Layer!"_s,           u"Preview!"_s,
     u"Print!"_s,     u"Exit!"_s,            u"CreateForeignKey!"_s, u"SingletonReturn!"_s,
     u"EditDataTabular!"_s, u"Help!"_s,      u"Custom072!"_s,       u"Custom094!"_s,
+    u"Browse!"_s,
 };
 
 QImage image(const QIcon &icon, int size)

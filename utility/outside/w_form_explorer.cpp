@@ -57,8 +57,11 @@ QList<w_form_explorer::Entry> w_form_explorer::formsOf(const rt::Menu &menu)
                 if (!entry->isVisible() || !entry->isEnabled() || entry->isSeparator()
                     || entry->tag().isEmpty() || entry->itemCount() > 0)
                     continue;
+                // An entry whose tag is a shared menu code ("#hide#") names its class apart.
+                const QVariant opens = entry->property("opensClass");
                 forms << Entry{bar->plainCaption(), group->plainCaption(),
-                               entry->plainCaption().trimmed(), entry->tag()};
+                               entry->plainCaption().trimmed(),
+                               opens.isValid() ? opens.toString() : entry->tag()};
             }
         }
     }

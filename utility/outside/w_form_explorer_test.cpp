@@ -48,6 +48,8 @@ const QStringList kAllForms = {
     u"Inventory/Maintenance/Supplier Master File=w_m_supplier"_s,
     u"Inventory/Maintenance/Customer Master File=w_m_customer"_s,
     u"Inventory/Maintenance/Messages=w_messages"_s,
+    u"Inventory/Maintenance/User Acces=w_user_access"_s,
+    u"Inventory/Maintenance/User=w_m_user_master"_s,
     u"Inventory/Maintenance/Set Markup=w_markup"_s,
     u"Inventory/Transactions/Receiving Entry=w_receiving_entry"_s,
     u"Inventory/Transactions/Issuance=w_issuance_entry"_s,
@@ -72,6 +74,7 @@ QStringList describe(const QList<w_form_explorer::Entry> &entries)
 //   clerk    SALES (w_sales_entry), RECV (w_receiving_entry), AP (w_m_accounts_master, whose
 //            drop-down the main menu keeps hidden)
 //   visitor  SALES, in C2 only
+//   keeper   HIDDEN ("#hide#", the menu code several entries share)
 class FormExplorerTest : public ::testing::Test
 {
 protected:
@@ -81,11 +84,13 @@ protected:
         rt::Transaction &t = db.transaction();
         const QList<users_testing::AccessCode> codes = {{u"SALES"_s, u"w_sales_entry"_s},
                                                         {u"RECV"_s, u"w_receiving_entry"_s},
-                                                        {u"AP"_s, u"w_m_accounts_master"_s}};
+                                                        {u"AP"_s, u"w_m_accounts_master"_s},
+                                                        {u"HIDDEN"_s, u"#hide#"_s}};
         const QList<users_testing::Grant> grants = {{u"clerk"_s, kCompany, u"SALES"_s},
                                                     {u"clerk"_s, kCompany, u"RECV"_s},
                                                     {u"clerk"_s, kCompany, u"AP"_s},
-                                                    {u"visitor"_s, u"C2"_s, u"SALES"_s}};
+                                                    {u"visitor"_s, u"C2"_s, u"SALES"_s},
+                                                    {u"keeper"_s, kCompany, u"HIDDEN"_s}};
         ASSERT_NO_FATAL_FAILURE(users_testing::writeRights(t, codes, grants));
         sqlca.Database = db.path();
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
@@ -166,7 +171,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ListingCase{"clerk",
                                   {u"Inventory/Transactions/Receiving Entry=w_receiving_entry"_s,
                                    u"Inventory/Transactions/Sales Entry=w_sales_entry"_s}},
-                      ListingCase{"visitor", {}}),
+                      ListingCase{"visitor", {}},
+                      // Entries sharing a menu code open each its own class.
+                      ListingCase{"keeper",
+                                  {u"Inventory/Maintenance/Location=w_m_location"_s,
+                                   u"Inventory/Maintenance/Internet Rentals=w_auto_time_tracking"_s,
+                                   u"Inventory/Maintenance/User Acces=w_user_access"_s,
+                                   u"Inventory/Maintenance/User=w_m_user_master"_s,
+                                   u"Inventory/Maintenance/Beginning Inventory=w_m_beg_inv"_s,
+                                   u"Inventory/Transactions/Supplier P.O=w_supplier_po"_s,
+                                   u"Inventory/Transactions/Supplier Delivery=w_supplier_delivery"_s}}),
     [](const ::testing::TestParamInfo<ListingCase> &param) {
         return std::string(param.param.user);
     });

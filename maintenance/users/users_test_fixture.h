@@ -1,0 +1,149 @@
+#pragma once
+// Shared by the user administration tests: the sheet fixture's database, frame and scripted
+// user, with the company row, three access codes and helpers that type into a form, store
+// accounts and read back what is stored.
+#include "core/events.h"
+#include "db/transaction.h"
+#include "gridex/control/uo_dw.h"
+#include "testing/data_window_driver.h"
+#include "ui/data_window.h"
+#include "ui/menu.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "utility/outside/w_browse.h"
+#include "window/sheet/sheet_test_fixture.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace userstest {
+
+using namespace Qt::StringLiterals;
+
+inline const QString kCompany = u"LUDMOX"_s;
+
+class UsersFixture : public window::testing::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        gs_back_color = u"14408667"_s;
+        gs_company_code = kCompany;
+        exec({u"INSERT INTO company (s_company_code, s_company_name) VALUES ('LUDMOX', 'Ludmox Trading')"_s,
+              u"INSERT INTO user_access (s_access_code, s_short_description, s_menu_code) VALUES"
+              " ('SALES', 'Sales entry', 'w_sales_entry'),"
+              " ('RECV', 'Receiving', 'w_receiving_entry'),"
+              " ('SALESRPT', 'Sales report', 'w_sales_tran_report')"_s});
+    }
+    void TearDown() override
+    {
+        SheetFixture::TearDown();
+        gs_back_color.clear();
+        gb_nocost = false;
+        gb_hasreverse = false;
+    }
+
+    // An account as the user sheet would have stored it.
+    void addAccount(const QString &name, const QString &password, const QString &activated = u"Y"_s,
+                    const QString &company = kCompany)
+    {
+        rt::Transaction &t = db.transaction();
+        ASSERT_EQ(t.execute(u"INSERT INTO user_master (s_company_code, s_user_name, s_password, c_activated)"
+                            " VALUES (?, ?, ?, ?)"_s,
+                            {company, name, gnv_misc->encrypt(password), activated}),
+                  0)
+            << qPrintable(t.SQLErrText());
+        ASSERT_EQ(t.commit(), 0);
+    }
+    void grant(const QString &name, const QString &code, const QString &company = kCompany)
+    {
+        rt::Transaction &t = db.transaction();
+        ASSERT_EQ(t.execute(u"INSERT INTO user_detail (s_user_name, s_company_code, s_access_code)"
+                            " VALUES (?, ?, ?)"_s,
+                            {name, company, code}),
+                  0)
+            << qPrintable(t.SQLErrText());
+        ASSERT_EQ(t.commit(), 0);
+    }
+
+    // Types `text` into the column of the row and leaves the field with Tab, as a user does.
+    static void type(rt::DataWindow &control, int row, const QString &column, const QString &text)
+    {
+        control.SetFocus();
+        control.SetRow(row);
+        control.SetColumn(column);
+        rt::testing::typeText(control, text);
+        rt::testing::pressKey(control, Qt::Key_Tab);
+        rt::Yield();
+    }
+
+    // Every row of a query on a connection of the test's own, as "a|b|c".
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        std::optional<QSqlQuery> q = db.transaction().query(sql);
+        EXPECT_TRUE(q.has_value()) << qPrintable(db.transaction().SQLErrText());
+        while (q && q->next()) {
+            QStringList fields;
+            for (int i = 0; i < q->record().count(); ++i)
+                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
+            out << fields.join(u'|');
+        }
+        db.transaction().rollback();
+        return out;
+    }
+    // The stored hash of an account; "<none>" without the account.
+    QString hashOf(const QString &name, const QString &company = kCompany)
+    {
+        const QStringList found = rows(u"SELECT s_password FROM user_master WHERE s_user_name = '%1'"
+                                       " AND s_company_code = '%2'"_s.arg(name, company));
+        return found.isEmpty() ? u"<none>"_s : found.first();
+    }
+    bool passwordIs(const QString &name, const QString &password, const QString &company = kCompany)
+    {
+        return gnv_misc->verify_password(password, hashOf(name, company));
+    }
+    // An account's access codes, sorted, as "code".
+    QStringList codesOf(const QString &name, const QString &company = kCompany)
+    {
+        return rows(u"SELECT s_access_code FROM user_detail WHERE s_user_name = '%1'"
+                    " AND s_company_code = '%2' ORDER BY s_access_code"_s.arg(name, company));
+    }
+
+    // w_browse, when it opens, records its list and key column, then the row whose key is
+    // `choice` is chosen; for "" the list is closed without a choice.
+    void chooseInBrowse(const QString &choice)
+    {
+        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
+            auto *lookup = qobject_cast<w_browse *>(&w);
+            ASSERT_NE(lookup, nullptr);
+            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
+            const int row = choice.isEmpty()
+                ? 0
+                : lookup->dw_1->store().findValue(lookup->i_s_column, rt::Value(choice), 1,
+                                                  lookup->dw_1->RowCount());
+            if (row > 0) {
+                lookup->dw_1->SetRow(row);
+                lookup->ue_select();
+            } else {
+                w.Close();
+            }
+        });
+    }
+
+    // The texts of the message boxes shown, as "title: text" or the message code with its
+    // extra texts.
+    QStringList shown()
+    {
+        QStringList out;
+        for (const rt::Question &q : user.prompter().asked())
+            out << (q.code.isEmpty() ? q.title + u": "_s + q.text
+                                     : (QStringList{q.code} + q.extras).join(u' '));
+        return out;
+    }
+
+    QStringList browsed;
+};
+
+} // namespace userstest
