@@ -1,0 +1,194 @@
+// Posting an issuance: the question first, then, under one write lock taken by the first read,
+// the customer's balance, each line's allocation over its item's cost layers with one stock row
+// per layer taken, the layers and the stock on hand, and the closed header, all written by the
+// form's one save. Whatever stops it (the answer, a short line, a failure, a refused save) rolls
+// everything back before anything is said, and the form is open again with empty posting
+// controls, so a later posting writes exactly one set of rows.
+#include "transaction/issuance/issuance_support.h"
+#include "transaction/issuance/w_issuance_entry.h"
+
+#include "core/decimal.h"
+#include "core/events.h"
+#include "corvane/posting/cost_layers.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
+#include "corvane/posting/uo_check_inv_qty.h"
+#include "corvane/posting/uo_update_remaining_inv.h"
+#include "db/transaction.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool hasChanges(const uo_dw &control)
+{
+    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
+}
+
+} // namespace
+
+long w_issuance_entry::ue_post_form()
+{
+    a_w_header_detail::ue_post_form();
+    switch (postingCheck()) {
+    case PostingCheck::Nothing:
+        return 0;
+    case PostingCheck::SaveFirst:
+        // The save gives a new document its final number and records it, and offers the
+        // posting itself once the document is stored.
+        rt::triggerEvent(this, "ue_update");
+        return 0;
+    case PostingCheck::Post:
+        break;
+    }
+    // The checks of the save that closes the document are made now, before the question and
+    // the write lock, so that save never stops on them with the lock held.
+    if (!checkDocument())
+        return 0;
+    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1) {
+        undoPosting();
+        return 0;
+    }
+
+    const int header = dw_2->GetRow();
+    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
+    resetPostingControls();
+    sqlca.setAutoCommit(false);
+    QList<PostingProblem> problems;
+    if (!fillPosting(problems)) {
+        undoPosting();
+        tellPostingProblems(problems);
+        return 0;
+    }
+    // The save reports its own failure; it has rolled back everything above with it.
+    if (rt::triggerEvent(this, "ue_update") != 1) {
+        const bool theirs = dw_2->store().updateConflicted();
+        const QString number = issuance::text(*dw_2, header, u"s_tran_no"_s);
+        undoPosting();
+        // Another clerk changed or posted the document since it was read: it is shown as it
+        // is stored now.
+        if (theirs)
+            rt::triggerEvent(this, "ue_retrieve", number);
+    }
+    return 0;
+}
+
+// Only a stored, unchanged document whose status is "OP" is posted. A new one, or one with
+// unsaved changes (an untouched blank line included), is saved first, and that save offers the
+// posting; a posted one is left alone.
+w_issuance_entry::PostingCheck w_issuance_entry::postingCheck()
+{
+    const int header = dw_2->GetRow();
+    if (header < 1 || issuance::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+        return PostingCheck::Nothing;
+    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
+    const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified
+                                      || *rowStatus == rt::RowStatus::DataModified);
+    if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
+        return PostingCheck::SaveFirst;
+    return PostingCheck::Post;
+}
+
+// Fills the posting controls; false with the problems to tell when anything stops it. Every
+// short line is found (each is named afterwards); any other failure ends the walk.
+bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
+{
+    const int header = dw_2->GetRow();
+    const rt::Value customer = dw_2->GetItemString(header, u"s_customer_code"_s);
+    const rt::Value location = dw_2->GetItemString(header, u"s_location_code"_s);
+    const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
+    const rt::Value number = dw_2->GetItemString(header, u"s_tran_no"_s);
+    const auto fail = [&problems](const QString &code, const QString &text) {
+        problems.append({code, text, false});
+        return false;
+    };
+
+    // The balance rises by what the lines add up to now (the total the closing save stores),
+    // which the stock rows below carry too.
+    rt::Decimal total;
+    for (int line = 1; line <= dw_1->RowCount(); ++line)
+        total += issuance::lineAmount(*dw_1, line);
+    if (dw_customer_update->ue_update_balance(customer.toString(), rt::Value(total), u"+"_s) != 1)
+        return fail(u"SYS0000001"_s, dw_customer_update->uf_error_text());
+
+    const int lines = dw_1->RowCount();
+    for (int line = 1; line <= lines; ++line) {
+        const QString item = issuance::text(*dw_1, line, u"s_item_code"_s);
+        const rt::Value issuedCost = dw_1->GetItemDecimal(line, u"d_issued_cost"_s);
+        const rt::Value qty = dw_1->GetItemDecimal(line, u"d_qty"_s);
+        corvane::AllocationRows taken;
+        QString message, arg;
+        const int covered = dw_check_inv->ue_check(item, issuedCost, qty, taken, message, arg);
+        if (covered == 1) {
+            problems.append({message, arg, true});
+            continue;
+        }
+        if (covered != 0)
+            return fail(message, arg);
+        if (dw_item_master_update->ue_update_stock_on_hand(item, qty, u"-"_s) != 1)
+            return fail(u"SYS0000001"_s, dw_item_master_update->uf_error_text());
+        for (const corvane::AllocationRow &layer : taken) {
+            const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
+            if (systemNo.isEmpty())
+                return fail(u"SYS0000001"_s, sqlca.SQLErrText());
+            const int row = dw_inv->InsertRow(0);
+            const rt::Value cost = layer.d_unit_cost;
+            dw_inv->SetItem(row, u"s_system_tran_no"_s, systemNo);
+            dw_inv->SetItem(row, u"i_no"_s, row);
+            dw_inv->SetItem(row, u"s_item_code"_s, layer.s_item_code);
+            dw_inv->SetItem(row, u"s_location_code"_s, location);
+            dw_inv->SetItem(row, u"dt_date"_s, date);
+            dw_inv->SetItem(row, u"s_ref_tran_no"_s, number);
+            dw_inv->SetItem(row, u"c_type"_s, u"ISS"_s);
+            dw_inv->SetItem(row, u"c_in_out"_s, u"O"_s);
+            dw_inv->SetItem(row, u"d_qty"_s, layer.d_qty);
+            dw_inv->SetItem(row, u"d_remaining_qty"_s, rt::Decimal(0));
+            dw_inv->SetItem(row, u"d_unit_cost"_s, cost);
+            // The part of the line taken from this layer, at the line's issued cost.
+            dw_inv->SetItem(row, u"d_amount"_s, (cost.toDecimal() * layer.d_qty).round(4));
+            dw_inv->SetItem(row, u"s_ref_rcv_no"_s, layer.s_ref_rcv_no);
+            if (dw_update_remaining_inv->ue_update(layer.s_ref_rcv_no, long(layer.i_no), layer.s_item_code,
+                                                   rt::Value(layer.d_qty), u"-"_s)
+                != 1)
+                return fail(u"SYS0000001"_s, dw_update_remaining_inv->uf_error_text());
+        }
+    }
+    return problems.isEmpty();
+}
+
+// Everything the posting did goes: its transaction first (before any message is shown), then
+// the closed status of the header item (the rest of the row keeps its own state) and every row
+// of the posting controls, so no later save can write any of it.
+void w_issuance_entry::undoPosting()
+{
+    sqlca.rollback();
+    const int header = dw_2->GetRow();
+    if (header >= 1) {
+        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
+        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    resetPostingControls();
+}
+
+// One message per short line, in line order, naming the item; then what else stopped it.
+void w_issuance_entry::tellPostingProblems(const QList<PostingProblem> &problems)
+{
+    for (const PostingProblem &problem : problems) {
+        if (!problem.shortLine) {
+            gnv_misc->msgbox(problem.code, 0, problem.text);
+            continue;
+        }
+        QVariantList found;
+        const int code = sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s,
+                                          {problem.text}, found);
+        if (code == -1)
+            gnv_misc->msgbox(u"SYS0000001"_s);
+        else if (code == 100)
+            gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
+        else
+            gnv_misc->msgbox(problem.code, 0, found.value(0).toString());
+    }
+}

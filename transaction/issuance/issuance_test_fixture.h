@@ -1,0 +1,284 @@
+#pragma once
+// Shared by the issuance form's tests: the sheet fixture's database and frame with a few
+// customers, items with cost layers and a location, app.ini naming the default location, the
+// form opened as a clerk opens it from the menu, helpers that type into it, and the books check
+// and stored rows read back on a connection of the test's own.
+#include "core/events.h"
+#include "core/ini_file.h"
+#include "core/message.h"
+#include "corvane/posting/books_check.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
+#include "corvane/posting/uo_check_inv_qty.h"
+#include "corvane/posting/uo_update_remaining_inv.h"
+#include "testing/data_window_driver.h"
+#include "testing/qt_printers.h"
+#include "transaction/issuance/w_issuance_entry.h"
+#include "ui/class_registry.h"
+#include "ui/menu.h"
+#include "ui/prompter.h"
+#include "ui/window_open.h"
+#include "utility/misc/app_globals.h"
+#include "utility/outside/w_browse.h"
+#include "window/header_detail/header_detail_controls.h"
+#include "window/sheet/sheet_test_fixture.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace issuancetest {
+
+using namespace Qt::StringLiterals;
+
+// What stands for the masters' add-a-record dialogs where the program is built without them:
+// a modal window that hands back what the test's action gives it.
+class DialogStandIn : public rt::Window
+{
+public:
+    DialogStandIn() { setKind(rt::WindowKind::Response); }
+};
+
+// A user who answers each question by its message code (1, Yes or OK, unless told otherwise)
+// for as long as the object lives, and notes for each question whether the program held a
+// write transaction open while it waited.
+class AnswersByCode
+{
+public:
+    explicit AnswersByCode(QHash<QString, int> answers = {}) : m_answers(std::move(answers))
+    {
+        m_previous = rt::setPrompter(std::make_unique<Box>(*this));
+    }
+    ~AnswersByCode() { rt::setPrompter(std::move(m_previous)); }
+    AnswersByCode(const AnswersByCode &) = delete;
+    AnswersByCode &operator=(const AnswersByCode &) = delete;
+
+    // "CODE extra extra" per question, in order.
+    QStringList asked;
+    // The codes of the questions asked while a write transaction was open.
+    QStringList askedUnderLock;
+
+private:
+    class Box : public rt::Prompter
+    {
+    public:
+        explicit Box(AnswersByCode &owner) : m_owner(owner) {}
+        int ask(const rt::Question &question) override
+        {
+            m_owner.asked << (QStringList{question.code} + question.extras).join(u' ');
+            if (sqlca.inTransaction())
+                m_owner.askedUnderLock << question.code;
+            return m_owner.m_answers.value(question.code, 1);
+        }
+
+    private:
+        AnswersByCode &m_owner;
+    };
+    QHash<QString, int> m_answers;
+    std::unique_ptr<rt::Prompter> m_previous;
+};
+
+class IssuanceFixture : public window::testing::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        gs_back_color = u"14408667"_s;
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u"MAIN"_s), 1);
+        exec({
+            u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES"
+            " ('C001', 'Cora Reyes', 100), ('C002', 'Dan Ortiz', NULL)"_s,
+            u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost,"
+            " d_current_selling_price, d_stock_on_hand) VALUES"
+            " ('NAIL', 'Nails 2in', 'BOX', 1.5, 2.5, 14),"
+            " ('BOLT', 'Bolts M8', '  ', 2, 3, 5),"
+            " ('GLUE', 'Wood glue', 'BTL', 4, 6, 3)"_s,
+            u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store'),"
+            " ('EAST', 'East yard')"_s,
+        });
+        for (const char *dialog : {"w_m_customer_with_return", "w_m_item_master_with_return"}) {
+            const QString name = QString::fromLatin1(dialog);
+            if (!rt::ClassRegistry::isRegistered(name))
+                rt::ClassRegistry::add(name, [] { return static_cast<QObject *>(new DialogStandIn); });
+        }
+    }
+    void TearDown() override
+    {
+        sheet.clear();
+        SheetFixture::TearDown();
+        gs_back_color.clear();
+    }
+
+    // Opens the form from the frame, as the menu does, and lets its posted events run.
+    w_issuance_entry *open()
+    {
+        sheet = openSheet<w_issuance_entry>(u"w_issuance_entry"_s);
+        rt::Yield();
+        return sheet;
+    }
+
+    // Replaces app.ini in the program folder.
+    void writeAppIni(const QByteArray &text)
+    {
+        QFile file(db.folder() + u"/app.ini"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(text), text.size());
+    }
+
+    // An incoming cost layer of `qty` units of `item`, `remaining` of them still open.
+    void layer(const QString &system, const QString &item, const QString &date, const QString &qty,
+               const QString &remaining, const QString &location = u"MAIN"_s)
+    {
+        exec({u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, "
+              "s_ref_tran_no, c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no) "
+              "VALUES ('%1', 1, '%2', '%3', '%4 00:00:00', 'REM0000001', 'RCV', 'I', %5, %6, 1.5, %5 * 1.5, "
+              "'REM0000001')"_s.arg(system, item, location, date, qty, remaining)});
+    }
+
+    // Types `text` into the column of the row and leaves the field with Tab, as a clerk does.
+    void type(uo_dw &control, int row, const QString &column, const QString &text)
+    {
+        control.SetFocus();
+        control.SetRow(row);
+        control.SetColumn(column);
+        rt::testing::typeText(control, text);
+        rt::testing::pressKey(control, Qt::Key_Tab);
+        rt::Yield();
+    }
+    // A customer and lines typed into the new form: each line's item, quantity and, when
+    // given, issued cost (otherwise the item's selling price stays).
+    void fill(const QString &customer, const QList<QStringList> &lines)
+    {
+        type(*sheet->dw_2, 1, u"s_customer_code"_s, customer);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (sheet->dw_1->RowCount() < i + 1)
+                sheet->ue_insert();
+            type(*sheet->dw_1, i + 1, u"s_item_code"_s, lines[i][0]);
+            type(*sheet->dw_1, i + 1, u"d_qty"_s, lines[i][1]);
+            if (lines[i].size() > 2)
+                type(*sheet->dw_1, i + 1, u"d_issued_cost"_s, lines[i][2]);
+        }
+    }
+
+    // A stored document with its lines (item, quantity, issued cost); amounts and the total are
+    // the lines' products.
+    void storeDocument(const QString &number, const QString &status, const QString &customer,
+                       const QList<QStringList> &lines, const QString &location = u"MAIN"_s)
+    {
+        QStringList sql{u"INSERT INTO issuance_hdr (s_tran_no, dt_date, s_customer_code, s_location_code, "
+                        "c_status, s_ref_form_no, s_terms, d_total_amount, s_prepared_by) VALUES "
+                        "('%1', '2026-05-01 10:30:00', '%2', '%3', '%4', 'RF-9', '30 days', 0, 'ann')"_s
+                            .arg(number, customer, location, status)};
+        for (const QStringList &l : lines) {
+            sql << u"INSERT INTO issuance_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_issued_cost, d_amount) "
+                   "VALUES ('%1', '%2', %3, 1.5, %4, %3 * %4)"_s.arg(number, l[0], l[1], l[2]);
+        }
+        sql << u"UPDATE issuance_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
+               "FROM issuance_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
+        exec(sql);
+    }
+
+    // w_browse, when it opens, records its list and key column, then the row whose key is
+    // `choice` is chosen; without such a row (or for "") the list is closed without a choice.
+    void chooseInBrowse(const QString &choice)
+    {
+        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
+            auto *lookup = qobject_cast<w_browse *>(&w);
+            ASSERT_NE(lookup, nullptr);
+            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
+            const int row = choice.isEmpty() ? 0
+                                             : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
+                                                                               lookup->dw_1->RowCount());
+            if (row > 0) {
+                lookup->dw_1->SetRow(row);
+                lookup->ue_select();
+            } else {
+                w.Close();
+            }
+        });
+    }
+    // The add-a-record dialog of `className` gives back `code`.
+    void dialogReturns(const QString &className, const QString &code)
+    {
+        user.modal().on(className, [code](rt::Window &w) { rt::CloseWithReturn(&w, code); });
+    }
+
+    // Each command of the sheet menu the form switches, as "on" or "off".
+    QString commandStates()
+    {
+        static const QStringList switched{u"New Form"_s, u"Insert Row"_s, u"Delete Row"_s, u"Delete Form"_s,
+                                          u"Save"_s,     u"Post Form"_s,  u"Browse"_s,     u"Print"_s};
+        QStringList states;
+        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
+            if (!switched.contains(entry->tag()))
+                continue;
+            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
+            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
+        }
+        return states.join(u", "_s);
+    }
+
+    // Every row of a query on a connection of the test's own, as "a|b|c".
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        std::optional<QSqlQuery> q = db.transaction().query(sql);
+        EXPECT_TRUE(q.has_value()) << qPrintable(db.transaction().SQLErrText());
+        while (q && q->next()) {
+            QStringList fields;
+            for (int i = 0; i < q->record().count(); ++i)
+                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+    QString value(const QString &sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? u"<none>"_s : r.first();
+    }
+    // Everything a save or a posting may change, as stored.
+    QStringList stored()
+    {
+        QStringList all;
+        for (const char *sql :
+             {"SELECT * FROM issuance_hdr ORDER BY s_tran_no", "SELECT * FROM issuance_dtl ORDER BY 1, 2",
+              "SELECT * FROM inventory ORDER BY s_system_tran_no, i_no, s_item_code",
+              "SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1",
+              "SELECT s_customer_code, d_balance FROM customer ORDER BY 1",
+              "SELECT s_form_name, s_last_tran_no, c_locked FROM transaction_parameter ORDER BY 1"})
+            all << rows(QString::fromLatin1(sql));
+        return all;
+    }
+    // The books as every posting test checks them: layers, stock rows and the documents.
+    QStringList books()
+    {
+        return corvane::testing::booksCheck(
+            db.transaction(),
+            {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+    }
+    QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
+    QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }
+    static QString text(const uo_dw &control, int row, const QString &column)
+    {
+        const rt::Value v = control.GetItemString(row, column);
+        return v.isNull() ? u"null"_s : v.toString();
+    }
+    // The row counts of the five posting controls.
+    QString postingControls()
+    {
+        return u"%1 %2 %3 %4 %5"_s.arg(sheet->dw_check_inv->RowCount())
+            .arg(sheet->dw_update_remaining_inv->RowCount())
+            .arg(sheet->dw_inv->RowCount())
+            .arg(sheet->dw_item_master_update->RowCount())
+            .arg(sheet->dw_customer_update->RowCount());
+    }
+
+    QPointer<w_issuance_entry> sheet;
+    QStringList browsed;
+};
+
+} // namespace issuancetest

@@ -1,0 +1,209 @@
+#include "transaction/issuance/w_issuance_entry.h"
+
+#include "core/events.h"
+#include "core/ini_file.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
+#include "corvane/posting/uo_check_inv_qty.h"
+#include "corvane/posting/uo_update_remaining_inv.h"
+#include "db/transaction.h"
+#include "transaction/issuance/issuance_support.h"
+#include "ui/class_registry.h"
+#include "ui/help_viewer.h"
+#include "ui/picture.h"
+#include "ui/shape_controls.h"
+#include "ui/window_open.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "utility/misc/str_pass_rpt.h"
+#include "utility/outside/uo_easy_bar.h"
+#include "utility/outside/w_print_preview.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+RT_REGISTER_WINDOW(w_issuance_entry)
+
+w_issuance_entry::w_issuance_entry()
+{
+    setTitle(u"Issuance"_s);
+    Resize(3255, 1556);
+
+    dw_2->setDataObject(u"dw_issuance_hdr"_s);
+    dw_2->place(9, 136, 2935, 496);
+
+    p_2 = new rt::Picture(u"p_2"_s, this);
+    p_2->place(23, 648, 2286, 116);
+    p_2->setPictureName(u"bar-details.gif"_s);
+    p_2->setFocusPolicy(Qt::NoFocus);
+
+    gb_1->place(46, 712, 3141, 604);
+    dw_1->setDataObject(u"dw_issuance_dtl"_s);
+    dw_1->place(87, 756, 3058, 528);
+
+    // Posting controls: never shown, written only by the linked save.
+    dw_check_inv = new uo_check_inv_qty(u"dw_check_inv"_s, this);
+    dw_update_remaining_inv = new uo_update_remaining_inv(u"dw_update_remaining_inv"_s, this);
+    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_item_master_update = new uo_item_master_update(u"dw_item_master_update"_s, this);
+    dw_customer_update = new uo_customer_update(u"dw_customer_update"_s, this);
+    // What one line of a posting took from a layer counts against that layer for the next.
+    dw_check_inv->uf_set_pending_layers(dw_update_remaining_inv);
+
+    uo_1 = new uo_easy_bar(u"uo_1"_s, this);
+    uo_1->place(2700, 16, 452, 88);
+    uo_1->uf_save_only();
+
+    installControlScripts();
+}
+
+void w_issuance_entry::installControlScripts()
+{
+    const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
+    const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
+    rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
+        return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2));
+    });
+    rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
+        return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
+    });
+    rt::setScript(dw_1, "ue_after_item_changed",
+                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
+    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
+        return dw_2_ue_key_down(number(a, 0), number(a, 1));
+    });
+    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
+        return dw_1_ue_key_down(number(a, 0), number(a, 1));
+    });
+    rt::setScript(dw_2, "losefocus", [this](const rt::EventArgs &) { return dw_2_losefocus(); });
+    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+}
+
+long w_issuance_entry::open()
+{
+    a_w_header_detail::open();
+    dw_2->SetFocus();
+    return 0;
+}
+
+// Replaces the window base's placement: the sheet stays where the frame opened it.
+long w_issuance_entry::ue_open()
+{
+    // The link order is the save order: header, stock rows, layers, balance, stock on hand,
+    // and the lines last.
+    dw_1->uf_link_to(*dw_2);
+    dw_1->uf_link_to(*dw_inv);
+    dw_1->uf_link_to(*dw_update_remaining_inv);
+    dw_1->uf_link_to(*dw_customer_update);
+    dw_1->uf_link_to(*dw_item_master_update);
+    rt::triggerEvent(this, "ue_new_form");
+    if (gs_user_level == u"basic")
+        rt::triggerEvent(this, "ue_change_to_basic_mode");
+    return 0;
+}
+
+long w_issuance_entry::ue_new_form()
+{
+    // Another user holds the numbering lock: the form keeps what it shows, read-only.
+    if (uf_locked_by_other(formCode()))
+        return 0;
+
+    dw_1->Reset();
+    dw_2->Reset();
+    resetPostingControls();
+    const int row = dw_2->InsertRow(0);
+
+    const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
+    QVariantList found;
+    const int code = sqlca.selectInto(u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s,
+                                      {location}, found);
+    if (code != -1) {
+        dw_2->SetItem(row, u"s_location_name"_s, code == 0 ? found.value(0).toString() : u""_s);
+        dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
+    }
+    // The proposed number; the first save draws the final one.
+    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode(), true, false));
+    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
+    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
+    dw_2->SetItem(row, u"s_location_code"_s, location);
+    // An untouched new form has nothing to save and asks nothing on close.
+    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+
+    // The first line comes after the columns are open, so it is added to an editable form.
+    rt::postEvent(this, "ue_insert");
+    dw_2->SetFocus();
+    dw_2->SetColumn(u"dt_date"_s);
+    uf_set_document_state(DocumentState::NewForm);
+    return 0;
+}
+
+long w_issuance_entry::ue_insert()
+{
+    // A line belongs to a document: none while the form is read-only or shows no header.
+    const int header = dw_2->GetRow();
+    if (!i_b_enabled || header < 1)
+        return 0;
+    const int row = dw_1->InsertRow(0);
+    if (row < 1)
+        return 0;
+    dw_1->SetItem(row, u"s_tran_no"_s, dw_2->GetItemString(header, u"s_tran_no"_s));
+    // A line nobody types into is never saved.
+    dw_1->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    dw_1->SetFocus();
+    dw_1->SetRow(row);
+    dw_1->ScrollToRow(row);
+    dw_1->SetFocus();
+    dw_1->SetColumn(u"s_item_code"_s);
+    return 0;
+}
+
+long w_issuance_entry::ue_retrieve(const QString &a_s_value)
+{
+    if (a_s_value.isNull() || a_s_value.trimmed().isEmpty())
+        return 0;
+    if (dw_2->Retrieve({rt::Value(a_s_value)}) < 1)
+        return 0;
+    dw_1->Retrieve({rt::Value(a_s_value)});
+    // Whatever an earlier posting left in the posting controls belongs to no document shown.
+    resetPostingControls();
+    uf_set_state_from_status();
+    // An open document's receipt can be previewed too.
+    if (i_b_enabled)
+        uf_enable_menu_item(u"Print"_s, true);
+    return 0;
+}
+
+long w_issuance_entry::ue_browse()
+{
+    const QString chosen = issuance::browse(*this, u"dw_browse_issuance"_s, u"s_tran_no"_s);
+    if (!chosen.isEmpty())
+        rt::triggerEvent(this, "ue_retrieve", chosen);
+    return 0;
+}
+
+long w_issuance_entry::ue_print()
+{
+    str_pass_rpt parm;
+    parm.s_param1 = issuance::text(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+    parm.s_dw = u"r_issuance_entry"_s;
+    if (w_print_preview *open = w_print_preview::current())
+        open->Close();
+    QPointer<rt::Window> preview;
+    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s, this);
+    return 0;
+}
+
+long w_issuance_entry::ue_help()
+{
+    rt::ShowHelp(u"manual/help.hlp"_s, rt::HelpCommand::Keyword, u"Issuance"_s);
+    return 0;
+}
+
+void w_issuance_entry::resetPostingControls()
+{
+    dw_check_inv->Reset();
+    dw_update_remaining_inv->Reset();
+    dw_inv->Reset();
+    dw_item_master_update->Reset();
+    dw_customer_update->Reset();
+}
