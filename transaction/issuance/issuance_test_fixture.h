@@ -11,6 +11,7 @@
 #include "corvane/posting/master_updaters.h"
 #include "corvane/posting/uo_check_inv_qty.h"
 #include "corvane/posting/uo_update_remaining_inv.h"
+#include "dw/definition_registry.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/issuance/w_issuance_entry.h"
@@ -40,6 +41,31 @@ class DialogStandIn : public rt::Window
 public:
     DialogStandIn() { setKind(rt::WindowKind::Response); }
 };
+
+inline const QByteArray kCustomerListStandIn = R"json({
+  "name": "dw_customer_browse",
+  "sql": "SELECT s_customer_code, s_customer_name, s_customer_type_code, d_balance, d_adv_pay FROM customer",
+  "columns": [
+    { "name": "s_customer_code", "dbName": "customer.s_customer_code", "type": "char(10)", "heading": "Code", "x": 10, "width": 350 },
+    { "name": "s_customer_name", "dbName": "customer.s_customer_name", "type": "char(80)", "heading": "Name", "x": 370, "width": 900 },
+    { "name": "s_customer_type_code", "dbName": "customer.s_customer_type_code", "type": "char(10)", "x": 1280, "width": 300 },
+    { "name": "d_balance", "dbName": "customer.d_balance", "type": "decimal", "x": 1590, "width": 300 },
+    { "name": "d_adv_pay", "dbName": "customer.d_adv_pay", "type": "decimal", "x": 1900, "width": 300 }
+  ],
+  "bands": { "header": 72, "detail": 72 }
+})json";
+inline const QByteArray kItemListStandIn = R"json({
+  "name": "dw_browse_item",
+  "sql": "SELECT s_item_name, s_item_code, s_unit, d_current_unit_cost, d_stock_on_hand FROM item_master",
+  "columns": [
+    { "name": "s_item_name", "dbName": "item_master.s_item_name", "type": "char(80)", "heading": "Name", "x": 10, "width": 900 },
+    { "name": "s_item_code", "dbName": "item_master.s_item_code", "type": "char(10)", "heading": "Code", "x": 920, "width": 350 },
+    { "name": "s_unit", "dbName": "item_master.s_unit", "type": "char(5)", "x": 1280, "width": 200 },
+    { "name": "d_current_unit_cost", "dbName": "item_master.d_current_unit_cost", "type": "decimal", "x": 1490, "width": 300 },
+    { "name": "d_stock_on_hand", "dbName": "item_master.d_stock_on_hand", "type": "decimal", "x": 1800, "width": 300 }
+  ],
+  "bands": { "header": 72, "detail": 72 }
+})json";
 
 // A user who answers each question by its message code (1, Yes or OK, unless told otherwise)
 // for as long as the object lives, and notes for each question whether the program held a
@@ -91,14 +117,21 @@ protected:
         exec({
             u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES"
             " ('C001', 'Cora Reyes', 100), ('C002', 'Dan Ortiz', NULL)"_s,
-            u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost,"
-            " d_current_selling_price, d_stock_on_hand) VALUES"
-            " ('NAIL', 'Nails 2in', 'BOX', 1.5, 2.5, 14),"
-            " ('BOLT', 'Bolts M8', '  ', 2, 3, 5),"
-            " ('GLUE', 'Wood glue', 'BTL', 4, 6, 3)"_s,
+            u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('HW', 'Hardware')"_s,
+            u"INSERT INTO class (s_class_code, s_class_name) VALUES ('FX', 'Fixings')"_s,
+            u"INSERT INTO item_master (s_item_code, s_item_name, s_type_code, s_class_code, s_unit,"
+            " d_current_unit_cost, d_current_selling_price, d_stock_on_hand) VALUES"
+            " ('NAIL', 'Nails 2in', 'HW', 'FX', 'BOX', 1.5, 2.5, 14),"
+            " ('BOLT', 'Bolts M8', 'HW', 'FX', '  ', 2, 3, 5),"
+            " ('GLUE', 'Wood glue', 'HW', 'FX', 'BTL', 4, 6, 3)"_s,
             u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store'),"
             " ('EAST', 'East yard')"_s,
         });
+        // The masters' pick lists, where the program is built without them.
+        if (!rt::DefinitionRegistry::find(u"dw_customer_browse"_s))
+            define(kCustomerListStandIn);
+        if (!rt::DefinitionRegistry::find(u"dw_browse_item"_s))
+            define(kItemListStandIn);
         for (const char *dialog : {"w_m_customer_with_return", "w_m_item_master_with_return"}) {
             const QString name = QString::fromLatin1(dialog);
             if (!rt::ClassRegistry::isRegistered(name))
@@ -200,10 +233,21 @@ protected:
             }
         });
     }
-    // The add-a-record dialog of `className` gives back `code`.
-    void dialogReturns(const QString &className, const QString &code)
+    // The add-a-record dialog of `className` gives back `code`: the masters' dialog, when the
+    // program carries it, is closed showing the record `code` (its `keyColumn`), as after the
+    // user picked or saved that record; the stand-in simply returns it.
+    void dialogReturns(const QString &className, const QString &keyColumn, const QString &code)
     {
-        user.modal().on(className, [code](rt::Window &w) { rt::CloseWithReturn(&w, code); });
+        const auto action = [keyColumn, code](rt::Window &w) {
+            if (auto *record = w.findChild<uo_dw *>(u"dw_1"_s)) {
+                record->SetItem(record->GetRow(), keyColumn, code);
+                w.closeWithoutQuery();
+            } else {
+                rt::CloseWithReturn(&w, code);
+            }
+        };
+        user.modal().on(className, action);
+        user.modal().on(QString::fromLatin1(rt::Window::staticMetaObject.className()), action);
     }
 
     // Each command of the sheet menu the form switches, as "on" or "off".
