@@ -118,6 +118,19 @@ TEST_F(IssuanceKeys, F1LooksUpFromTheCodeColumnsAndOpensTheListOfIssuancesElsewh
                                     u"dw_browse_issuance/s_tran_no"_s, u"dw_browse_issuance/s_tran_no"_s}));
 }
 
+TEST_F(IssuanceKeys, TheHeaderKeepsItsHighlightedColumnWhenTheLinesTakeTheFocus)
+{
+    ASSERT_NE(open(), nullptr);
+    sheet->dw_2->SetFocus();
+    sheet->dw_2->SetColumn(u"s_terms"_s);
+    rt::Yield();
+    ASSERT_EQ(sheet->dw_2->Describe(u"s_terms.background.color"_s), u"14800298"_s);
+    sheet->dw_1->SetFocus();
+    rt::Yield();
+    EXPECT_FALSE(sheet->dw_2->i_b_focus);
+    EXPECT_EQ(sheet->dw_2->Describe(u"s_terms.background.color"_s), u"14800298"_s);
+}
+
 TEST_F(IssuanceKeys, EscInEitherControlClosesTheSheet)
 {
     ASSERT_NE(open(), nullptr);

@@ -7,7 +7,6 @@
 #include "core/decimal.h"
 #include "core/events.h"
 #include "db/transaction.h"
-#include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
@@ -173,15 +172,10 @@ long w_issuance_entry::ue_delete_form()
     if (removed)
         removed = dw_2->DeleteRow(header) == 1;
 
-    // Lines and header go in one transaction or not at all. The header's delete finds the
-    // stored row only as it was read, so a document another clerk posted or changed meanwhile
-    // stays.
-    bool deleted = false;
-    if (removed) {
-        gridex::UnitOfWork work(sqlca);
-        deleted = dw_1->Update(true, false) == 1 && dw_2->Update(true, false) == 1 && work.commit();
-    }
-    if (!deleted) {
+    // Header and lines go in the form's one linked save (without its checks): one transaction,
+    // committed or rolled back whole. The header's delete finds the stored row only as it was
+    // read, so a document another clerk posted or changed meanwhile stays.
+    if (!removed || dw_1->uf_update_all(false) != 1) {
         // Nothing of it stays pending in the buffers for a later save: the stored document is
         // shown again.
         dw_1->Reset();
@@ -189,8 +183,6 @@ long w_issuance_entry::ue_delete_form()
         rt::triggerEvent(this, "ue_retrieve", number);
         return 0;
     }
-    dw_1->store().resetUpdate();
-    dw_2->store().resetUpdate();
     rt::triggerEvent(this, "ue_new_form");
     return 0;
 }

@@ -191,27 +191,35 @@ TEST_F(IssuanceSave, DeleteFormRemovesHeaderAndLinesTogetherOrNothing)
         EXPECT_EQ(value(u"SELECT COUNT(*) FROM issuance_dtl WHERE s_tran_no = 'ISS0000005'"_s), u"2"_s);
     }
     {
-        // The header's delete fails: the lines deleted before it come back.
+        // A failure at any statement of the deletion leaves the document whole; then it goes.
         AnswersByCode answers;
         const QStringList before = stored();
-        bool header = false;
-        for (int k = 1; k < 10 && !header; ++k) {
+        QStringList failed;
+        bool failedAfterwards = false;
+        for (int k = 1;; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_LT(k, 20);
             rt::testing::FaultInjection fault(sqlca, k);
             sheet->ue_delete_form();
-            header = fault.failedStatement().startsWith(u"DELETE FROM issuance_hdr"_s);
-            EXPECT_EQ(stored(), before);
             EXPECT_FALSE(sqlca.inTransaction());
+            // Gone: the failure, if any, came once the deletion was committed.
+            if (stored() != before) {
+                failedAfterwards = fault.fired();
+                break;
+            }
+            ASSERT_TRUE(fault.fired());
+            failed << fault.failedStatement().section(u' ', 0, 2);
+            EXPECT_EQ(stored(), before);
             EXPECT_EQ(sheet->dw_1->RowCount(), 2) << "the stored document is shown again";
-            EXPECT_EQ(sheet->dw_1->store().deletedCount(), 0) << "no deletion stays pending";
+            EXPECT_EQ(sheet->dw_1->store().deletedCount() + sheet->dw_2->store().deletedCount(), 0)
+                << "no deletion stays pending";
         }
-        EXPECT_TRUE(header);
-    }
-    {
-        AnswersByCode answers;
-        sheet->ue_delete_form();
+        EXPECT_TRUE(failed.contains(u"DELETE FROM issuance_hdr"_s)) << qPrintable(failed.join(u", "_s));
+        EXPECT_TRUE(failed.contains(u"DELETE FROM issuance_dtl"_s)) << qPrintable(failed.join(u", "_s));
         EXPECT_EQ(value(u"SELECT group_concat(s_tran_no) FROM issuance_hdr"_s), u"ISS0000006"_s);
         EXPECT_EQ(value(u"SELECT group_concat(DISTINCT s_tran_no) FROM issuance_dtl"_s), u"ISS0000006"_s);
-        EXPECT_FALSE(sqlca.inTransaction());
+        if (failedAfterwards)
+            sheet->ue_new_form();
         EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000001"_s) << "a new document follows";
         EXPECT_EQ(commandStates(), u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:off, Save:on, "
                                    u"Post Form:off, Browse:on, Print:off"_s);
