@@ -81,6 +81,10 @@ long w_issuance_entry::ue_post_form()
 // posting; a posted one is left alone.
 w_issuance_entry::PostingCheck w_issuance_entry::postingCheck()
 {
+    // A value still being typed is a change like any other: it is saved before it is posted,
+    // never taken up by the closing save after the layers were allocated for the old one.
+    dw_2->AcceptText();
+    dw_1->AcceptText();
     const int header = dw_2->GetRow();
     if (header < 1 || issuance::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;

@@ -159,6 +159,27 @@ TEST_F(IssuancePosting, F5OnANewDocumentSavesItFirstUnderAFinalRecordedNumber)
     EXPECT_EQ(books(), QStringList());
 }
 
+TEST_F(IssuancePosting, AQuantityStillBeingTypedIsSavedBeforeItIsPosted)
+{
+    layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"20"_s, u"20"_s);
+    storeDocument(u"ISS0000005"_s, u"OP"_s, u"C001"_s, {{u"NAIL"_s, u"10"_s, u"2.5"_s}});
+    ASSERT_NE(open(), nullptr);
+    sheet->ue_retrieve(u"ISS0000005"_s);
+    sheet->dw_1->SetFocus();
+    sheet->dw_1->SetRow(1);
+    sheet->dw_1->SetColumn(u"d_qty"_s);
+    rt::testing::typeText(*sheet->dw_1, u"12"_s);
+    AnswersByCode answers({{u"SYS0000035"_s, 2}});
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_F5);
+    rt::Yield();
+    rt::Yield();
+    EXPECT_EQ(answers.asked, (QStringList{u"SYS0000016"_s, u"SYS0000035"_s}));
+    EXPECT_EQ(value(u"SELECT d_qty, d_amount FROM issuance_dtl"_s), u"12|30"_s);
+    EXPECT_EQ(value(u"SELECT SUM(d_qty), SUM(d_amount) FROM inventory WHERE c_in_out = 'O'"_s), u"12|30"_s);
+    EXPECT_EQ(value(u"SELECT c_status, d_total_amount FROM issuance_hdr"_s), u"CL|30"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
 TEST_F(IssuancePosting, TheBalanceRisesByTheLinesAsTheyAreWhenPosted)
 {
     layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"10"_s, u"10"_s);
