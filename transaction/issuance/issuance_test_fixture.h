@@ -247,7 +247,12 @@ protected:
             }
         };
         user.modal().on(className, action);
-        user.modal().on(QString::fromLatin1(rt::Window::staticMetaObject.className()), action);
+        // Another form's tests in this program may have put their own stand-in under the name
+        // first: the action goes to the class the name opens, whichever it is.
+        if (QObject *opened = rt::ClassRegistry::create(className)) {
+            user.modal().on(QString::fromLatin1(opened->metaObject()->className()), action);
+            delete opened;
+        }
     }
 
     // Each command of the sheet menu the form switches, as "on" or "off".
