@@ -5,6 +5,9 @@
 
 #include "testing/fault_injection.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <functional>
 
 namespace issuancetest {
@@ -171,6 +174,24 @@ TEST_F(IssuanceSave, ACounterThatCannotBeWrittenStopsTheSave)
         EXPECT_EQ(answers.asked, QStringList{u"SYS0000001"_s}) << "no number message, no posting";
     }
     EXPECT_TRUE(reached);
+
+    // A counter row the update does not reach stops the save just the same.
+    {
+        QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"issuance_trigger"_s);
+        raw.setDatabaseName(db.path());
+        ASSERT_TRUE(raw.open());
+        QSqlQuery trigger(raw);
+        ASSERT_TRUE(trigger.exec(u"CREATE TRIGGER counter_kept BEFORE UPDATE OF s_last_tran_no ON transaction_parameter "
+                                 "WHEN NEW.s_form_name = 'ISS' BEGIN SELECT RAISE(IGNORE); END"_s))
+            << qPrintable(trigger.lastError().text());
+    }
+    QSqlDatabase::removeDatabase(u"issuance_trigger"_s);
+    AnswersByCode answers({{u"SYS0000016"_s, 2}});
+    EXPECT_EQ(sheet->ue_update(), 0);
+    rt::Yield();
+    EXPECT_EQ(answers.asked, QStringList{u"SYS0000001"_s});
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(sqlca.inTransaction());
 }
 
 TEST_F(IssuanceSave, DeleteFormRemovesHeaderAndLinesTogetherOrNothing)
@@ -246,6 +267,20 @@ TEST_F(IssuanceSave, TheLockIsReleasedWhenTheSheetClosesOrStaysOpen)
         EXPECT_EQ(answers.asked, QStringList{u"SYS0000002"_s});
         ASSERT_FALSE(sheet.isNull() || sheet->isClosed());
         EXPECT_EQ(value(kCounter), u"null|N|"_s);
+    }
+    {
+        // Work of someone else pending on the connection is neither committed by the release
+        // nor released over: the lock stays until a later close or the next sign-in.
+        exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = 'Admin' WHERE s_form_name = 'ISS'"_s});
+        ASSERT_EQ(sqlca.execute(u"UPDATE customer SET d_balance = 1 WHERE s_customer_code = 'C002'"_s), 0);
+        AnswersByCode answers({{u"SYS0000002"_s, 3}});
+        sheet->ue_close();
+        rt::Yield();
+        EXPECT_EQ(answers.asked, (QStringList{u"SYS0000002"_s, u"SYS0000001"_s}));
+        EXPECT_TRUE(sqlca.inTransaction());
+        EXPECT_EQ(value(kCounter), u"null|Y|Admin"_s);
+        EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C002'"_s), u"null"_s);
+        sqlca.rollback();
     }
     // Saving through the close question stores the document with its final number; it neither
     // announces the number nor offers to post.
