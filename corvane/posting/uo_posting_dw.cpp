@@ -10,6 +10,14 @@ uo_posting_dw::uo_posting_dw(const QString &name, const QString &dataObject, QWi
     setVisible(false);
 }
 
+long uo_posting_dw::dberror(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, long buffer,
+                            long row)
+{
+    if (row == 0)
+        return 1;
+    return uo_dw::dberror(sqldbcode, sqlerrtext, sqlsyntax, buffer, row);
+}
+
 long uo_posting_dw::result(long code, const QString &error)
 {
     i_s_error = code < 0 ? error : QString();

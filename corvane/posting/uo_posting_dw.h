@@ -14,6 +14,13 @@ public:
     // Why the last call that returned -1 failed ("" after a call that succeeded).
     QString uf_error_text() const { return i_s_error; }
 
+    // A read that fails (row 0) is the posting call's failure: the call returns -1 with the
+    // database's text in uf_error_text, and the form says so once it has rolled back, so no
+    // message waits while the posting holds the write lock. A failed write of the form's save
+    // is reported as every control reports it.
+    long dberror(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, long buffer,
+                 long row) override;
+
 protected:
     // Records the outcome of a call: 1 clears the error, -1 keeps `error`.
     long result(long code, const QString &error = {});

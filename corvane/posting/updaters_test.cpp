@@ -3,6 +3,7 @@
 #include "corvane/posting/master_updaters.h"
 #include "corvane/posting/posting_test_fixture.h"
 #include "gridex/control/unit_of_work.h"
+#include "testing/fault_injection.h"
 
 #include <functional>
 
@@ -98,6 +99,24 @@ TEST_F(MasterUpdate, AFigureChangedByAnotherProgramAfterTheReadFailsTheSave)
     given(u"UPDATE customer SET d_balance = 300 WHERE s_customer_code = 'C1'"_s);
     EXPECT_FALSE(save(customers));
     EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"300"_s);
+}
+
+TEST_F(MasterUpdate, AReadThatFailsIsTheCallsFailureAndShowsNothing)
+{
+    {
+        rt::testing::FaultInjection fault(sqlca, 1);
+        EXPECT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), -1);
+        EXPECT_TRUE(fault.fired());
+    }
+    EXPECT_FALSE(customers.uf_error_text().isEmpty());
+    EXPECT_EQ(user.prompter().asked().size(), 0) << "the posting form tells the user once it has rolled back";
+    sqlca.rollback();
+    // A write of the save that fails is still reported.
+    ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), 1);
+    sqlca.rollback();
+    given(u"UPDATE customer SET d_balance = 300 WHERE s_customer_code = 'C1'"_s);
+    EXPECT_FALSE(save(customers));
+    EXPECT_EQ(user.prompter().askedCodes(), QStringList{u"SYS0000010"_s});
 }
 
 class Receivables : public PostingTest

@@ -234,6 +234,7 @@ TEST_F(IssuancePosting, AFailureAtAnyStatementLeavesNothingAndTheFormOpenAndARet
         }
         rt::Yield();
         EXPECT_FALSE(sqlca.inTransaction()) << "nothing stays pending";
+        EXPECT_EQ(answers.askedUnderLock, QStringList()) << "no message waits with the write lock held";
         if (stored() != before)
             break; // posted: the failure, if any, came after the commit
         ASSERT_TRUE(fired) << "with no failure injected the posting goes through";
@@ -271,6 +272,7 @@ TEST_F(IssuancePosting, ADocumentIsPostedOnceFromTwoSheets)
     EXPECT_FALSE(second->uf_is_enabled());
     EXPECT_EQ(answers.asked.size(), 4) << qPrintable(answers.asked.join(u", "_s));
     EXPECT_EQ(answers.asked.value(3).left(10), u"SYS0000010"_s) << "the refused save says so";
+    EXPECT_EQ(answers.askedUnderLock, QStringList());
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory WHERE c_in_out = 'O'"_s), u"1"_s);
     EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C001'"_s), u"110"_s);
     EXPECT_EQ(books(), QStringList());
