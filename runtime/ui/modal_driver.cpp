@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "ui/window.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 
@@ -24,10 +25,23 @@ void EventLoopModalDriver::run(Window &window)
 {
     if (window.isClosed())
         return;
+    const FocusReturn focusReturn;
     QEventLoop loop;
     QObject::connect(&window, &Window::closed, &loop, &QEventLoop::quit);
     QObject::connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::DialogExec);
+}
+
+FocusReturn::FocusReturn() : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {}
+
+FocusReturn::~FocusReturn()
+{
+    // The window manager may hand the activation to any window once the modal one has gone;
+    // the user goes on where they were, so a sheet's keys and menu keep working.
+    if (m_window && m_window->isVisible())
+        m_window->activateWindow();
+    if (m_focus && m_focus->isVisible())
+        m_focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void ScriptedModalDriver::on(const QString &className, Action action)

@@ -3,7 +3,9 @@
 // until the window closes; tests install a ScriptedModalDriver that acts for the user.
 // The modal level of the post queue is already raised by the open (ui/window_open.h).
 #include <QHash>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -18,6 +20,21 @@ public:
     virtual ~ModalDriver();
     // Returns once `window` has closed (or been destroyed).
     virtual void run(Window &window) = 0;
+};
+
+// Gives the activation and the focus back to the window and control that had them when it
+// was made, once a modal window or message box it brackets has closed.
+class FocusReturn
+{
+public:
+    FocusReturn();
+    ~FocusReturn();
+    FocusReturn(const FocusReturn &) = delete;
+    FocusReturn &operator=(const FocusReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
 };
 
 class EventLoopModalDriver : public ModalDriver

@@ -1,5 +1,7 @@
 #include "ui/prompter.h"
 
+#include "ui/modal_driver.h"
+
 #include "core/events.h"
 
 #include <QApplication>
@@ -74,6 +76,7 @@ int DialogPrompter::ask(const Question &question)
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     {
+        const FocusReturn focusReturn;
         ModalScope modal;
         box.exec();
     }
