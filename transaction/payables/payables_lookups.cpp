@@ -85,6 +85,16 @@ int checkTypedCode(uo_dw &control, int row, const QString &data, const Family &f
     return 0;
 }
 
+// Makes `column` current once the key that accepted the code has moved the cursor on.
+void moveOnTo(uo_dw &control, const QString &column)
+{
+    QPointer<uo_dw> guarded = &control;
+    rt::postCall(&control, [guarded, column] {
+        if (guarded)
+            guarded->SetColumn(column);
+    });
+}
+
 } // namespace
 
 long w_misc_payables_entry::ue_button_clicked(const QString &a_s_button_name)
@@ -138,7 +148,7 @@ long w_misc_payables_entry::dw_2_itemchanged(long row, const QString &dwo, const
     if (is(dwo, payee().codeColumn)) {
         dw_2->i_i_ret_item_changed = checkTypedCode(*dw_2, int(row), a_s_data, payee());
         if (dw_2->i_i_ret_item_changed == 0 && !a_s_data.isEmpty())
-            dw_2->SetColumn(u"s_terms"_s);
+            moveOnTo(*dw_2, u"s_terms"_s);
     }
     return dw_2->i_i_ret_item_changed;
 }
@@ -150,7 +160,7 @@ long w_misc_payables_entry::dw_1_itemchanged(long row, const QString &dwo, const
     if (is(dwo, account().codeColumn)) {
         dw_1->i_i_ret_item_changed = checkTypedCode(*dw_1, int(row), a_s_data, account());
         if (dw_1->i_i_ret_item_changed == 0 && !a_s_data.isEmpty())
-            dw_1->SetColumn(u"d_amount"_s);
+            moveOnTo(*dw_1, u"d_amount"_s);
     } else if (is(dwo, u"d_amount"_s)) {
         i_b_item_changed = true;
         i_l_row_changed = row;

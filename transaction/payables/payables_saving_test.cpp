@@ -193,6 +193,19 @@ TEST_F(PayablesSaving, ASaveTheDatabaseRefusesKeepsTheEditsAndWritesNothing)
               (QStringList{u"MPE0000001|1|40"_s, u"MPE0000001|2|20"_s}));
 }
 
+TEST_F(PayablesSaving, AnAccountTwiceInOneDocumentIsRefusedByTheDatabase)
+{
+    open();
+    fillHeader();
+    fillLines({{u"5010"_s, u"60"_s}, {u"5010"_s, u"15"_s}});
+    answerByCode();
+    sheet->ue_update();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000004"_s});
+    expectNothingWritten();
+    EXPECT_EQ(sheet->dw_1->RowCount(), 2) << "the lines stay for the user to correct";
+}
+
 TEST_F(PayablesSaving, ADocumentWithoutLinesIsSavedButNotPosted)
 {
     open();

@@ -2,6 +2,8 @@
 // documents and switches its columns and commands with the document's state.
 #include "transaction/payables/payables_test_fixture.h"
 
+#include "ui/data_store_model.h"
+
 #include <QApplication>
 
 namespace payablestest {
@@ -147,6 +149,21 @@ TEST_F(PayablesSheet, RetrievalShowsTheStoredDocumentByItsStatus)
     sheet->ue_retrieve(u"MPE0000009"_s);
     EXPECT_EQ(header(u"s_misc_ap_code"_s), u"GONE"_s);
     EXPECT_EQ(text(*sheet->dw_1, 1, u"s_account_code"_s), u"9999"_s);
+}
+
+TEST_F(PayablesSheet, AmountsAndDatesShowAsABookkeeperReadsThem)
+{
+    storeDocument(u"MPE0000007"_s, u"OP"_s, {{u"5010"_s, u"1234567.5"_s}});
+    open();
+    sheet->ue_retrieve(u"MPE0000007"_s);
+    const auto shown = [](uo_dw &control, int row, const QString &column) {
+        const rt::DataStoreModel &model = control.model();
+        return model.data(model.index(row - 1, model.columnOf(column))).toString();
+    };
+    EXPECT_EQ(shown(*sheet->dw_1, 1, u"d_amount"_s), u"1,234,567.50"_s);
+    EXPECT_EQ(shown(*sheet->dw_2, 1, u"d_total_amount"_s), u"1,234,567.50"_s);
+    EXPECT_EQ(shown(*sheet->dw_2, 1, u"dt_date"_s), u"06/03/2024"_s);
+    EXPECT_EQ(shown(*sheet->dw_2, 1, u"compute_1"_s), u"OPEN"_s);
 }
 
 TEST_F(PayablesSheet, BrowseListsEveryDocumentLineAndRetrievesTheChoice)
