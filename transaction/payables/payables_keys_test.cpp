@@ -68,7 +68,7 @@ TEST_F(PayablesKeys, DeleteExplanationRemovesTheCurrentPayLine)
     sheet->ue_update();
     rt::Yield();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM misc_payables_pay_dtl"_s), u"0"_s);
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s}));
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000016"_s});
 }
 
 TEST_F(PayablesKeys, ACashLineHidesTheBankColumnsAndMovesItsAmount)
@@ -157,13 +157,20 @@ TEST_F(PayablesKeys, EnterMovesOnAndAddsAnAccountLinePastTheLastField)
     rt::Yield();
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_terms"_s);
 
-    // The account lines: Tab past the amount of the last line adds nothing.
-    type(*sheet->dw_1, 1, u"s_account_code"_s, u"5010"_s);
-    sheet->dw_1->SetColumn(u"d_amount"_s);
+    // The account lines: Enter from the code into the amount of the last line adds nothing,
+    // so the amount typed next stays on its line; Tab past the amount adds nothing either.
+    sheet->dw_1->SetFocus();
+    sheet->dw_1->SetColumn(u"s_account_code"_s);
+    rt::testing::typeText(*sheet->dw_1, u"5010"_s);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_Return);
+    rt::Yield();
+    EXPECT_EQ(sheet->dw_1->RowCount(), 1);
+    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"d_amount"_s);
     rt::testing::typeText(*sheet->dw_1, u"12"_s);
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_Tab);
     rt::Yield();
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
+    EXPECT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s), u"12"_s);
     // Enter in the amount of the last line adds one, with the cursor on its account code.
     sheet->dw_1->SetColumn(u"d_amount"_s);
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_Return, Qt::ShiftModifier);
@@ -217,7 +224,8 @@ TEST_P(FormKeys, ReachTheFormsCommandsFromEveryControl)
 }
 
 const QStringList kHeaderMissing{u"SYS0000003"_s, u"SYS0000003"_s, u"SYS0000003"_s};
-const QStringList kSavedAndOffered{u"SYS0000013"_s, u"SYS0000016"_s};
+// A stored document keeps its number: saved, it is offered for posting.
+const QStringList kSavedAndOffered{u"SYS0000016"_s};
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, FormKeys,

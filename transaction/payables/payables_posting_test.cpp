@@ -39,14 +39,21 @@ TEST_F(PayablesPosting, ABookkeepersPayableIsSavedPostedAndClosed)
     type(*sheet->dw_3, 1, u"s_check_no"_s, u"C-100"_s);
     sheet->dw_3->SetItem(1, u"d_amount"_s, rt::Value(175));
 
-    user.prompter().answer(1); // the number
-    user.prompter().answer(1); // post it
-    user.prompter().answer(1); // the number, as the posting saves
-    user.prompter().answer(2); // do not print
+    // No question waits on the user while a write transaction is open.
+    QStringList askedUnderLock;
+    for (const int button : {1, 1, 2}) { // the number, post it, do not print
+        user.prompter().answer([&askedUnderLock, button](const rt::Question &q) {
+            if (sqlca.inTransaction())
+                askedUnderLock << q.code;
+            return button;
+        });
+    }
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
     rt::Yield();
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000013"_s, u"SYS0000035"_s}));
+    // The number is announced once, when the document gets it.
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000035"_s}));
     EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"TRAN No."_s, u"MPE0000001"_s}));
+    EXPECT_EQ(askedUnderLock, QStringList());
     EXPECT_EQ(user.problems(), QString());
 
     EXPECT_EQ(rows(u"SELECT s_tran_no, s_misc_ap_code, dt_date, s_ref_form_no, s_terms, d_total_amount, "
@@ -72,7 +79,7 @@ TEST_F(PayablesPosting, ABookkeepersPayableIsSavedPostedAndClosed)
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_F5);
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_F2);
     rt::Yield();
-    EXPECT_EQ(askedCodes().size(), 4);
+    EXPECT_EQ(askedCodes().size(), 3);
 }
 
 TEST_F(PayablesPosting, ADeclinedPostingWritesNothingAndTakesNoNumber)
@@ -98,11 +105,10 @@ TEST_F(PayablesPosting, ADeclinedPostingWritesNothingAndTakesNoNumber)
     frame->ue_post_form();
     EXPECT_EQ(askedCodes().last(), u"SYS0000016"_s);
     EXPECT_EQ(stored(), before);
-    user.prompter().answer(1);
     user.prompter().answer(2);
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
     rt::Yield();
-    EXPECT_EQ(askedCodes().mid(3), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s}));
+    EXPECT_EQ(askedCodes().mid(3), QStringList{u"SYS0000016"_s}) << "no number to announce again";
     EXPECT_EQ(stored(), before);
     expectBackAtOpen();
     EXPECT_EQ(user.problems(), QString());
@@ -117,7 +123,7 @@ TEST_F(PayablesPosting, F5OnADocumentNeverSavedSavesItFirstThenPosts)
     answerByCode({{u"SYS0000035"_s, 2}});
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_F5);
     rt::Yield();
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000013"_s, u"SYS0000035"_s}));
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000035"_s}));
     EXPECT_EQ(value(u"SELECT c_status FROM misc_payables_hdr WHERE s_tran_no = 'MPE0000001'"_s), u"CL"_s);
     EXPECT_EQ(rows(u"SELECT s_system_tran_no, i_no, s_ref_tran_no, d_amount FROM accounts_payable"_s),
               QStringList{u"SYS0000001|1|MPE0000001|42.5"_s})

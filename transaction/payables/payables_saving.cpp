@@ -120,6 +120,9 @@ bool w_misc_payables_entry::checkLines()
 // fails gives it back. A counter that cannot be written stops the save.
 bool w_misc_payables_entry::giveFinalNumber()
 {
+    // Only a number given by this save is announced; a stored document keeps the one it has.
+    const auto status = dw_2->store().getItemStatus(dw_2->GetRow(), 0);
+    const bool numbered = status && (*status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified);
     i_s_tran_no = gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, formCode(), u"s_tran_no"_s, true);
     if (i_s_tran_no.isEmpty()) {
         // Nothing is left waiting on the user: the draw is undone before the message.
@@ -127,7 +130,7 @@ bool w_misc_payables_entry::giveFinalNumber()
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
     }
-    i_b_send_update_message = true;
+    i_b_send_update_message = !numbered;
     // The pay lines are the document's too; an untouched one stays untouched.
     for (int row = 1; row <= dw_3->RowCount(); ++row) {
         if (payables::text(*dw_3, row, u"s_tran_no"_s) == i_s_tran_no)
