@@ -12,8 +12,6 @@
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
-#include <QPointer>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -58,6 +56,12 @@ bool is(const QString &name, const QString &expected)
     return name.compare(expected, Qt::CaseInsensitive) == 0;
 }
 
+// Makes `column` current once the key that accepted or refused a code has moved the cursor on.
+void moveOnTo(uo_dw &control, const QString &column)
+{
+    rt::postCall(&control, [&control, column] { control.SetColumn(column); });
+}
+
 // The typed-code step every control shares: the verdict on `data` in the family's code
 // column, with the code and its name written on success.
 int checkTypedCode(uo_dw &control, int row, const QString &data, const Family &family)
@@ -72,12 +76,7 @@ int checkTypedCode(uo_dw &control, int row, const QString &data, const Family &f
     if (found.sqlCode == 100) {
         gnv_misc->msgbox(u"SYS0000007"_s, 0, family.label);
         // Back to the code once the refused change has moved the cursor on.
-        QPointer<uo_dw> guarded = &control;
-        const QString column = family.codeColumn;
-        rt::postCall(&control, [guarded, column] {
-            if (guarded)
-                guarded->SetColumn(column);
-        });
+        moveOnTo(control, family.codeColumn);
         return 2;
     }
     control.SetItem(row, family.codeColumn, data);
@@ -85,15 +84,7 @@ int checkTypedCode(uo_dw &control, int row, const QString &data, const Family &f
     return 0;
 }
 
-// Makes `column` current once the key that accepted the code has moved the cursor on.
-void moveOnTo(uo_dw &control, const QString &column)
-{
-    QPointer<uo_dw> guarded = &control;
-    rt::postCall(&control, [guarded, column] {
-        if (guarded)
-            guarded->SetColumn(column);
-    });
-}
+
 
 } // namespace
 

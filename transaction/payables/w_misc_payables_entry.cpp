@@ -152,11 +152,7 @@ long w_misc_payables_entry::ue_new_form()
     rt::postEvent(this, "ue_insert");
     // The first pay line stays a changed row: it is saved with the document as it is.
     dw_3->SetItem(payLine, u"s_tran_no"_s, number);
-    QPointer<uo_dw> header_control = dw_2;
-    rt::postCall(this, [header_control] {
-        if (header_control)
-            header_control->SetFocus();
-    });
+    rt::postCall(dw_2, [this] { dw_2->SetFocus(); });
     setCommands(DocumentState::NewForm);
     return 0;
 }
