@@ -21,6 +21,10 @@ long w_misc_payables_entry::ue_post_form()
     // Only an open document is posted; a posted one is left alone.
     if (dw_2->GetRow() < 1 || payables::status(*dw_2) != u"OP")
         return 0;
+    // A value still being typed is a change like any other.
+    dw_2->AcceptText();
+    dw_1->AcceptText();
+    dw_3->AcceptText();
     // A document with unsaved changes (or a new one) is saved first; that save gives it its
     // number and offers the posting itself.
     if (hasUnsavedChanges()) {

@@ -139,6 +139,34 @@ TEST_F(PayablesPosting, F5OnADocumentNeverSavedSavesItFirstThenPosts)
     EXPECT_EQ(books(), QStringList());
 }
 
+TEST_F(PayablesPosting, AnAmountStillBeingTypedIsSavedBeforeItIsPosted)
+{
+    storeDocument(u"MPE0000005"_s, u"OP"_s, {{u"5010"_s, u"100"_s}, {u"5020"_s, u"50"_s}});
+    open();
+    sheet->ue_retrieve(u"MPE0000005"_s);
+    sheet->dw_1->SetFocus();
+    sheet->dw_1->SetRow(2);
+    sheet->dw_1->SetColumn(u"d_amount"_s);
+    rt::testing::typeText(*sheet->dw_1, u"70"_s);
+    // Declined, the posting still finds the change saved: it was saved before the question.
+    user.prompter().answer(2);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_F5);
+    rt::Yield();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000016"_s});
+    EXPECT_EQ(rows(u"SELECT s_account_code, d_amount FROM misc_payables_dtl ORDER BY 1"_s),
+              (QStringList{u"5010|100"_s, u"5020|70"_s}));
+    EXPECT_EQ(value(u"SELECT c_status || '|' || d_total_amount FROM misc_payables_hdr"_s), u"OP|170"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable"_s), u"0"_s);
+
+    answerByCode({{u"SYS0000035"_s, 2}});
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_F5);
+    rt::Yield();
+    EXPECT_EQ(rows(u"SELECT i_no, d_amount FROM accounts_payable ORDER BY 1"_s), (QStringList{u"1|100"_s, u"2|70"_s}));
+    EXPECT_EQ(value(u"SELECT c_status || '|' || d_total_amount FROM misc_payables_hdr"_s), u"CL|170"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
 TEST_F(PayablesPosting, ADocumentAnotherUserPostedMeanwhileIsNotPostedAgain)
 {
     storeDocument(u"MPE0000005"_s, u"OP"_s, {{u"5010"_s, u"100"_s}, {u"5020"_s, u"50"_s}});
