@@ -1,0 +1,180 @@
+// The header total, the payables form's checks before its linked save writes anything, and
+// the final number, which the header, the account lines and the pay lines all carry.
+#include "transaction/payables/payables_support.h"
+#include "transaction/payables/w_misc_payables_entry.h"
+
+#include "core/events.h"
+#include "corvane/posting/ledger_controls.h"
+#include "db/transaction.h"
+#include "gridex/control/uo_dw.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool blank(const rt::Value &value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+} // namespace
+
+void w_misc_payables_entry::uf_refresh_total()
+{
+    const int header = dw_2->GetRow();
+    if (header < 1)
+        return;
+    rt::Decimal total;
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        const rt::Value amount = dw_1->GetItemDecimal(row, u"d_amount"_s);
+        if (!amount.isNull())
+            total += amount.toDecimal();
+    }
+    const rt::Value shown = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
+    if (shown.isNull() || shown.toDecimal() != total)
+        dw_2->SetItem(header, u"d_total_amount"_s, total);
+}
+
+long w_misc_payables_entry::dw_1_ue_after_item_changed()
+{
+    if (i_b_item_changed)
+        uf_refresh_total();
+    return 0;
+}
+
+long w_misc_payables_entry::ue_update()
+{
+    return uf_save_document(u"TRAN No."_s);
+}
+
+int w_misc_payables_entry::dw_1_ue_validate()
+{
+    // What is still being typed belongs to the document: accepted before the untouched lines
+    // are dropped, so a line whose first entry is still in the edit is not lost.
+    dw_2->AcceptText();
+    dw_1->AcceptText();
+    dw_3->AcceptText();
+    // Drops the account lines nobody typed into and clears the number and posting flags.
+    dw_1->::window::LinesControl::ue_validate();
+    uf_refresh_total();
+
+    if (!checkHeader() || !checkLines() || !giveFinalNumber())
+        return 1;
+    if (i_b_posting && !writePosting())
+        return 1;
+    return 0;
+}
+
+// Every header check runs, each showing its message; the cursor ends on the last text field
+// found empty.
+bool w_misc_payables_entry::checkHeader()
+{
+    const int header = dw_2->GetRow();
+    bool passed = true;
+    const auto required = [&](const QString &column, const QString &label) {
+        if (!blank(dw_2->GetItemString(header, column)))
+            return;
+        passed = false;
+        gnv_misc->msgbox(u"SYS0000003"_s, 0, label);
+        dw_2->SetFocus();
+        dw_2->SetColumn(column);
+    };
+    required(u"s_misc_ap_code"_s, u"Misc Ap code"_s);
+    required(u"s_ref_form_no"_s, u"Ref Form No."_s);
+    required(u"s_terms"_s, u"Terms"_s);
+    const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
+    if (total.isNull() || total.toDecimal().isNegative()) {
+        passed = false;
+        gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Total Amount"_s);
+    }
+    return passed;
+}
+
+// Every account code is checked before any amount; the first failing line is reported.
+bool w_misc_payables_entry::checkLines()
+{
+    const auto refuse = [this](int row, const QString &column, const QString &code, const QString &label) {
+        dw_1->SetFocus();
+        dw_1->SetRow(row);
+        dw_1->SetColumn(column);
+        gnv_misc->msgbox(code, 0, label);
+        return false;
+    };
+    const int lines = dw_1->RowCount();
+    for (int row = 1; row <= lines; ++row) {
+        if (blank(dw_1->GetItemString(row, u"s_account_code"_s)))
+            return refuse(row, u"s_account_code"_s, u"SYS0000003"_s, u"Account code"_s);
+    }
+    for (int row = 1; row <= lines; ++row) {
+        const rt::Value amount = dw_1->GetItemDecimal(row, u"d_amount"_s);
+        if (amount.isNull() || amount.toDecimal().isNegative() || amount.toDecimal().isZero())
+            return refuse(row, u"d_amount"_s, u"SYS0000011"_s, u"Amount"_s);
+    }
+    return true;
+}
+
+// The number is drawn and the counter written inside the save's transaction, so a save that
+// fails gives it back. A counter that cannot be written stops the save.
+bool w_misc_payables_entry::giveFinalNumber()
+{
+    // Only a number given by this save is announced; a stored document keeps the one it has.
+    const auto status = dw_2->store().getItemStatus(dw_2->GetRow(), 0);
+    const bool numbered = status && (*status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified);
+    i_s_tran_no = gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, formCode(), u"s_tran_no"_s, true);
+    if (i_s_tran_no.isEmpty()) {
+        // Nothing is left waiting on the user: the draw is undone before the message.
+        sqlca.rollback();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return false;
+    }
+    i_b_send_update_message = !numbered;
+    // The pay lines are the document's too; an untouched one stays untouched.
+    for (int row = 1; row <= dw_3->RowCount(); ++row) {
+        if (payables::text(*dw_3, row, u"s_tran_no"_s) == i_s_tran_no)
+            continue;
+        const bool untouched = dw_3->store().getItemStatus(row, 0) == rt::RowStatus::New;
+        dw_3->SetItem(row, u"s_tran_no"_s, i_s_tran_no);
+        if (untouched)
+            dw_3->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    return true;
+}
+
+// One payable per account line under one system number, drawn in the save's transaction.
+bool w_misc_payables_entry::writePosting()
+{
+    if (!sqlca.inTransaction() && sqlca.begin() != 0) {
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return false;
+    }
+    const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
+    if (systemNo.isEmpty()) {
+        sqlca.rollback();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return false;
+    }
+    const int header = dw_2->GetRow();
+    const rt::Value payee = dw_2->GetItemString(header, u"s_misc_ap_code"_s);
+    const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
+    const rt::Value formNo = dw_2->GetItemString(header, u"s_ref_form_no"_s);
+    const int lines = dw_1->RowCount();
+    for (int line = 1; line <= lines; ++line) {
+        const rt::Value amount = dw_1->GetItemDecimal(line, u"d_amount"_s);
+        const int row = dw_accounts_payable->InsertRow(0);
+        dw_accounts_payable->SetItem(row, u"s_system_tran_no"_s, systemNo);
+        dw_accounts_payable->SetItem(row, u"i_no"_s, line);
+        dw_accounts_payable->SetItem(row, u"s_account_code"_s, dw_1->GetItemString(line, u"s_account_code"_s));
+        dw_accounts_payable->SetItem(row, u"s_ref_tran_no"_s, dw_1->GetItemString(line, u"s_tran_no"_s));
+        dw_accounts_payable->SetItem(row, u"s_supplier_code"_s, payee);
+        dw_accounts_payable->SetItem(row, u"dt_date"_s, date);
+        dw_accounts_payable->SetItem(row, u"c_in_out"_s, u"I"_s);
+        dw_accounts_payable->SetItem(row, u"c_type"_s, formCode());
+        dw_accounts_payable->SetItem(row, u"d_amount"_s, amount);
+        dw_accounts_payable->SetItem(row, u"d_remaining_balance"_s, amount);
+        dw_accounts_payable->SetItem(row, u"s_ref_rcv_no"_s, formNo);
+    }
+    return true;
+}

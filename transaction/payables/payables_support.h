@@ -1,0 +1,37 @@
+#pragma once
+// Small steps the payables form repeats: the pick list opened modally, the single-row name
+// lookups by code, and the tests of the header that say whether the document may change.
+#include <QString>
+
+class uo_dw;
+namespace rt {
+class Window;
+}
+
+namespace payables {
+
+// Opens w_browse over `list` with `column` as its key and returns the chosen key; "" when
+// nothing was chosen or the list could not be opened.
+QString browse(rt::Window &parent, const QString &list, const QString &column);
+
+// A name read by code with the code bound: SQLCode 0 found, 100 not found, -1 database
+// error; the name stays empty unless found.
+struct Found
+{
+    int sqlCode = 0;
+    QString name;
+};
+Found lookUpName(const QString &select, const QString &code);
+
+// The item's text in the row; "" for null or a bad row.
+QString text(const uo_dw &control, int row, const QString &column);
+
+// While the header's s_remarks is not display-only the document's columns are editable (the
+// form writes them together): a posted document or a form another user's lock protects
+// changes nothing.
+bool editable(const uo_dw &header);
+
+// The header's c_status, exactly as stored ("" for none).
+QString status(const uo_dw &header);
+
+} // namespace payables

@@ -1,0 +1,194 @@
+#pragma once
+// Shared by the payables form's tests: the sheet fixture's database and frame with a few
+// payees, accounts and banks, the form opened as a bookkeeper opens it, and helpers that type
+// into it, answer its questions and read back what is stored.
+#include "core/events.h"
+#include "corvane/posting/books_check.h"
+#include "corvane/posting/ledger_controls.h"
+#include "testing/data_window_driver.h"
+#include "testing/qt_printers.h"
+#include "transaction/payables/w_misc_payables_entry.h"
+#include "ui/menu.h"
+#include "utility/misc/app_globals.h"
+#include "utility/outside/w_browse.h"
+#include "window/header_detail/header_detail_controls.h"
+#include "window/sheet/sheet_test_fixture.h"
+
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <map>
+
+namespace payablestest {
+
+using namespace Qt::StringLiterals;
+
+class PayablesFixture : public window::testing::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        gs_back_color = u"14408667"_s;
+        exec({
+            u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES"
+            " ('P001', 'City Water District'), ('P002', 'Power Cooperative')"_s,
+            u"INSERT INTO accounts (s_account_code, s_account_title) VALUES"
+            " ('5010', 'Rent expense'), ('5020', 'Power expense'), ('5030', 'Water expense')"_s,
+            u"INSERT INTO bank (s_bank_code, s_bank_name) VALUES ('B01', 'First Savings Bank'),"
+            " ('B02', 'Harbour Trust')"_s,
+        });
+    }
+    void TearDown() override
+    {
+        sheet.clear();
+        SheetFixture::TearDown();
+        gs_back_color.clear();
+    }
+
+    // Opens the form from the frame, as the menu does, and lets its posted events run.
+    w_misc_payables_entry *open()
+    {
+        sheet = openSheet<w_misc_payables_entry>(u"w_misc_payables_entry"_s);
+        rt::Yield();
+        return sheet;
+    }
+
+    // Types `text` into the column of the row and leaves the field with Tab, as a bookkeeper
+    // does.
+    void type(uo_dw &control, int row, const QString &column, const QString &text)
+    {
+        control.SetFocus();
+        control.SetRow(row);
+        control.SetColumn(column);
+        rt::testing::typeText(control, text);
+        rt::testing::pressKey(control, Qt::Key_Tab);
+        rt::Yield();
+    }
+    // The header fields validation asks for, typed into the new form.
+    void fillHeader(const QString &payee = u"P001"_s, const QString &formNo = u"OR-1187"_s,
+                    const QString &terms = u"30 days"_s)
+    {
+        type(*sheet->dw_2, 1, u"s_misc_ap_code"_s, payee);
+        type(*sheet->dw_2, 1, u"s_ref_form_no"_s, formNo);
+        type(*sheet->dw_2, 1, u"s_terms"_s, terms);
+    }
+    // Account lines typed into the form: each an account code and an amount.
+    void fillLines(const QList<QStringList> &lines)
+    {
+        for (int i = 0; i < lines.size(); ++i) {
+            if (sheet->dw_1->RowCount() < i + 1)
+                sheet->ue_insert();
+            type(*sheet->dw_1, i + 1, u"s_account_code"_s, lines[i][0]);
+            type(*sheet->dw_1, i + 1, u"d_amount"_s, lines[i][1]);
+        }
+    }
+
+    // A stored document with its account lines (account, amount); its total is their sum.
+    void storeDocument(const QString &number, const QString &status, const QList<QStringList> &lines,
+                       const QString &payee = u"P001"_s)
+    {
+        QStringList sql{u"INSERT INTO misc_payables_hdr (s_tran_no, s_misc_ap_code, dt_date, s_ref_form_no, "
+                        "s_remarks, s_terms, d_total_amount, s_prepared_by, c_status) VALUES "
+                        "('%1', '%2', '2024-06-03 09:15:00', 'OR-55', 'june rent', '15 days', 0, 'ann', '%3')"_s
+                            .arg(number, payee, status)};
+        for (const QStringList &l : lines) {
+            sql << u"INSERT INTO misc_payables_dtl (s_tran_no, s_account_code, d_amount) VALUES ('%1', '%2', %3)"_s
+                       .arg(number, l[0], l[1]);
+        }
+        sql << u"UPDATE misc_payables_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
+               "FROM misc_payables_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
+        exec(sql);
+    }
+
+    // w_browse, when it opens, records its list and key column; then the row whose key is
+    // `choice` is chosen, or without such a row (or for "") the list is closed without one.
+    void chooseInBrowse(const QString &choice)
+    {
+        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
+            auto *lookup = qobject_cast<w_browse *>(&w);
+            ASSERT_NE(lookup, nullptr);
+            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
+            const int row = choice.isEmpty() ? 0
+                                             : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
+                                                                               lookup->dw_1->RowCount());
+            if (row > 0) {
+                lookup->dw_1->SetRow(row);
+                lookup->ue_select();
+            } else {
+                w.Close();
+            }
+        });
+    }
+
+    // From here on every question is answered by its code (1 unless the map says otherwise).
+    void answerByCode(const std::map<QString, int> &buttons = {})
+    {
+        for (int i = 0; i < 200; ++i) {
+            user.prompter().answer([buttons](const rt::Question &q) {
+                const auto it = buttons.find(q.code);
+                return it == buttons.end() ? 1 : it->second;
+            });
+        }
+    }
+
+    // Each command of the sheet menu as "on", "off" (or "mixed").
+    QString commandStates()
+    {
+        QStringList states;
+        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
+            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
+            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
+        }
+        return states.join(u", "_s);
+    }
+
+    // Every row of a query on a connection of the test's own, as "a|b|c".
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        std::optional<QSqlQuery> q = db.transaction().query(sql);
+        EXPECT_TRUE(q.has_value()) << qPrintable(db.transaction().SQLErrText());
+        while (q && q->next()) {
+            QStringList fields;
+            for (int i = 0; i < q->record().count(); ++i)
+                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+    QString value(const QString &sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? u"<none>"_s : r.first();
+    }
+    // The books as every posting test checks them.
+    QStringList books()
+    {
+        return corvane::testing::booksCheck(
+            db.transaction(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s, u"d_total_amount"_s}});
+    }
+    // Everything a save, a posting or a deletion may change, as stored.
+    QStringList stored()
+    {
+        QStringList all;
+        all << rows(u"SELECT * FROM misc_payables_hdr ORDER BY 1"_s)
+            << rows(u"SELECT * FROM misc_payables_dtl ORDER BY 1, 2"_s)
+            << rows(u"SELECT * FROM misc_payables_pay_dtl ORDER BY 1, 2"_s)
+            << rows(u"SELECT * FROM accounts_payable ORDER BY 1, 2"_s)
+            << rows(u"SELECT s_form_name, s_last_tran_no FROM transaction_parameter ORDER BY 1"_s);
+        return all;
+    }
+
+    QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
+    static QString text(const uo_dw &control, int row, const QString &column)
+    {
+        const rt::Value v = control.GetItemString(row, column);
+        return v.isNull() ? u"null"_s : v.toString();
+    }
+
+    QPointer<w_misc_payables_entry> sheet;
+    QStringList browsed;
+};
+
+} // namespace payablestest
