@@ -63,6 +63,10 @@ void w_supplier_po::uf_enable_form(bool a_b_value)
         const QString column = QString::fromUtf16(s.column);
         const QString attribute = s.byProtect ? u"protect="_s + protect : u"edit.displayonly="_s + displayOnly;
         control.Modify(u"%1.%2 %1.background.color='%3'"_s.arg(column, attribute, color));
+        // The column highlight gives the column it leaves the colour it found there: that is
+        // this colour now, not the one from before.
+        if (control.i_s_last_column_name.compare(column, Qt::CaseInsensitive) == 0)
+            control.i_s_last_column_bcolor = color;
     }
     dw_2->setVisible(true);
     dw_1->setVisible(true);

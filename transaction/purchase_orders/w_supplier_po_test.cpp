@@ -118,6 +118,11 @@ TEST_F(PurchaseOrderForm, ARetrievedOrderIsEditableWhileOpenAndReadOnlyOnceClose
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
     EXPECT_EQ(commandStates(), kClosedCommands);
     EXPECT_EQ(switchedColumns(), readOnly);
+    // The supplier code had the column highlight when it turned read-only: leaving it gives it
+    // the read-only colour, not the white it had before.
+    sheet->dw_2->SetFocus();
+    sheet->dw_2->SetColumn(u"s_remarks"_s);
+    EXPECT_EQ(sheet->dw_2->Describe(u"s_supplier_code.background.color"_s), u"14408667"_s);
     sheet->ue_insert();
     EXPECT_EQ(sheet->dw_1->RowCount(), 1) << "a closed order gets no line";
     sheet->dw_1->SetRow(1);
@@ -130,9 +135,11 @@ TEST_F(PurchaseOrderForm, ARetrievedOrderIsEditableWhileOpenAndReadOnlyOnceClose
     EXPECT_EQ(header(u"d_total_amount"_s), u"10"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 2);
     EXPECT_EQ(commandStates(), kOpenCommands);
-    EXPECT_EQ(switchedColumns(), editable);
     rt::Yield();
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_supplier_code"_s);
+    // Away from the highlighted supplier code, every switched column shows its own colour.
+    sheet->dw_2->SetColumn(u"s_tran_no"_s);
+    EXPECT_EQ(switchedColumns(), editable);
 }
 
 TEST_F(PurchaseOrderForm, AnOpenOrderIsSavedWhileAnotherUserHoldsTheLock)
