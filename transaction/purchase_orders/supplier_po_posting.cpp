@@ -47,15 +47,9 @@ long w_supplier_po::ue_post_form()
 
     const int header = dw_2->GetRow();
     dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
-    sqlca.setAutoCommit(false);
-    // The write lock comes first, so the system numbers are drawn in the save's transaction
-    // and go back with it when it fails.
-    if (sqlca.begin() != 0 || !fillPayables()) {
-        undoPosting();
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return 0;
-    }
-    // The save reports its own failure and has rolled everything back with it.
+    fillPayables();
+    // The save numbers the payables in its own transaction, reports its own failure and has
+    // rolled everything back with it.
     if (rt::triggerEvent(this, "ue_update") != 1) {
         const bool changedElsewhere = dw_2->store().updateConflicted();
         const QString number = purchase_orders::trimmedText(*dw_2, header, u"s_tran_no"_s);
@@ -83,9 +77,10 @@ w_supplier_po::PostingCheck w_supplier_po::postingCheck()
     return PostingCheck::Post;
 }
 
-// One payable per line, each under a system number of its own, carrying the line's amount.
-// Rows of an earlier posting that did not get through are never written with these.
-bool w_supplier_po::fillPayables()
+// One payable per line, carrying the line's amount. Each gets its system number from the save
+// (see numberPayables), in the transaction that writes it. Rows of an earlier posting that did
+// not get through are never written with these.
+void w_supplier_po::fillPayables()
 {
     dw_accounts_payable->Reset();
     const int header = dw_2->GetRow();
@@ -93,13 +88,9 @@ bool w_supplier_po::fillPayables()
     const rt::Value supplier = dw_2->GetItemString(header, u"s_supplier_code"_s);
     const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
     for (int line = 1; line <= dw_1->RowCount(); ++line) {
-        const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
-        if (systemNo.isEmpty())
-            return false;
         const rt::Value computed = dw_1->GetItemDecimal(line, u"f_amount"_s);
         const rt::Value amount(computed.isNull() ? rt::Decimal() : computed.toDecimal().round(4));
         const int row = dw_accounts_payable->InsertRow(0);
-        dw_accounts_payable->SetItem(row, u"s_system_tran_no"_s, systemNo);
         dw_accounts_payable->SetItem(row, u"i_no"_s, line);
         dw_accounts_payable->SetItem(row, u"s_ref_tran_no"_s, number);
         dw_accounts_payable->SetItem(row, u"s_supplier_code"_s, supplier);
@@ -109,6 +100,25 @@ bool w_supplier_po::fillPayables()
         dw_accounts_payable->SetItem(row, u"d_amount"_s, amount);
         dw_accounts_payable->SetItem(row, u"d_remaining_balance"_s, amount);
         dw_accounts_payable->SetItem(row, u"s_ref_rcv_no"_s, number);
+    }
+}
+
+// The last step before the save writes: each payable without a system number draws one inside
+// the save's write transaction (taken here when the save has none yet), so a save that fails
+// gives the numbers back and no payable is ever written without one. A draw that fails stops the
+// save; the transaction is rolled back before the message is shown.
+bool w_supplier_po::numberPayables()
+{
+    for (int row = 1; row <= dw_accounts_payable->RowCount(); ++row) {
+        if (!purchase_orders::trimmedText(*dw_accounts_payable, row, u"s_system_tran_no"_s).isEmpty())
+            continue;
+        const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+        if (systemNo.isEmpty()) {
+            sqlca.rollback();
+            gnv_misc->msgbox(u"SYS0000001"_s);
+            return false;
+        }
+        dw_accounts_payable->SetItem(row, u"s_system_tran_no"_s, systemNo);
     }
     return true;
 }

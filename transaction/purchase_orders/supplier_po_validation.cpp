@@ -55,7 +55,7 @@ int w_supplier_po::dw_1_ue_validate()
     // The stored amounts and the total are the lines' own, whatever edit or deletion came
     // last, so the payables a posting writes add up to the total.
     refreshTotal(true);
-    return giveFinalNumber() ? 0 : 1;
+    return giveFinalNumber() && numberPayables() ? 0 : 1;
 }
 
 // Line by line, the first failing check of a line stops the save.

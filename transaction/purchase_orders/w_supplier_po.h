@@ -88,6 +88,7 @@ private:
     // Posting steps.
     enum class PostingCheck { Post, SaveFirst, Nothing };
     PostingCheck postingCheck();
-    bool fillPayables();
+    void fillPayables();
+    bool numberPayables();
     void undoPosting();
 };

@@ -216,7 +216,13 @@ TEST_F(PurchaseOrderForm, NewFormAndRetrieveEmptyThePostingControls)
     sheet->ue_retrieve(u"PO0000007"_s);
     EXPECT_EQ(sheet->dw_accounts_payable->RowCount(), 0);
     leaveARow();
+    // New Form drops the order's unsaved changes without a question.
+    type(*sheet->dw_2, 1, u"s_remarks"_s, u"not kept"_s);
     sheet->ue_new_form();
+    rt::Yield();
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(header(u"s_tran_no"_s), u"PO0000001"_s);
+    EXPECT_EQ(value(u"SELECT s_remarks FROM supplier_po_entry_hdr"_s), u"rush"_s);
     EXPECT_EQ(sheet->dw_accounts_payable->RowCount(), 0);
     EXPECT_EQ(sheet->dw_supplier_update->RowCount(), 0);
 }
