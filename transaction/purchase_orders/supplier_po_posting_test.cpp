@@ -213,9 +213,8 @@ TEST_F(PurchaseOrderPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOn
     // Two system numbers (each read and stored), the header and two payables: each of them
     // was made to fail.
     EXPECT_GE(failedBeforeCommit, 7);
-    // No question of the form waits with the write lock held. (The database error of a refused
-    // write is the data window control's own message.)
-    askedUnderLock.removeAll(u"SYS0000010"_s);
+    // No question waits with the write lock held, not even the database error of a refused
+    // write.
     EXPECT_EQ(askedUnderLock, QStringList());
     EXPECT_EQ(books(), QStringList());
 }
