@@ -25,12 +25,17 @@ protected:
                 rt::ClassRegistry::add(name, [] { return static_cast<QObject *>(new AddRecordDialog); });
         }
     }
-    // The add-a-record dialog of that class returns `code` when it closes.
+    // The add-a-record dialog of that class returns `code` when it closes. Another form's tests
+    // in this program may have put their own stand-in under the name first: the action goes to
+    // the class the name opens, whichever it is.
     void dialogReturns(const QString &className, const QString &code)
     {
         const auto close = [code](rt::Window &w) { rt::CloseWithReturn(&w, code); };
         user.modal().on(className, close);
-        user.modal().on(QString::fromLatin1(AddRecordDialog::staticMetaObject.className()), close);
+        if (QObject *opened = rt::ClassRegistry::create(className)) {
+            user.modal().on(QString::fromLatin1(opened->metaObject()->className()), close);
+            delete opened;
+        }
     }
     QString supplierShown()
     {
