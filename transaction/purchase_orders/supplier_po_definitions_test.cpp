@@ -1,0 +1,85 @@
+// The purchase order's definitions over stored orders: a stored order is always found again,
+// also when its supplier or an item is gone from the master files, and the printout's lines
+// and totals.
+#include "transaction/purchase_orders/supplier_po_test_fixture.h"
+
+#include "dw/data_store.h"
+
+namespace purchaseorderstest {
+namespace {
+
+class PurchaseOrderDefinitions : public PurchaseOrderFixture
+{
+protected:
+    // The rows of a definition retrieved through sqlca, as "a|b|..." of the named columns.
+    QStringList read(const QString &definition, const std::vector<rt::Value> &arguments, const QStringList &columns)
+    {
+        rt::DataStore store;
+        EXPECT_TRUE(store.setDataObject(definition)) << qPrintable(store.lastError());
+        store.setTransaction(&sqlca);
+        EXPECT_GE(store.retrieve(arguments), 0) << qPrintable(sqlca.SQLErrText());
+        QStringList out;
+        for (int row = 1; row <= store.rowCount(); ++row) {
+            QStringList fields;
+            for (const QString &column : columns) {
+                const rt::Value v = store.getItemString(row, column);
+                fields << (v.isNull() ? u"null"_s : v.toString());
+            }
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+};
+
+TEST_F(PurchaseOrderDefinitions, AnOrderWhoseSupplierAndItemAreGoneStillOpensListsAndPrints)
+{
+    storeOrder(u"PO0000007"_s, u"CL"_s, u"S001"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}, {u"GLUE"_s, u"4"_s, u"1"_s}});
+    exec({u"DELETE FROM supplier WHERE s_supplier_code = 'S001'"_s,
+          u"DELETE FROM item_master WHERE s_item_code = 'GLUE'"_s});
+
+    EXPECT_EQ(read(u"dw_supplier_po_hdr"_s, {rt::Value(u"PO0000007"_s)},
+                   {u"s_tran_no"_s, u"s_supplier_code"_s, u"s_supplier_name"_s, u"d_total_amount"_s, u"compute_1"_s}),
+              QStringList{u"PO0000007|S001|null|10|CLOSED"_s});
+    EXPECT_EQ(read(u"dw_supplier_po_dtl"_s, {rt::Value(u"PO0000007"_s)},
+                   {u"s_item_code"_s, u"s_item_name"_s, u"f_amount"_s, u"f_total_amount"_s}),
+              (QStringList{u"GLUE|null|4|10"_s, u"NAIL|Nails 2in|6|10"_s}));
+    EXPECT_EQ(read(u"dw_browse_supplier_po"_s, {}, {u"s_tran_no"_s, u"s_supplier_name"_s, u"s_ref_form_no"_s}),
+              QStringList{u"PO0000007|null|RF-77"_s})
+        << "closed orders are listed too";
+    EXPECT_EQ(read(u"r_supplier_po"_s, {rt::Value(u"PO0000007"_s)},
+                   {u"supplier_po_entry_dtl_s_item_code"_s, u"item_master_s_item_name"_s,
+                    u"supplier_po_entry_dtl_d_amount"_s, u"supplier_po_entry_hdr_d_total_amount"_s, u"compute_1"_s}),
+              (QStringList{u"GLUE|null|4|10|10"_s, u"NAIL|Nails 2in|6|10|10"_s}));
+
+    open();
+    sheet->ue_retrieve(u"PO0000007"_s);
+    EXPECT_EQ(header(u"s_tran_no"_s), u"PO0000007"_s);
+    EXPECT_EQ(sheet->dw_1->RowCount(), 2);
+}
+
+TEST_F(PurchaseOrderDefinitions, AnOrderWithoutLinesPrintsNothing)
+{
+    storeOrder(u"PO0000009"_s, u"OP"_s, u"S002"_s, {});
+    EXPECT_EQ(read(u"r_supplier_po"_s, {rt::Value(u"PO0000009"_s)}, {u"supplier_po_entry_hdr_s_tran_no"_s}),
+              QStringList());
+}
+
+// A posting reads what it needs from the form, never from the master files: an order whose
+// supplier is gone is still posted, once, and adds up.
+TEST_F(PurchaseOrderDefinitions, AnOrderWhoseSupplierIsGoneIsPosted)
+{
+    storeOrder(u"PO0000007"_s, u"OP"_s, u"S002"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}});
+    exec({u"DELETE FROM supplier WHERE s_supplier_code = 'S002'"_s});
+    open();
+    sheet->ue_retrieve(u"PO0000007"_s);
+    user.prompter().answer(1);
+    user.prompter().answer(1);
+    user.prompter().answer(2);
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(rows(u"SELECT s_supplier_code, d_amount FROM accounts_payable"_s), QStringList{u"S002|6"_s});
+    EXPECT_EQ(books(), QStringList());
+}
+
+} // namespace
+} // namespace purchaseorderstest

@@ -1,0 +1,154 @@
+// Header and line entry of the purchase order form: the supplier and item search pictures,
+// the checks of typed codes, and the line amount and order total that follow the unit costs
+// and quantities.
+#include "transaction/purchase_orders/supplier_po_support.h"
+#include "transaction/purchase_orders/w_supplier_po.h"
+
+#include "core/events.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool is(const QString &name, const char16_t *expected)
+{
+    return name.compare(QString::fromUtf16(expected), Qt::CaseInsensitive) == 0;
+}
+
+void writeSupplier(uo_dw &header, int row, const QString &code, const purchase_orders::Supplier &found)
+{
+    header.SetItem(row, u"s_supplier_code"_s, code);
+    header.SetItem(row, u"s_supplier_name"_s, found.name);
+    header.SetItem(row, u"s_address_1"_s, found.address1);
+    header.SetItem(row, u"s_address_2"_s, found.address2);
+    header.SetItem(row, u"s_tel_no"_s, found.telNo);
+}
+
+void writeItem(uo_dw &lines, int row, const QString &code, const purchase_orders::Item &found)
+{
+    lines.SetItem(row, u"s_item_code"_s, code);
+    lines.SetItem(row, u"s_item_name"_s, found.name);
+    lines.SetItem(row, u"s_unit"_s, found.unit);
+}
+
+} // namespace
+
+long w_supplier_po::ue_button_clicked(const QString &a_s_button_name)
+{
+    a_w_header_detail::ue_button_clicked(a_s_button_name);
+    // One test guards every picture: a posted order, or one another user has locked, has its
+    // supplier code display-only.
+    if (!uf_is_editable())
+        return 0;
+    const int header = dw_2->GetRow();
+
+    if (is(a_s_button_name, u"p_search_s_supplier_code")) {
+        const QString code = purchase_orders::browse(*this, u"dw_browse_supplier"_s, u"s_supplier_code"_s);
+        if (code.isEmpty())
+            return 0;
+        const purchase_orders::Supplier found = purchase_orders::findSupplier(code);
+        if (found.sqlCode == -1) {
+            gnv_misc->msgbox(u"SYS0000001"_s);
+            return 0;
+        }
+        writeSupplier(*dw_2, header, code, found);
+        dw_2->SetColumn(u"s_terms"_s);
+    } else if (is(a_s_button_name, u"p_search_s_item_code")) {
+        const QString code = purchase_orders::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
+        if (code.isEmpty())
+            return 0;
+        const purchase_orders::Item found = purchase_orders::findItem(code);
+        if (found.sqlCode == -1) {
+            gnv_misc->msgbox(u"SYS0000001"_s);
+            return 0;
+        }
+        writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, found);
+    } else if (is(a_s_button_name, u"p_search_new_supplier_code")) {
+        const QString code = purchase_orders::openForCode(*this, u"w_m_supplier_with_return"_s);
+        if (code.trimmed().isEmpty())
+            return 0;
+        const purchase_orders::Supplier found = purchase_orders::findSupplier(code);
+        if (found.sqlCode == -1)
+            gnv_misc->msgbox(u"SYS0000001"_s);
+        // A dialog closed without saving hands back a code that is not stored: nothing changes.
+        if (found.sqlCode != 0)
+            return 0;
+        writeSupplier(*dw_2, header, code, found);
+    } else if (is(a_s_button_name, u"p_search_new_item_code")) {
+        const QString code = purchase_orders::openForCode(*this, u"w_m_item_master_with_return"_s);
+        if (code.isEmpty())
+            return 0;
+        const purchase_orders::Item found = purchase_orders::findItem(code);
+        if (found.sqlCode == -1)
+            gnv_misc->msgbox(u"SYS0000001"_s);
+        if (found.sqlCode != 0)
+            return 0;
+        writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, found);
+    }
+    return 0;
+}
+
+// Replaces the control's item change: the header posts no ue_after_item_changed.
+long w_supplier_po::dw_2_itemchanged(long row, const QString &dwo, const QString &a_s_data)
+{
+    dw_2->i_i_ret_item_changed = 0;
+    const QString typed = a_s_data;
+    if (!is(dwo, u"s_supplier_code") || typed.isEmpty())
+        return dw_2->i_i_ret_item_changed;
+    const purchase_orders::Supplier found = purchase_orders::findSupplier(typed);
+    if (found.sqlCode == -1) {
+        dw_2->i_i_ret_item_changed = 2;
+        gnv_misc->msgbox(u"SYS0000001"_s);
+    } else if (found.sqlCode == 100) {
+        dw_2->i_i_ret_item_changed = 2;
+        gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Supplier Code"_s);
+    } else {
+        // The telephone number is the pick list's to fill; a typed code leaves it.
+        dw_2->SetItem(int(row), u"s_supplier_code"_s, typed);
+        dw_2->SetItem(int(row), u"s_supplier_name"_s, found.name);
+        dw_2->SetItem(int(row), u"s_address_1"_s, found.address1);
+        dw_2->SetItem(int(row), u"s_address_2"_s, found.address2);
+        // After the key that ended the edit has moved the cursor on.
+        rt::postCall(dw_2, [header = dw_2] { header->SetColumn(u"s_terms"_s); });
+    }
+    return dw_2->i_i_ret_item_changed;
+}
+
+long w_supplier_po::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)
+{
+    dw_1->uo_dw::itemchanged(row, dwo, a_s_data);
+    i_b_cont_post_item_change = false;
+    const QString typed = a_s_data;
+    if (is(dwo, u"s_item_code")) {
+        if (typed.isEmpty())
+            return dw_1->i_i_ret_item_changed;
+        const purchase_orders::Item found = purchase_orders::findItem(typed);
+        if (found.sqlCode == -1) {
+            dw_1->i_i_ret_item_changed = 2;
+            gnv_misc->msgbox(u"SYS0000001"_s);
+        } else if (found.sqlCode == 100) {
+            dw_1->i_i_ret_item_changed = 2;
+            gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
+        } else {
+            writeItem(*dw_1, int(row), typed, found);
+        }
+    } else if (is(dwo, u"d_unit_cost") || is(dwo, u"d_qty")) {
+        i_b_cont_post_item_change = true;
+        i_l_row_changed = row;
+    }
+    return dw_1->i_i_ret_item_changed;
+}
+
+long w_supplier_po::dw_1_ue_after_item_changed()
+{
+    if (!i_b_cont_post_item_change)
+        return 0;
+    const int row = int(i_l_row_changed);
+    if (row < 1 || row > dw_1->RowCount() || dw_2->GetRow() < 1)
+        return 0;
+    dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
+    dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s, dw_1->GetItemDecimal(row, u"f_total_amount"_s));
+    return 0;
+}

@@ -1,0 +1,138 @@
+// Saving and posting a purchase order. A posting fills the payable control and saves it with
+// the closed header in one transaction; it either writes all of that once or nothing at all.
+#include "transaction/purchase_orders/supplier_po_support.h"
+#include "transaction/purchase_orders/w_supplier_po.h"
+
+#include "core/events.h"
+#include "corvane/posting/ledger_controls.h"
+#include "db/transaction.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool hasChanges(const uo_dw &control)
+{
+    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
+}
+
+} // namespace
+
+long w_supplier_po::ue_update()
+{
+    return uf_save_document();
+}
+
+long w_supplier_po::ue_post_form()
+{
+    a_w_header_detail::ue_post_form();
+    switch (postingCheck()) {
+    case PostingCheck::Nothing:
+        return 0;
+    case PostingCheck::SaveFirst:
+        // The save gives the order its number and, when it succeeds, offers the posting itself.
+        rt::triggerEvent(this, "ue_update");
+        return 0;
+    case PostingCheck::Post:
+        break;
+    }
+    // Asked before anything is written: no write lock waits on the user.
+    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1) {
+        undoPosting();
+        return 0;
+    }
+
+    const int header = dw_2->GetRow();
+    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
+    fillPayables();
+    // The save numbers the payables in its own transaction, reports its own failure and has
+    // rolled everything back with it.
+    if (rt::triggerEvent(this, "ue_update") != 1) {
+        const bool changedElsewhere = dw_2->store().updateConflicted();
+        const QString number = purchase_orders::trimmedText(*dw_2, header, u"s_tran_no"_s);
+        undoPosting();
+        // Another user posted or changed the order meanwhile: show it as it is stored.
+        if (changedElsewhere)
+            rt::triggerEvent(this, "ue_retrieve", number);
+    }
+    return 0;
+}
+
+// Only a stored, unchanged order whose status is "OP" is posted. One with unsaved changes (or a
+// new one) is saved first, and that save offers the posting; a posted one is left alone.
+w_supplier_po::PostingCheck w_supplier_po::postingCheck()
+{
+    const int header = dw_2->GetRow();
+    if (header < 1 || purchase_orders::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+        return PostingCheck::Nothing;
+    dw_2->AcceptText();
+    dw_1->AcceptText();
+    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
+    const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
+    if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
+        return PostingCheck::SaveFirst;
+    return PostingCheck::Post;
+}
+
+// One payable per line, carrying the line's amount. Each gets its system number from the save
+// (see numberPayables), in the transaction that writes it. Rows of an earlier posting that did
+// not get through are never written with these.
+void w_supplier_po::fillPayables()
+{
+    dw_accounts_payable->Reset();
+    const int header = dw_2->GetRow();
+    const rt::Value number = dw_2->GetItemString(header, u"s_tran_no"_s);
+    const rt::Value supplier = dw_2->GetItemString(header, u"s_supplier_code"_s);
+    const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
+    for (int line = 1; line <= dw_1->RowCount(); ++line) {
+        const rt::Value computed = dw_1->GetItemDecimal(line, u"f_amount"_s);
+        const rt::Value amount(computed.isNull() ? rt::Decimal() : computed.toDecimal().round(4));
+        const int row = dw_accounts_payable->InsertRow(0);
+        dw_accounts_payable->SetItem(row, u"i_no"_s, line);
+        dw_accounts_payable->SetItem(row, u"s_ref_tran_no"_s, number);
+        dw_accounts_payable->SetItem(row, u"s_supplier_code"_s, supplier);
+        dw_accounts_payable->SetItem(row, u"dt_date"_s, date);
+        dw_accounts_payable->SetItem(row, u"c_in_out"_s, u"I"_s);
+        dw_accounts_payable->SetItem(row, u"c_type"_s, u"PO"_s);
+        dw_accounts_payable->SetItem(row, u"d_amount"_s, amount);
+        dw_accounts_payable->SetItem(row, u"d_remaining_balance"_s, amount);
+        dw_accounts_payable->SetItem(row, u"s_ref_rcv_no"_s, number);
+    }
+}
+
+// The last step before the save writes: each payable without a system number draws one inside
+// the save's write transaction (taken here when the save has none yet), so a save that fails
+// gives the numbers back and no payable is ever written without one. A draw that fails stops the
+// save; the transaction is rolled back before the message is shown.
+bool w_supplier_po::numberPayables()
+{
+    for (int row = 1; row <= dw_accounts_payable->RowCount(); ++row) {
+        if (!purchase_orders::trimmedText(*dw_accounts_payable, row, u"s_system_tran_no"_s).isEmpty())
+            continue;
+        const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+        if (systemNo.isEmpty()) {
+            sqlca.rollback();
+            gnv_misc->msgbox(u"SYS0000001"_s);
+            return false;
+        }
+        dw_accounts_payable->SetItem(row, u"s_system_tran_no"_s, systemNo);
+    }
+    return true;
+}
+
+// Everything the posting did goes: its transaction first (before any message is shown), then
+// the closed status of the header item and the rows of the posting controls, so no later save
+// can write any of it.
+void w_supplier_po::undoPosting()
+{
+    sqlca.rollback();
+    const int header = dw_2->GetRow();
+    if (header >= 1) {
+        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
+        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    resetPostingControls();
+}

@@ -1,0 +1,220 @@
+#pragma once
+// Shared by the purchase order form's tests: the sheet fixture's database and frame with a few
+// suppliers and items, the form opened as a buyer opens it, and helpers that type into it,
+// answer its pick lists and dialogs, and read back what is stored.
+//
+// The supplier and item pick lists belong to other subsystems; where the program does not carry
+// them, plain lists take their names for the test.
+#include "core/events.h"
+#include "core/message.h"
+#include "corvane/posting/books_check.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
+#include "dw/definition_registry.h"
+#include "testing/data_window_driver.h"
+#include "testing/qt_printers.h"
+#include "transaction/purchase_orders/w_supplier_po.h"
+#include "ui/class_registry.h"
+#include "ui/menu.h"
+#include "ui/window_open.h"
+#include "utility/misc/app_globals.h"
+#include "utility/outside/w_browse.h"
+#include "window/header_detail/header_detail_controls.h"
+#include "window/sheet/sheet_test_fixture.h"
+
+#include <QPointer>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace purchaseorderstest {
+
+using namespace Qt::StringLiterals;
+
+inline const QString kNewOrderCommands =
+    u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:off, Save:on, Post Form:off, Browse:on, "
+    u"Print:off, Close:on, Unlock Form:on, Hide/Show More Fields:on"_s;
+inline const QString kLockedCommands =
+    u"New Form:on, Insert Row:off, Delete Row:off, Delete Form:off, Save:off, Post Form:off, Browse:on, "
+    u"Print:off, Close:on, Unlock Form:on, Hide/Show More Fields:on"_s;
+inline const QString kOpenCommands =
+    u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:on, Save:on, Post Form:on, Browse:on, "
+    u"Print:off, Close:on, Unlock Form:on, Hide/Show More Fields:on"_s;
+inline const QString kClosedCommands =
+    u"New Form:on, Insert Row:off, Delete Row:off, Delete Form:off, Save:off, Post Form:off, Browse:on, "
+    u"Print:on, Close:on, Unlock Form:on, Hide/Show More Fields:on"_s;
+
+class PurchaseOrderFixture : public window::testing::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        gs_back_color = u"14408667"_s;
+        exec({
+            u"INSERT INTO supplier (s_supplier_code, s_supplier_name, s_address_1, s_address_2, s_tel_no, d_balance)"
+            " VALUES ('S001', 'Acme Hardware', '12 Main St', 'Springfield', '555-0101', 100),"
+            " ('S002', 'Bolt Brothers', '3 Dock Rd', NULL, '555-0202', NULL)"_s,
+            u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost, d_stock_on_hand) VALUES"
+            " ('NAIL', 'Nails 2in', 'BOX', 1.5, 10),"
+            " ('BOLT', 'Bolts M8', '', 2, 0),"
+            " ('GLUE', 'Wood glue', 'BTL', 4, 3)"_s,
+        });
+        // Plain lists stand in for the pick lists the program may not carry yet; the real
+        // ones, when there, are used as they are.
+        if (!rt::DefinitionRegistry::find(u"dw_browse_supplier"_s))
+            define(R"json({
+              "name": "dw_browse_supplier", "presentation": "grid",
+              "sql": "SELECT s_supplier_code, s_supplier_name, d_balance, d_adv_pay FROM supplier ORDER BY s_supplier_code",
+              "columns": [ { "name": "s_supplier_code", "type": "char(10)", "width": 300 },
+                           { "name": "s_supplier_name", "type": "char(40)", "width": 900 },
+                           { "name": "d_balance", "type": "decimal", "width": 300 },
+                           { "name": "d_adv_pay", "type": "decimal", "width": 300 } ],
+              "bands": { "header": 80, "detail": 80 }
+            })json");
+        if (!rt::DefinitionRegistry::find(u"dw_browse_item"_s))
+            define(R"json({
+              "name": "dw_browse_item", "presentation": "grid",
+              "sql": "SELECT s_item_name, s_item_code, s_unit FROM item_master ORDER BY s_item_code",
+              "columns": [ { "name": "s_item_name", "type": "char(80)", "width": 900 },
+                           { "name": "s_item_code", "type": "char(10)", "width": 300 },
+                           { "name": "s_unit", "type": "char(5)", "width": 200 } ],
+              "bands": { "header": 80, "detail": 80 }
+            })json");
+    }
+    void TearDown() override
+    {
+        sheet.clear();
+        SheetFixture::TearDown();
+        gs_back_color.clear();
+    }
+
+    // Opens the form from the frame, as the menu does, and lets its posted events run.
+    w_supplier_po *open()
+    {
+        sheet = openSheet<w_supplier_po>(u"w_supplier_po"_s);
+        rt::Yield();
+        return sheet;
+    }
+
+    // Types `text` into the column of the row (an empty text clears it) and leaves the field with
+    // Tab, as a buyer does.
+    void type(uo_dw &control, int row, const QString &column, const QString &text)
+    {
+        control.SetFocus();
+        control.SetRow(row);
+        control.SetColumn(column);
+        rt::testing::typeText(control, text);
+        // Nothing typed over the selected text: it is erased.
+        if (text.isEmpty())
+            rt::testing::pressKey(control, Qt::Key_Backspace);
+        rt::testing::pressKey(control, Qt::Key_Tab);
+        rt::Yield();
+    }
+    // A supplier and lines typed into the form: each line item, unit cost, quantity.
+    void fill(const QString &supplier, const QList<QStringList> &lines)
+    {
+        type(*sheet->dw_2, 1, u"s_supplier_code"_s, supplier);
+        for (int i = 0; i < lines.size(); ++i) {
+            if (sheet->dw_1->RowCount() < i + 1)
+                sheet->ue_insert();
+            type(*sheet->dw_1, i + 1, u"s_item_code"_s, lines[i][0]);
+            type(*sheet->dw_1, i + 1, u"d_unit_cost"_s, lines[i][1]);
+            type(*sheet->dw_1, i + 1, u"d_qty"_s, lines[i][2]);
+        }
+    }
+
+    // A stored order with its lines (item, unit cost, quantity); amounts and the total are the
+    // lines' products.
+    void storeOrder(const QString &number, const QString &status, const QString &supplier,
+                    const QList<QStringList> &lines)
+    {
+        QStringList sql{u"INSERT INTO supplier_po_entry_hdr (s_tran_no, dt_date, s_supplier_code, s_ref_form_no, "
+                        "s_terms, dt_due_date, d_total_amount, s_remarks, s_prepared_by, c_status) VALUES "
+                        "('%1', '2024-05-01 10:30:00', '%2', 'RF-77', '30 days', '2024-05-31 00:00:00', 0, "
+                        "'rush', 'ann', '%3')"_s.arg(number, supplier, status)};
+        for (const QStringList &l : lines) {
+            sql << u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_unit_cost, d_qty, d_amount) "
+                   "VALUES ('%1', '%2', %3, %4, %3 * %4)"_s.arg(number, l[0], l[1], l[2]);
+        }
+        sql << u"UPDATE supplier_po_entry_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
+               "FROM supplier_po_entry_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
+        exec(sql);
+    }
+    // The form's number lock held by `holder`.
+    void lockedBy(const QString &holder)
+    {
+        exec({u"INSERT OR REPLACE INTO transaction_parameter (s_form_name, s_last_tran_no, c_locked, s_user_name) "
+              "VALUES ('PO', 'PO0000041', 'Y', '%1')"_s.arg(holder)});
+    }
+
+    // w_browse, when it opens, records its list and key column, then the row whose key is
+    // `choice` is chosen; without such a row (or for "") the list is closed without a choice.
+    void chooseInBrowse(const QString &choice)
+    {
+        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
+            auto *lookup = qobject_cast<w_browse *>(&w);
+            ASSERT_NE(lookup, nullptr);
+            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
+            const int row = choice.isEmpty()
+                                ? 0
+                                : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1, lookup->dw_1->RowCount());
+            if (row > 0) {
+                lookup->dw_1->SetRow(row);
+                lookup->ue_select();
+            } else {
+                w.Close();
+            }
+        });
+    }
+    // Each switched command of the sheet menu as "on" or "off".
+    QString commandStates()
+    {
+        QStringList states;
+        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
+            if (entry->tag().isEmpty())
+                continue;
+            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
+            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
+        }
+        return states.join(u", "_s);
+    }
+
+    // Every row of a query on a connection of the test's own, as "a|b|c".
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        std::optional<QSqlQuery> q = db.transaction().query(sql);
+        EXPECT_TRUE(q.has_value()) << qPrintable(db.transaction().SQLErrText());
+        while (q && q->next()) {
+            QStringList fields;
+            for (int i = 0; i < q->record().count(); ++i)
+                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+    QString value(const QString &sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? u"<none>"_s : r.first();
+    }
+    // The books as every posting test checks them: no closed order without its payables, no
+    // payable without its closed order, and each order's payables adding up to its total.
+    QStringList books()
+    {
+        return corvane::testing::booksCheck(
+            db.transaction(), {{u"supplier_po_entry_hdr"_s, u"accounts_payable"_s, u"PO"_s, u"d_total_amount"_s}});
+    }
+    QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
+    QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }
+    static QString text(const uo_dw &control, int row, const QString &column)
+    {
+        const rt::Value v = control.GetItemString(row, column);
+        return v.isNull() ? u"null"_s : v.toString();
+    }
+
+    QPointer<w_supplier_po> sheet;
+    QStringList browsed;
+};
+
+} // namespace purchaseorderstest
