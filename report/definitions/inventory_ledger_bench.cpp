@@ -1,0 +1,68 @@
+// The stock ledger of one item with 100,000 movements, read and laid out to pages, and with
+// 1,000,000 to show that the time grows in line with the movements. LUDMOX_BENCH_SMOKE=1 uses
+// 2,000 and 20,000.
+#include "db/transaction.h"
+#include "dw/data_store.h"
+#include "report/report_layout.h"
+#include "testing/test_database.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool smoke()
+{
+    return qEnvironmentVariableIntValue("LUDMOX_BENCH_SMOKE") == 1;
+}
+
+void BM_InventoryLedgerReport(benchmark::State &state)
+{
+    const int movements = smoke() ? int(state.range(0) / 50) : int(state.range(0));
+    rt::testing::TestDatabase db;
+    if (!db.ok()) {
+        state.SkipWithError(qPrintable(db.error()));
+        return;
+    }
+    rt::Transaction &t = db.transaction();
+    // Half before the range (the opening balance), half within it: receipts and sales by turns,
+    // one a minute.
+    const QString fill = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, s_ref_tran_no, c_type,"
+                         u" c_in_out, d_qty) SELECT printf('SYS%07d', i), 1, 'ITM1',"
+                         u" datetime('2024-01-01', '+' || (i - 1) || ' minutes'), printf('T%07d', i),"
+                         u" CASE i % 2 WHEN 0 THEN 'SAL' ELSE 'RCV' END, CASE i % 2 WHEN 0 THEN 'O' ELSE 'I' END,"
+                         u" (i % 5) + 1 FROM n"_s.arg(movements);
+    if (t.executeImmediate(u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('ITM1', 'Widget')"_s) == -1
+        || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS sales_entry_hdr (s_tran_no TEXT PRIMARY KEY, s_customer_code TEXT)"_s) == -1
+        || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS issuance_hdr (s_tran_no TEXT PRIMARY KEY, s_customer_code TEXT)"_s) == -1
+        || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS supplier_delivery_hdr (s_tran_no TEXT PRIMARY KEY, s_supplier_code TEXT)"_s) == -1
+        || t.executeImmediate(fill) == -1 || t.commit() != 0) {
+        state.SkipWithError(qPrintable(t.SQLErrText()));
+        return;
+    }
+    const QDateTime middle = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(qint64(movements) * 30);
+    const std::vector<rt::Value> arguments = {rt::Value(u"ITM1"_s), rt::Value(QDateTime(middle.date(), QTime(0, 0))),
+                                              rt::Value(QDateTime(QDate(2030, 1, 1), QTime(0, 0)))};
+    size_t pages = 0;
+    long rows = 0;
+    for (auto _ : state) {
+        rt::DataStore report;
+        report.setDataObject(u"r_inv_ledger"_s);
+        report.setTransaction(&t);
+        rows = report.retrieve(arguments);
+        const rt::PageModel model = rt::ReportLayout::layout(report);
+        pages = model.pages.size();
+        benchmark::DoNotOptimize(pages);
+    }
+    if (rows < movements / 3)
+        state.SkipWithError("the ledger did not read the movements");
+    state.SetItemsProcessed(state.iterations() * movements);
+    state.counters["rows"] = double(rows);
+    state.counters["pages"] = double(pages);
+}
+
+BENCHMARK(BM_InventoryLedgerReport)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+} // namespace

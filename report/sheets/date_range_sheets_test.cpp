@@ -1,0 +1,170 @@
+#include "report/sheets/date_range_sheets.h"
+#include "report/testing/report_test_fixture.h"
+
+#include "utility/outside/uo_easy_bar_print.h"
+#include "window/free_form/free_form_control.h"
+#include "window/sheet/sheet_test_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime day(int month, int d)
+{
+    return QDateTime(QDate(2024, month, d), QTime(0, 0));
+}
+
+// Stands in for the report definitions whose tables this build does not hold: the three
+// arguments printed, so the request the sheet made can be read off the preview.
+const char *const EchoReport = R"json({
+  "name": "NAME", "presentation": "report",
+  "arguments": [ { "name": "a_s_param", "type": "string" },
+                 { "name": "a_dt_from", "type": "datetime" }, { "name": "a_dt_to", "type": "datetime" } ],
+  "sql": "SELECT 1 AS n_one",
+  "columns": [ { "name": "n_one", "type": "long", "visible": false } ],
+  "computes": [ { "name": "f_request", "band": "header", "x": 10, "y": 10, "width": 2000, "height": 60,
+    "expression": "'NAME ' + a_s_param + ' ' + string(a_dt_from, 'mm/dd/yyyy') + '-' + string(a_dt_to, 'mm/dd/yyyy')" } ],
+  "bands": { "header": 100, "detail": 10 }
+})json";
+
+class DateRangeSheets : public window::testing::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        exec(reporttest::MissingHeaders);
+        for (const char *name : {"r_sales_tran_report", "r_product_service_summary", "r_monthly_product_services_report"}) {
+            if (!rt::DefinitionRegistry::find(QString::fromLatin1(name)))
+                define(QByteArray(EchoReport).replace("NAME", name));
+        }
+        exec({u"INSERT INTO class (s_class_code, s_class_name) VALUES ('A', 'Peripherals'), ('B', 'Accessories')"_s});
+    }
+    void TearDown() override
+    {
+        if (w_print_preview *open = w_print_preview::current())
+            open->closeWithoutQuery();
+        SheetFixture::TearDown();
+    }
+    static QString shown()
+    {
+        w_print_preview *w = w_print_preview::current();
+        return w ? w->preview().pageModel().texts(0).join(u" | "_s) : u"<none>"_s;
+    }
+    static void range(report_sheet &s, const QDateTime &from, const QDateTime &to)
+    {
+        s.dw_1->SetItem(1, u"dt_date_from"_s, from.isValid() ? rt::Value(from) : rt::Value::null(rt::ValueType::DateTime));
+        s.dw_1->SetItem(1, u"dt_date_to"_s, to.isValid() ? rt::Value(to) : rt::Value::null(rt::ValueType::DateTime));
+    }
+};
+
+TEST_F(DateRangeSheets, TheMenuEntriesOpenTheirSheetsOnTheCurrentMonthWithTheDefaults)
+{
+    struct Case
+    {
+        QString className, title, selectionColumn, selection;
+    };
+    const std::vector<Case> cases = {
+        {u"w_sales_tran_report"_s, u"Sales Report"_s, u"s_sales_type"_s, u"3"_s},
+        {u"w_receiving_summary"_s, u"Receiving Summary Report"_s, u"c_all"_s, u"1"_s},
+        {u"w_product_service_summary"_s, u"Products and Sevices Summary"_s, u"s_product_service"_s, u"3"_s},
+        {u"w_monthly_summary"_s, u"Monthly Product and Sevices Summary"_s, u"s_product_service"_s, u"3"_s},
+    };
+    const QDateTime now = gnv_misc->get_date_time();
+    for (const Case &c : cases) {
+        auto *sheet = openSheet<date_range_sheet>(c.className);
+        ASSERT_NE(sheet, nullptr) << qPrintable(c.className);
+        rt::Yield();
+        EXPECT_EQ(sheet->Title(), c.title);
+        EXPECT_NE(sheet->uo_1, nullptr);
+        ASSERT_EQ(sheet->dw_1->RowCount(), 1);
+        EXPECT_EQ(sheet->dw_1->GetItemString(1, c.selectionColumn).toString(), c.selection) << qPrintable(c.className);
+        EXPECT_EQ(sheet->dw_1->GetItemDateTime(1, u"dt_date_from"_s).toDateTime(), gnv_misc->get_first_day_of_month(now));
+        EXPECT_EQ(sheet->dw_1->GetItemDateTime(1, u"dt_date_to"_s).toDateTime(), gnv_misc->get_last_day_of_month(now));
+    }
+    // The six report entries of the main menu name classes that exist.
+    for (const QString &name : {u"w_sales_tran_report"_s, u"w_receiving_summary"_s, u"w_product_service_summary"_s,
+                                u"w_monthly_summary"_s, u"w_inv_ledger"_s, u"w_inv_summary"_s})
+        EXPECT_TRUE(rt::ClassRegistry::isRegistered(name)) << qPrintable(name);
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(DateRangeSheets, PreviewChecksTheDatesAndSendsTheSelection)
+{
+    auto *sheet = openSheet<date_range_sheet>(u"w_sales_tran_report"_s);
+    ASSERT_NE(sheet, nullptr);
+    rt::Yield();
+    struct Case
+    {
+        const char *label;
+        QDateTime from, to;
+        QString code;
+        QStringList extras;
+        QString focus;
+    };
+    const std::vector<Case> cases = {
+        {"both empty", {}, {}, u"SYS0000003"_s, {u"Date From"_s}, u"dt_date_from"_s},
+        {"to empty", day(3, 1), {}, u"SYS0000003"_s, {u"Date To"_s}, u"dt_date_to"_s},
+        {"reversed by a day", day(3, 2), day(3, 1), u"SYS0000022"_s, {u"Date From"_s, u"Date To"_s}, u"dt_date_to"_s},
+        {"one day", day(3, 5), day(3, 5), {}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        rt::ScriptedAnswers answers;
+        range(*sheet, c.from, c.to);
+        sheet->ue_print_preview();
+        rt::Yield();
+        if (c.code.isEmpty()) {
+            EXPECT_TRUE(answers.prompter().asked().isEmpty()) << c.label;
+            EXPECT_TRUE(shown().contains(u"r_sales_tran_report 3 03/05/2024-03/05/2024"_s)) << qPrintable(shown());
+            continue;
+        }
+        EXPECT_EQ(answers.prompter().askedCodes(), QStringList{c.code}) << c.label;
+        EXPECT_EQ(answers.prompter().asked().value(0).extras, c.extras) << c.label;
+        EXPECT_EQ(sheet->dw_1->GetColumnName(), c.focus) << c.label;
+        EXPECT_EQ(shown(), u"<none>"_s) << c.label;
+    }
+}
+
+TEST_F(DateRangeSheets, ReceivingSummarySendsAllOrTheChosenClass)
+{
+    auto *sheet = openSheet<date_range_sheet>(u"w_receiving_summary"_s);
+    ASSERT_NE(sheet, nullptr);
+    rt::Yield();
+    range(*sheet, day(5, 1), day(5, 31));
+    struct Case
+    {
+        QString all, cls;
+    };
+    // YES whatever the hidden list holds; NO with the class; YES again after choosing one.
+    for (const Case &c : {Case{u"1"_s, u"B"_s}, Case{u"2"_s, u"A"_s}, Case{u"2"_s, u"B"_s}, Case{u"1"_s, u"B"_s}}) {
+        sheet->dw_1->SetItem(1, u"c_all"_s, rt::Value(c.all));
+        sheet->dw_1->SetItem(1, u"s_class_code"_s, rt::Value(c.cls));
+        EXPECT_EQ(sheet->dw_1->store().propertyValue(1, u"s_class_code"_s, u"visible"_s).toString(),
+                  c.all == u"1"_s ? u"0"_s : u"1"_s)
+            << "the class list shows only while All is NO";
+        sheet->ue_print_preview();
+        rt::Yield();
+        const QString title = w_print_preview::current() ? w_print_preview::current()->Title() : QString();
+        EXPECT_TRUE(title.endsWith(u"r_receiving_summary "_s + (c.all == u"1"_s ? u"1"_s : c.cls))) << qPrintable(title);
+    }
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(DateRangeSheets, TheTwoProductSheetsSendTheSameRequestToTheirOwnReports)
+{
+    QStringList requests;
+    for (const QString &name : {u"w_product_service_summary"_s, u"w_monthly_summary"_s}) {
+        auto *sheet = openSheet<date_range_sheet>(name);
+        ASSERT_NE(sheet, nullptr);
+        rt::Yield();
+        range(*sheet, day(6, 1), day(6, 30));
+        sheet->dw_1->SetItem(1, u"s_product_service"_s, rt::Value(u"2"_s));
+        sheet->ue_print_preview();
+        rt::Yield();
+        requests << shown();
+    }
+    EXPECT_EQ(requests, (QStringList{u"r_product_service_summary 2 06/01/2024-06/30/2024"_s,
+                                     u"r_monthly_product_services_report 2 06/01/2024-06/30/2024"_s}));
+}
+
+} // namespace
