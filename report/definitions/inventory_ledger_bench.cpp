@@ -6,6 +6,7 @@
 #include "report/report_layout.h"
 #include "testing/test_database.h"
 
+#include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 using namespace Qt::StringLiterals;
@@ -26,8 +27,7 @@ void BM_InventoryLedgerReport(benchmark::State &state)
         return;
     }
     rt::Transaction &t = db.transaction();
-    // Half before the range (the opening balance), half within it: receipts and sales by turns,
-    // one a minute.
+    // Receipts and sales by turns, one a minute, all within the range.
     const QString fill = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                          u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, s_ref_tran_no, c_type,"
                          u" c_in_out, d_qty) SELECT printf('SYS%07d', i), 1, 'ITM1',"
@@ -42,21 +42,25 @@ void BM_InventoryLedgerReport(benchmark::State &state)
         state.SkipWithError(qPrintable(t.SQLErrText()));
         return;
     }
-    const QDateTime middle = QDateTime(QDate(2024, 1, 1), QTime(0, 0)).addSecs(qint64(movements) * 30);
-    const std::vector<rt::Value> arguments = {rt::Value(u"ITM1"_s), rt::Value(QDateTime(middle.date(), QTime(0, 0))),
+    const std::vector<rt::Value> arguments = {rt::Value(u"ITM1"_s), rt::Value(QDateTime(QDate(2023, 12, 31), QTime(0, 0))),
                                               rt::Value(QDateTime(QDate(2030, 1, 1), QTime(0, 0)))};
     size_t pages = 0;
     long rows = 0;
+    double retrieveMs = 0;
     for (auto _ : state) {
         rt::DataStore report;
         report.setDataObject(u"r_inv_ledger"_s);
         report.setTransaction(&t);
+        QElapsedTimer clock;
+        clock.start();
         rows = report.retrieve(arguments);
+        retrieveMs += clock.elapsed();
         const rt::PageModel model = rt::ReportLayout::layout(report);
         pages = model.pages.size();
         benchmark::DoNotOptimize(pages);
     }
-    if (rows < movements / 3)
+    state.counters["retrieve_ms"] = retrieveMs / double(state.iterations());
+    if (rows < movements)
         state.SkipWithError("the ledger did not read the movements");
     state.SetItemsProcessed(state.iterations() * movements);
     state.counters["rows"] = double(rows);

@@ -14,19 +14,6 @@ QDateTime day(int month, int d)
     return QDateTime(QDate(2024, month, d), QTime(0, 0));
 }
 
-// Stands in for the report definitions whose tables this build does not hold: the three
-// arguments printed, so the request the sheet made can be read off the preview.
-const char *const EchoReport = R"json({
-  "name": "NAME", "presentation": "report",
-  "arguments": [ { "name": "a_s_param", "type": "string" },
-                 { "name": "a_dt_from", "type": "datetime" }, { "name": "a_dt_to", "type": "datetime" } ],
-  "sql": "SELECT 1 AS n_one",
-  "columns": [ { "name": "n_one", "type": "long", "visible": false } ],
-  "computes": [ { "name": "f_request", "band": "header", "x": 10, "y": 10, "width": 2000, "height": 60,
-    "expression": "'NAME ' + a_s_param + ' ' + string(a_dt_from, 'mm/dd/yyyy') + '-' + string(a_dt_to, 'mm/dd/yyyy')" } ],
-  "bands": { "header": 100, "detail": 10 }
-})json";
-
 class DateRangeSheets : public window::testing::SheetFixture
 {
 protected:
@@ -34,10 +21,6 @@ protected:
     {
         SheetFixture::SetUp();
         exec(reporttest::MissingHeaders);
-        for (const char *name : {"r_sales_tran_report", "r_product_service_summary", "r_monthly_product_services_report"}) {
-            if (!rt::DefinitionRegistry::find(QString::fromLatin1(name)))
-                define(QByteArray(EchoReport).replace("NAME", name));
-        }
         exec({u"INSERT INTO class (s_class_code, s_class_name) VALUES ('A', 'Peripherals'), ('B', 'Accessories')"_s});
     }
     void TearDown() override
@@ -49,7 +32,7 @@ protected:
     static QString shown()
     {
         w_print_preview *w = w_print_preview::current();
-        return w ? w->preview().pageModel().texts(0).join(u" | "_s) : u"<none>"_s;
+        return w ? w->Title() + u" | "_s + w->preview().pageModel().texts(0).join(u" | "_s) : u"<none>"_s;
     }
     static void range(report_sheet &s, const QDateTime &from, const QDateTime &to)
     {
@@ -115,7 +98,8 @@ TEST_F(DateRangeSheets, PreviewChecksTheDatesAndSendsTheSelection)
         rt::Yield();
         if (c.code.isEmpty()) {
             EXPECT_TRUE(answers.prompter().asked().isEmpty()) << c.label;
-            EXPECT_TRUE(shown().contains(u"r_sales_tran_report 3 03/05/2024-03/05/2024"_s)) << qPrintable(shown());
+            EXPECT_TRUE(shown().contains(u"r_sales_tran_report 3 | "_s)) << qPrintable(shown());
+            EXPECT_TRUE(shown().contains(u"Covered Period: 03/05/2024-03/05/2024"_s)) << qPrintable(shown());
             continue;
         }
         EXPECT_EQ(answers.prompter().askedCodes(), QStringList{c.code}) << c.label;
@@ -161,10 +145,13 @@ TEST_F(DateRangeSheets, TheTwoProductSheetsSendTheSameRequestToTheirOwnReports)
         sheet->dw_1->SetItem(1, u"s_product_service"_s, rt::Value(u"2"_s));
         sheet->ue_print_preview();
         rt::Yield();
-        requests << shown();
+        const QString page = shown();
+        EXPECT_TRUE(page.contains(u"Covered Period: 06/01/2024  -  06/30/2024"_s)) << qPrintable(page);
+        EXPECT_TRUE(page.contains(u"SERVICES"_s)) << qPrintable(page);
+        requests << page.section(u" | "_s, 0, 0);
     }
-    EXPECT_EQ(requests, (QStringList{u"r_product_service_summary 2 06/01/2024-06/30/2024"_s,
-                                     u"r_monthly_product_services_report 2 06/01/2024-06/30/2024"_s}));
+    EXPECT_EQ(requests, (QStringList{u"Print Preview - r_product_service_summary 2"_s,
+                                     u"Print Preview - r_monthly_product_services_report 2"_s}));
 }
 
 } // namespace

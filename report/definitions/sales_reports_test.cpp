@@ -1,0 +1,141 @@
+#include "report/testing/report_test_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The sales tables are written by the sales form, which this build does not hold yet: the
+// fixture's own tables stand in for them (see reporttest::MissingHeaders).
+class SalesReports : public reporttest::ReportTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        given({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit) VALUES ('P1', 'Mouse', 'PC')"_s,
+               // S1: ten mice at 43.00 from two layers of 5 (equal rows, both print); S2: a
+               // service at .75 with the two receivable rows posting writes; S3 the next day at
+               // midnight; S4 open (no rows written).
+               u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_selling_price, d_amount)"
+               " VALUES ('S1', '1', 'P1', 'Mouse', 43, 430), ('S2', '2', 'SV1', 'Cleaning', 0, 0.75),"
+               " ('S3', '2', 'SV1', 'Cleaning', 0, 9), ('S4', '2', 'SV1', 'Cleaning', 0, 5)"_s,
+               u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, dt_date, c_in_out, c_type) VALUES"
+               " ('SYS0000011', 1, 'S2', '2024-05-03 23:59:00', 'I', 'AR1'), ('SYS0000012', 1, 'S2', '2024-05-03 23:59:00', 'O', 'CA1'),"
+               " ('SYS0000013', 1, 'S3', '2024-05-04 00:00:00', 'I', 'AR1'), ('SYS0000014', 1, 'S3', '2024-05-04 00:00:00', 'O', 'CA1')"_s});
+        movement(u"SYS0000001"_s, 1, u"P1"_s, u"2024-05-02 09:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"5"_s);
+        movement(u"SYS0000001"_s, 2, u"P1"_s, u"2024-05-02 09:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"5"_s);
+    }
+};
+
+TEST_F(SalesReports, SalesReportPrintsEveryLineByDayWithTotals)
+{
+    struct Case
+    {
+        QString selection, heading;
+        QStringList dayTotals;
+        QString total;
+    };
+    const std::vector<Case> cases = {
+        {u"3"_s, u"PRODUCTS and SERVICES"_s, {u"Amount : 430.00"_s, u"Amount : .75"_s}, u"Total Amount : 430.75"_s},
+        {u"1"_s, u"PRODUCTS"_s, {u"Amount : 430.00"_s}, u"Total Amount : 430.00"_s},
+        {u"2"_s, u"SERVICES"_s, {u"Amount : .75"_s}, u"Total Amount : .75"_s},
+    };
+    for (const Case &c : cases) {
+        const QPointer<w_print_preview> w = preview({c.selection, day(5, 1, 16), day(5, 3), u"r_sales_tran_report"_s});
+        ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
+        const std::optional<QString> text = pdfText(*w);
+        if (!text)
+            GTEST_SKIP() << "pdftotext is not installed";
+        EXPECT_TRUE(text->contains(u"Sales Transaction Report"_s));
+        EXPECT_TRUE(linesWith(*text, u"Covered Period"_s).value(0).startsWith(u"Covered Period: 05/01/2024-05/03/2024"_s));
+        EXPECT_TRUE(text->contains(c.heading)) << qPrintable(*text);
+        QStringList dayTotals;
+        for (const QString &line : linesWith(*text, u"Amount :"_s)) {
+            if (!line.startsWith(u"Total"_s))
+                dayTotals << line;
+        }
+        EXPECT_EQ(dayTotals, c.dayTotals) << qPrintable(*text);
+        EXPECT_EQ(linesWith(*text, u"Total Amount :"_s), QStringList{c.total}) << qPrintable(*text);
+        EXPECT_TRUE(linesWith(*text, u"S3"_s).isEmpty()) << "midnight of the next day is outside";
+        EXPECT_TRUE(linesWith(*text, u"S4"_s).isEmpty()) << "an open sale is absent";
+        if (c.selection != u"2"_s)
+            EXPECT_EQ(linesWith(*text, u"S1"_s), (QStringList{u"S1 P1 Mouse PC 5.00 43.00 215.00"_s,
+                                                              u"S1 P1 Mouse PC 5.00 43.00 215.00"_s}))
+                << qPrintable(*text);
+        if (c.selection != u"1"_s)
+            EXPECT_EQ(linesWith(*text, u"S2"_s), QStringList{u"S2 SV1 Cleaning .75"_s}) << "once, though two receivable rows";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Sales of two products and a service on May 1st, 2nd and 4th (none on the 3rd), each posted
+// with its two receivable rows; an open sale and one of the next day left out.
+class ProductServiceSummaries : public reporttest::ReportTest
+{
+protected:
+    void SetUp() override
+    {
+        ReportTest::SetUp();
+        given({u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('P1', 'Mouse'), ('P2', 'Keyboard')"_s,
+               u"INSERT INTO services (s_service_code, s_description) VALUES ('SV1', 'Cleaning')"_s,
+               u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_amount) VALUES"
+               " ('S1', '1', 'P1', 'Mouse', 100), ('S1', '2', 'SV1', 'Cleaning', 0.25),"
+               " ('S2', '1', 'P1', 'Mouse', 100), ('S2', '1', 'P2', 'Keyboard', 50),"
+               " ('S3', '2', 'SV1', 'Cleaning', 0.5), ('S4', '1', 'P2', 'Keyboard', 7), ('S5', '1', 'P1', 'Mouse', 9)"_s});
+        posted(u"S1"_s, 1, u"2024-05-01 09:00:00"_s);
+        posted(u"S2"_s, 2, u"2024-05-02 17:00:00"_s);
+        posted(u"S3"_s, 3, u"2024-05-04 23:59:00"_s);
+        posted(u"S5"_s, 5, u"2024-05-05 00:00:00"_s);
+    }
+    void posted(const QString &sale, int n, const QString &when)
+    {
+        given({u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, dt_date, c_in_out, c_type)"
+               " VALUES ('SYS100000%1', 1, '%2', '%3', 'I', 'AR1'), ('SYS200000%1', 1, '%2', '%3', 'O', 'CA1')"_s
+                   .arg(n).arg(sale, when)});
+    }
+};
+
+TEST_F(ProductServiceSummaries, PerProductSummaryTotalsEachProductTypeAndAll)
+{
+    const QPointer<w_print_preview> w = preview({u"3"_s, day(5, 1), day(5, 4), u"r_product_service_summary"_s});
+    ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
+    const std::optional<QString> text = pdfText(*w);
+    if (!text)
+        GTEST_SKIP() << "pdftotext is not installed";
+    QStringList body;
+    for (const QString &line : text->split(u'\n')) {
+        const QString l = line.simplified();
+        if (l.startsWith(u"PRODUCT"_s) || l.startsWith(u"SERVICES"_s) || l.contains(u"Total :"_s)
+            || l.startsWith(u"Mouse"_s) || l.startsWith(u"Keyboard"_s) || l.startsWith(u"Cleaning"_s))
+            body << l;
+    }
+    EXPECT_EQ(body, (QStringList{u"PRODUCT"_s, u"Mouse 200.00"_s, u"Keyboard 50.00"_s, u"Sales Type Total : 250.00"_s,
+                                 u"SERVICES"_s, u"Cleaning .75"_s, u"Sales Type Total : .75"_s, u"Grand Total : 250.75"_s}))
+        << qPrintable(*text);
+    // The blanks around the hyphen as printed; the PDF reader squeezes them.
+    EXPECT_TRUE(w->preview().pageModel().texts(0).contains(u"Covered Period: 05/01/2024  -  05/04/2024"_s));
+    EXPECT_TRUE(text->contains(u"Products and Services Summary Report"_s));
+}
+
+TEST_F(ProductServiceSummaries, CrossTabHasAColumnPerDayWithSales)
+{
+    const QPointer<w_print_preview> w = preview({u"3"_s, day(5, 1), day(5, 4), u"r_monthly_product_services_report"_s});
+    ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
+    const std::optional<QString> text = pdfText(*w);
+    if (!text)
+        GTEST_SKIP() << "pdftotext is not installed";
+    const QStringList heading = linesWith(*text, u"Grand Total"_s);
+    ASSERT_EQ(heading.size(), 1) << qPrintable(*text);
+    EXPECT_EQ(heading[0], u"Sales Type Code Description 05/01/2024 05/02/2024 05/04/2024 Grand Total"_s) << "no column for the 3rd";
+    EXPECT_EQ(linesWith(*text, u"Mouse"_s), QStringList{u"Product P1 Mouse 100.00 100.00 200.00"_s}) << qPrintable(*text);
+    EXPECT_EQ(linesWith(*text, u"Cleaning"_s), QStringList{u"Services SV1 Cleaning 0.25 0.50 0.75"_s}) << qPrintable(*text);
+    EXPECT_EQ(linesWith(*text, u"Daily Total"_s),
+              (QStringList{u"Daily Total 100.00 150.00 250.00"_s, u"Daily Total 0.25 0.50 0.75"_s}))
+        << qPrintable(*text);
+    EXPECT_FALSE(text->contains(u"05/05/2024"_s)) << "the next day is outside";
+}
+
+} // namespace
