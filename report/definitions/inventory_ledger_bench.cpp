@@ -36,7 +36,6 @@ void BM_InventoryLedgerReport(benchmark::State &state)
                          u" (i % 5) + 1 FROM n"_s.arg(movements);
     if (t.executeImmediate(u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('ITM1', 'Widget')"_s) == -1
         || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS sales_entry_hdr (s_tran_no TEXT PRIMARY KEY, s_customer_code TEXT)"_s) == -1
-        || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS issuance_hdr (s_tran_no TEXT PRIMARY KEY, s_customer_code TEXT)"_s) == -1
         || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS supplier_delivery_hdr (s_tran_no TEXT PRIMARY KEY, s_supplier_code TEXT)"_s) == -1
         || t.executeImmediate(fill) == -1 || t.commit() != 0) {
         state.SkipWithError(qPrintable(t.SQLErrText()));

@@ -26,8 +26,8 @@ namespace reporttest {
 
 using namespace Qt::StringLiterals;
 
-// The document headers of the entry forms that are not part of this build yet; a schema that
-// is present already wins (IF NOT EXISTS).
+// The tables of the sales and supplier delivery forms, which are not part of this build yet; a
+// schema that is present already wins (IF NOT EXISTS).
 inline const QStringList MissingHeaders = {
     u"CREATE TABLE IF NOT EXISTS sales_entry_hdr (s_tran_no TEXT COLLATE NOCASE PRIMARY KEY,"
     " dt_date TEXT, s_customer_code TEXT COLLATE NOCASE, c_status TEXT COLLATE NOCASE)"_s,
@@ -35,8 +35,6 @@ inline const QStringList MissingHeaders = {
     " c_sale_type TEXT COLLATE NOCASE NOT NULL, s_product_code TEXT COLLATE NOCASE NOT NULL,"
     " s_description TEXT COLLATE NOCASE, d_qty NUMERIC, d_selling_price NUMERIC, d_amount NUMERIC,"
     " PRIMARY KEY (s_tran_no, c_sale_type, s_product_code))"_s,
-    u"CREATE TABLE IF NOT EXISTS issuance_hdr (s_tran_no TEXT COLLATE NOCASE PRIMARY KEY,"
-    " dt_date TEXT, s_customer_code TEXT COLLATE NOCASE)"_s,
     u"CREATE TABLE IF NOT EXISTS supplier_delivery_hdr (s_tran_no TEXT COLLATE NOCASE PRIMARY KEY,"
     " dt_date TEXT, s_supplier_code TEXT COLLATE NOCASE)"_s,
 };
