@@ -1,0 +1,96 @@
+#pragma once
+// Shared by the supplier delivery tests: the sheet fixture's database and frame with a few
+// suppliers, items and purchase orders, and helpers that store deliveries and read back what
+// the database holds.
+#include "corvane/posting/books_check.h"
+#include "window/sheet/sheet_test_fixture.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace deliverytest {
+
+using namespace Qt::StringLiterals;
+
+class DeliveryDataFixture : public window::testing::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        exec({
+            u"INSERT INTO supplier (s_supplier_code, s_supplier_name, s_address_1, s_address_2, s_tel_no, d_balance)"
+            " VALUES ('S001', 'Acme Hardware', '12 Main St', 'Springfield', '555-0101', 100),"
+            " ('S002', 'Bolt Brothers', '3 Dock Rd', NULL, NULL, NULL)"_s,
+            u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost, d_stock_on_hand) VALUES"
+            " ('NAIL', 'Nails 2in', 'BOX', 1.5, 10),"
+            " ('BOLT', 'Bolts M8', 'PC', 2, 0),"
+            " ('GLUE', 'Wood glue', 'BTL', 4, 3)"_s,
+            u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
+        });
+    }
+
+    // A stored purchase order with its lines (item, quantity, unit cost).
+    void storeOrder(const QString &number, const QString &status, const QString &supplier,
+                    const QList<QStringList> &lines)
+    {
+        QStringList sql{u"INSERT INTO supplier_po_entry_hdr (s_tran_no, dt_date, s_supplier_code, s_ref_form_no, "
+                        "d_total_amount, s_prepared_by, c_status) VALUES "
+                        "('%1', '2024-04-01 09:00:00', '%2', 'PO-REF', 0, 'ann', '%3')"_s.arg(number, supplier, status)};
+        for (const QStringList &l : lines) {
+            sql << u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount) "
+                   "VALUES ('%1', '%2', %3, %4, %3 * %4)"_s.arg(number, l[0], l[1], l[2]);
+        }
+        sql << u"UPDATE supplier_po_entry_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
+               "FROM supplier_po_entry_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
+        exec(sql);
+    }
+
+    // A stored delivery against an order with its lines (item, ordered, delivered, unit
+    // cost); amounts and the total are the delivered lines' products.
+    void storeDelivery(const QString &number, const QString &status, const QString &order, const QString &supplier,
+                       const QList<QStringList> &lines)
+    {
+        QStringList sql{u"INSERT INTO supplier_delivery_hdr (s_tran_no, dt_date, s_ref_po_no, s_supplier_code, "
+                        "s_location_code, s_ref_form_no, d_total_amount, s_remarks, s_prepared_by, c_status) VALUES "
+                        "('%1', '2024-05-01 10:30:00', '%2', '%3', 'MAIN', 'DR-77', 0, 'partial', 'ann', '%4')"_s
+                            .arg(number, order, supplier, status)};
+        for (const QStringList &l : lines) {
+            sql << u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code, d_qty, d_dr_qty, d_unit_cost, d_amount) "
+                   "VALUES ('%1', '%2', %3, %4, %5, %4 * %5)"_s.arg(number, l[0], l[1], l[2], l[3]);
+        }
+        sql << u"UPDATE supplier_delivery_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
+               "FROM supplier_delivery_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
+        exec(sql);
+    }
+
+    // Every row of a query on a connection of the test's own, as "a|b|c".
+    QStringList rows(const QString &sql)
+    {
+        QStringList out;
+        std::optional<QSqlQuery> q = db.transaction().query(sql);
+        EXPECT_TRUE(q.has_value()) << qPrintable(db.transaction().SQLErrText());
+        while (q && q->next()) {
+            QStringList fields;
+            for (int i = 0; i < q->record().count(); ++i)
+                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
+            out << fields.join(u'|');
+        }
+        return out;
+    }
+    QString value(const QString &sql)
+    {
+        const QStringList r = rows(sql);
+        return r.isEmpty() ? u"<none>"_s : r.first();
+    }
+    // The books as every posting test checks them: layers, payables and the deliveries.
+    QStringList books()
+    {
+        return corvane::testing::booksCheck(
+            db.transaction(),
+            {{u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
+             {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}});
+    }
+};
+
+} // namespace deliverytest

@@ -1,0 +1,147 @@
+// The delivery form's menu commands besides entry, saving and posting: browsing the stored
+// deliveries, printing the receipt, deleting a line or the whole delivery, and freeing the
+// form's number lock.
+#include "transaction/deliveries/w_supplier_delivery.h"
+
+#include "core/events.h"
+#include "core/message.h"
+#include "db/transaction.h"
+#include "gridex/control/uo_dw.h"
+#include "ui/window_open.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "utility/outside/str_pass.h"
+#include "utility/outside/str_pass_rpt.h"
+#include "utility/outside/w_print_preview.h"
+#include "window/header_detail/header_detail_controls.h"
+
+#include <QPointer>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString trimmedText(const uo_dw &control, int row, const QString &column)
+{
+    const rt::Value v = control.GetItemString(row, column);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+} // namespace
+
+long w_supplier_delivery::ue_browse()
+{
+    str_pass parm;
+    parm.s_param1 = u"dw_browse_supplier_delivery"_s;
+    parm.s_param2 = u"s_tran_no"_s;
+    // The message object may still hold an earlier window's answer.
+    rt::message().clear();
+    QPointer<rt::Window> lookup;
+    if (rt::OpenWithParm(lookup, QVariant::fromValue(parm), u"w_browse"_s, this) == -1)
+        return 0;
+    const QString chosen = rt::message().StringParm;
+    if (!chosen.trimmed().isEmpty())
+        ue_retrieve(chosen);
+    return 0;
+}
+
+long w_supplier_delivery::ue_print()
+{
+    str_pass_rpt parm;
+    const rt::Value number = dw_2->GetItemString(dw_2->GetRow(), u"s_tran_no"_s);
+    parm.s_param1 = number.isNull() ? QString() : number.toString();
+    parm.s_dw = u"r_supplier_delivery"_s;
+    if (w_print_preview *open = w_print_preview::current())
+        open->Close();
+    QPointer<rt::Window> preview;
+    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s, this);
+    return 0;
+}
+
+long w_supplier_delivery::ue_delete_row()
+{
+    a_w_header_detail::ue_delete_row();
+    const int line = dw_1->GetRow();
+    const int header = dw_2->GetRow();
+    if (dw_1->RowCount() < 1 || line < 1 || header < 1)
+        return 0;
+    dw_2->SetItem(header, u"d_total_amount"_s, dw_1->GetItemDecimal(line, u"f_total_amount"_s));
+    return 0;
+}
+
+long w_supplier_delivery::ue_delete_form()
+{
+    const int header = dw_2->GetRow();
+    if (header < 1)
+        return 0;
+    const auto status = dw_2->store().getItemStatus(header, 0);
+    if (status && *status == rt::RowStatus::New)
+        return 0;
+    if (trimmedText(*dw_2, header, u"c_status"_s) == u"CL")
+        return 0;
+    if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
+        return 0;
+
+    const QString number = trimmedText(*dw_2, header, u"s_tran_no"_s);
+    sqlca.setAutoCommit(false);
+    bool removed = true;
+    for (int line = dw_1->RowCount(); line >= 1; --line) {
+        if (dw_1->DeleteRow(line) == -1) {
+            removed = false;
+            break;
+        }
+    }
+    if (removed)
+        removed = dw_2->DeleteRow(header) == 1;
+    if (!removed) {
+        // Nothing was sent: show the delivery as it is stored again.
+        ue_retrieve(number);
+        return 0;
+    }
+
+    // Header and lines go in one transaction, under the write lock, and only while the stored
+    // delivery is still open: one another clerk has posted meanwhile stays with its ledger rows.
+    QVariantList stored;
+    const bool locked = sqlca.begin() == 0;
+    const int found = locked ? sqlca.selectInto(u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = ?"_s,
+                                                {number}, stored)
+                             : -1;
+    if (found == -1) {
+        sqlca.rollback();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        ue_retrieve(number);
+        return 0;
+    }
+    if (found == 0 && stored.value(0).toString().trimmed() == u"CL") {
+        sqlca.rollback();
+        ue_retrieve(number);
+        return 0;
+    }
+    // The linked save reports its own failure and rolls everything back, so a failed
+    // deletion never keeps half of the delivery.
+    if (dw_1->uf_update_all(false) != 1) {
+        ue_retrieve(number);
+        return 0;
+    }
+    rt::triggerEvent(this, "ue_new_form");
+    return 0;
+}
+
+long w_supplier_delivery::ue_unlock_form()
+{
+    // A lock release commits only itself: it never runs over someone else's pending work.
+    if (sqlca.inTransaction()) {
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return 0;
+    }
+    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' WHERE s_form_name = ?"_s,
+                      {formCode()})
+            == -1
+        || sqlca.commit() != 0) {
+        sqlca.rollback();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return 0;
+    }
+    gnv_misc->msgbox(u"SYS0000015"_s);
+    return 0;
+}

@@ -1,0 +1,242 @@
+// Saving and posting a delivery. A posting checks every line against its order line and the
+// earlier deliveries of the same order, fills the posting controls, raises stock and the
+// supplier's balance, and saves the closed header with them in one transaction; it either
+// writes all of that once or nothing at all. The purchase order is never written.
+#include "transaction/deliveries/w_supplier_delivery.h"
+
+#include "core/events.h"
+#include "corvane/posting/ledger_controls.h"
+#include "db/transaction.h"
+#include "dw/display_format.h"
+#include "gridex/control/uo_dw.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An embedded update that must change exactly its one master row: an error or a missing row
+// fails the posting, never passes silently.
+bool changeOneRow(const QString &sql, const rt::SqlBinds &binds)
+{
+    return sqlca.execute(sql, binds) == 0 && sqlca.SQLNRows() == 1;
+}
+
+QVariant bound(const rt::Value &value)
+{
+    return value.toVariant();
+}
+
+bool hasChanges(const uo_dw &control)
+{
+    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
+}
+
+QString trimmedText(const uo_dw &control, int row, const QString &column)
+{
+    const rt::Value v = control.GetItemString(row, column);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+rt::Decimal decimalOf(const rt::Value &v)
+{
+    return v.isNull() ? rt::Decimal() : v.toDecimal();
+}
+
+} // namespace
+
+long w_supplier_delivery::ue_update()
+{
+    return uf_save_document(u"Transaction No."_s);
+}
+
+long w_supplier_delivery::ue_post_form()
+{
+    a_w_header_detail::ue_post_form();
+    switch (postingCheck()) {
+    case PostingCheck::Nothing:
+        return 0;
+    case PostingCheck::SaveFirst:
+        // The save gives the delivery its number and offers the posting itself.
+        rt::triggerEvent(this, "ue_update");
+        return 0;
+    case PostingCheck::Post:
+        break;
+    }
+    // Asked, and the quantities reported, before anything is written: no write lock waits on
+    // the user.
+    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1)
+        return 0;
+    const std::optional<QList<Delivered>> before = deliveredBefore();
+    if (!before) {
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return 0;
+    }
+    if (!reportQuantities(*before))
+        return 0;
+
+    dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
+    sqlca.setAutoCommit(false);
+    // The write lock comes first: a second clerk's posting waits for this one to end, and the
+    // check and every relative update below start from what the other one committed.
+    const bool locked = sqlca.begin() == 0;
+    const std::optional<QList<Delivered>> now = locked ? deliveredBefore() : std::nullopt;
+    if (now && now != before) {
+        // Another delivery of the same order was posted meanwhile: report it as it is now.
+        undoPosting();
+        reportQuantities(*now);
+        return 0;
+    }
+    const QString systemNo = now ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+    if (systemNo.isEmpty() || !writePosting(systemNo)) {
+        undoPosting();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return 0;
+    }
+    // The save reports its own failure; it has rolled back every update above with it.
+    if (rt::triggerEvent(this, "ue_update") != 1) {
+        const bool changedElsewhere = dw_2->store().updateConflicted();
+        const QString number = trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+        undoPosting();
+        // Another clerk posted or changed the delivery meanwhile: show it as it is stored.
+        if (changedElsewhere)
+            ue_retrieve(number);
+    }
+    return 0;
+}
+
+// Only a stored, unchanged delivery whose status is "OP" is posted. One with unsaved changes
+// (or a new one) is saved first, and that save offers the posting; a posted one is left alone.
+w_supplier_delivery::PostingCheck w_supplier_delivery::postingCheck()
+{
+    const int header = dw_2->GetRow();
+    if (header < 1 || trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+        return PostingCheck::Nothing;
+    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
+    const bool stored =
+        rowStatus && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
+    if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
+        return PostingCheck::SaveFirst;
+    return PostingCheck::Post;
+}
+
+// What earlier posted deliveries of the same order brought of each line's item; this delivery
+// itself never counts, nor do deliveries against other orders. Empty on a database error.
+std::optional<QList<w_supplier_delivery::Delivered>> w_supplier_delivery::deliveredBefore()
+{
+    const int header = dw_2->GetRow();
+    const QString order = trimmedText(*dw_2, header, u"s_ref_po_no"_s);
+    const QString number = trimmedText(*dw_2, header, u"s_tran_no"_s);
+    QList<Delivered> out;
+    for (int line = 1; line <= dw_1->RowCount(); ++line) {
+        QVariantList found;
+        const int code = sqlca.selectInto(
+            u"SELECT COALESCE(SUM(inventory.d_qty), 0) FROM inventory "
+            u"JOIN supplier_delivery_hdr ON supplier_delivery_hdr.s_tran_no = inventory.s_ref_tran_no "
+            u"WHERE inventory.c_type = 'SDR' AND inventory.c_in_out = 'I' AND inventory.s_item_code = ? "
+            u"AND supplier_delivery_hdr.s_ref_po_no = ? AND supplier_delivery_hdr.s_tran_no <> ?"_s,
+            {dw_1->GetItemString(line, u"s_item_code"_s).toVariant(), order, number}, found);
+        if (code == -1)
+            return std::nullopt;
+        Delivered d;
+        d.earlier = code == 0 ? rt::Decimal::parse(found.value(0).toString()).value_or(rt::Decimal()) : rt::Decimal();
+        d.now = decimalOf(dw_1->GetItemDecimal(line, u"d_dr_qty"_s));
+        d.ordered = decimalOf(dw_1->GetItemDecimal(line, u"d_qty"_s));
+        out << d;
+    }
+    return out;
+}
+
+// One message per line that an earlier delivery and this one take beyond its order (with the
+// excess) or that this one completes; true when no line goes beyond its order.
+bool w_supplier_delivery::reportQuantities(const QList<Delivered> &lines)
+{
+    bool fits = true;
+    for (int i = 0; i < lines.size(); ++i) {
+        const Delivered &d = lines[i];
+        const QString name = trimmedText(*dw_1, i + 1, u"s_item_name"_s);
+        const rt::Decimal total = d.earlier + d.now;
+        if (total > d.ordered) {
+            gnv_misc->msgbox(u"SYS0000041"_s, 0,
+                             rt::formatValue(rt::Value(total - d.ordered), u"##,###,###.00"_s), name);
+            fits = false;
+        } else if (total == d.ordered) {
+            gnv_misc->msgbox(u"SYS0000042"_s, 0, name);
+        }
+    }
+    return fits;
+}
+
+bool w_supplier_delivery::writePosting(const QString &a_s_system_no)
+{
+    const int header = dw_2->GetRow();
+    const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
+    const rt::Value supplier = dw_2->GetItemString(header, u"s_supplier_code"_s);
+    const rt::Value order = dw_2->GetItemString(header, u"s_ref_po_no"_s);
+    const rt::Value location = dw_2->GetItemString(header, u"s_location_code"_s);
+
+    rt::Decimal total;
+    for (int line = 1; line <= dw_1->RowCount(); ++line) {
+        const rt::Value number = dw_1->GetItemString(line, u"s_tran_no"_s);
+        const rt::Value item = dw_1->GetItemString(line, u"s_item_code"_s);
+        const rt::Value delivered = dw_1->GetItemDecimal(line, u"d_dr_qty"_s);
+        const rt::Value cost = dw_1->GetItemDecimal(line, u"d_unit_cost"_s);
+        // Each row carries its own line's amount, so the rows add up to the delivery's total.
+        const rt::Decimal amount = decimalOf(dw_1->GetItemDecimal(line, u"f_amount"_s)).round(4);
+        total += amount;
+
+        const int layer = dw_inv->InsertRow(0);
+        dw_inv->SetItem(layer, u"s_system_tran_no"_s, a_s_system_no);
+        dw_inv->SetItem(layer, u"i_no"_s, line);
+        dw_inv->SetItem(layer, u"s_item_code"_s, item);
+        dw_inv->SetItem(layer, u"s_location_code"_s, location);
+        dw_inv->SetItem(layer, u"dt_date"_s, date);
+        dw_inv->SetItem(layer, u"s_ref_tran_no"_s, number);
+        dw_inv->SetItem(layer, u"c_type"_s, u"SDR"_s);
+        dw_inv->SetItem(layer, u"c_in_out"_s, u"I"_s);
+        dw_inv->SetItem(layer, u"d_qty"_s, delivered);
+        dw_inv->SetItem(layer, u"d_remaining_qty"_s, delivered);
+        dw_inv->SetItem(layer, u"d_unit_cost"_s, cost);
+        dw_inv->SetItem(layer, u"d_amount"_s, amount);
+        dw_inv->SetItem(layer, u"s_ref_rcv_no"_s, number);
+
+        // Stock rises by what this line adds to the figure stored now, never to one read
+        // earlier, so another clerk's posting in between is kept.
+        if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
+                          u"WHERE s_item_code = ?"_s,
+                          {bound(delivered), bound(item)}))
+            return false;
+
+        const int payable = dw_accounts_payable->InsertRow(0);
+        dw_accounts_payable->SetItem(payable, u"s_system_tran_no"_s, a_s_system_no);
+        dw_accounts_payable->SetItem(payable, u"i_no"_s, line);
+        dw_accounts_payable->SetItem(payable, u"s_ref_tran_no"_s, number);
+        dw_accounts_payable->SetItem(payable, u"s_supplier_code"_s, supplier);
+        dw_accounts_payable->SetItem(payable, u"dt_date"_s, date);
+        dw_accounts_payable->SetItem(payable, u"c_in_out"_s, u"I"_s);
+        dw_accounts_payable->SetItem(payable, u"c_type"_s, u"SDR"_s);
+        dw_accounts_payable->SetItem(payable, u"d_amount"_s, amount);
+        dw_accounts_payable->SetItem(payable, u"d_remaining_balance"_s, amount);
+        dw_accounts_payable->SetItem(payable, u"s_ref_rcv_no"_s, order);
+    }
+    // The balance rises once per delivery by its delivered total, relative to what is stored.
+    return changeOneRow(u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
+                        u"WHERE s_supplier_code = ?"_s,
+                        {bound(rt::Value(total)), bound(supplier)});
+}
+
+// Everything the posting did goes: its transaction first (before any message is shown), then
+// the closed status of the header item and the rows of the posting controls, so no later save
+// can write any of it.
+void w_supplier_delivery::undoPosting()
+{
+    sqlca.rollback();
+    const int header = dw_2->GetRow();
+    if (header >= 1) {
+        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
+        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    resetPostingControls();
+}

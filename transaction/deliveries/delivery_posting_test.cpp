@@ -1,0 +1,209 @@
+#include "transaction/deliveries/delivery_form_test_fixture.h"
+
+#include "corvane/posting/ledger_controls.h"
+#include "testing/fault_injection.h"
+
+namespace deliverytest {
+namespace {
+
+class DeliveryPosting : public DeliveryFormFixture
+{
+protected:
+    // What a posting changes, as stored: ledger rows, the masters' figures and the deliveries.
+    QStringList stored()
+    {
+        QStringList all;
+        all << rows(u"SELECT * FROM inventory ORDER BY s_system_tran_no, i_no"_s)
+            << rows(u"SELECT * FROM accounts_payable ORDER BY s_system_tran_no, i_no"_s)
+            << rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s)
+            << rows(u"SELECT s_supplier_code, d_balance FROM supplier ORDER BY 1"_s)
+            << rows(u"SELECT s_tran_no, c_status, d_total_amount FROM supplier_delivery_hdr ORDER BY 1"_s)
+            << rows(u"SELECT * FROM supplier_po_entry_hdr ORDER BY 1"_s)
+            << rows(u"SELECT * FROM supplier_po_entry_dtl ORDER BY 1, 2"_s)
+            << rows(u"SELECT s_form_name, s_last_tran_no FROM transaction_parameter ORDER BY 1"_s);
+        return all;
+    }
+    // Every question from here on: yes, but no to printing.
+    void answerYesButDoNotPrint()
+    {
+        for (int i = 0; i < 400; ++i)
+            user.prompter().answer([](const rt::Question &q) { return q.code == u"SYS0000035" ? 2 : 1; });
+    }
+    void expectBackAtOpen()
+    {
+        EXPECT_EQ(header(u"c_status"_s), u"OP"_s);
+        EXPECT_EQ(sheet->dw_2->store().modifiedCount(), 0) << "only the status item was put back";
+        EXPECT_EQ(sheet->dw_inv->RowCount(), 0);
+        EXPECT_EQ(sheet->dw_accounts_payable->RowCount(), 0);
+        EXPECT_FALSE(sqlca.inTransaction());
+    }
+    int layersOf(const QString &number)
+    {
+        return value(u"SELECT COUNT(*) FROM inventory WHERE s_ref_tran_no = '%1'"_s.arg(number)).toInt();
+    }
+    // A delivery of the order saved and posted through the form; the questions answered yes.
+    void deliverAndPost(const QString &order, const QList<QStringList> &lines)
+    {
+        sheet->ue_new_form();
+        rt::Yield();
+        picked(order, lines);
+        sheet->ue_update();
+        rt::Yield();
+    }
+};
+
+TEST_F(DeliveryPosting, DeliveringAllThatWasOrderedPostsOneLayerPerLine)
+{
+    storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1.5"_s}, {u"GLUE"_s, u"4"_s, u"2"_s}});
+    const QStringList order = rows(u"SELECT * FROM supplier_po_entry_hdr"_s) + rows(u"SELECT * FROM supplier_po_entry_dtl"_s);
+    open();
+    picked(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"10"_s, u"1.5"_s}, {u"GLUE"_s, u"4"_s, u"3"_s, u"2"_s}});
+    sheet->dw_2->SetItem(1, u"dt_date"_s, QDateTime(QDate(2024, 5, 1), QTime(10, 30)));
+    sheet->dw_2->SetItem(1, u"s_location_code"_s, u"MAIN"_s);
+    sheet->dw_2->SetItem(1, u"d_total_amount"_s, u"23"_s); // the order's total, as the pick sets it
+    answerYesButDoNotPrint();
+    sheet->ue_update();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000042"_s, u"SYS0000035"_s}));
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Transaction No."_s, u"SDR0000001"_s}));
+    EXPECT_EQ(user.prompter().asked().value(2).extras, QStringList{u"Nails 2in"_s}) << "the order is complete";
+
+    EXPECT_EQ(rows(u"SELECT s_tran_no, c_status, d_total_amount FROM supplier_delivery_hdr"_s),
+              QStringList{u"SDR0000001|CL|21"_s});
+    // One system number; each row carries its own line's amount.
+    EXPECT_EQ(rows(u"SELECT * FROM inventory ORDER BY i_no"_s),
+              (QStringList{u"SYS0000001|1|GLUE|MAIN|2024-05-01 10:30:00|null|SDR0000001|SDR|I|3|3|2|6|SDR0000001"_s,
+                           u"SYS0000001|2|NAIL|MAIN|2024-05-01 10:30:00|null|SDR0000001|SDR|I|10|10|1.5|15|SDR0000001"_s}));
+    EXPECT_EQ(rows(u"SELECT * FROM accounts_payable ORDER BY i_no"_s),
+              (QStringList{u"SYS0000001|1|SDR0000001|S001|2024-05-01 10:30:00|I|SDR|null|6|6|null|PO00000001"_s,
+                           u"SYS0000001|2|SDR0000001|S001|2024-05-01 10:30:00|I|SDR|null|15|15|null|PO00000001"_s}));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s),
+              (QStringList{u"BOLT|0"_s, u"GLUE|6"_s, u"NAIL|20"_s}));
+    EXPECT_EQ(value(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S001'"_s), u"121"_s)
+        << "the balance rises once, by the delivered total";
+    EXPECT_EQ(rows(u"SELECT * FROM supplier_po_entry_hdr"_s) + rows(u"SELECT * FROM supplier_po_entry_dtl"_s), order)
+        << "the order is never written";
+    EXPECT_EQ(books(), QStringList());
+
+    EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
+    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(entryAttributes(), kReadOnly);
+    EXPECT_FALSE(sqlca.inTransaction());
+
+    // A posted delivery is not posted again.
+    sheet->ue_post_form();
+    EXPECT_EQ(layersOf(u"SDR0000001"_s), 2);
+}
+
+// Ordered 10, delivered 6 earlier: 5 more are 1 too many. Nothing is written, and the form
+// is back at an open delivery.
+TEST_F(DeliveryPosting, AnOverDeliveryAgainstEarlierDeliveriesIsRefused)
+{
+    storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1.5"_s}});
+    open();
+    answerYesButDoNotPrint();
+    deliverAndPost(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"6"_s, u"1.5"_s}});
+    ASSERT_EQ(layersOf(u"SDR0000001"_s), 1);
+
+    deliverAndPost(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"5"_s, u"1.5"_s}});
+    EXPECT_EQ(askedCodes().mid(askedCodes().size() - 3),
+              (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000041"_s}));
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"1.00"_s, u"Nails 2in"_s}));
+    EXPECT_EQ(layersOf(u"SDR0000002"_s), 0);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable WHERE s_ref_tran_no = 'SDR0000002'"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = 'SDR0000002'"_s), u"OP"_s);
+    EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s), u"16"_s);
+    EXPECT_EQ(value(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S001'"_s), u"109"_s);
+    expectBackAtOpen();
+    EXPECT_EQ(books(), QStringList());
+
+    // Four more complete the order.
+    type(*sheet->dw_1, 1, u"d_dr_qty"_s, u"4"_s);
+    sheet->ue_update();
+    rt::Yield();
+    EXPECT_EQ(askedCodes().mid(askedCodes().size() - 3),
+              (QStringList{u"SYS0000016"_s, u"SYS0000042"_s, u"SYS0000035"_s}));
+    EXPECT_EQ(layersOf(u"SDR0000002"_s), 1);
+    EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s), u"20"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
+// The same item on two orders: what was delivered against one never counts against the other,
+// and a delivery never counts itself.
+TEST_F(DeliveryPosting, EarlierDeliveriesCountOnlyForTheirOwnOrder)
+{
+    storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1.5"_s}});
+    storeOrder(u"PO00000002"_s, u"CL"_s, u"S001"_s, {{u"NAIL"_s, u"8"_s, u"1.5"_s}});
+    open();
+    answerYesButDoNotPrint();
+    deliverAndPost(u"PO00000002"_s, {{u"NAIL"_s, u"8"_s, u"8"_s, u"1.5"_s}});
+    ASSERT_EQ(layersOf(u"SDR0000001"_s), 1);
+    const qsizetype asked = askedCodes().size();
+    deliverAndPost(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"9"_s, u"1.5"_s}});
+    EXPECT_EQ(askedCodes().mid(asked), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000035"_s}))
+        << "9 of 10: neither over nor complete";
+    EXPECT_EQ(layersOf(u"SDR0000002"_s), 1);
+    EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s), u"27"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(DeliveryPosting, ANoToThePostingQuestionWritesNothing)
+{
+    storeDelivery(u"SDR0000007"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"4"_s, u"2.5"_s}});
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    const QStringList before = stored();
+    user.prompter().answer(2);
+    sheet->ue_post_form();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000016"_s});
+    EXPECT_EQ(stored(), before);
+    expectBackAtOpen();
+}
+
+TEST_F(DeliveryPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
+{
+    exec({u"UPDATE supplier SET d_balance = 0 WHERE s_supplier_code = 'S001'"_s});
+    open();
+    answerYesButDoNotPrint();
+    int failedBeforeCommit = 0;
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        const QString number = u"SDR%1"_s.arg(100 + k, 7, 10, QLatin1Char('0'));
+        storeDelivery(number, u"OP"_s, u"PO%1"_s.arg(k, 8, 10, QLatin1Char('0')), u"S001"_s,
+                      {{u"NAIL"_s, u"2"_s, u"2"_s, u"1.25"_s}, {u"GLUE"_s, u"1"_s, u"1"_s, u"3"_s}});
+        sheet->ue_retrieve(number);
+        const QStringList before = stored();
+        {
+            rt::testing::FaultInjection fault(sqlca, k);
+            sheet->ue_post_form();
+            ASSERT_TRUE(fault.fired()) << "the posting ran fewer statements than " << k;
+        }
+        if (value(u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = '%1'"_s.arg(number)) == u"CL") {
+            // The fault met a statement after the COMMIT (reading the delivery back): the
+            // posting stands, once.
+            EXPECT_EQ(layersOf(number), 2);
+            break;
+        }
+        ++failedBeforeCommit;
+        EXPECT_EQ(stored(), before) << "nothing of the posting is written";
+        expectBackAtOpen();
+
+        sheet->ue_post_form();
+        EXPECT_EQ(layersOf(number), 2) << "the retry writes exactly one set";
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable WHERE s_ref_tran_no = '%1'"_s.arg(number)), u"2"_s);
+        EXPECT_EQ(header(u"c_status"_s), u"CL"_s);
+        EXPECT_EQ(books(), QStringList());
+    }
+    // The two quantity checks, the number, two stocks, the balance, the header, two layers and
+    // two payables: every one of them was made to fail.
+    EXPECT_GE(failedBeforeCommit, 10);
+    const int postings = failedBeforeCommit + 1;
+    EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s),
+              QString::number(10 + 2 * postings));
+    EXPECT_EQ(value(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S001'"_s),
+              QString::number(5.5 * postings));
+    EXPECT_EQ(books(), QStringList());
+}
+
+} // namespace
+} // namespace deliverytest

@@ -1,0 +1,174 @@
+// The delivery lines' amounts as quantities and costs change, and the checks before the
+// linked save writes anything, ending with the delivery's final number.
+#include "transaction/deliveries/w_supplier_delivery.h"
+
+#include "core/events.h"
+#include "db/transaction.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool is(const QString &dwo, QStringView column)
+{
+    return dwo.compare(column, Qt::CaseInsensitive) == 0;
+}
+
+// The first line whose value of `column` fails `bad`, 0 when none does.
+template <class Bad>
+int firstBadLine(const uo_dw &lines, const QString &column, Bad bad)
+{
+    for (int row = 1; row <= lines.RowCount(); ++row) {
+        if (bad(row, lines.GetItemDecimal(row, column)))
+            return row;
+    }
+    return 0;
+}
+
+bool notPositive(const rt::Value &value)
+{
+    return value.isNull() || !(value.toDecimal() > rt::Decimal());
+}
+
+} // namespace
+
+long w_supplier_delivery::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)
+{
+    dw_1->uo_dw::itemchanged(row, dwo, a_s_data);
+    if (is(dwo, u"d_unit_cost") || is(dwo, u"d_dr_qty")) {
+        i_b_cont_post_item_change = true;
+        i_l_row_changed = row;
+    }
+    return dw_1->i_i_ret_item_changed;
+}
+
+long w_supplier_delivery::dw_1_ue_after_item_changed()
+{
+    // The line may be gone since (deleted, or replaced by another retrieval).
+    const int row = int(i_l_row_changed);
+    if (!i_b_cont_post_item_change || row < 1 || row > dw_1->RowCount())
+        return 0;
+    dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
+    dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s, dw_1->GetItemDecimal(row, u"f_total_amount"_s));
+    return 0;
+}
+
+int w_supplier_delivery::dw_1_ue_validate()
+{
+    // What is still being typed belongs to the delivery.
+    dw_2->AcceptText();
+    dw_1->AcceptText();
+    // Drops the lines nobody typed into and clears the number and posting flags.
+    dw_1->::window::LinesControl::ue_validate();
+
+    const int header = dw_2->GetRow();
+    if (header < 1)
+        return 1;
+    const rt::Value order = dw_2->GetItemString(header, u"s_ref_po_no"_s);
+    if (order.isNull() || order.toString().trimmed().isEmpty()) {
+        gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Ref P.O. No."_s);
+        dw_2->SetFocus();
+        dw_2->SetColumn(u"s_ref_po_no"_s);
+        return 1;
+    }
+    if (!checkLines())
+        return 1;
+
+    const QString status = dw_2->GetItemString(header, u"c_status"_s).toString().trimmed();
+    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
+    const bool unsaved = rowStatus && (*rowStatus == rt::RowStatus::New || *rowStatus == rt::RowStatus::NewModified);
+    if (status == u"OP" && unsaved && !giveFinalNumber())
+        return 1;
+    refreshAmounts();
+    return 0;
+}
+
+// Three passes, so every line's delivery is compared with its order before any quantity or
+// cost is checked; the first failing check is the only message.
+bool w_supplier_delivery::checkLines()
+{
+    const auto over = [this](int row, const rt::Value &delivered) {
+        const rt::Value ordered = dw_1->GetItemDecimal(row, u"d_qty"_s);
+        return !delivered.isNull() && !ordered.isNull() && delivered.toDecimal() > ordered.toDecimal();
+    };
+    if (firstBadLine(*dw_1, u"d_dr_qty"_s, over)) {
+        gnv_misc->msgbox(u"SYS0000018"_s, 0, u"Delivered Quantity"_s);
+        dw_1->SetFocus();
+        dw_1->SetColumn(u"d_dr_qty"_s);
+        return false;
+    }
+    const auto focus = [this](int row, const QString &column) {
+        dw_1->SetFocus();
+        dw_1->SetRow(row);
+        dw_1->SetColumn(column);
+    };
+    const auto bad = [](int, const rt::Value &v) { return notPositive(v); };
+    if (const int row = firstBadLine(*dw_1, u"d_dr_qty"_s, bad)) {
+        focus(row, u"d_dr_qty"_s);
+        gnv_misc->msgbox(u"SYS0000011"_s, 0, QString(u""_s));
+        return false;
+    }
+    if (const int row = firstBadLine(*dw_1, u"d_unit_cost"_s, bad)) {
+        focus(row, u"d_unit_cost"_s);
+        gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Unit cost"_s);
+        return false;
+    }
+    return true;
+}
+
+// The number is drawn and the counter written under the save's own write lock, so no other
+// clerk can draw the same number in between, and both are undone with the save. A counter that
+// cannot be written (an error, or no "SDR" row) stops the save.
+bool w_supplier_delivery::giveFinalNumber()
+{
+    const auto refuse = [] {
+        sqlca.rollback();
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return false;
+    };
+    if (sqlca.begin() != 0)
+        return refuse();
+    const QString fresh = gnv_misc->get_next_tran_no(formCode(), true, false);
+    if (fresh.isEmpty())
+        return refuse();
+    const int header = dw_2->GetRow();
+    const rt::Value current = dw_2->GetItemString(header, u"s_tran_no"_s);
+    if (current.isNull() || current.toString() != fresh)
+        dw_2->SetItem(header, u"s_tran_no"_s, fresh);
+    // Every line carries the delivery's number, whichever way it was added.
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        const rt::Value line = dw_1->GetItemString(row, u"s_tran_no"_s);
+        if (line.isNull() || line.toString() != fresh)
+            dw_1->SetItem(row, u"s_tran_no"_s, fresh);
+    }
+    if (sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' WHERE s_form_name = ?"_s,
+                      {fresh, formCode()})
+        != 0)
+        return refuse();
+    i_s_tran_no = fresh;
+    i_b_send_update_message = true;
+    return true;
+}
+
+// Each line's amount is its delivered quantity times its unit cost as stored (4 places), and
+// the header total is the sum of those amounts, never the order's total: a posting's payables
+// add up to it whatever edit was still pending when the save began.
+void w_supplier_delivery::refreshAmounts()
+{
+    rt::Decimal total;
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        const rt::Value computed = dw_1->GetItemDecimal(row, u"f_amount"_s);
+        const rt::Decimal amount = computed.isNull() ? rt::Decimal() : computed.toDecimal().round(4);
+        const rt::Value stored = dw_1->GetItemDecimal(row, u"d_amount"_s);
+        if (stored.isNull() || stored.toDecimal() != amount)
+            dw_1->SetItem(row, u"d_amount"_s, amount);
+        total += amount;
+    }
+    const int header = dw_2->GetRow();
+    const rt::Value stored = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
+    if (stored.isNull() || stored.toDecimal() != total)
+        dw_2->SetItem(header, u"d_total_amount"_s, total);
+}

@@ -1,0 +1,141 @@
+#include "transaction/deliveries/w_supplier_delivery.h"
+
+#include "core/events.h"
+#include "corvane/posting/ledger_controls.h"
+#include "gridex/control/uo_dw.h"
+#include "ui/class_registry.h"
+#include "ui/picture.h"
+#include "ui/shape_controls.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+RT_REGISTER_WINDOW(w_supplier_delivery)
+
+w_supplier_delivery::w_supplier_delivery()
+{
+    setTitle(u"Supplier Delivery"_s);
+    Resize(3378, 1572);
+
+    p_1 = new rt::Picture(u"p_1"_s, this);
+    p_1->place(0, 0, 3365, 60);
+    p_1->setPictureName(u"bar.gif"_s);
+    dw_2->setDataObject(u"dw_supplier_delivery_hdr"_s);
+    dw_2->place(0, 64, 3291, 584);
+
+    // The band above the lines, and the lines with their group box below it.
+    p_2 = new rt::Picture(u"p_2"_s, this);
+    p_2->place(0, 652, 2286, 120);
+    p_2->setPictureName(u"bar-details.gif"_s);
+    gb_1->place(27, 712, 3273, 648);
+    dw_1->setDataObject(u"dw_supplier_delivery_dtl"_s);
+    dw_1->place(55, 768, 3205, 552);
+
+    // Posting controls: never shown, written only by the linked save.
+    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_accounts_payable = new uo_dw(u"dw_accounts_payable"_s, this);
+    dw_accounts_payable->setDataObject(u"dw_accounts_payable"_s);
+    dw_accounts_payable->hide();
+    dw_sup_update = new uo_dw(u"dw_sup_update"_s, this);
+    dw_sup_update->setDataObject(u"dw_supplier_update"_s);
+    dw_sup_update->hide();
+
+    installControlScripts();
+}
+
+void w_supplier_delivery::installControlScripts()
+{
+    rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &a) {
+        return dw_1_itemchanged(long(a.value(0).toLongLong()), a.value(1).toString(), a.value(2).toString());
+    });
+    rt::setScript(dw_1, "ue_after_item_changed", [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
+    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+}
+
+long w_supplier_delivery::ue_open()
+{
+    // The order of the links is the order of writing at every save; the lines go last.
+    dw_1->uf_link_to(*dw_2);
+    dw_1->uf_link_to(*dw_inv);
+    dw_1->uf_link_to(*dw_accounts_payable);
+
+    rt::triggerEvent(this, "ue_new_form");
+    if (gs_user_level == u"basic")
+        rt::triggerEvent(this, "ue_change_to_basic_mode");
+    return 0;
+}
+
+long w_supplier_delivery::ue_new_form()
+{
+    // Another user holds the numbering lock: the form keeps what it shows, read-only.
+    if (uf_locked_by_other(formCode()))
+        return 0;
+
+    dw_1->Reset();
+    dw_2->Reset();
+    // Rows a failed posting left behind never travel with another delivery.
+    resetPostingControls();
+    const int row = dw_2->InsertRow(0);
+    // The proposed number; the save draws the final one.
+    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode(), true));
+    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
+    dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
+    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
+    // An untouched new delivery has nothing to save and asks nothing on close.
+    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+
+    rt::postEvent(this, "ue_insert");
+    dw_2->SetFocus();
+    dw_2->SetColumn(u"s_ref_po_no"_s);
+    uf_set_document_state(DocumentState::NewForm);
+    return 0;
+}
+
+long w_supplier_delivery::ue_retrieve(const QString &a_s_value)
+{
+    a_w_header_detail::ue_retrieve(a_s_value);
+    if (!a_s_value.trimmed().isEmpty()) {
+        resetPostingControls();
+        if (dw_2->Retrieve({rt::Value(a_s_value)}) >= 1) {
+            dw_1->Retrieve({rt::Value(a_s_value)});
+            uf_set_state_from_status();
+        }
+    }
+    dw_2->SetColumn(u"s_supplier_code"_s);
+    return 0;
+}
+
+void w_supplier_delivery::resetPostingControls()
+{
+    dw_inv->Reset();
+    dw_accounts_payable->Reset();
+}
+
+void w_supplier_delivery::uf_enable_form(bool a_b_value)
+{
+    // The runtime keeps protect as a number: 0 editable, 1 protected.
+    const QString protect = a_b_value ? u"0"_s : u"1"_s;
+    const QString color = a_b_value ? u"16777215"_s : gs_back_color;
+    const QString displayOnly = a_b_value ? u"no"_s : u"yes"_s;
+    dw_1->hide();
+    dw_2->hide();
+
+    const auto entry = [&](uo_dw &control, const QString &column, bool byDisplayOnly) {
+        const QString lock = byDisplayOnly ? u"%1.edit.displayonly=%2 "_s.arg(column, displayOnly)
+                                           : u"%1.protect='%2' "_s.arg(column, protect);
+        control.Modify(lock + u"%1.background.color='%2'"_s.arg(column, color));
+    };
+    entry(*dw_2, u"dt_date"_s, false);
+    // The supplier comes with the order: display-only is what locks it.
+    entry(*dw_2, u"s_supplier_code"_s, true);
+    entry(*dw_2, u"s_ref_form_no"_s, false);
+    entry(*dw_2, u"s_ref_po_no"_s, false);
+    entry(*dw_2, u"s_remarks"_s, false);
+    entry(*dw_1, u"d_dr_qty"_s, false);
+    entry(*dw_1, u"d_unit_cost"_s, false);
+
+    dw_1->show();
+    dw_2->show();
+}

@@ -1,0 +1,107 @@
+#pragma once
+// w_supplier_delivery: goods received against a supplier purchase order, form code "SDR".
+// The header (dw_2) names the order, its supplier and the receiving location; the lines
+// (dw_1) carry each ordered item with its ordered quantity, the delivered quantity and the
+// unit cost. dw_1 anchors the linked save of the header and the posting controls (the
+// stock-in layers and the payables a posting writes).
+//
+// A delivery reads purchase orders and never writes them.
+//
+// Saving an open delivery offers to post it. Posting first compares every line, together with
+// what earlier posted deliveries of the same order brought of its item, with the ordered
+// quantity; then, in the same transaction as the closed header, it writes one cost layer
+// ("SDR"/"I") and one payable per line, each with its own line's amount, raises each item's
+// stock on hand by the delivered quantity and the supplier's balance once by the delivered
+// total, relative to the stored figures. Any failure rolls the whole posting back.
+//
+// The form's scripts are split by concern: the frame, new form, retrieval and entry state
+// (this class's .cpp), line amounts and validation (delivery_validation.cpp), saving and
+// posting (delivery_posting.cpp), the menu commands (delivery_commands.cpp) and the display
+// modes (delivery_modes.cpp).
+#include "window/header_detail/a_w_header_detail.h"
+
+#include "core/decimal.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class uo_dw;
+class uo_inventory;
+namespace rt {
+class Picture;
+}
+
+class w_supplier_delivery : public a_w_header_detail
+{
+    Q_OBJECT
+
+public:
+    w_supplier_delivery();
+
+    static QString formCode() { return QStringLiteral("SDR"); }
+
+    rt::Picture *p_1;
+    // The band above the line grid.
+    rt::Picture *p_2;
+    // Posting controls: the cost layers and the payables a posting writes.
+    uo_inventory *dw_inv;
+    uo_dw *dw_accounts_payable;
+    // The supplier row; the form never writes through it.
+    uo_dw *dw_sup_update;
+
+    // The line whose unit cost or delivered quantity changed last.
+    long i_l_row_changed = 0;
+
+    long ue_open() override;
+    long ue_new_form() override;
+    // Shows the stored delivery; blank only moves the header's column.
+    long ue_retrieve(const QString &a_s_value = QString()) override;
+    void uf_enable_form(bool a_b_value) override;
+    long ue_change_to_basic_mode() override;
+    long ue_change_to_advanced_mode() override;
+
+    // The save; 1 when the delivery was saved and committed. A saved open delivery is then
+    // offered for posting.
+    long ue_update() override;
+    long ue_post_form() override;
+
+    // Commands of the sheet menu.
+    long ue_browse() override;
+    long ue_print() override;
+    // Removes the current line; the header total follows the lines that remain.
+    long ue_delete_row() override;
+    // Deletes the shown open delivery, header and lines in one transaction.
+    long ue_delete_form() override;
+    // Frees the "SDR" lock, whoever holds it.
+    long ue_unlock_form() override;
+
+    // The lines' scripts (installed on dw_1 as instance scripts).
+    long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
+    long dw_1_ue_after_item_changed();
+    int dw_1_ue_validate();
+
+private:
+    void installControlScripts();
+    void resetPostingControls();
+    // Validation steps.
+    bool checkLines();
+    bool giveFinalNumber();
+    void refreshAmounts();
+    // Posting steps.
+    enum class PostingCheck { Post, SaveFirst, Nothing };
+    PostingCheck postingCheck();
+    // Per line: what earlier deliveries of the same order brought, this delivery, the order.
+    struct Delivered
+    {
+        rt::Decimal earlier, now, ordered;
+        bool operator==(const Delivered &o) const
+        {
+            return earlier == o.earlier && now == o.now && ordered == o.ordered;
+        }
+    };
+    std::optional<QList<Delivered>> deliveredBefore();
+    bool reportQuantities(const QList<Delivered> &lines);
+    bool writePosting(const QString &a_s_system_no);
+    void undoPosting();
+};
