@@ -10,6 +10,7 @@
 #include "core/program_folder.h"
 #include "dw/definition_registry.h"
 #include "testing/data_window_driver.h"
+#include "testing/qt_printers.h"
 #include "transaction/sales/w_sales_entry.h"
 #include "ui/window_open.h"
 #include "utility/outside/w_browse.h"
@@ -21,14 +22,7 @@
 
 #include <QDir>
 #include <QSqlRecord>
-#include <ostream>
 #include <QFile>
-
-// Readable failures for the texts the tests compare.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace sales::testing {
 

@@ -1,6 +1,10 @@
 #include "transaction/sales/w_sales_entry.h"
 
 #include "core/events.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
+#include "corvane/posting/uo_check_inv_qty.h"
+#include "corvane/posting/uo_update_remaining_inv.h"
 #include "core/ini_file.h"
 #include "core/message.h"
 #include "db/transaction.h"
@@ -53,6 +57,15 @@ w_sales_entry::w_sales_entry()
     st_thanks->setFontFace(u"Arial Black"_s, 36);
     st_thanks->setTextColor(ThanksColor);
     st_thanks->hide();
+
+    dw_check_inv = new uo_check_inv_qty(u"dw_check_inv"_s, this);
+    dw_update_remaining_inv = new uo_update_remaining_inv(u"dw_update_remaining_inv"_s, this);
+    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_item_master_update = new uo_item_master_update(u"dw_item_master_update"_s, this);
+    dw_customer_update = new uo_customer_update(u"dw_customer_update"_s, this);
+    dw_accounts_receivables = new dw_accounts_receivable(u"dw_accounts_receivables"_s, this);
+    // Two lines of one item never take the same units twice.
+    dw_check_inv->uf_set_pending_layers(dw_update_remaining_inv);
 
     st_1 = new rt::StaticText(u"st_1"_s, this);
     st_1->place(27, 448, 3237, 72);
@@ -127,7 +140,9 @@ long w_sales_entry::ue_open()
             rt::triggerEvent(frame, "ue_triggerevent_to_window", u"Tutorial - tutorial-index-part2.txt"_s,
                              u"ue_refresh_tutorial"_s);
     }
-    dw_1->uf_link_to(*dw_2);
+    for (uo_dw *link : std::initializer_list<uo_dw *>{dw_2, dw_inv, dw_update_remaining_inv, dw_customer_update,
+                                                     dw_item_master_update, dw_accounts_receivables})
+        dw_1->uf_link_to(*link);
     setX(100);
     if (frame)
         setY(frame->Y() + 50);

@@ -28,7 +28,13 @@ namespace rt {
 class DataStore;
 class StaticText;
 } // namespace rt
+class dw_accounts_receivable;
+class uo_check_inv_qty;
+class uo_customer_update;
 class uo_easy_bar_print;
+class uo_inventory;
+class uo_item_master_update;
+class uo_update_remaining_inv;
 
 class w_sales_entry : public a_w_header_detail
 {
@@ -40,6 +46,14 @@ public:
 
     // Own controls, in the order they are created.
     rt::StaticText *st_thanks;
+    // The hidden posting controls. All but dw_check_inv are saved with the sale.
+    uo_check_inv_qty *dw_check_inv;
+    uo_update_remaining_inv *dw_update_remaining_inv;
+    uo_inventory *dw_inv;
+    uo_item_master_update *dw_item_master_update;
+    // Linked into the save, never filled: a cash sale leaves the customer's balance alone.
+    uo_customer_update *dw_customer_update;
+    dw_accounts_receivable *dw_accounts_receivables;
     // The cashier's prompt line between header and lines.
     rt::StaticText *st_1;
     uo_easy_bar_print *uo_1;
@@ -109,8 +123,10 @@ private:
     long pickFromList(long row, bool service);
     // The product lines' amounts and the header total from the lines that carry a code.
     void recomputeTotals();
-    // Posting: the run's steps and its undoing.
-    bool postLines(QStringList &shortItems);
+    // Posting: the run's steps (false when it cannot be saved: short lines in shortItems,
+    // another failure in failure) and its undoing.
+    enum class Run { Ready, Short, Failed, AlreadyClosed };
+    Run postLines(QStringList &shortItems, QString &failure);
     void undoPosting();
     void emptyPostingControls();
     void reportShortages(const QStringList &shortItems);
