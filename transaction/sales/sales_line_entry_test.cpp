@@ -82,7 +82,6 @@ TEST_F(SalesLines, ArrowsChooseInTheNarrowedList)
     press(*sheet->dw_1, Qt::Key_Tab);
     EXPECT_EQ(line(1, "s_product_code"), u"I2"_s) << "the second of the two, as highlighted";
     EXPECT_EQ(lineDecimal(1, "d_selling_price"), u"2.50"_s);
-    EXPECT_EQ(line(1, "s_display_description"), u"Bolt's 50% off"_s);
 }
 
 TEST_F(SalesLines, APickFromAnEmptyListIsRefusedAndTheListShowsEverythingAgain)

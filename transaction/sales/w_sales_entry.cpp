@@ -48,6 +48,7 @@ QString text(const rt::Value &value)
 w_sales_entry::w_sales_entry()
 {
     setTitle(u"Sales Entry"_s);
+    Resize(3328, 1520);
     dw_2->setDataObject(u"dw_sales_entry_hdr"_s);
     dw_2->place(55, 16, 3000, 420);
     dw_1->setDataObject(u"dw_sales_entry_dtl"_s);
@@ -75,7 +76,7 @@ w_sales_entry::w_sales_entry()
     st_1->setText(PromptCash);
 
     uo_1 = new uo_easy_bar_print(u"uo_1"_s, this);
-    uo_1->place(27, 1190, 1200, 110);
+    uo_1->place(27, 1200, 1200, 110);
     uo_1->uf_hide_save();
     uo_1->uf_hide_help();
 
@@ -320,6 +321,16 @@ long w_sales_entry::ue_close()
             rt::triggerEvent(frame, "ue_triggerevent_to_window", u"Form Explorer"_s, u"activate"_s);
     }
     return 0;
+}
+
+long w_sales_entry::ue_after_retrieve()
+{
+    const auto header = dw_2->RowCount() > 0 ? dw_2->store().getItemStatus(1, 0) : std::nullopt;
+    if (header && (*header == rt::RowStatus::New || *header == rt::RowStatus::NewModified)) {
+        dw_1->SetFocus();
+        return 0;
+    }
+    return a_w_header_detail::ue_after_retrieve();
 }
 
 long w_sales_entry::ue_after_post_form() { return 0; }

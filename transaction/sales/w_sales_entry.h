@@ -88,6 +88,9 @@ public:
     long ue_help() override;
     long ue_close() override;
     long ue_delete_row() override;
+    // After a sale is read back the cursor goes to the header; on a new sale it stays on the
+    // line being entered, so the cashier types at once.
+    long ue_after_retrieve() override;
     // The save cycle: save, read back, then post an open sale or preview a posted one.
     long ue_update() override;
     long ue_post_form() override;

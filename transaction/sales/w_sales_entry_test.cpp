@@ -7,6 +7,7 @@
 #include "utility/misc/app_globals.h"
 #include "utility/outside/w_print_preview.h"
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,6 +61,8 @@ TEST_F(SalesForm, OpensOnANewUntouchedSaleOfTheWalkInCustomer)
     EXPECT_EQ(lineDecimal(1, "d_qty"), u"1.00"_s);
     EXPECT_EQ(line(1, "s_tran_no"), u"SAL0000001"_s);
     EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_display_description"_s);
+    const QWidget *focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus == sheet->dw_1 || sheet->dw_1->isAncestorOf(focus)) << "the cashier types the first line at once";
     EXPECT_EQ(sheet->dw_2->store().modifiedCount(), 0) << "an untouched sale counts as unchanged";
     EXPECT_EQ(sheet->dw_1->store().modifiedCount(), 0);
     EXPECT_EQ(commandStates(), QString::fromUtf16(NewSaleCommands));
