@@ -8,6 +8,7 @@
 #include "utility/outside/w_print_preview.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -297,5 +298,30 @@ INSTANTIATE_TEST_SUITE_P(Modes, SalesModes,
                                            ModeCase{"BasicThenAdvanced", "basic", 1, true, 1499, 1499},
                                            ModeCase{"AdvancedThenBasic", "adv", 1, false, 2496, 2496}),
                          [](const auto &param) { return std::string(param.param.name); });
+
+} // namespace
+
+namespace {
+
+TEST_F(SalesForm, TheTutorialStepsOnWhenTheFormOpensAndCloses)
+{
+    QStringList told;
+    rt::setScript(frame, "ue_triggerevent_to_window", [&told](const rt::EventArgs &a) -> long {
+        told << a.value(0).toString() + u':' + a.value(1).toString();
+        return 0;
+    });
+    const auto restore = qScopeGuard([] {
+        gb_tutorial_on = false;
+        gs_tutorial_index_file.clear();
+    });
+    gb_tutorial_on = true;
+    gs_tutorial_index_file = u"tutorial-index-part11.txt"_s;
+    open();
+    EXPECT_EQ(gs_tutorial_index_file, u"tutorial-index-part12.txt"_s);
+    sheet->Close();
+    rt::Yield();
+    EXPECT_EQ(told, (QStringList{u"Tutorial - tutorial-index-part2.txt:ue_refresh_tutorial"_s,
+                                 u"Form Explorer:activate"_s}));
+}
 
 } // namespace
