@@ -133,11 +133,12 @@ TEST_F(DatabaseResetTest, ShippedScriptCoversEveryTableThatIsNotKept)
 
 TEST_F(DatabaseResetTest, TablesNotInstalledAreSkippedAndSaidSo)
 {
-    useScript("-- comment only before the first statement\nDELETE FROM sales_entry_hdr;\n"
+    // A table of a subsystem this installation does not carry.
+    useScript("-- comment only before the first statement\nDELETE FROM retired_ledger;\n"
               "DELETE FROM form_register;\n-- a closing remark\n");
     ASSERT_TRUE(reset.run(&log, &error)) << qPrintable(error);
-    EXPECT_EQ(log, (QStringList{u"skipped (no table sales_entry_hdr in this database): "
-                                u"DELETE FROM sales_entry_hdr"_s,
+    EXPECT_EQ(log, (QStringList{u"skipped (no table retired_ledger in this database): "
+                                u"DELETE FROM retired_ledger"_s,
                                 u"DELETE FROM form_register"_s}));
     EXPECT_EQ(count(u"SELECT count(*) FROM form_register"_s), 0);
 }

@@ -394,6 +394,16 @@ TEST_F(LinesDatabase, AColourCanBeSetBackToNoValueOfItsOwn)
     EXPECT_NE(m_store.modify(u"d_qty.protect=''"_s), QString()) << "only colours may be emptied";
 }
 
+TEST_F(LinesDatabase, ProtectAndVisibleTakeYesNoAndTrueFalseAsFlags)
+{
+    ASSERT_EQ(m_store.modify(u"d_qty.protect='yes' s_item.visible=false"_s).toStdString(), "");
+    EXPECT_EQ(m_store.describe(u"d_qty.protect s_item.visible"_s).toStdString(), "1\n0");
+    ASSERT_EQ(m_store.modify(u"d_qty.protect=NO s_item.visible='True'"_s).toStdString(), "");
+    EXPECT_EQ(m_store.describe(u"d_qty.protect s_item.visible"_s).toStdString(), "0\n1");
+    EXPECT_NE(m_store.modify(u"d_qty.protect=maybe"_s), QString());
+    EXPECT_NE(m_store.modify(u"d_qty.x=yes"_s), QString()) << "a position is no flag";
+}
+
 TEST_F(LinesDatabase, PropertyExpressionsAreEvaluatedPerRow)
 {
     retrieveT1();

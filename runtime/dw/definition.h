@@ -47,6 +47,8 @@ struct EditStyle
     QString ddDisplayColumn;       //   column shown
     int ddWidthPercent = 100;
     bool allowEdit = false;        // drop-downs: typing allowed
+    bool ddNarrowByTyping = true;  // drop-down data window: typing narrows the list itself;
+                                   //   false leaves narrowing to scripts (SetFilter on the child)
     std::vector<CodeTableEntry> codeTable; // drop-down list / edit with code table
     QString checkOn;               // check box values
     QString checkOff;

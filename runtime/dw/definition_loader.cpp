@@ -279,8 +279,8 @@ EditStyle readEdit(const QJsonValue &v, const QString &path)
 {
     const Reader r(v, path,
                    {"style", "limit", "displayOnly", "password", "autoSelect", "mask", "dataWindow",
-                    "dataColumn", "displayColumn", "widthPercent", "allowEdit", "codeTable", "on",
-                    "off", "text"});
+                    "dataColumn", "displayColumn", "widthPercent", "allowEdit", "narrowByTyping", "codeTable",
+                    "on", "off", "text"});
     EditStyle e;
     e.kind = r.choice<EditStyleKind>("style", EditStyleKind::Edit,
                                      {{"edit", EditStyleKind::Edit},
@@ -299,7 +299,8 @@ EditStyle readEdit(const QJsonValue &v, const QString &path)
     case EditStyleKind::DropDownDataWindow:
         usable << QStringLiteral("limit") << QStringLiteral("autoSelect") << QStringLiteral("dataWindow")
                << QStringLiteral("dataColumn") << QStringLiteral("displayColumn")
-               << QStringLiteral("widthPercent") << QStringLiteral("allowEdit");
+               << QStringLiteral("widthPercent") << QStringLiteral("allowEdit")
+               << QStringLiteral("narrowByTyping");
         break;
     case EditStyleKind::DropDownList:
         usable << QStringLiteral("limit") << QStringLiteral("autoSelect") << QStringLiteral("codeTable")
@@ -328,6 +329,7 @@ EditStyle readEdit(const QJsonValue &v, const QString &path)
     e.ddDisplayColumn = r.string("displayColumn");
     e.ddWidthPercent = r.integer("widthPercent", 100, 1);
     e.allowEdit = r.boolean("allowEdit");
+    e.ddNarrowByTyping = r.boolean("narrowByTyping", true);
     e.checkOn = r.text("on");
     e.checkOff = r.text("off");
     e.checkText = r.string("text");

@@ -104,6 +104,20 @@ Outcome setPropertyText(PropertyText &target, const QString &value, bool numeric
     return Outcome::Ok;
 }
 
+// protect and visible are flags: besides 0 / 1 (or an expression) scripts write them as
+// "yes" / "no" and "true" / "false", which are kept as 1 / 0 so that Describe reads a number.
+Outcome setFlagText(PropertyText &target, const QString &value, QString *problem)
+{
+    const PropertyText p{value};
+    if (!p.isExpression()) {
+        if (const auto flag = parseYesNo(value)) {
+            target.text = *flag ? QStringLiteral("1") : QStringLiteral("0");
+            return Outcome::Ok;
+        }
+    }
+    return setPropertyText(target, value, true, problem);
+}
+
 // A colour may also be set back to no value of its own (Describe's "?"), so that a script can
 // put back exactly what it read.
 Outcome setColorText(PropertyText &target, const QString &value, QString *problem)
@@ -235,8 +249,8 @@ Outcome setColumn(ColumnDef &c, const QString &p, const QString &v, QString *pro
     }
     if (auto g = setGeometry(c.geometry, p, v, problem))
         return *g;
-    if (p == QLatin1String("protect")) return setPropertyText(c.protect, v, true, problem);
-    if (p == QLatin1String("visible")) return setPropertyText(c.visible, v, true, problem);
+    if (p == QLatin1String("protect")) return setFlagText(c.protect, v, problem);
+    if (p == QLatin1String("visible")) return setFlagText(c.visible, v, problem);
     if (p == QLatin1String("background.color")) return setColorText(c.backgroundColor, v, problem);
     if (p == QLatin1String("color")) return setColorText(c.textColor, v, problem);
     if (p == QLatin1String("tag")) return assign(c.tag, v);
@@ -282,7 +296,7 @@ Outcome setCompute(ComputeDef &c, const QString &p, const QString &v, QString *p
         return Outcome::Ok;
     }
     if (p == QLatin1String("format")) return assign(c.format, v);
-    if (p == QLatin1String("visible")) return setPropertyText(c.visible, v, true, problem);
+    if (p == QLatin1String("visible")) return setFlagText(c.visible, v, problem);
     if (p == QLatin1String("alignment")) return assign(c.alignment, v);
     return getCompute(c, p) ? Outcome::ReadOnly : Outcome::UnknownProperty;
 }
@@ -304,7 +318,7 @@ Outcome setText(TextDef &t, const QString &p, const QString &v, QString *problem
     if (auto g = setGeometry(t.geometry, p, v, problem))
         return *g;
     if (p == QLatin1String("text")) return assign(t.text, v);
-    if (p == QLatin1String("visible")) return setPropertyText(t.visible, v, true, problem);
+    if (p == QLatin1String("visible")) return setFlagText(t.visible, v, problem);
     if (p == QLatin1String("alignment")) return assign(t.alignment, v);
     return getText(t, p) ? Outcome::ReadOnly : Outcome::UnknownProperty;
 }
@@ -327,7 +341,7 @@ Outcome setPicture(PictureDef &pic, const QString &p, const QString &v, QString 
         return *g;
     if (p == QLatin1String("filename")) return assign(pic.file, v);
     if (p == QLatin1String("pointer")) return assign(pic.pointer, v);
-    if (p == QLatin1String("visible")) return setPropertyText(pic.visible, v, true, problem);
+    if (p == QLatin1String("visible")) return setFlagText(pic.visible, v, problem);
     return getPicture(pic, p) ? Outcome::ReadOnly : Outcome::UnknownProperty;
 }
 

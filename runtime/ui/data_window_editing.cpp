@@ -56,6 +56,7 @@ void DataWindow::watchEditor(QWidget *editor)
         part->installEventFilter(this);
     EditorHooks hooks;
     hooks.edited = [this] { edited(); };
+    hooks.chosen = [this] { m_dirty = true; };
     hooks.droppedDown = [this] { raise("dropdown"); };
     delegate(m_column)->watch(editor, this, hooks);
 }
@@ -80,7 +81,8 @@ void DataWindow::closeEditor()
 void DataWindow::edited()
 {
     m_dirty = true;
-    raise("editchanged", {qlonglong(GetRow()), GetColumnName(), GetText()});
+    const EditStyleDelegate *d = m_editor ? delegate(m_column) : nullptr;
+    raise("editchanged", {qlonglong(GetRow()), GetColumnName(), d ? d->typedText(m_editor) : GetText()});
 }
 
 // The current item changed under the editor (SetItem, an accepted value): it shows the value.

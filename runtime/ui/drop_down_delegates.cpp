@@ -83,12 +83,17 @@ QWidget *DropDownDataWindowDelegate::makeEditor(QWidget *parent) const
     const ColumnDef &c = columnDef();
     DataStore *child = model().store()->getChild(column() + 1);
     return new DropDownEditor(child, c.edit.ddDataColumn, c.edit.ddDisplayColumn, c.edit.allowEdit,
-                              c.edit.ddWidthPercent, parent);
+                              c.edit.ddWidthPercent, parent, c.edit.ddNarrowByTyping);
 }
 
 QString DropDownDataWindowDelegate::editorText(const QWidget *editor) const
 {
     return static_cast<const DropDownEditor *>(editor)->dataText();
+}
+
+QString DropDownDataWindowDelegate::typedText(const QWidget *editor) const
+{
+    return static_cast<const DropDownEditor *>(editor)->displayText();
 }
 
 void DropDownDataWindowDelegate::setEditorText(QWidget *editor, const QString &text) const
@@ -100,6 +105,10 @@ void DropDownDataWindowDelegate::watch(QWidget *editor, QObject *context, const 
 {
     auto *dd = static_cast<DropDownEditor *>(editor);
     QObject::connect(dd, &DropDownEditor::edited, context, [edited = hooks.edited] { edited(); });
+    QObject::connect(dd, &DropDownEditor::chosen, context, [chosen = hooks.chosen] {
+        if (chosen)
+            chosen();
+    });
     QObject::connect(dd, &DropDownEditor::droppedDown, context, [dropped = hooks.droppedDown] { dropped(); });
 }
 

@@ -43,6 +43,7 @@ class DropDownDataWindowDelegate : public EditStyleDelegate
 public:
     using EditStyleDelegate::EditStyleDelegate;
     QString editorText(const QWidget *editor) const override;
+    QString typedText(const QWidget *editor) const override;
     void setEditorText(QWidget *editor, const QString &text) const override;
     void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const override;
     bool wantsKey(const QWidget *editor, const QKeyEvent &event) const override;

@@ -28,12 +28,13 @@ bool LiteralPrefixFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sou
 }
 
 DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, const QString &displayColumn,
-                               bool allowEdit, int widthPercent, QWidget *parent)
+                               bool allowEdit, int widthPercent, QWidget *parent, bool narrowByTyping)
     : QWidget(parent),
       m_child(child),
       m_dataColumn(dataColumn),
       m_displayColumn(displayColumn),
       m_allowEdit(allowEdit),
+      m_narrowByTyping(narrowByTyping),
       m_widthPercent(widthPercent > 0 ? widthPercent : 100),
       m_edit(new QLineEdit(this)),
       m_button(new QToolButton(this)),
@@ -63,6 +64,7 @@ DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, cons
 
     connect(m_edit, &QLineEdit::textEdited, this, &DropDownEditor::typed);
     connect(m_list, &QListView::clicked, this, &DropDownEditor::choose);
+    connect(m_filter, &QAbstractItemModel::modelReset, this, &DropDownEditor::followChild);
     connect(m_button, &QToolButton::clicked, this, [this] { isListShown() ? hideList() : showList(); });
     m_edit->installEventFilter(this);
 }
@@ -101,6 +103,8 @@ void DropDownEditor::setDataText(const QString &value)
     m_hasChoice = true;
     m_edit->setText(display);
     m_filter->setPrefix(QString());
+    if (row > 0)
+        highlight(m_filter->mapFromSource(m_model->index(row - 1, m_list->modelColumn())));
 }
 
 QString DropDownEditor::displayText() const
@@ -159,13 +163,45 @@ bool DropDownEditor::handlesKey(int qtKey, Qt::KeyboardModifiers modifiers) cons
 void DropDownEditor::typed(const QString &text)
 {
     m_hasChoice = false;
+    if (!m_narrowByTyping) {
+        // The scripts narrow the list as they hear of the keystroke; then the entry the text
+        // begins, or the first one left, is the one the user is on.
+        emit edited();
+        QModelIndex on;
+        for (int r = 0; r < m_filter->rowCount() && !on.isValid(); ++r) {
+            const QModelIndex i = m_filter->index(r, m_list->modelColumn());
+            if (!text.isEmpty() && i.data().toString().startsWith(text, Qt::CaseInsensitive))
+                on = i;
+        }
+        if (!on.isValid())
+            on = m_filter->index(0, m_list->modelColumn());
+        highlight(on);
+        if (on.isValid() && !text.trimmed().isEmpty())
+            showList();
+        return;
+    }
     m_filter->setPrefix(text);
     if (m_filter->rowCount() > 0) {
-        m_list->setCurrentIndex(m_filter->index(0, m_list->modelColumn()));
+        highlight(m_filter->index(0, m_list->modelColumn()));
         if (!text.isEmpty())
             showList();
     }
     emit edited();
+}
+
+void DropDownEditor::highlight(const QModelIndex &proxyIndex)
+{
+    m_list->setCurrentIndex(proxyIndex);
+    if (m_child && proxyIndex.isValid())
+        m_child->setRow(m_filter->mapToSource(proxyIndex).row() + 1);
+}
+
+void DropDownEditor::followChild()
+{
+    const int row = m_child ? m_child->getRow() : 0;
+    if (row < 1)
+        return;
+    m_list->setCurrentIndex(m_filter->mapFromSource(m_model->index(row - 1, m_list->modelColumn())));
 }
 
 void DropDownEditor::choose(const QModelIndex &proxyIndex)
@@ -182,11 +218,15 @@ void DropDownEditor::take(const QModelIndex &proxyIndex)
     if (!m_child)
         return;
     const int row = m_filter->mapToSource(proxyIndex).row() + 1;
+    m_child->setRow(row);
     m_chosenData = m_child->getItemString(row, m_dataColumn).toString();
     m_chosenDisplay = m_child->getItemString(row, m_displayColumn).toString();
     m_hasChoice = true;
     m_edit->setText(m_chosenDisplay);
-    emit edited();
+    if (m_narrowByTyping)
+        emit edited();
+    else
+        emit chosen();
 }
 
 void DropDownEditor::moveSelection(int step)
@@ -198,7 +238,7 @@ void DropDownEditor::moveSelection(int step)
     const int current = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : (step > 0 ? -1 : count);
     const int next = std::clamp(current + step, 0, count - 1);
     const QModelIndex index = m_filter->index(next, m_list->modelColumn());
-    m_list->setCurrentIndex(index);
+    highlight(index);
     take(index);
 }
 

@@ -5,6 +5,15 @@
 // typed % or _ is that character, never a wildcard). The editor holds the data value of the
 // row chosen, or of the row whose display value is the typed text, or else the typed text.
 //
+// Without narrowing (narrowByTyping false) the list shows the child's rows as the scripts
+// filter them while the user types (editchanged); after each keystroke the first listed row
+// whose display value starts with the typed text, or else the first listed row, is highlighted.
+// Moving through the list then chooses without raising editchanged, so the scripts' narrowing
+// stays as typed.
+//
+// The highlighted entry is the child's current row (GetRow of the child), both ways: scripts
+// read which entry the user is on from the child.
+//
 // The list is a window that never takes the focus, so every key stays with the line: Up and
 // Down move through the list (opening it), Enter chooses, Escape closes, F4 toggles.
 #include <QPointer>
@@ -44,7 +53,7 @@ class DropDownEditor : public QWidget
 public:
     // `child` may be null (the definition could not be opened): the list is then empty.
     DropDownEditor(DataStore *child, const QString &dataColumn, const QString &displayColumn, bool allowEdit,
-                   int widthPercent, QWidget *parent = nullptr);
+                   int widthPercent, QWidget *parent = nullptr, bool narrowByTyping = true);
     ~DropDownEditor() override;
 
     QString dataText() const;
@@ -62,7 +71,10 @@ public:
     bool handlesKey(int qtKey, Qt::KeyboardModifiers modifiers) const;
 
 signals:
+    // The user typed (each keystroke), or, when the editor narrows the list itself, chose.
     void edited();
+    // The user chose an entry without typing, in an editor that leaves narrowing to scripts.
+    void chosen();
     void droppedDown();
 
 protected:
@@ -75,6 +87,10 @@ private:
     void choose(const QModelIndex &proxyIndex);
     void take(const QModelIndex &proxyIndex);
     void moveSelection(int step);
+    // Highlights the listed row and makes it the child's current row.
+    void highlight(const QModelIndex &proxyIndex);
+    // After the child's rows changed under the list: highlights the child's current row.
+    void followChild();
     // Child row (1-based) whose display value is `display` without case; 0 if none.
     int rowForDisplay(const QString &display) const;
 
@@ -82,6 +98,7 @@ private:
     QString m_dataColumn;
     QString m_displayColumn;
     bool m_allowEdit;
+    bool m_narrowByTyping;
     int m_widthPercent;
     QLineEdit *m_edit;
     QToolButton *m_button;

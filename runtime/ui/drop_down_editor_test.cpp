@@ -3,6 +3,7 @@
 
 #include "ui/data_store_model.h"
 #include "ui/drop_down_editor.h"
+#include "dw/expression.h"
 
 namespace rt::dwuitest {
 namespace {
@@ -78,6 +79,93 @@ TEST_F(DropDownDataWindow, TextMatchingNoRowGoesAsTyped)
     EXPECT_EQ(dw->AcceptText(), -1);
     EXPECT_EQ(named("itemchanged")[0].text(2), u"Nobody%"_s);
     EXPECT_TRUE(dw->GetItemString(1, "s_person").isNull());
+}
+
+TEST_F(DropDownDataWindow, TheHighlightedEntryIsTheChildsCurrentRow)
+{
+    DataStore *people = dw->GetChild("s_person");
+    typeText(*dw, u"Smith"_s);
+    EXPECT_EQ(people->getRow(), 4);
+    pressKey(*dw, Qt::Key_Down);
+    EXPECT_EQ(people->getRow(), 5);
+    pressKey(*dw, Qt::Key_Up);
+    EXPECT_EQ(people->getRow(), 4);
+}
+
+// A list the scripts narrow: typing raises editchanged with the typed text (not a data value),
+// the script filters the child, and moving through what is left does not narrow it further.
+const QByteArray ScriptedOrdersJson = R"json({
+  "name": "d_test_dw_orders_scripted", "external": true,
+  "columns": [
+    { "name": "s_person", "type": "char(10)", "tabOrder": 10, "width": 300,
+      "edit": { "style": "dropDownDataWindow", "dataWindow": "d_test_dw_people", "dataColumn": "s_person_id",
+                "displayColumn": "s_name", "allowEdit": true, "narrowByTyping": false } },
+    { "name": "d_amount", "type": "decimal", "tabOrder": 20, "width": 200 }
+  ]
+})json";
+
+class ScriptNarrowedDropDown : public DropDownDataWindow
+{
+protected:
+    void SetUp() override
+    {
+        DropDownDataWindow::SetUp();
+        QString error;
+        ASSERT_TRUE(DefinitionRegistry::registerDefinition(ScriptedOrdersJson, &error)) << error.toStdString();
+        ASSERT_TRUE(dw->setDataObject(u"d_test_dw_orders_scripted"_s)) << dw->lastError().toStdString();
+        people = dw->GetChild("s_person");
+        for (const auto &[id, name] : std::vector<std::pair<QString, QString>>{
+                 {u"C1"_s, u"Ann Bolt"_s}, {u"C2"_s, u"Bob Bolton"_s}, {u"C3"_s, u"Cy Nut"_s}, {u"C4"_s, u"Bolt Ltd"_s}}) {
+            const int r = people->insertRow(0);
+            people->setItem(r, "s_person_id", id);
+            people->setItem(r, "s_name", name);
+        }
+        setScript(dw, "editchanged", [this](const EventArgs &args) -> long {
+            raised.push_back({"editchanged", args});
+            const QString typed = args.value(2).toString().trimmed();
+            people->setFilter(typed.isEmpty() ? QString()
+                                              : u"upper(s_name) like "_s
+                                                    + quoteLiteral(u"%"_s + escapeLikePattern(typed.toUpper()) + u"%"_s));
+            people->filter();
+            return 0;
+        });
+        dw->InsertRow(0);
+        raised.clear();
+    }
+    void TearDown() override
+    {
+        DropDownDataWindow::TearDown();
+        DefinitionRegistry::unregisterDefinition(u"d_test_dw_orders_scripted"_s);
+    }
+
+    DataStore *people = nullptr;
+};
+
+TEST_F(ScriptNarrowedDropDown, TheScriptsFilterIsWhatTheListShows)
+{
+    typeText(*dw, u"bolt"_s);
+    ASSERT_EQ(named("editchanged").size(), 4u);
+    EXPECT_EQ(named("editchanged").back().text(2), u"bolt"_s);
+    EXPECT_EQ(editor()->listed(), (QStringList{u"Ann Bolt"_s, u"Bob Bolton"_s, u"Bolt Ltd"_s}))
+        << "names containing the text, not only those starting with it";
+    EXPECT_EQ(people->getRow(), 3) << "the entry the typed text begins is highlighted";
+
+    pressKey(*dw, Qt::Key_Up);
+    pressKey(*dw, Qt::Key_Up);
+    EXPECT_EQ(people->getRow(), 1);
+    EXPECT_EQ(editor()->listed().size(), 3) << "choosing in the list narrows nothing";
+    EXPECT_EQ(named("editchanged").size(), 4u);
+    pressKey(*dw, Qt::Key_Tab);
+    ASSERT_EQ(named("itemchanged").size(), 1u);
+    EXPECT_EQ(named("itemchanged")[0].text(2), u"C1"_s);
+}
+
+TEST_F(ScriptNarrowedDropDown, TypedTextMatchingAWholeNameStillReportsTheText)
+{
+    typeText(*dw, u"Cy Nut"_s);
+    EXPECT_EQ(named("editchanged").back().text(2), u"Cy Nut"_s);
+    EXPECT_EQ(editor()->listed(), QStringList{u"Cy Nut"_s});
+    EXPECT_EQ(dw->GetText(), u"C3"_s);
 }
 
 } // namespace

@@ -22,6 +22,7 @@ class DataStoreModel;
 struct EditorHooks
 {
     std::function<void()> edited;      // the user changed the editor's text (each keystroke)
+    std::function<void()> chosen;      // the user changed the value without typing
     std::function<void()> droppedDown; // a drop-down list opened
 };
 
@@ -44,6 +45,9 @@ public:
     // The edit text the editor holds now, and putting one into it (not an edit by the user).
     virtual QString editorText(const QWidget *editor) const = 0;
     virtual void setEditorText(QWidget *editor, const QString &text) const = 0;
+    // The text as the user sees and types it (what editchanged reports): the edit text, or for
+    // a drop-down data window its display text rather than the data value.
+    virtual QString typedText(const QWidget *editor) const { return editorText(editor); }
     // The value an edit text stands for; nullopt when it does not convert to the column type.
     virtual std::optional<Value> valueFromText(const QString &text) const;
     // Calls the hooks, with `context` as the connections' receiver.

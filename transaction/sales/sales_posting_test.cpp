@@ -1,0 +1,496 @@
+// A sale as the cashier rings it up, saved and posted with one F2: cost layers consumed oldest
+// first, one outgoing row per layer, stock lowered, the receivable pair, the sale closed and
+// its invoice previewed. Shortages, refusals, failures of any statement and a second cashier
+// selling the same units leave the books whole.
+#include "transaction/sales/sales_test_fixture.h"
+
+#include "corvane/posting/books_check.h"
+#include "corvane/posting/cost_layers.h"
+#include "corvane/posting/held_rows.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
+#include "corvane/posting/uo_update_remaining_inv.h"
+#include "corvane/posting/receivables.h"
+#include "corvane/posting/uo_check_inv_qty.h"
+#include "db/transaction.h"
+#include "dw/data_store.h"
+#include "testing/fault_injection.h"
+#include "ui/text_controls.h"
+#include "utility/misc/nv_misc.h"
+#include "utility/outside/w_print_preview.h"
+
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using sales::testing::SalesFixture;
+
+constexpr const char16_t *ClosedSaleCommands =
+    u"New Form:on, Insert Row:off, Delete Row:off, Delete Form:off, Save:off, Post Form:off, "
+    u"Browse:on, Print:on, Close:on, Unlock Form:on, Hide/Show More Fields:on";
+
+class SalesPosting : public SalesFixture
+{
+protected:
+    void SetUp() override
+    {
+        SalesFixture::SetUp();
+        // Layers of "Bolt's 50% off" (I2): 4 from January 1, 10 from January 5, 6 from January 9,
+        // given out of order; "Anchor Bolt" (I3): 5.
+        layer(u"SYS0000902"_s, 1, u"I2"_s, u"2024-01-09"_s, u"6"_s);
+        layer(u"SYS0000900"_s, 1, u"I2"_s, u"2024-01-01"_s, u"4"_s);
+        layer(u"SYS0000901"_s, 1, u"I2"_s, u"2024-01-05"_s, u"10"_s);
+        layer(u"SYS0000900"_s, 2, u"I3"_s, u"2024-01-01"_s, u"5"_s);
+        exec({u"UPDATE item_master SET d_stock_on_hand = 20 WHERE s_item_code = 'I2'"_s,
+              u"UPDATE item_master SET d_stock_on_hand = 5 WHERE s_item_code = 'I3'"_s});
+        // Every question must find the write lock released.
+        user.prompter().answer([this](const rt::Question &q) {
+            if (sqlca.inTransaction())
+                askedUnderLock << q.code;
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        if (w_print_preview *preview = w_print_preview::current())
+            preview->Close();
+        SalesFixture::TearDown();
+    }
+
+    // An incoming layer, all of it still open.
+    void layer(const QString &system, int line, const QString &item, const QString &date, const QString &qty)
+    {
+        exec({u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, s_ref_tran_no,"
+              " c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no)"
+              " VALUES ('%1', %2, '%3', 'MAIN', '%4 00:00:00', 'REM0000001', 'RCV', 'I', %5, %5, 1, %5, 'R1')"_s
+                  .arg(system)
+                  .arg(line)
+                  .arg(item, date, qty)});
+    }
+
+    // The cashier's lines: an item by part of its name and a quantity, or a service (the line's
+    // type switched with the keyboard first).
+    void sellService(const QString &typed)
+    {
+        press(*sheet->dw_1, Qt::Key_Backtab, Qt::ShiftModifier);
+        ASSERT_EQ(sheet->dw_1->GetColumnName(), u"c_sale_type"_s);
+        press(*sheet->dw_1, Qt::Key_Down);
+        press(*sheet->dw_1, Qt::Key_Tab);
+        ASSERT_EQ(sheet->dw_1->GetColumnName(), u"s_services"_s);
+        sellItem(typed);
+    }
+    void payAndSave(const QString &cash)
+    {
+        typeCash(cash);
+        press(*sheet->dw_2, Qt::Key_F2);
+    }
+
+    QStringList books()
+    {
+        return corvane::testing::booksCheck(
+            sqlca, {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
+                    {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+    }
+    QString remaining()
+    {
+        return rows(u"SELECT s_system_tran_no || '/' || s_item_code || '=' || d_remaining_qty FROM inventory"
+                    " WHERE c_in_out = 'I' ORDER BY s_item_code, dt_date"_s);
+    }
+    QString stock() { return rows(u"SELECT s_item_code || '=' || d_stock_on_hand FROM item_master ORDER BY 1"_s); }
+    QString posted()
+    {
+        return scalar(u"SELECT (SELECT count(*) FROM inventory WHERE c_in_out = 'O') || '/' ||"
+                      " (SELECT count(*) FROM accounts_receivables)"_s);
+    }
+    int heldPostingRows()
+    {
+        int n = 0;
+        for (uo_dw *control : std::initializer_list<uo_dw *>{sheet->dw_update_remaining_inv, sheet->dw_inv,
+                                                            sheet->dw_item_master_update, sheet->dw_customer_update,
+                                                            sheet->dw_accounts_receivables})
+            n += control->RowCount();
+        return n;
+    }
+    static const inline QString Untouched =
+        u"SYS0000900/I2=4, SYS0000901/I2=10, SYS0000902/I2=6, SYS0000900/I3=5"_s;
+
+    int rowOf(const QString &code)
+    {
+        return sheet->dw_1->store().findValue(u"s_product_code"_s, rt::Value(code), 1, sheet->dw_1->RowCount());
+    }
+
+    QStringList askedUnderLock;
+};
+
+TEST_F(SalesPosting, OneF2SavesPostsClosesAndPreviewsTheSale)
+{
+    open();
+    sellItem(u"t's 50%"_s, u"12"_s);
+    sellService(u"deliv"_s);
+    ASSERT_EQ(headerDecimal("d_total_amount"), u"180.00"_s);
+    payAndSave(u"200"_s);
+
+    EXPECT_TRUE(askedCodes().isEmpty()) << "no question, no confirmation";
+    EXPECT_EQ(rows(u"SELECT s_tran_no, c_status, s_customer_code, d_cash_payment, d_total_amount FROM sales_entry_hdr"_s),
+              u"SAL0000001|CL|WALKIN|200|180"_s);
+    EXPECT_EQ(rows(u"SELECT s_tran_no, c_sale_type, s_product_code, d_qty, d_selling_price, d_amount"
+                   " FROM sales_entry_dtl ORDER BY c_sale_type"_s),
+              u"SAL0000001|1|I2|12|2.5|30, SAL0000001|2|S1|1|0|150"_s)
+        << "the untouched last line is not stored";
+    // Oldest first: all 4 of January 1, then 8 of January 5; January 9 untouched.
+    EXPECT_EQ(rows(u"SELECT i_no, s_item_code, s_location_code, s_ref_tran_no, c_type, c_in_out, d_qty,"
+                   " d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no, dt_expired_date FROM inventory"
+                   " WHERE c_in_out = 'O' ORDER BY i_no"_s),
+              u"1|I2|MAIN|SAL0000001|SAL|O|4|0|2.5|10|SYS0000900|<null>, "
+              u"2|I2|MAIN|SAL0000001|SAL|O|8|0|2.5|20|SYS0000901|<null>"_s);
+    EXPECT_EQ(scalar(u"SELECT count(DISTINCT s_system_tran_no) FROM inventory WHERE c_in_out = 'O'"_s), u"2"_s)
+        << "each row has a system number of its own";
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory WHERE c_in_out = 'O' AND dt_date = "
+                     "(SELECT dt_date FROM sales_entry_hdr)"_s),
+              u"2"_s);
+    EXPECT_EQ(remaining(), u"SYS0000900/I2=0, SYS0000901/I2=2, SYS0000902/I2=6, SYS0000900/I3=5"_s);
+    EXPECT_EQ(stock(), u"I1=0, I2=8, I3=5, I4=0"_s);
+    EXPECT_EQ(rows(u"SELECT i_no, s_ref_tran_no, s_customer_code, c_in_out, c_type, d_amount, d_remaining_balance,"
+                   " s_ref_sales_no, s_check_no, s_account_code FROM accounts_receivables ORDER BY i_no"_s),
+              u"1|SAL0000001|WALKIN|I|AR1|180|0|SAL0000001|<null>|<null>, "
+              u"2|SAL0000001|WALKIN|O|CA1|180|0|SAL0000001|<null>|<null>"_s);
+    EXPECT_EQ(scalar(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"0"_s);
+
+    EXPECT_EQ(header("c_status"), u"CL"_s);
+    EXPECT_EQ(commandStates(), QString::fromUtf16(ClosedSaleCommands)) << "read back read-only";
+    EXPECT_EQ(sheet->st_1->Text(), w_sales_entry::PromptNext);
+    EXPECT_EQ(heldPostingRows(), 0) << "the posting controls are emptied after the save";
+    EXPECT_FALSE(sqlca.inTransaction());
+    ASSERT_NE(w_print_preview::current(), nullptr) << "the invoice is previewed";
+    EXPECT_EQ(w_print_preview::current()->report().dataObject(), u"r_sales_invoice"_s);
+    EXPECT_EQ(w_print_preview::current()->report().rowCount(), 2);
+    EXPECT_EQ(books(), QStringList());
+
+    press(*sheet->dw_1, Qt::Key_F3);
+    EXPECT_EQ(header("s_tran_no"), u"SAL0000002"_s);
+    EXPECT_EQ(header("c_status"), u"OP"_s);
+    EXPECT_EQ(sheet->st_1->Text(), w_sales_entry::PromptCash);
+    EXPECT_TRUE(askedUnderLock.isEmpty());
+}
+
+TEST_F(SalesPosting, ShortLinesAreNamedInLineOrderAndNothingIsPosted)
+{
+    open();
+    sellItem(u"nails"_s, u"1"_s);   // no layer at all
+    sellItem(u"anchor"_s, u"2"_s);  // covered
+    sellItem(u"t's 50%"_s, u"21"_s); // one more than its layers hold
+    payAndSave(u"100"_s);
+
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000017"_s, u"SYS0000017"_s}));
+    EXPECT_EQ(user.prompter().asked().at(0).extras, QStringList{u"Nails 2in"_s});
+    EXPECT_EQ(user.prompter().asked().at(1).extras, QStringList{u"Bolt's 50% off"_s});
+    EXPECT_TRUE(askedUnderLock.isEmpty()) << "rolled back before the messages";
+    EXPECT_EQ(rows(u"SELECT s_tran_no, c_status FROM sales_entry_hdr"_s), u"SAL0000001|OP"_s)
+        << "the sale stays stored as it was saved";
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_dtl"_s), u"3"_s);
+    EXPECT_EQ(posted(), u"0/0"_s);
+    EXPECT_EQ(remaining(), Untouched);
+    EXPECT_EQ(stock(), u"I1=0, I2=20, I3=5, I4=0"_s);
+    EXPECT_EQ(header("c_status"), u"OP"_s);
+    EXPECT_EQ(sheet->dw_2->store().modifiedCount(), 0);
+    EXPECT_EQ(heldPostingRows(), 0);
+    EXPECT_EQ(w_print_preview::current(), nullptr);
+    EXPECT_EQ(sheet->dw_1->Describe(u"d_qty.protect"_s), u"0"_s) << "still editable";
+
+    // The cashier drops the nails and sells what is there: posted once.
+    // Read back in the database's order: I1, I2, I3.
+    ASSERT_EQ(sheet->dw_1->SetRow(rowOf(u"I1"_s)), 1);
+    frame->ue_delete_row();
+    ASSERT_EQ(sheet->dw_1->SetRow(rowOf(u"I2"_s)), 1);
+    ASSERT_EQ(sheet->dw_1->SetColumn(u"d_qty"_s), 1);
+    typeIn(*sheet->dw_1, u"20"_s);
+    press(*sheet->dw_1, Qt::Key_Tab);
+    press(*sheet->dw_1, Qt::Key_F2);
+    EXPECT_EQ(askedCodes().size(), 2) << "no further message";
+    EXPECT_EQ(rows(u"SELECT c_status, d_total_amount FROM sales_entry_hdr"_s), u"CL|52"_s);
+    EXPECT_EQ(posted(), u"4/2"_s) << "three layers of I2, one of I3, one receivable pair";
+    EXPECT_EQ(remaining(), u"SYS0000900/I2=0, SYS0000901/I2=0, SYS0000902/I2=0, SYS0000900/I3=3"_s);
+    EXPECT_EQ(stock(), u"I1=0, I2=0, I3=3, I4=0"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(SalesPosting, ShortStockOfAnItemNoLongerOnFileSaysSo)
+{
+    open();
+    sellItem(u"washer"_s, u"1"_s);
+    exec({u"DELETE FROM item_master WHERE s_item_code = 'I4'"_s});
+    payAndSave(u"1"_s);
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().at(0).extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(posted(), u"0/0"_s);
+}
+
+TEST_F(SalesPosting, CashOneCentBelowTheTotalSavesNothingUntilItCovers)
+{
+    open();
+    sellItem(u"anchor"_s, u"3"_s);
+    payAndSave(u"2.99"_s);
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"d_cash_payment"_s);
+    EXPECT_EQ(sheet->st_1->Text(), w_sales_entry::PromptSave);
+
+    typeIn(*sheet->dw_2, u"3.00"_s);
+    press(*sheet->dw_2, Qt::Key_F2);
+    EXPECT_EQ(rows(u"SELECT c_status, d_cash_payment, d_total_amount FROM sales_entry_hdr"_s), u"CL|3|3"_s);
+    EXPECT_EQ(headerDecimal("f_change"), u"0.00"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(SalesPosting, ACustomerAddedWhileTheSaleIsOpenIsChargedAndTheWalkInSalePrints)
+{
+    open();
+    sellItem(u"anchor"_s, u"1"_s);
+    payAndSave(u"1"_s);
+    ASSERT_EQ(rows(u"SELECT s_customer_code, c_status FROM sales_entry_hdr"_s), u"WALKIN|CL"_s);
+    EXPECT_EQ(w_print_preview::current()->report().rowCount(), 1) << "the walk-in sale prints its line";
+
+    press(*sheet->dw_1, Qt::Key_F3);
+    std::unique_ptr<rt::Transaction> other = db.connectAnother();
+    ASSERT_EQ(other->execute(u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance)"
+                             " VALUES ('C9', 'Nico Cruz', 0)"_s),
+              0);
+    ASSERT_EQ(other->commit(), 0);
+    answerLookup(u"C9"_s);
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_s_customer_code"_s, 1));
+    ASSERT_EQ(header("s_customer_name"), u"Nico Cruz"_s);
+    sheet->dw_1->SetFocus();
+    sellItem(u"anchor"_s, u"2"_s);
+    payAndSave(u"2"_s);
+    EXPECT_EQ(rows(u"SELECT s_tran_no, s_customer_code, c_status FROM sales_entry_hdr ORDER BY 1"_s),
+              u"SAL0000001|WALKIN|CL, SAL0000002|C9|CL"_s);
+    EXPECT_EQ(rows(u"SELECT s_customer_code, c_type, d_amount FROM accounts_receivables"
+                   " WHERE s_ref_tran_no = 'SAL0000002' ORDER BY i_no"_s),
+              u"C9|AR1|2, C9|CA1|2"_s);
+    EXPECT_EQ(scalar(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C9'"_s), u"0"_s)
+        << "a cash sale leaves the balance";
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(SalesPosting, F5OnANeverSavedSaleSavesItFirstUnderItsFinalNumber)
+{
+    open();
+    ASSERT_EQ(header("s_tran_no"), u"SAL0000001"_s);
+    // Another cashier stores the proposed number first.
+    exec({u"UPDATE transaction_parameter SET s_last_tran_no = 'SAL0000001' WHERE s_form_name = 'SAL'"_s});
+    sellItem(u"anchor"_s, u"1"_s);
+    typeCash(u"1"_s);
+    press(*sheet->dw_2, Qt::Key_F5);
+    EXPECT_EQ(rows(u"SELECT s_tran_no, c_status FROM sales_entry_hdr"_s), u"SAL0000002|CL"_s);
+    EXPECT_EQ(rows(u"SELECT DISTINCT s_ref_tran_no FROM inventory WHERE c_in_out = 'O'"_s), u"SAL0000002"_s);
+    EXPECT_EQ(rows(u"SELECT DISTINCT s_ref_tran_no FROM accounts_receivables"_s), u"SAL0000002"_s)
+        << "no ledger row carries the proposed number";
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(SalesPosting, APostedSaleIsNeverPostedAgain)
+{
+    open();
+    sellItem(u"anchor"_s, u"1"_s);
+    typeCash(u"1"_s);
+    // F2 held down: three saves asked for before the first has run.
+    press(*sheet->dw_2, Qt::Key_F2);
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F5);
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(posted(), u"1/2"_s);
+
+    press(*sheet->dw_1, Qt::Key_F5);
+    w_print_preview::current()->Close();
+    rt::Yield();
+    press(*sheet->dw_1, Qt::Key_F2);
+    EXPECT_EQ(posted(), u"1/2"_s) << "F5 and F2 on the posted sale post nothing";
+    EXPECT_NE(w_print_preview::current(), nullptr) << "F2 on a posted sale previews it again";
+    EXPECT_EQ(remaining(), u"SYS0000900/I2=4, SYS0000901/I2=10, SYS0000902/I2=6, SYS0000900/I3=4"_s);
+
+    // The sale posted meanwhile from another sheet: this one's posting finds it closed.
+    exec({u"INSERT INTO sales_entry_hdr (s_tran_no, s_customer_code, d_cash_payment, d_total_amount, c_status)"
+          " VALUES ('SAL0000050', 'C1', 0, 0, 'OP')"_s,
+          u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, d_qty, d_selling_price, d_amount)"
+          " VALUES ('SAL0000050', '2', 'S2', 1, 0, 0)"_s});
+    sheet->ue_retrieve(u"SAL0000050"_s);
+    exec({u"UPDATE sales_entry_hdr SET c_status = 'CL' WHERE s_tran_no = 'SAL0000050'"_s});
+    press(*sheet->dw_1, Qt::Key_F5);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables WHERE s_ref_tran_no = 'SAL0000050'"_s), u"0"_s);
+    EXPECT_EQ(header("c_status"), u"CL"_s) << "shown as stored";
+    EXPECT_TRUE(askedUnderLock.isEmpty());
+}
+
+TEST_F(SalesPosting, AFailureOfAnyStatementOfThePostingLeavesNothingAndARetryPostsOnce)
+{
+    exec({u"INSERT INTO sales_entry_hdr (s_tran_no, dt_date, s_customer_code, s_location_code, d_cash_payment,"
+          " d_total_amount, c_status) VALUES ('SAL0000005', '2024-02-01 09:00:00', 'C1', 'MAIN', 200, 185, 'OP')"_s,
+          u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, d_qty, d_selling_price, d_amount)"
+          " VALUES ('SAL0000005', '1', 'I2', 12, 2.5, 30), ('SAL0000005', '1', 'I3', 5, 1, 5),"
+          " ('SAL0000005', '2', 'S1', 1, 0, 150)"_s});
+    open();
+    sheet->ue_retrieve(u"SAL0000005"_s);
+    int statements = 0;
+    {
+        rt::testing::FaultInjection count(sqlca, 0);
+        sheet->ue_post_form();
+        statements = count.statementsSeen();
+        sqlca.rollback();
+    }
+    ASSERT_EQ(posted(), u"3/2"_s) << "counting run";
+    ASSERT_GT(statements, 10);
+    // Start again from the open sale.
+    exec({u"DELETE FROM inventory WHERE c_in_out = 'O'"_s, u"DELETE FROM accounts_receivables"_s,
+          u"UPDATE inventory SET d_remaining_qty = d_qty"_s, u"UPDATE sales_entry_hdr SET c_status = 'OP'"_s,
+          u"UPDATE item_master SET d_stock_on_hand = 20 WHERE s_item_code = 'I2'"_s,
+          u"UPDATE item_master SET d_stock_on_hand = 5 WHERE s_item_code = 'I3'"_s});
+
+    // Each statement in turn fails, until the one that fails comes after the posting's COMMIT
+    // (reading the closed sale back).
+    int k = 1;
+    for (;; ++k) {
+        ASSERT_LE(k, statements);
+        if (w_print_preview *preview = w_print_preview::current())
+            preview->Close();
+        sheet->ue_retrieve(u"SAL0000005"_s);
+        const qsizetype asked = user.prompter().asked().size();
+        QString failed;
+        {
+            rt::testing::FaultInjection fault(sqlca, k);
+            sheet->ue_post_form();
+            rt::Yield();
+            ASSERT_TRUE(fault.fired()) << k;
+            failed = fault.failedStatement();
+        }
+        if (scalar(u"SELECT c_status FROM sales_entry_hdr"_s) == u"CL") {
+            EXPECT_TRUE(failed.trimmed().startsWith(u"SELECT"_s, Qt::CaseInsensitive)) << qPrintable(failed);
+            break;
+        }
+        EXPECT_EQ(posted(), u"0/0"_s) << "statement " << k;
+        EXPECT_EQ(remaining(), Untouched) << k;
+        EXPECT_EQ(stock(), u"I1=0, I2=20, I3=5, I4=0"_s) << k;
+        EXPECT_EQ(scalar(u"SELECT c_status FROM sales_entry_hdr"_s), u"OP"_s) << k;
+        EXPECT_EQ(header("c_status"), u"OP"_s) << k;
+        EXPECT_EQ(heldPostingRows(), 0) << k;
+        EXPECT_FALSE(sqlca.inTransaction()) << k;
+        EXPECT_GT(user.prompter().asked().size(), asked) << "the failure is told, statement " << k;
+    }
+    EXPECT_GT(k, 15) << "every statement of the posting's save was made to fail";
+    EXPECT_TRUE(askedUnderLock.isEmpty()) << qPrintable(askedUnderLock.join(u','));
+    EXPECT_EQ(posted(), u"3/2"_s) << "the one run that got through posted once";
+
+    sheet->ue_retrieve(u"SAL0000005"_s);
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(posted(), u"3/2"_s) << "and a closed sale is not posted again";
+    EXPECT_EQ(scalar(u"SELECT c_status FROM sales_entry_hdr"_s), u"CL"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
+// Another program at another till: sells `qty` of I2 in one posting on a connection of its
+// own, holding the write lock a moment before it commits.
+int sellAtTheOtherTill(const QString &databasePath, const QString &qty, std::atomic<bool> &holdsLock)
+{
+    rt::Transaction tx;
+    tx.Database = databasePath;
+    tx.busyTimeoutMs = 20000;
+    if (tx.connect() != 0)
+        return -1;
+    nv_misc numbering(tx, nv_misc::PasswordCost::Minimum);
+    rt::DataStore check, layers, items, inventory, ar;
+    for (const auto &[store, name] : {std::pair<rt::DataStore *, const char *>{&check, "dw_check_inv"},
+                                      {&layers, "dw_update_remaining_inv"},
+                                      {&items, "dw_item_master_update"},
+                                      {&inventory, "dw_inventory"},
+                                      {&ar, "dw_accounts_receivable"}}) {
+        store->setDataObject(*rt::DefinitionRegistry::find(QString::fromLatin1(name)));
+        store->setTransaction(&tx);
+    }
+    if (tx.begin() != 0)
+        return -1;
+    holdsLock = true;
+    QString failure;
+    corvane::AllocationRows taken;
+    const corvane::AllocationResult allocated =
+        corvane::allocateLayers(check, u"I2"_s, rt::Value(2), rt::Value(*rt::Decimal::parse(qty)), taken, &layers);
+    if (allocated.code != 0) {
+        tx.rollback();
+        return 0;
+    }
+    QThread::msleep(300);
+    for (const corvane::AllocationRow &r : taken) {
+        const int row = inventory.insertRow(0);
+        inventory.setItem(row, u"s_system_tran_no"_s, rt::Value(numbering.get_next_tran_no(u"SYS"_s)));
+        inventory.setItem(row, u"i_no"_s, rt::Value(row));
+        inventory.setItem(row, u"s_item_code"_s, rt::Value(u"I2"_s));
+        inventory.setItem(row, u"c_type"_s, rt::Value(u"SAL"_s));
+        inventory.setItem(row, u"c_in_out"_s, rt::Value(u"O"_s));
+        inventory.setItem(row, u"s_ref_tran_no"_s, rt::Value(u"SAL0000077"_s));
+        inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
+        inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
+        inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
+        corvane::adjustHeldRow(layers, {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)}, {u"i_no"_s, rt::Value(r.i_no)},
+                                        {u"s_item_code"_s, rt::Value(u"I2"_s)}},
+                               u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, &failure);
+    }
+    corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"I2"_s)}}, u"d_stock_on_hand"_s,
+                           rt::Value(*rt::Decimal::parse(qty)), u"-"_s, false, &failure);
+    for (rt::DataStore *s : {&layers, &items, &inventory}) {
+        if (s->update() != 1) {
+            tx.rollback();
+            return -1;
+        }
+    }
+    return tx.commit() == 0 ? 1 : -1;
+}
+
+TEST_F(SalesPosting, TwoCashiersSellingTheLastUnitsAtOnceNeverOversell)
+{
+    open();
+    sellItem(u"t's 50%"_s, u"15"_s);
+    typeCash(u"100"_s);
+
+    // The other till holds the write lock when this cashier presses F2: this save waits for
+    // it, then this posting reads what is left and finds it short.
+    std::atomic<bool> holdsLock{false};
+    int other = -2;
+    std::thread till([&] { other = sellAtTheOtherTill(db.path(), u"10"_s, holdsLock); });
+    while (!holdsLock)
+        std::this_thread::yield();
+    press(*sheet->dw_2, Qt::Key_F2);
+    till.join();
+
+    ASSERT_EQ(other, 1) << "the other till sold its 10";
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000017"_s}) << "this one is told it is short";
+    EXPECT_EQ(rows(u"SELECT c_status FROM sales_entry_hdr WHERE s_tran_no = 'SAL0000001'"_s), u"OP"_s);
+    EXPECT_EQ(scalar(u"SELECT sum(d_qty) FROM inventory WHERE c_in_out = 'O' AND s_item_code = 'I2'"_s), u"10"_s);
+    EXPECT_EQ(scalar(u"SELECT sum(d_remaining_qty) FROM inventory WHERE c_in_out = 'I' AND s_item_code = 'I2'"_s),
+              u"10"_s);
+    EXPECT_EQ(stock(), u"I1=0, I2=10, I3=5, I4=0"_s);
+    EXPECT_TRUE(askedUnderLock.isEmpty());
+
+    // What is left is sold here; then the other till finds nothing.
+    sheet->dw_1->SetRow(1);
+    ASSERT_EQ(sheet->dw_1->SetColumn(u"d_qty"_s), 1);
+    typeIn(*sheet->dw_1, u"10"_s);
+    press(*sheet->dw_1, Qt::Key_F2);
+    EXPECT_EQ(rows(u"SELECT c_status FROM sales_entry_hdr WHERE s_tran_no = 'SAL0000001'"_s), u"CL"_s);
+    std::atomic<bool> again{false};
+    std::thread late([&] { other = sellAtTheOtherTill(db.path(), u"1"_s, again); });
+    late.join();
+    EXPECT_EQ(other, 0) << "nothing left to sell";
+    EXPECT_EQ(scalar(u"SELECT sum(d_remaining_qty) FROM inventory WHERE c_in_out = 'I' AND s_item_code = 'I2'"_s),
+              u"0"_s);
+    EXPECT_EQ(stock(), u"I1=0, I2=0, I3=5, I4=0"_s);
+    // The other till's sale has no sales document here; only stock is checked for it.
+    const QStringList broken = corvane::testing::booksCheck(sqlca);
+    EXPECT_EQ(broken, QStringList());
+    EXPECT_EQ(books().filter(u"AR1"_s).size() + books().filter(u"CA1"_s).size(), 0);
+}
+
+} // namespace

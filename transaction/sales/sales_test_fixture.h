@@ -1,0 +1,174 @@
+#pragma once
+// The sales form over a database of the test's own: a frame, the scripted user, app.ini with
+// the walk-in customer "WALKIN" and the default location "MAIN", and a small master file:
+//   items     I1 "Nails 2in" (unit cost 0.30, selling price 0.50: sold at cost),
+//             I2 "Bolt's 50% off" (selling price 2.50), I3 "Anchor Bolt" (selling price 1),
+//             I4 "Washer" (no selling price)
+//   services  S1 "Delivery" 150, S2 "Assembly" 80
+//   customers C1 "Ana Reyes"; locations MAIN.
+// The cashier's keys reach the form through the runtime's key handling (rt::testing).
+#include "core/program_folder.h"
+#include "dw/definition_registry.h"
+#include "testing/data_window_driver.h"
+#include "testing/qt_printers.h"
+#include "transaction/sales/w_sales_entry.h"
+#include "ui/window_open.h"
+#include "utility/outside/w_browse.h"
+#include "window/header_detail/header_detail_controls.h"
+#include "window/sheet/sheet_test_fixture.h"
+
+#include "ui/menu.h"
+#include "ui/menu_item.h"
+
+#include <QDir>
+#include <QSqlRecord>
+#include <QFile>
+
+namespace sales::testing {
+
+using namespace Qt::StringLiterals;
+
+// The customer pick list the form's search opens, for test binaries that do not carry the
+// master files' own.
+inline const QByteArray CustomerBrowseStandIn = R"json({
+  "name": "dw_customer_browse", "presentation": "grid",
+  "sql": "SELECT s_customer_code, s_customer_name FROM customer ORDER BY s_customer_code",
+  "columns": [
+    { "name": "s_customer_code", "dbName": "customer.s_customer_code", "type": "char(10)", "heading": "Code", "x": 10, "width": 300 },
+    { "name": "s_customer_name", "dbName": "customer.s_customer_name", "type": "char(80)", "heading": "Name", "x": 320, "width": 800 }
+  ],
+  "bands": { "header": 80, "detail": 76 }
+})json";
+
+class SalesFixture : public window::testing::SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        writeFile(u"app.ini"_s, "[system]\nwalkincust=WALKIN\ndefaultloc=MAIN\n");
+        if (!rt::DefinitionRegistry::find(u"dw_customer_browse"_s))
+            define(CustomerBrowseStandIn);
+        exec({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost,"
+              " d_current_selling_price, d_stock_on_hand) VALUES"
+              " ('I1', 'Nails 2in', 'box', 0.30, 0.50, 0), ('I2', 'Bolt''s 50% off', 'pc', 1.10, 2.50, 0),"
+              " ('I3', 'Anchor Bolt', 'pc', 0.40, 1, 0), ('I4', 'Washer', 'pc', 0.05, NULL, 0)"_s,
+              u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES"
+              " ('S1', 'Delivery', 150), ('S2', 'Assembly', 80)"_s,
+              u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Ana Reyes', 0)"_s,
+              u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s});
+    }
+
+    void writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(QDir(db.folder()).filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    QByteArray readFile(const QString &name)
+    {
+        QFile f(QDir(db.folder()).filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    w_sales_entry *open()
+    {
+        sheet = openSheet<w_sales_entry>(u"w_sales_entry"_s);
+        rt::Yield();
+        return sheet;
+    }
+
+    // The cashier's keys: into the line grid or the header, then the posted work runs.
+    void typeIn(uo_dw &control, const QString &text) { rt::testing::typeText(control, text); }
+    void press(uo_dw &control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        rt::testing::pressKey(control, key, modifiers);
+        rt::Yield();
+    }
+    // Picks on the current line by typing part of the name in its entry column and leaving
+    // it with Tab (the highlighted entry is taken), then types the quantity and leaves it.
+    void sellItem(const QString &typed, const QString &qty = QString())
+    {
+        uo_dw &lines = *sheet->dw_1;
+        typeIn(lines, typed);
+        press(lines, Qt::Key_Tab);
+        if (!qty.isNull()) {
+            typeIn(lines, qty);
+            press(lines, Qt::Key_Tab);
+        }
+    }
+    void typeCash(const QString &amount)
+    {
+        press(*sheet->dw_1, Qt::Key_F8);
+        typeIn(*sheet->dw_2, amount);
+    }
+
+    // The next lookup window: the row whose i_s_column holds `value` is chosen; a value no row
+    // holds, or a null one, closes the window without a choice.
+    void answerLookup(const QString &value)
+    {
+        user.modal().on(u"w_browse"_s, [value](rt::Window &w) {
+            auto &lookup = static_cast<w_browse &>(w);
+            const int row = value.isNull()
+                ? 0
+                : lookup.dw_1->store().findValue(lookup.i_s_column, rt::Value(value), 1, lookup.dw_1->RowCount());
+            if (row > 0 && lookup.dw_1->SetRow(row) == 1)
+                lookup.ue_select();
+            else
+                lookup.Close();
+        });
+    }
+
+    // Header and lines as the form holds them.
+    QString header(const char *column) const
+    {
+        const rt::Value v = sheet->dw_2->GetItemString(1, QString::fromLatin1(column));
+        return v.isNull() ? u"<null>"_s : v.toString();
+    }
+    QString line(int row, const char *column) const
+    {
+        const rt::Value v = sheet->dw_1->GetItemString(row, QString::fromLatin1(column));
+        return v.isNull() ? u"<null>"_s : v.toString();
+    }
+    QString headerDecimal(const char *column) const
+    {
+        const rt::Value v = sheet->dw_2->GetItemDecimal(1, QString::fromLatin1(column));
+        return v.isNull() ? u"<null>"_s : v.toDecimal().toString(2);
+    }
+    QString lineDecimal(int row, const char *column) const
+    {
+        const rt::Value v = sheet->dw_1->GetItemDecimal(row, QString::fromLatin1(column));
+        return v.isNull() ? u"<null>"_s : v.toDecimal().toString(2);
+    }
+    // The rows of a query, each as its columns joined with '|', rows joined with ", ".
+    QString rows(const QString &sql)
+    {
+        QStringList out;
+        auto q = sqlca.query(sql);
+        if (!q)
+            return u"<error: "_s + sqlca.SQLErrText() + u'>';
+        while (q->next()) {
+            QStringList cells;
+            for (int c = 0; c < q->record().count(); ++c)
+                cells << (q->value(c).isNull() ? u"<null>"_s : q->value(c).toString());
+            out << cells.join(u'|');
+        }
+        return out.join(u", "_s);
+    }
+    // Each command of the sheet menu: "on", "off" or "mixed".
+    QString commandStates()
+    {
+        QStringList states;
+        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
+            if (entry->tag().isEmpty())
+                continue;
+            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
+            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
+        }
+        return states.join(u", "_s);
+    }
+
+    QPointer<w_sales_entry> sheet;
+};
+
+} // namespace sales::testing

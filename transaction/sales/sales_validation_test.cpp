@@ -1,0 +1,159 @@
+// The save check of a sale: cash against the total, empty lines, a customer, the quantities.
+#include "transaction/sales/sales_test_fixture.h"
+
+#include "ui/text_controls.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+using sales::testing::SalesFixture;
+
+// A sale as the case sets it up through the controls, then F2.
+struct CheckCase
+{
+    const char *name;
+    void (*prepare)(w_sales_entry &sale);
+    QStringList questions;
+    const char *extra;        // the extra text of the one question, "" for none
+    bool stored;
+    const char *focus;        // "dw_2.<column>", "dw_1.<row>.<column>" or "" when not checked
+    int linesAfter;           // lines on the form once the posted work has run
+};
+
+void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+
+void setLine(w_sales_entry &s, int row, const char *type, const char *code, const char *qty, const char *amount)
+{
+    while (s.dw_1->RowCount() < row)
+        s.dw_1->InsertRow(0);
+    s.dw_1->SetItem(row, u"c_sale_type"_s, QString::fromLatin1(type));
+    s.dw_1->SetItem(row, u"s_product_code"_s, code ? rt::Value(QString::fromLatin1(code)) : rt::Value());
+    s.dw_1->SetItem(row, u"d_qty"_s, qty ? rt::Value(*rt::Decimal::parse(QString::fromLatin1(qty))) : rt::Value());
+    s.dw_1->SetItem(row, u"d_amount"_s, rt::Value(*rt::Decimal::parse(QString::fromLatin1(amount))));
+}
+
+void cash(w_sales_entry &s, const char *amount)
+{
+    s.dw_2->SetItem(1, u"d_cash_payment"_s,
+                    amount ? rt::Value(*rt::Decimal::parse(QString::fromLatin1(amount))) : rt::Value());
+}
+
+const CheckCase kCases[] = {
+    {"CashOneCentBelowTheTotal",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         s.dw_1->InsertRow(0);
+         cash(s, "149.99");
+     },
+     {}, "", false, "dw_2.d_cash_payment", 2},
+    {"CashEqualToTheTotal",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         s.dw_1->InsertRow(0);
+         cash(s, "150");
+     },
+     {}, "", true, "", 1},
+    {"CashNeverTyped", [](w_sales_entry &s) { setLine(s, 1, "2", "S1", "1", "150"); }, {}, "", false,
+     "dw_2.d_cash_payment", 1},
+    {"CashEmptiedPasses",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         cash(s, nullptr);
+     },
+     {}, "", true, "", 1},
+    {"OnlyEmptyLines",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", nullptr, "1", "0");
+         setLine(s, 2, "1", "  ", "1", "0");
+     },
+     {u"SYS0000009"_s}, "", false, "", 1},
+    {"BlankCustomer",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         cash(s, "150");
+         s.dw_2->SetItem(1, u"s_customer_code"_s, u"   "_s);
+     },
+     {u"SYS0000003"_s}, "Customer Code", false, "dw_2.s_customer_code", 1},
+    {"ZeroQuantitiesOnLinesTwoAndFour",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         setLine(s, 2, "2", "S2", "0.0000", "80");
+         setLine(s, 3, "1", "I3", "1", "1");
+         setLine(s, 4, "1", "I1", "0", "0");
+         cash(s, "500");
+     },
+     {u"SYS0000011"_s}, "Qty", false, "dw_1.2.d_qty", 4},
+    {"NegativeQuantityOnAnItemLine",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "1", "I3", "-1", "0");
+         cash(s, "5");
+     },
+     {u"SYS0000011"_s}, "Qty", false, "dw_1.1.d_qty", 1},
+    {"EmptyQuantityOnAnItemLine",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         setLine(s, 2, "1", "I3", nullptr, "0");
+         cash(s, "150");
+     },
+     {u"SYS0000011"_s}, "Qty", false, "dw_1.2.d_qty", 2},
+    {"NegativeOrEmptyQuantityOnAServiceLinePasses",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "-1", "150");
+         setLine(s, 2, "2", "S2", nullptr, "80");
+         cash(s, "230");
+     },
+     {}, "", true, "", 2},
+};
+
+class SalesCheck : public SalesFixture, public ::testing::WithParamInterface<CheckCase>
+{};
+
+TEST_P(SalesCheck, RefusesWhatCannotBeSavedWithoutLosingTheInput)
+{
+    const CheckCase &c = GetParam();
+    open();
+    c.prepare(*sheet);
+    for (int i = 0; i < c.questions.size(); ++i)
+        user.prompter().answer(1);
+    press(*sheet->dw_1, Qt::Key_F2);
+
+    EXPECT_EQ(askedCodes(), c.questions);
+    if (!c.questions.isEmpty()) {
+        const QStringList extras = QString::fromLatin1(c.extra).isEmpty() ? QStringList{}
+                                                                          : QStringList{QString::fromLatin1(c.extra)};
+        EXPECT_EQ(user.prompter().asked().at(0).extras, extras);
+    }
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), c.stored ? u"1"_s : u"0"_s);
+    EXPECT_EQ(sheet->dw_1->RowCount(), c.linesAfter);
+    const QString focus = QString::fromLatin1(c.focus);
+    if (focus.startsWith(u"dw_2.")) {
+        EXPECT_EQ(sheet->dw_2->GetColumnName(), focus.mid(5));
+        EXPECT_TRUE(sheet->dw_2->hasFocus() || sheet->dw_2->isAncestorOf(QApplication::focusWidget()));
+    } else if (focus.startsWith(u"dw_1.")) {
+        EXPECT_EQ(QString::number(sheet->dw_1->GetRow()) + u'.' + sheet->dw_1->GetColumnName(), focus.mid(5));
+    }
+    if (!c.stored) {
+        EXPECT_EQ(sheet->st_1->Text(), w_sales_entry::PromptCash) << "the prompt keeps its text";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SalesCheck, ::testing::ValuesIn(kCases),
+                         [](const auto &param) { return std::string(param.param.name); });
+
+TEST_F(SalesFixture, TheTotalIsRecomputedFromTheLinesAtTheSave)
+{
+    open();
+    setLine(*sheet, 1, "2", "S1", "1", "150");
+    setLine(*sheet, 2, "1", "I3", "4", "0");
+    sheet->dw_1->SetItem(2, u"d_selling_price"_s, rt::Value(*rt::Decimal::parse(u"2.25"_s)));
+    sheet->dw_2->SetItem(1, u"d_total_amount"_s, rt::Value(1));
+    cash(*sheet, "159");
+    press(*sheet->dw_1, Qt::Key_F2);
+    EXPECT_EQ(rows(u"SELECT d_total_amount FROM sales_entry_hdr"_s), u"159"_s);
+    EXPECT_EQ(rows(u"SELECT c_sale_type, d_amount FROM sales_entry_dtl ORDER BY c_sale_type"_s), u"1|9, 2|150"_s);
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+#pragma once
+// w_sales_entry: the counter sales form (form code "SAL"). A sale is a header row (dw_2,
+// dw_sales_entry_hdr) and item and service lines (dw_1, dw_sales_entry_dtl); a new sale is made
+// out to the walk-in customer of app.ini at its default location. The cashier works it from
+// the keyboard: lines are picked from drop-down lists that narrow as they type, F8 takes the
+// cash, F2 saves, and a saved open sale is posted at once (cost layers consumed oldest first,
+// stock on hand lowered, the receivable pair written), read back read-only and its invoice
+// previewed; F3 starts the next sale.
+//
+// The class's work is spread over files by concern:
+//   w_sales_entry.cpp             controls, opening, new sale, lines, lookups, retrieval, print
+//   w_sales_entry_lines.cpp       line entry: type, item and service picks, amounts and total
+//   w_sales_entry_validation.cpp  the save check and the final number
+//   w_sales_entry_save.cpp        the save cycle and the cash key
+//   w_sales_entry_posting.cpp     posting
+//   w_sales_entry_keys.cpp        the key maps of dw_2 and dw_1
+//   w_sales_entry_states.cpp      editable and read-only states, basic and advanced mode
+//
+// The scripts the form gives its header and line controls are attached in the constructor and
+// call the virtual members named dw_1_... and dw_2_..., so a form derived from this one (the
+// service sales form) extends them by overriding those members.
+#include "window/header_detail/a_w_header_detail.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace rt {
+class DataStore;
+class StaticText;
+} // namespace rt
+class dw_accounts_receivable;
+class uo_check_inv_qty;
+class uo_customer_update;
+class uo_easy_bar_print;
+class uo_inventory;
+class uo_item_master_update;
+class uo_update_remaining_inv;
+
+class w_sales_entry : public a_w_header_detail
+{
+    Q_OBJECT
+
+public:
+    w_sales_entry();
+    ~w_sales_entry() override;
+
+    // Own controls, in the order they are created.
+    rt::StaticText *st_thanks;
+    // The hidden posting controls. All but dw_check_inv are saved with the sale.
+    uo_check_inv_qty *dw_check_inv;
+    uo_update_remaining_inv *dw_update_remaining_inv;
+    uo_inventory *dw_inv;
+    uo_item_master_update *dw_item_master_update;
+    // Linked into the save, never filled: a cash sale leaves the customer's balance alone.
+    uo_customer_update *dw_customer_update;
+    dw_accounts_receivable *dw_accounts_receivables;
+    // The cashier's prompt line between header and lines.
+    rt::StaticText *st_1;
+    uo_easy_bar_print *uo_1;
+
+    // The drop-down lists of dw_1's s_display_description (items) and s_services (services).
+    rt::DataStore *i_dddw_item_master = nullptr;
+    rt::DataStore *i_dddw_services = nullptr;
+    // Notes one line change leaves for the recompute that runs after it.
+    bool i_b_post_item_changed = false;
+    long i_l_changed_row = 0;
+    QString i_s_col_changed;
+    QString i_s_display_description;
+    // True after Up or Down in the lines (a pick made so keeps the code in the pick column).
+    bool i_b_is_arrow_key_pressed = false;
+    bool i_b_amount_changed = false;
+
+    // The prompt texts.
+    static const QString PromptCash;
+    static const QString PromptSave;
+    static const QString PromptNext;
+
+    long ue_open() override;
+    long ue_new_form() override;
+    // A new line, only while the sale is open ("OP").
+    long ue_insert() override;
+    long ue_button_clicked(const QString &a_s_button_name) override;
+    long ue_browse() override;
+    // Reads the sale a_s_value into the form and sets its state by its status.
+    long ue_retrieve(const QString &a_s_value = QString()) override;
+    long ue_print() override;
+    long ue_print_preview() override;
+    long ue_help() override;
+    long ue_close() override;
+    long ue_delete_row() override;
+    // After a sale is read back the cursor goes to the header; on a new sale it stays on the
+    // line being entered, so the cashier types at once.
+    long ue_after_retrieve() override;
+    // The save cycle: save, read back, then post an open sale or preview a posted one.
+    long ue_update() override;
+    long ue_post_form() override;
+    // F8: the cursor to the cash.
+    Q_INVOKABLE virtual long ue_cash_pay();
+    Q_INVOKABLE virtual long ue_after_post_form();
+    long timer() override;
+    long ue_change_to_basic_mode() override;
+    long ue_change_to_advanced_mode() override;
+    void uf_enable_form(bool a_b_value) override;
+
+    // Scripts of the controls.
+    virtual long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
+    virtual long dw_1_editchanged(long row, const QString &dwo, const QString &a_s_data);
+    virtual void dw_1_ue_after_item_changed();
+    virtual void dw_1_ue_accepttext();
+    virtual int dw_1_ue_validate();
+    virtual long dw_1_ue_key_down(long key, long keyflags);
+    virtual long dw_2_ue_key_down(long key, long keyflags);
+    virtual long dw_2_losefocus();
+
+    // True while a save of this form runs; a save or posting asked for meanwhile does nothing,
+    // the save under way covers the sale.
+    bool isSaving() const { return m_saving; }
+
+private:
+    void wireControlScripts();
+    // The header's c_status, trimmed; "" without a header row.
+    QString status() const;
+    // Whether the sale holds anything not yet stored (a new header, changed or deleted lines).
+    bool hasUnsavedChanges() const;
+    // Line entry: the pick of an item or a service from its drop-down list.
+    long pickFromList(long row, bool service);
+    // The product lines' amounts and the header total from the lines that carry a code.
+    void recomputeTotals();
+    // Posting: the run's steps (false when it cannot be saved: short lines in shortItems,
+    // another failure in failure) and its undoing.
+    enum class Run { Ready, Short, Failed, AlreadyClosed };
+    Run postLines(QStringList &shortItems, QString &failure);
+    void undoPosting();
+    void emptyPostingControls();
+    void reportShortages(const QStringList &shortItems);
+
+    // A line change whose recompute has not run yet.
+    bool m_recomputePending = false;
+    bool m_saving = false;
+    bool m_posting = false;
+    int m_lastSave = 0;
+};

@@ -1,0 +1,186 @@
+// Posting: an open, stored sale becomes a closed one. The receivable pair covers the whole
+// total; each item line is allocated over its item's cost layers oldest first, its stock on
+// hand lowered and one outgoing "SAL" row written per layer taken while that layer is lowered.
+// Everything waits in the posting controls for the form's one save.
+//
+// The run takes the database's write lock before it reads anything (layers, stock, the stored
+// status) and holds it until that save commits or rolls back; it never waits for the cashier
+// meanwhile: a run that cannot be saved rolls back first, empties its controls, puts the sale
+// back to "OP", and only then says why.
+#include "transaction/sales/w_sales_entry.h"
+
+#include "core/events.h"
+#include "corvane/posting/cost_layers.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
+#include "corvane/posting/uo_check_inv_qty.h"
+#include "corvane/posting/uo_update_remaining_inv.h"
+#include "db/transaction.h"
+#include "dw/data_row.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+long w_sales_entry::ue_post_form()
+{
+    a_w_header_detail::ue_post_form();
+    // A sale is posted once: not while it is being saved or posted, and only while open.
+    if (m_saving || m_posting || status() != u"OP")
+        return 0;
+    if (hasUnsavedChanges()) {
+        // The sale's own save comes first (its checks, its final number); a save of an open
+        // sale goes on to post it.
+        rt::triggerEvent(this, "ue_update");
+        return 0;
+    }
+
+    const QScopedValueRollback posting(m_posting, true);
+    QStringList shortItems;
+    QString failure;
+    const Run run = postLines(shortItems, failure);
+    if (run != Run::Ready) {
+        undoPosting();
+        if (run == Run::AlreadyClosed) {
+            // Posted meanwhile (by another cashier): show it as it is stored.
+            const rt::Value number = dw_2->GetItemString(1, u"s_tran_no"_s);
+            rt::triggerEvent(this, "ue_retrieve", number.isNull() ? QString() : number.toString());
+        } else if (run == Run::Short) {
+            reportShortages(shortItems);
+        } else if (gnv_misc) {
+            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure);
+        }
+        return 0;
+    }
+    rt::triggerEvent(this, "ue_update");
+    // A save that did not go through leaves nothing of this run for a later save: the sale is
+    // open again and the next save posts it anew.
+    if (m_lastSave != 1)
+        undoPosting();
+    return 0;
+}
+
+w_sales_entry::Run w_sales_entry::postLines(QStringList &shortItems, QString &failure)
+{
+    if (sqlca.begin() != 0) {
+        failure = sqlca.SQLErrText();
+        return Run::Failed;
+    }
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    const QString tranNo = dw_2->GetItemString(header, u"s_tran_no"_s).toString();
+    QVariantList stored;
+    const int found = sqlca.selectInto(u"SELECT c_status FROM sales_entry_hdr WHERE s_tran_no = ?"_s, {tranNo}, stored);
+    if (found == -1) {
+        failure = sqlca.SQLErrText();
+        return Run::Failed;
+    }
+    if (found == 100 || stored.value(0).toString().trimmed() != u"OP")
+        return Run::AlreadyClosed;
+
+    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
+    rt::postEvent(this, "ue_after_post_form");
+    const int lines = dw_1->RowCount();
+    const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
+    const QString customer = dw_2->GetItemString(header, u"s_customer_code"_s).toString();
+    const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
+    const rt::Value location = dw_2->GetItemString(header, u"s_location_code"_s);
+
+    if (dw_accounts_receivables->ue_add_sales_with_payment(tranNo, date, customer, total) != 1) {
+        failure = dw_accounts_receivables->uf_error_text();
+        return Run::Failed;
+    }
+    for (int line = 1; line <= lines; ++line) {
+        if (dw_1->GetItemString(line, u"c_sale_type"_s).toString() != u"1")
+            continue;
+        const QString item = dw_1->GetItemString(line, u"s_product_code"_s).toString();
+        const rt::Value price = dw_1->GetItemDecimal(line, u"d_selling_price"_s);
+        const rt::Value qty = dw_1->GetItemDecimal(line, u"d_qty"_s);
+        dw_check_inv->Reset();
+        corvane::AllocationRows taken;
+        QString message;
+        QString argument;
+        const int covered = dw_check_inv->ue_check(item, price, qty, taken, message, argument);
+        if (covered == 1) {
+            // Every short line is named, in line order; nothing of the run is kept.
+            shortItems << argument;
+            continue;
+        }
+        if (covered != 0) {
+            failure = dw_check_inv->uf_error_text();
+            return Run::Failed;
+        }
+        if (dw_item_master_update->ue_update_stock_on_hand(item, qty, u"-"_s) != 1) {
+            failure = dw_item_master_update->uf_error_text();
+            return Run::Failed;
+        }
+        for (const corvane::AllocationRow &layer : taken) {
+            const QString system = gnv_misc ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+            if (system.isEmpty()) {
+                failure = u"no system number could be drawn for the stock of "_s + item;
+                return Run::Failed;
+            }
+            const int row = dw_inv->InsertRow(0);
+            dw_inv->SetItem(row, u"s_system_tran_no"_s, system);
+            dw_inv->SetItem(row, u"i_no"_s, rt::Value(row));
+            dw_inv->SetItem(row, u"s_item_code"_s, layer.s_item_code);
+            dw_inv->SetItem(row, u"s_location_code"_s, location);
+            dw_inv->SetItem(row, u"dt_date"_s, date);
+            dw_inv->SetItem(row, u"s_ref_tran_no"_s, tranNo);
+            dw_inv->SetItem(row, u"c_type"_s, u"SAL"_s);
+            dw_inv->SetItem(row, u"c_in_out"_s, u"O"_s);
+            dw_inv->SetItem(row, u"d_qty"_s, rt::Value(layer.d_qty));
+            dw_inv->SetItem(row, u"d_remaining_qty"_s, rt::Value(0));
+            // The line's selling price, as the sale's value of the units taken.
+            dw_inv->SetItem(row, u"d_unit_cost"_s, layer.d_unit_cost);
+            dw_inv->SetItem(row, u"d_amount"_s, layer.d_unit_cost * rt::Value(layer.d_qty));
+            dw_inv->SetItem(row, u"s_ref_rcv_no"_s, layer.s_ref_rcv_no);
+            if (dw_update_remaining_inv->ue_update(layer.s_system_tran_no, long(layer.i_no), item,
+                                                   rt::Value(layer.d_qty), u"-"_s)
+                != 1) {
+                failure = dw_update_remaining_inv->uf_error_text();
+                return Run::Failed;
+            }
+        }
+    }
+    return shortItems.isEmpty() ? Run::Ready : Run::Short;
+}
+
+void w_sales_entry::undoPosting()
+{
+    sqlca.rollback();
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    if (dw_2->RowCount() >= header) {
+        // The status item only: whatever else the header holds keeps its own state.
+        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
+        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    emptyPostingControls();
+}
+
+void w_sales_entry::emptyPostingControls()
+{
+    for (uo_dw *control : std::initializer_list<uo_dw *>{dw_check_inv, dw_update_remaining_inv, dw_inv,
+                                                        dw_item_master_update, dw_customer_update,
+                                                        dw_accounts_receivables})
+        control->Reset();
+}
+
+void w_sales_entry::reportShortages(const QStringList &shortItems)
+{
+    if (!gnv_misc)
+        return;
+    for (const QString &item : shortItems) {
+        QVariantList found;
+        const int result =
+            sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s, {item}, found);
+        if (result == -1)
+            gnv_misc->msgbox(u"SYS0000000"_s, 0, sqlca.SQLErrText());
+        else if (result == 100)
+            gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
+        else
+            gnv_misc->msgbox(u"SYS0000017"_s, 0, found.value(0).toString());
+    }
+}
