@@ -24,7 +24,11 @@ protected:
     {
         SheetFixture::SetUp();
         exec(reporttest::MissingHeaders);
-        exec({u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('ITM1', 'Widget'), ('ITM2', 'Gadget')"_s});
+        // The item pick list lists only items whose type and class are on file.
+        exec({u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T', 'Tools')"_s,
+              u"INSERT INTO class (s_class_code, s_class_name) VALUES ('C', 'General')"_s,
+              u"INSERT INTO item_master (s_item_code, s_item_name, s_type_code, s_class_code) VALUES "
+              "('ITM1', 'Widget', 'T', 'C'), ('ITM2', 'Gadget', 'T', 'C')"_s});
         // The item pick list belongs to the master files; a plain list stands in where the
         // program has none yet.
         if (!rt::DefinitionRegistry::find(u"dw_browse_item"_s))

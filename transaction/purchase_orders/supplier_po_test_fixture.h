@@ -58,6 +58,10 @@ protected:
             " ('NAIL', 'Nails 2in', 'BOX', 1.5, 10),"
             " ('BOLT', 'Bolts M8', '', 2, 0),"
             " ('GLUE', 'Wood glue', 'BTL', 4, 3)"_s,
+            // The item pick list lists only items whose type and class are on file.
+            u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T', 'Tools')"_s,
+            u"INSERT INTO class (s_class_code, s_class_name) VALUES ('C', 'General')"_s,
+            u"UPDATE item_master SET s_type_code = 'T', s_class_code = 'C'"_s,
         });
         // Plain lists stand in for the pick lists the program may not carry yet; the real
         // ones, when there, are used as they are.

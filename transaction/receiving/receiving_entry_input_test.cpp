@@ -27,17 +27,10 @@ protected:
             if (!rt::ClassRegistry::isRegistered(name))
                 rt::ClassRegistry::add(name, [] { return static_cast<QObject *>(new AddRecordDialog); });
         }
-        // The item pick list belongs to the master files; a plain list of items stands in where
-        // the program has none yet.
-        if (!rt::DefinitionRegistry::find(u"dw_browse_item"_s))
-            define(R"json({
-              "name": "dw_browse_item", "presentation": "grid",
-              "sql": "SELECT s_item_code, s_item_name, s_unit FROM item_master ORDER BY s_item_code",
-              "columns": [ { "name": "s_item_code", "type": "char(10)", "width": 300 },
-                           { "name": "s_item_name", "type": "char(80)", "width": 900 },
-                           { "name": "s_unit", "type": "char(5)", "width": 200 } ],
-              "bands": { "header": 80, "detail": 80 }
-            })json");
+        // The item pick list lists only items whose type and class are on file.
+        exec({u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T', 'Tools')"_s,
+              u"INSERT INTO class (s_class_code, s_class_name) VALUES ('C', 'General')"_s,
+              u"UPDATE item_master SET s_type_code = 'T', s_class_code = 'C'"_s});
     }
     // The add-a-record dialog of that class returns `code` when it closes. Another form's tests
     // in this program may have put their own stand-in under the name first: the action goes to
