@@ -60,6 +60,11 @@ std::optional<Value> BufferContext::argument(const QString &name) const
     return std::nullopt;
 }
 
+bool BufferContext::isRowNew(int row) const
+{
+    return row >= 0 && row < rowCount() && !m_rows[size_t(row)].isStored();
+}
+
 quint64 BufferContext::generation() const
 {
     return m_fixedGeneration ? m_fixedGeneration : m_store.generation();

@@ -23,6 +23,7 @@ public:
     std::optional<Value> argument(const QString &name) const override;
     std::pair<int, int> groupRange(int level, int row) const override;
     quint64 generation() const override;
+    bool isRowNew(int row) const override;
 
     const std::vector<DataRow> &rows() const { return m_rows; }
     // Marks a computed field of a row as being evaluated; false when it already is (a cycle).

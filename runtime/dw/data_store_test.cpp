@@ -421,6 +421,26 @@ TEST_F(LinesDatabase, PropertyExpressionsAreEvaluatedPerRow)
     EXPECT_EQ(m_store.describe(u"Evaluate('s_item + \"~'\"', 2)"_s).toStdString(), "B'");
 }
 
+TEST_F(LinesDatabase, IsRowNewHoldsUntilTheRowIsStored)
+{
+    retrieveT1();
+    ASSERT_EQ(m_store.modify(u"s_item.protect='0~tif(isrownew(), 0, 1)'"_s).toStdString(), "");
+    const int added = m_store.insertRow(0);
+    ASSERT_EQ(m_store.setItem(added, "s_item", Value(u"Z"_s)), 1);
+    EXPECT_EQ(str(m_store.propertyValue(1, u"s_item"_s, u"protect"_s)), "1") << "retrieved";
+    EXPECT_EQ(str(m_store.propertyValue(added, u"s_item"_s, u"protect"_s)), "0") << "new, given values";
+    ASSERT_EQ(m_store.setItem(1, "d_qty", 8), 1);
+    EXPECT_EQ(str(m_store.propertyValue(1, u"s_item"_s, u"protect"_s)), "1") << "changed, still stored";
+    ASSERT_EQ(m_store.setItemStatus(added, 0, Buffer::Primary, RowStatus::NotModified), 1);
+    EXPECT_EQ(str(m_store.propertyValue(added, u"s_item"_s, u"protect"_s)), "0") << "back to New";
+    m_store.resetUpdate();
+    EXPECT_EQ(str(m_store.propertyValue(added, u"s_item"_s, u"protect"_s)), "0")
+        << "a row never given values stays new";
+    ASSERT_EQ(m_store.setItem(added, "s_item", Value(u"Y"_s)), 1);
+    m_store.resetUpdate();
+    EXPECT_EQ(str(m_store.propertyValue(added, u"s_item"_s, u"protect"_s)), "1") << "saved";
+}
+
 struct BadModify
 {
     const char *label;

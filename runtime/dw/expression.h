@@ -24,8 +24,9 @@ namespace rt {
 //   functions   if isnull string(x[, format]) number dec integer long date datetime time year
 //               month day hour minute second relativedate daysafter upper lower trim lefttrim
 //               righttrim left right mid len pos replace today now (a datetime) page pageCount
-//               getrow rowcount abs round truncate int ceiling mod; a null argument gives null
-//               (except isnull and if); text that is not a number gives null from number()
+//               getrow rowcount isrownew (the row was inserted and is not stored yet) abs
+//               round truncate int ceiling mod; a null argument gives null (except isnull
+//               and if); text that is not a number gives null from number()
 //   like        % any run, _ one character, ~% ~_ ~~ the character itself; text is compared
 //               without case (as the database's NOCASE collation does)
 //   aggregates  sum count avg max min cumulativeSum (x [for all | for group n | for page |
@@ -62,6 +63,9 @@ public:
     virtual int page() const { return 1; }
     virtual int pageCount() const { return 1; }
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
+    // Whether `row` was inserted and never stored (isrownew()); a context without row states
+    // has none.
+    virtual bool isRowNew(int /*row*/) const { return false; }
     // Bumped by the owner whenever rows or values change, so cached aggregates are dropped.
     virtual quint64 generation() const { return 0; }
 

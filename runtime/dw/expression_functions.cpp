@@ -243,6 +243,7 @@ Value fnPage(const Args &, const ExpressionContext &ctx, int) { return Value(ctx
 Value fnPageCount(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.pageCount()); }
 Value fnGetRow(const Args &, const ExpressionContext &, int row) { return Value(row + 1); }
 Value fnRowCount(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.rowCount()); }
+Value fnIsRowNew(const Args &, const ExpressionContext &ctx, int row) { return Value(ctx.isRowNew(row)); }
 
 Value fnAbs(const Args &a, const ExpressionContext &, int)
 {
@@ -339,6 +340,7 @@ const FunctionSpec Functions[] = {
     {"pagecount", 0, 0, false, L, fnPageCount},
     {"getrow", 0, 0, false, L, fnGetRow},
     {"rowcount", 0, 0, false, L, fnRowCount},
+    {"isrownew", 0, 0, false, ValueType::Boolean, fnIsRowNew},
     {"abs", 1, 1, true, D, fnAbs},
     {"round", 2, 2, true, D, fnRound},
     {"truncate", 2, 2, true, D, fnTruncate},

@@ -65,14 +65,14 @@ TEST_F(IssuanceEntry, ListsAndDialogsFillTheLineTheyWereOpenedFor)
     EXPECT_EQ(browsed, (QStringList{u"dw_customer_browse/s_customer_code"_s, u"dw_browse_item/s_item_code"_s}));
 
     // Added customers and items: only a code that was saved is taken.
-    dialogReturns(u"w_m_customer_with_return"_s, u"s_customer_code"_s, u"NEW9"_s);
+    dialogReturns(u"w_m_customer_with_return"_s, u"NEW9"_s);
     sheet->ue_button_clicked(u"p_search_new_customer_code"_s);
     EXPECT_EQ(header(u"s_customer_code"_s), u"C002"_s);
-    dialogReturns(u"w_m_customer_with_return"_s, u"s_customer_code"_s, u"C001"_s);
+    dialogReturns(u"w_m_customer_with_return"_s, u"C001"_s);
     sheet->ue_button_clicked(u"p_search_new_customer_code"_s);
     EXPECT_EQ(header(u"s_customer_code"_s) + u'/' + header(u"s_customer_name"_s), u"C001/Cora Reyes"_s);
 
-    dialogReturns(u"w_m_item_master_with_return"_s, u"s_item_code"_s, u"GLUE"_s);
+    dialogReturns(u"w_m_item_master_with_return"_s, u"GLUE"_s);
     sheet->dw_1->i_l_clicked_row = 2;
     sheet->ue_button_clicked(u"p_search_new_item_code"_s);
     EXPECT_EQ(line(2, u"s_item_code"_s) + u'|' + line(2, u"s_item_name"_s) + u'|' + line(2, u"s_unit"_s) + u'|'

@@ -234,13 +234,14 @@ protected:
         });
     }
     // The add-a-record dialog of `className` gives back `code`: the masters' dialog, when the
-    // program carries it, is closed showing the record `code` (its `keyColumn`), as after the
-    // user picked or saved that record; the stand-in simply returns it.
-    void dialogReturns(const QString &className, const QString &keyColumn, const QString &code)
+    // program carries it, is closed showing the stored record `code`, as after the user picked
+    // or saved that record (no record when none has that code, and it then hands back nothing);
+    // the stand-in simply returns it.
+    void dialogReturns(const QString &className, const QString &code)
     {
-        const auto action = [keyColumn, code](rt::Window &w) {
+        const auto action = [code](rt::Window &w) {
             if (auto *record = w.findChild<uo_dw *>(u"dw_1"_s)) {
-                record->SetItem(record->GetRow(), keyColumn, code);
+                record->Retrieve({rt::Value(code)});
                 w.closeWithoutQuery();
             } else {
                 rt::CloseWithReturn(&w, code);

@@ -28,9 +28,19 @@ protected:
     // The add-a-record dialog of that class returns `code` when it closes. Another form's tests
     // in this program may have put their own stand-in under the name first: the action goes to
     // the class the name opens, whichever it is.
+    // The add-a-record dialog of `className` gives back `code`: the masters' dialog, when the
+    // program carries it, is closed showing the stored record `code` (none when no record has
+    // it, and it then hands back nothing); a stand-in simply returns it.
     void dialogReturns(const QString &className, const QString &code)
     {
-        const auto close = [code](rt::Window &w) { rt::CloseWithReturn(&w, code); };
+        const auto close = [code](rt::Window &w) {
+            if (auto *record = w.findChild<uo_dw *>(u"dw_1"_s)) {
+                record->Retrieve({rt::Value(code)});
+                w.closeWithoutQuery();
+            } else {
+                rt::CloseWithReturn(&w, code);
+            }
+        };
         user.modal().on(className, close);
         if (QObject *opened = rt::ClassRegistry::create(className)) {
             user.modal().on(QString::fromLatin1(opened->metaObject()->className()), close);

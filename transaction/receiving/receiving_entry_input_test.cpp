@@ -8,42 +8,29 @@
 namespace receivingtest {
 namespace {
 
-// Stands in for the master forms' add-a-record dialogs where the program has none yet: a
-// response window the scripted user closes with a code.
-class AddRecordDialog : public rt::Window
-{
-    Q_OBJECT
-public:
-    AddRecordDialog() { setKind(rt::WindowKind::Response); }
-};
-
 class ReceivingEntry : public ReceivingFixture
 {
 protected:
     void SetUp() override
     {
         ReceivingFixture::SetUp();
-        for (const QString &name : {u"w_m_supplier_with_return"_s, u"w_m_item_master_with_return"_s}) {
-            if (!rt::ClassRegistry::isRegistered(name))
-                rt::ClassRegistry::add(name, [] { return static_cast<QObject *>(new AddRecordDialog); });
-        }
         // The item pick list lists only items whose type and class are on file.
         exec({u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T', 'Tools')"_s,
               u"INSERT INTO class (s_class_code, s_class_name) VALUES ('C', 'General')"_s,
               u"UPDATE item_master SET s_type_code = 'T', s_class_code = 'C'"_s});
     }
-    // The add-a-record dialog of that class returns `code` when it closes. Another form's tests
-    // in this program may have put their own stand-in under the name first: the action goes to
-    // the class the name opens, whichever it is.
-    void dialogReturns(const QString &className, const QString &code)
+    // The master form's add-a-record dialog of that class: `fill` sets the record shown, then
+    // the dialog saves it (when `save`) and is closed as the user closes it.
+    void inDialog(const QString &className, const std::function<void(uo_dw &record)> &fill, bool save)
     {
-        const auto close = [code](rt::Window &w) { rt::CloseWithReturn(&w, code); };
-        user.modal().on(className, close);
-        user.modal().on(QString::fromLatin1(AddRecordDialog::staticMetaObject.className()), close);
-        if (QObject *opened = rt::ClassRegistry::create(className)) {
-            user.modal().on(QString::fromLatin1(opened->metaObject()->className()), close);
-            delete opened;
-        }
+        user.modal().on(className, [fill, save](rt::Window &w) {
+            auto *record = w.findChild<uo_dw *>(u"dw_1"_s);
+            ASSERT_NE(record, nullptr);
+            fill(*record);
+            if (save)
+                rt::triggerEvent(&w, "ue_update");
+            w.Close();
+        });
     }
     QString supplierShown()
     {
@@ -174,26 +161,36 @@ TEST_F(ReceivingEntry, TheItemPickListFillsTheLineItWasAskedFor)
 TEST_F(ReceivingEntry, TheAddDialogsFillOnlyARecordThatWasSaved)
 {
     open();
-    // A new supplier the user did not save, and a code of blanks, change nothing.
-    for (const QString &code : {u"S003"_s, u"   "_s}) {
-        dialogReturns(u"w_m_supplier_with_return"_s, code);
-        ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
-        EXPECT_EQ(header(u"s_supplier_name"_s), u"null"_s);
-    }
-    exec({u"INSERT INTO supplier (s_supplier_code, s_supplier_name, s_address_1) VALUES ('S003', 'Cask & Co', 'Pier 9')"_s});
-    sheet->dw_2->SetColumn(u"dt_date"_s);
-    dialogReturns(u"w_m_supplier_with_return"_s, u"S003"_s);
+    const auto set = [](uo_dw &record, const QString &column, const QString &value) {
+        record.SetItem(1, column, rt::Value(value));
+    };
+    // A new supplier the user did not save changes nothing (the dialog asks about it first).
+    inDialog(u"w_m_supplier_with_return"_s, [&](uo_dw &r) { set(r, u"s_supplier_name"_s, u"Unsaved"_s); }, false);
+    user.prompter().answer(2);
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
-    EXPECT_EQ(supplierShown(), u"S003|Cask & Co|Pier 9|"_s);
+    EXPECT_EQ(header(u"s_supplier_name"_s), u"null"_s);
 
-    dialogReturns(u"w_m_item_master_with_return"_s, u"ITM0000001"_s);
+    sheet->dw_2->SetColumn(u"dt_date"_s);
+    inDialog(u"w_m_supplier_with_return"_s, [&](uo_dw &r) {
+        set(r, u"s_supplier_name"_s, u"Cask & Co"_s);
+        set(r, u"s_address_1"_s, u"Pier 9"_s);
+    }, true);
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
+    EXPECT_EQ(supplierShown(), u"SUP0000001|Cask & Co|Pier 9|"_s);
+
+    inDialog(u"w_m_item_master_with_return"_s, [&](uo_dw &r) { set(r, u"s_item_name"_s, u"Unsaved"_s); }, false);
+    user.prompter().answer(2);
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"p_search_new_item_code"_s, 1));
     EXPECT_EQ(lineShown(1), u"null|null|null"_s);
-    exec({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit) VALUES ('ITM0000001', 'Hinges', 'PR')"_s});
-    dialogReturns(u"w_m_item_master_with_return"_s, u"ITM0000001"_s);
+    inDialog(u"w_m_item_master_with_return"_s, [&](uo_dw &r) {
+        set(r, u"s_item_name"_s, u"Hinges"_s);
+        set(r, u"s_type_code"_s, u"T"_s);
+        set(r, u"s_class_code"_s, u"C"_s);
+        set(r, u"s_unit"_s, u"PR"_s);
+    }, true);
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"p_search_new_item_code"_s, 1));
     EXPECT_EQ(lineShown(1), u"ITM0000001|Hinges|PR"_s);
-    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000002"_s, u"SYS0000002"_s}));
     EXPECT_EQ(user.problems(), QString());
 }
 
@@ -230,4 +227,3 @@ TEST_F(ReceivingEntry, LeavingTheReferenceFormNumberGoesToTheLines)
 } // namespace
 } // namespace receivingtest
 
-#include "receiving_entry_input_test.moc"

@@ -1,0 +1,29 @@
+#include "maintenance/masters/master_messages.h"
+
+#include "utility/misc/nv_misc.h"
+
+namespace masters {
+
+bool isBlank(const rt::Value &value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+void showCoded(const QString &code, const QString &extra)
+{
+    if (!gnv_misc)
+        return;
+    if (extra.isNull())
+        gnv_misc->msgbox(code);
+    else
+        gnv_misc->msgbox(code, 0, extra);
+}
+
+int askCoded(const QString &code, int buttons, const QString &extra)
+{
+    if (!gnv_misc)
+        return 0;
+    return extra.isNull() ? gnv_misc->msgbox(code, buttons) : gnv_misc->msgbox(code, buttons, extra);
+}
+
+} // namespace masters

@@ -1,0 +1,196 @@
+#include "maintenance/masters/numbered_master_form.h"
+
+#include "core/events.h"
+#include "core/message.h"
+#include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
+#include "maintenance/masters/master_messages.h"
+#include "ui/shape_controls.h"
+#include "ui/window_open.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "utility/outside/str_pass.h"
+#include "utility/outside/uo_easy_bar.h"
+#include "window/free_form/free_form_control.h"
+
+using namespace Qt::StringLiterals;
+
+namespace masters {
+
+NumberedMasterForm::NumberedMasterForm(NumberedMaster settings)
+    : m_settings(std::move(settings)), m_bar(new uo_easy_bar(m_settings.barName, this))
+{
+    setTitle(m_settings.title);
+    Resize(1979, 1290);
+    m_bar->place(27, 16, 1865, 120);
+    gb_1->place(27, 148, 1865, 912);
+    dw_1->place(55, 208, 1810, 864);
+    dw_1->setDataObject(m_settings.dataObject);
+    rt::setScript(dw_1, "ue_validate",
+                  [this](const rt::EventArgs &) -> long { return uf_check_record(); });
+}
+
+long NumberedMasterForm::ue_open()
+{
+    a_w_free_form::ue_open();
+    m_bar->uf_save_only();
+    return 0;
+}
+
+long NumberedMasterForm::ue_insert()
+{
+    dw_1->Reset();
+    const int row = dw_1->InsertRow(0);
+    dw_1->ScrollToRow(row);
+    const QString code = gnv_misc ? gnv_misc->get_next_tran_no(m_settings.formCode, true, false)
+                                  : QString();
+    dw_1->SetItem(row, m_settings.keyColumn, rt::Value(code));
+    for (const QString &column : std::as_const(m_settings.zeroOnNew))
+        dw_1->SetItem(row, column, rt::Value(rt::Decimal()));
+    return 0;
+}
+
+long NumberedMasterForm::ue_update()
+{
+    dw_1->uf_update_all();
+    return 0;
+}
+
+long NumberedMasterForm::uf_check_record()
+{
+    dw_1->AcceptText();
+    const int row = dw_1->GetRow();
+    for (const auto &[column, label] : std::as_const(m_settings.required)) {
+        if (isBlank(dw_1->GetItemString(row, column))) {
+            showCoded(u"SYS0000003"_s, label);
+            dw_1->SetFocus();
+            dw_1->SetColumn(column);
+            return 1;
+        }
+    }
+    const auto status = dw_1->store().getItemStatus(row, 0);
+    if (!status || (*status != rt::RowStatus::New && *status != rt::RowStatus::NewModified))
+        return 0;
+
+    // The counter is read under the write lock, which the save then keeps until it commits or
+    // rolls back: no other program can store a code between this draw and this save.
+    const auto refuse = [] {
+        sqlca.rollback();
+        showCoded(u"SYS0000001"_s);
+        return 1L;
+    };
+    if (sqlca.begin() != 0 || !gnv_misc)
+        return refuse();
+    const QString fresh = gnv_misc->get_next_tran_no(m_settings.formCode, true, false);
+    if (fresh.isEmpty())
+        return refuse();
+    if (dw_1->GetItemString(row, m_settings.keyColumn).toString() != fresh) {
+        dw_1->SetItem(row, m_settings.keyColumn, rt::Value(fresh));
+        for (int r = 1; r <= dw_1->RowCount(); ++r)
+            dw_1->SetItem(r, m_settings.keyColumn, rt::Value(fresh));
+    }
+    if (sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' "
+                      u"WHERE s_form_name = ?"_s,
+                      {fresh, m_settings.formCode})
+        == -1)
+        return refuse();
+    return 0;
+}
+
+long NumberedMasterForm::ue_delete_row()
+{
+    a_w_free_form::ue_delete_row();
+    const int row = dw_1->GetRow();
+    const auto status = dw_1->store().getItemStatus(row, 0);
+    if (row < 1 || !status || *status == rt::RowStatus::New)
+        return 0;
+    if (askCoded(u"SYS0000008"_s, 2, m_settings.deleteText) != 1)
+        return 0;
+    const bool stored = *status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified;
+    const QString code = dw_1->GetItemString(row, m_settings.keyColumn).toString();
+    sqlca.setAutoCommit(false);
+    gridex::UnitOfWork work(sqlca);
+    dw_1->DeleteRow(row);
+    if (dw_1->Update() == 1 && work.commit()) {
+        rt::triggerEvent(this, "ue_insert");
+        return 0;
+    }
+    // Nothing of a refused delete is kept for a later COMMIT; the record is still there.
+    work.rollback();
+    if (stored)
+        showStoredAgain(code);
+    return 0;
+}
+
+void NumberedMasterForm::showStoredAgain(const QString &code)
+{
+    dw_1->Retrieve({rt::Value(code)});
+}
+
+long NumberedMasterForm::ue_browse()
+{
+    if (m_settings.browseStepFirst)
+        a_w_free_form::ue_browse();
+    const str_pass pass{m_settings.browseList, m_settings.keyColumn, {}, {}};
+    QPointer<rt::Window> browse;
+    rt::OpenWithParm(browse, QVariant::fromValue(pass), u"w_browse"_s, this);
+    const QString code = rt::message().StringParm;
+    if (!code.isEmpty())
+        dw_1->Retrieve({rt::Value(code)});
+    return 0;
+}
+
+long NumberedMasterForm::ue_close()
+{
+    a_w_free_form::ue_close();
+    if (m_settings.releasesLockOnClose)
+        releaseLock();
+    return 0;
+}
+
+void NumberedMasterForm::releaseLock()
+{
+    // Housekeeping commits only itself: with other work pending on sqlca it waits for the
+    // next sign-in, which frees every lock of the user.
+    if (!gnv_misc || gs_user_name.isEmpty() || sqlca.inTransaction())
+        return;
+    if (gnv_misc->locked_user_name(m_settings.formCode) != gs_user_name)
+        return;
+    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
+                      u"WHERE s_form_name = ?"_s,
+                      {m_settings.formCode})
+        == -1) {
+        sqlca.rollback();
+        showCoded(u"SYS0000001"_s);
+        return;
+    }
+    if (sqlca.commit() != 0) {
+        sqlca.rollback();
+        showCoded(u"SYS0000001"_s);
+    }
+}
+
+long NumberedMasterForm::closequery()
+{
+    if (a_w_free_form::closequery() != 0)
+        return 1;
+    if (!m_settings.asksOnClose)
+        return 0;
+    // A value still being typed counts as a change.
+    dw_1->AcceptText();
+    if (dw_1->store().modifiedCount() < 1 && dw_1->store().deletedCount() < 1)
+        return 0;
+    if (askCoded(u"SYS0000002"_s, 2) != 1)
+        return 0;
+    return dw_1->uf_update_all() == 1 ? 0 : 1;
+}
+
+QString NumberedMasterForm::uf_shown_code() const
+{
+    const int row = dw_1->GetRow();
+    if (row < 1)
+        return u""_s;
+    return dw_1->GetItemString(row, m_settings.keyColumn).toString();
+}
+
+} // namespace masters

@@ -1,0 +1,69 @@
+#include "maintenance/masters/pick_and_return_dialogs.h"
+
+#include "core/events.h"
+#include "ui/class_registry.h"
+#include "ui/window_open.h"
+#include "window/free_form/free_form_control.h"
+
+using namespace Qt::StringLiterals;
+
+RT_REGISTER_WINDOW(w_m_customer_with_return)
+RT_REGISTER_WINDOW(w_m_supplier_with_return)
+RT_REGISTER_WINDOW(w_m_item_master_with_return)
+
+namespace {
+
+void makeDialog(masters::NumberedMasterForm &form)
+{
+    form.setKind(rt::WindowKind::Response);
+    rt::setScript(form.dw_1, "rbuttondown", [](const rt::EventArgs &) -> long { return 0; });
+}
+
+// After the form's own close step: the shown record's code goes back to the opener.
+long returnShownCode(masters::NumberedMasterForm &form)
+{
+    rt::CloseWithReturn(&form, form.uf_shown_code());
+    return 0;
+}
+
+} // namespace
+
+w_m_customer_with_return::w_m_customer_with_return()
+{
+    makeDialog(*this);
+}
+
+long w_m_customer_with_return::close_()
+{
+    w_m_customer::close_();
+    return returnShownCode(*this);
+}
+
+long w_m_customer_with_return::resize(long, long, long)
+{
+    return 0;
+}
+
+w_m_supplier_with_return::w_m_supplier_with_return()
+{
+    setTitle(u"Supplier Master File - [Add New]"_s);
+    makeDialog(*this);
+}
+
+long w_m_supplier_with_return::close_()
+{
+    w_m_supplier::close_();
+    return returnShownCode(*this);
+}
+
+w_m_item_master_with_return::w_m_item_master_with_return()
+{
+    setTitle(u"Item Master File - [Add New Item]"_s);
+    makeDialog(*this);
+}
+
+long w_m_item_master_with_return::close_()
+{
+    w_m_item_master::close_();
+    return returnShownCode(*this);
+}

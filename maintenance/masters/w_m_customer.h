@@ -1,0 +1,14 @@
+#pragma once
+// Customers, one at a time, numbered under "CUS". Closing asks nothing: unsaved input is
+// dropped; the "CUS" lock is freed when the signed-in user holds it.
+#include "maintenance/masters/numbered_master_form.h"
+
+class w_m_customer : public masters::NumberedMasterForm
+{
+    Q_OBJECT
+
+public:
+    w_m_customer();
+
+    uo_easy_bar *uo_1;
+};
