@@ -1,0 +1,57 @@
+#include "maintenance/masters/code_table_grid.h"
+
+#include "core/events.h"
+#include "maintenance/masters/master_messages.h"
+#include "ui/shape_controls.h"
+#include "utility/outside/uo_easy_bar.h"
+#include "window/sheet/sheet_control.h"
+
+using namespace Qt::StringLiterals;
+
+namespace masters {
+
+CodeTableGrid::CodeTableGrid(CodeTable settings) : m_settings(std::move(settings))
+{
+    setTitle(m_settings.title);
+    dw_1->setDataObject(m_settings.dataObject);
+    if (!m_settings.barName.isEmpty()) {
+        m_bar = new uo_easy_bar(m_settings.barName, this);
+        Resize(2048, 1500);
+        m_bar->place(27, 16, 1947, 120);
+        gb_1->place(27, 148, 1947, 960);
+        dw_1->place(55, 196, 1893, 888);
+        m_bar->raise();
+    }
+    if (!m_settings.codeLabel.isEmpty())
+        rt::setScript(dw_1, "ue_validate",
+                      [this](const rt::EventArgs &) -> long { return uf_check_current_row(); });
+}
+
+long CodeTableGrid::ue_update()
+{
+    if (m_settings.codeLabel.isEmpty())
+        return a_w_maintenance::ue_update();
+    dw_1->uf_update_all();
+    return 0;
+}
+
+long CodeTableGrid::uf_check_current_row()
+{
+    dw_1->AcceptText();
+    const int row = dw_1->GetRow();
+    if (row < 1)
+        return 0;
+    const std::pair<QString, QString> fields[] = {{m_settings.codeColumn, m_settings.codeLabel},
+                                                 {m_settings.nameColumn, m_settings.nameLabel}};
+    for (const auto &[column, label] : fields) {
+        if (isBlank(dw_1->GetItemString(row, column))) {
+            showCoded(u"SYS0000003"_s, label);
+            dw_1->SetFocus();
+            dw_1->SetColumn(column);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace masters

@@ -1,0 +1,51 @@
+#pragma once
+// The grid sheets of the short code tables: one row per record, the code in the first column
+// and its name in the second. A descendant gives its settings.
+//
+// Save runs the blank-check save where the grid has labels for it: the current row's code and
+// then its name must not be blank ("SYS0000003" with the field's label, the cursor on it, and
+// nothing of the save is written); then the grid's inserted, changed and deleted rows are
+// written in one transaction (uf_update_all). Without labels Save is the single-control save of
+// the grid ancestor. Only the current row is examined: the table's key refuses a duplicate or
+// missing code in any other row, and the whole save is rolled back. With no current row left
+// (every row deleted) there is nothing to examine, and the deletions are stored.
+//
+// Closing with unsaved changes asks "SYS0000002" as every grid does; yes saves through the
+// single-control save.
+#include "window/maintenance/a_w_maintenance.h"
+
+class uo_easy_bar;
+
+namespace masters {
+
+struct CodeTable
+{
+    QString title;       // empty: the sheet shows the company name
+    QString dataObject;
+    QString codeColumn;
+    QString nameColumn;
+    QString codeLabel;   // empty: no blank check
+    QString nameLabel;
+    QString barName;     // empty: no button bar
+};
+
+class CodeTableGrid : public a_w_maintenance
+{
+    Q_OBJECT
+
+public:
+    explicit CodeTableGrid(CodeTable settings);
+
+    // The button bar; null on a grid without one.
+    uo_easy_bar *bar() const { return m_bar; }
+
+    long ue_update() override;
+    // dw_1's ue_validate on a grid with labels: 0 lets the save go on, 1 stops it.
+    virtual long uf_check_current_row();
+
+private:
+    CodeTable m_settings;
+    uo_easy_bar *m_bar = nullptr;
+};
+
+} // namespace masters

@@ -1,0 +1,315 @@
+#include "maintenance/masters/code_table_grids.h"
+
+#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/w_messages.h"
+#include "maintenance/masters/payables_code_sheets.h"
+#include "testing/data_window_driver.h"
+#include "utility/outside/uo_easy_bar.h"
+#include "window/sheet/sheet_control.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// One grid with the blank-check save: its table, columns, labels and look.
+struct Grid
+{
+    const char *className;
+    const char *table;
+    const char *code;
+    const char *name;
+    const char16_t *codeLabel;
+    const char16_t *nameLabel;
+    const char16_t *title;  // null: the company name
+    const char *bar;        // null: no bar
+};
+
+void PrintTo(const Grid &g, std::ostream *os) { *os << g.className; }
+
+const Grid kGrids[] = {
+    {"w_m_class", "class", "s_class_code", "s_class_name", u"Class code", u"Class name", u"Class", "uo_1"},
+    {"w_m_customer_type", "customer_type", "s_customer_type_code", "s_customer_type_name",
+     u"Customer type code", u"Description", u"Customer Type ", "uo_1"},
+    {"w_m_services", "services", "s_service_code", "s_description", u"Service code",
+     u"Description", u"Services", "uo_easybar"},
+    {"w_m_location", "location", "s_location_code", "s_location_name", u"Location code",
+     u"Location name", u"Location", "uo_1"},
+    {"w_mlocation", "location", "s_location_code", "s_location_name", u"Location code",
+     u"Location name", u"Location", "uo_1"},
+    {"w_m_accounts_master", "accounts", "s_account_code", "s_account_title", u"Account code",
+     u"Account Title", nullptr, nullptr},
+    {"w_m_misc_payables_master_file", "misc_payables_master", "s_misc_ap_code", "s_description",
+     u"AP code", u"Description", nullptr, "uo_1"},
+    {"w_messages", "messages", "s_message_code", "s_message", u"Message code", u"Message",
+     u"Messages", nullptr},
+};
+
+class BlankCheckGrid : public masters::testing::MasterSheetTest,
+                       public ::testing::WithParamInterface<Grid>
+{
+protected:
+    void SetUp() override
+    {
+        MasterSheetTest::SetUp();
+        const Grid &g = GetParam();
+        exec({u"DELETE FROM %1"_s.arg(table()),
+              u"INSERT INTO %1 (%2, %3) VALUES ('A1', 'First'), ('B2', 'Second')"_s.arg(
+                  table(), code(), name())});
+        frame->uf_open_window(QString::fromLatin1(g.className));
+        sheet = qobject_cast<masters::CodeTableGrid *>(frame->GetActiveSheet());
+        ASSERT_NE(sheet, nullptr);
+        rt::Yield();
+    }
+    QString table() const { return QString::fromLatin1(GetParam().table); }
+    QString code() const { return QString::fromLatin1(GetParam().code); }
+    QString name() const { return QString::fromLatin1(GetParam().name); }
+    uo_dw &dw() { return *sheet->dw_1; }
+    QString stored()
+    {
+        return scalar(u"SELECT group_concat(%1 || '=' || IFNULL(%2, ''), ',') FROM "
+                      u"(SELECT * FROM %3 ORDER BY %1)"_s.arg(code(), name(), table()));
+    }
+    // Insert Row as the menu sends it, whatever the sheet does with the cursor.
+    int insertRow()
+    {
+        frame->ue_insert();
+        return dw().RowCount();
+    }
+
+    QPointer<masters::CodeTableGrid> sheet;
+};
+
+TEST_P(BlankCheckGrid, OpensWithEveryRowOnceUnderItsTitleAndBar)
+{
+    const Grid &g = GetParam();
+    EXPECT_EQ(dw().RowCount(), 2) << "retrieved more than once, each time replacing the rows";
+    EXPECT_EQ(sheet->Title(), g.title ? QString::fromUtf16(g.title) : gs_company_name);
+    EXPECT_EQ(sheet->bar() ? sheet->bar()->objectName() : QString(), QString::fromLatin1(g.bar));
+    EXPECT_EQ(QString::fromLatin1(sheet->menu()->metaObject()->className()),
+              u"a_main_menu_maintenance"_s);
+    EXPECT_EQ(dw().store().propertyValue(1, code(), u"protect"_s).toString(), u"1"_s)
+        << "a stored code is never changed in place";
+    EXPECT_EQ(dw().store().propertyValue(1, name(), u"protect"_s).toString(), u"0"_s);
+}
+
+TEST_P(BlankCheckGrid, InsertRowThenSaveNamesTheCodeAndSavesNothing)
+{
+    dw().SetItem(1, name(), rt::Value(u"Changed"_s));
+    const int row = insertRow();
+    dw().SetRow(row);
+    frame->ue_update();
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(extrasOf(0), QStringList{QString::fromUtf16(GetParam().codeLabel)});
+    EXPECT_EQ(dw().GetColumnName(), code());
+    EXPECT_EQ(dw().GetRow(), row);
+    EXPECT_EQ(stored(), u"A1=First,B2=Second"_s) << "not even the other row's change";
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
+TEST_P(BlankCheckGrid, ACodeWithABlankNameNamesTheName)
+{
+    const int row = insertRow();
+    dw().SetRow(row);
+    dw().SetItem(row, code(), rt::Value(u"C3"_s));
+    dw().SetItem(row, name(), rt::Value(u"  "_s));
+    frame->ue_update();
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(extrasOf(0), QStringList{QString::fromUtf16(GetParam().nameLabel)});
+    EXPECT_EQ(dw().GetColumnName(), name());
+
+    dw().SetItem(row, code(), rt::Value(u"   "_s));
+    frame->ue_update();
+    EXPECT_EQ(extrasOf(1), QStringList{QString::fromUtf16(GetParam().codeLabel)})
+        << "a code of blanks is blank";
+
+    dw().SetItem(row, code(), rt::Value(u"C3"_s));
+    dw().SetItem(row, name(), rt::Value(u"Third"_s));
+    frame->ue_update();
+    EXPECT_EQ(askedCodes().size(), 2);
+    EXPECT_EQ(stored(), u"A1=First,B2=Second,C3=Third"_s);
+}
+
+TEST_P(BlankCheckGrid, ADuplicateCodeRollsTheWholeSaveBack)
+{
+    dw().SetItem(1, name(), rt::Value(u"Changed"_s));
+    const int row = insertRow();
+    dw().SetRow(row);
+    dw().SetItem(row, code(), rt::Value(u"B2"_s));
+    dw().SetItem(row, name(), rt::Value(u"Again"_s));
+    user.prompter().answer(1);
+    frame->ue_update();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000004"_s});
+    EXPECT_EQ(stored(), u"A1=First,B2=Second"_s);
+    EXPECT_EQ(dw().store().modifiedCount(), 2) << "every change stays for the user to mend";
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
+TEST_P(BlankCheckGrid, AnUntouchedNewRowIsNotWrittenWhileAnotherRowIsCurrent)
+{
+    insertRow();
+    dw().SetRow(1);
+    dw().SetItem(1, name(), rt::Value(u"Changed"_s));
+    dw().SetRow(2);
+    dw().uf_delete_row();
+    dw().SetRow(1);
+    frame->ue_update();
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(stored(), u"A1=Changed"_s);
+}
+
+TEST_P(BlankCheckGrid, DeletingEveryRowCanBeSaved)
+{
+    while (dw().RowCount() > 0) {
+        dw().SetRow(1);
+        frame->ue_delete_row();
+    }
+    frame->ue_update();
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(stored(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, BlankCheckGrid, ::testing::ValuesIn(kGrids),
+                         [](const auto &param) { return std::string(param.param.className); });
+
+class CodeGrid : public masters::testing::MasterSheetTest
+{
+protected:
+    template <class W>
+    W *open(const QString &className)
+    {
+        W *sheet = openSheet<W>(className);
+        rt::Yield();
+        return sheet;
+    }
+};
+
+TEST_F(CodeGrid, TabAddsARowAndF2Saves)
+{
+    exec({u"INSERT INTO class VALUES ('C1', 'Hardware')"_s});
+    auto *sheet = open<w_m_class>(u"w_m_class"_s);
+    ASSERT_NE(sheet, nullptr);
+    uo_dw &dw = *sheet->dw_1;
+    dw.SetFocus();
+    dw.SetRow(1);
+    ASSERT_EQ(dw.SetColumn(u"s_class_name"_s), 1);
+    rt::testing::typeText(dw, u"Tools"_s);
+    rt::testing::pressKey(dw, Qt::Key_Tab);
+    rt::Yield();
+    EXPECT_EQ(dw.RowCount(), 2) << "Tab past the last column of the last row adds a row";
+    rt::testing::pressKey(dw, Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000003"_s}) << "the new current row has no code";
+    EXPECT_EQ(dw.SetRow(1), 1);
+    frame->ue_update();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(scalar(u"SELECT s_class_name FROM class"_s), u"Tools"_s);
+}
+
+TEST_F(CodeGrid, ItemTypesSaveWithTheSingleControlSave)
+{
+    exec({u"INSERT INTO item_type VALUES ('T1', 'Tools')"_s});
+    auto *sheet = open<w_m_item_type>(u"w_m_item_type"_s);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->Title(), gs_company_name);
+    uo_dw &dw = *sheet->dw_1;
+
+    frame->ue_insert();
+    frame->ue_update();
+    EXPECT_TRUE(askedCodes().isEmpty()) << "the untouched row is dropped, nothing reported";
+    EXPECT_EQ(dw.RowCount(), 1);
+
+    frame->ue_insert();
+    dw.SetItem(2, u"s_type_code"_s, rt::Value(u"T2"_s));
+    frame->ue_update();
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(extrasOf(0), QStringList{u"Type name"_s}) << "the required column's tag";
+    dw.SetItem(2, u"s_type_name"_s, rt::Value(u"Parts"_s));
+    frame->ue_update();
+    EXPECT_EQ(scalar(u"SELECT group_concat(s_type_code, ',') FROM item_type"_s), u"T1,T2"_s);
+}
+
+TEST_F(CodeGrid, ServicesSaveAnyPriceAndStartAtZero)
+{
+    auto *sheet = open<w_m_services>(u"w_m_services"_s);
+    ASSERT_NE(sheet, nullptr);
+    uo_dw &dw = *sheet->dw_1;
+    frame->ue_insert();
+    EXPECT_EQ(dw.GetItemString(1, u"d_amount"_s).toString(), u"0"_s);
+    dw.SetItem(1, u"s_service_code"_s, rt::Value(u"SV1"_s));
+    dw.SetItem(1, u"s_description"_s, rt::Value(u"Scanning"_s));
+    dw.SetItem(1, u"d_amount"_s, rt::Value(*rt::Decimal::parse(u"-5"_s)));
+    frame->ue_update();
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(scalar(u"SELECT d_amount FROM services"_s), u"-5"_s);
+    EXPECT_EQ(dw.Describe(u"d_amount.format"_s), u"##,###,###.00"_s);
+}
+
+TEST_F(CodeGrid, PayeeInsertRowLeavesTheCursorWhereItWas)
+{
+    exec({u"INSERT INTO misc_payables_master VALUES ('P1', 'Power'), ('P2', 'Water')"_s});
+    auto *sheet = open<w_m_misc_payables_master_file>(u"w_m_misc_payables_master_file"_s);
+    ASSERT_NE(sheet, nullptr);
+    uo_dw &dw = *sheet->dw_1;
+    dw.SetRow(1);
+    dw.SetColumn(u"s_description"_s);
+    frame->ue_insert();
+    EXPECT_EQ(dw.RowCount(), 3);
+    EXPECT_TRUE(dw.GetItemString(3, u"s_misc_ap_code"_s).isNull()) << "appended at the end";
+    EXPECT_EQ(dw.GetRow(), 1);
+    EXPECT_EQ(dw.GetColumnName(), u"s_description"_s);
+
+    // Typed code, blank description, saved while that row is current.
+    dw.SetRow(3);
+    dw.SetItem(3, u"s_misc_ap_code"_s, rt::Value(u"P3"_s));
+    frame->ue_update();
+    EXPECT_EQ(extrasOf(0), QStringList{u"Description"_s});
+    EXPECT_EQ(dw.GetColumnName(), u"s_description"_s);
+}
+
+TEST_F(CodeGrid, TheCustomerTypeCloseQuestionSavesWithoutTheBlankCheck)
+{
+    auto *sheet = open<w_m_customer_type>(u"w_m_customer_type"_s);
+    ASSERT_NE(sheet, nullptr);
+    frame->ue_insert();
+    sheet->dw_1->SetItem(1, u"s_customer_type_code"_s, rt::Value(u"R"_s));
+    user.prompter().answer(1);
+    frame->ue_close();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000002"_s});
+    EXPECT_EQ(scalar(u"SELECT s_customer_type_code || '/' || IFNULL(s_customer_type_name, 'null') "
+                     u"FROM customer_type"_s),
+              u"R/null"_s);
+}
+
+TEST_F(CodeGrid, TheClassCloseQuestionStillRefusesARequiredBlank)
+{
+    auto *sheet = open<w_m_class>(u"w_m_class"_s);
+    ASSERT_NE(sheet, nullptr);
+    frame->ue_insert();
+    sheet->dw_1->SetItem(1, u"s_class_code"_s, rt::Value(u"C1"_s));
+    user.prompter().answer(1);
+    user.prompter().answer(1);
+    frame->ue_close();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000002"_s, u"SYS0000003"_s}));
+    EXPECT_EQ(extrasOf(1), QStringList{u"Class name"_s});
+    EXPECT_FALSE(sheet->isClosing() && sheet->isClosed());
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM class"_s), u"0"_s);
+}
+
+TEST_F(CodeGrid, AnEightyCharacterTitleIsAccepted)
+{
+    auto *sheet = open<w_m_accounts_master>(u"w_m_accounts_master"_s);
+    ASSERT_NE(sheet, nullptr);
+    uo_dw &dw = *sheet->dw_1;
+    EXPECT_EQ(sheet->bar(), nullptr);
+    frame->ue_insert();
+    ASSERT_EQ(dw.GetColumnName(), u"s_account_code"_s);
+    rt::testing::typeText(dw, u"A100"_s);
+    rt::testing::pressKey(dw, Qt::Key_Tab);
+    rt::testing::typeText(dw, QString(85, u't'));
+    frame->ue_update();
+    EXPECT_EQ(scalar(u"SELECT length(s_account_title) FROM accounts"_s), u"80"_s);
+}
+
+} // namespace
