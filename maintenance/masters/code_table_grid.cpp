@@ -29,9 +29,11 @@ CodeTableGrid::CodeTableGrid(CodeTable settings) : m_settings(std::move(settings
 
 long CodeTableGrid::ue_update()
 {
-    if (m_settings.codeLabel.isEmpty())
-        return a_w_maintenance::ue_update();
-    dw_1->uf_update_all();
+    const int saved = m_settings.codeLabel.isEmpty() ? dw_1->uf_update() : dw_1->uf_update_all();
+    // A row another user changed meanwhile was not saved (the message said so): the grid
+    // shows the table as it is stored now.
+    if (saved != 1 && dw_1->store().updateConflicted())
+        dw_1->Retrieve();
     return 0;
 }
 

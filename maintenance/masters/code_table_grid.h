@@ -10,6 +10,9 @@
 // missing code in any other row, and the whole save is rolled back. With no current row left
 // (every row deleted) there is nothing to examine, and the deletions are stored.
 //
+// A save refused because another user changed or deleted one of its rows since it was read
+// shows the table as it is stored now.
+//
 // Closing with unsaved changes asks "SYS0000002" as every grid does; yes saves through the
 // single-control save.
 #include "window/maintenance/a_w_maintenance.h"

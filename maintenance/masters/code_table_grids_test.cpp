@@ -157,6 +157,22 @@ TEST_P(BlankCheckGrid, AnUntouchedNewRowIsNotWrittenWhileAnotherRowIsCurrent)
     EXPECT_EQ(stored(), u"A1=Changed"_s);
 }
 
+TEST_P(BlankCheckGrid, ASaveOverAnotherUsersChangeIsRefusedAndShowsTheTableAsStored)
+{
+    ASSERT_EQ(other->execute(u"UPDATE %1 SET %2 = 'Theirs' WHERE %3 = 'A1'"_s.arg(table(), name(), code())), 0);
+    ASSERT_EQ(other->commit(), 0);
+    dw().SetRow(1);
+    dw().SetItem(1, name(), rt::Value(u"Mine"_s));
+    user.prompter().answer(1);
+    frame->ue_update();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000010"_s});
+    EXPECT_EQ(stored(), u"A1=Theirs,B2=Second"_s);
+    EXPECT_EQ(dw().store().modifiedCount(), 0);
+    const int row = dw().store().findValue(code(), rt::Value(u"A1"_s), 1, dw().RowCount());
+    EXPECT_EQ(dw().GetItemString(row, name()).toString(), u"Theirs"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
 TEST_P(BlankCheckGrid, DeletingEveryRowCanBeSaved)
 {
     while (dw().RowCount() > 0) {

@@ -8,9 +8,6 @@
 #include "utility/outside/w_browse.h"
 #include "window/sheet/sheet_test_fixture.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <memory>
 
 namespace masters::testing {
@@ -62,20 +59,6 @@ protected:
         EXPECT_EQ(other->commit(), 0);
         gs_user_name = previousUser;
         return code;
-    }
-    // A statement the transaction object does not run (a trigger body holds semicolons), on a
-    // plain connection of its own; used to make the database refuse a write.
-    void execRaw(const QString &sql)
-    {
-        const QString name = u"master_sheet_raw"_s;
-        {
-            QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-            raw.setDatabaseName(db.path());
-            ASSERT_TRUE(raw.open()) << qPrintable(raw.lastError().text());
-            QSqlQuery query(raw);
-            ASSERT_TRUE(query.exec(sql)) << qPrintable(query.lastError().text());
-        }
-        QSqlDatabase::removeDatabase(name);
     }
     // The time entries' table belongs to the time-tracking form; the day lists read it, so the
     // tests make it when the binary does not carry it yet.

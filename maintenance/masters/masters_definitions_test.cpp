@@ -143,6 +143,57 @@ TEST_P(MaintenanceDefinition, WritesEveryColumnByItsCodeAndReadsItBack)
     EXPECT_EQ(count.value(0).toInt(), 1);
 }
 
+// Two programs change the same stored row: the later save of the same column is refused rather
+// than overwriting the first, while a change to another column of the row goes through.
+TEST_P(MaintenanceDefinition, ASecondSaveOfTheSameRowFromAnotherProgramIsRefused)
+{
+    const MaintenanceCase &c = GetParam();
+    const QString definition = QString::fromLatin1(c.definition);
+    const QString name = c.columns.at(1);
+    auto seed = open(definition);
+    const int seeded = seed->insertRow(0);
+    for (const QString &column : c.columns)
+        seed->setItem(seeded, column, valueFor(*seed, column, 1));
+    ASSERT_EQ(seed->update(), 1) << qPrintable(seed->lastError());
+    ASSERT_EQ(sqlca().commit(), 0);
+
+    auto otherConnection = db.connectAnother(200);
+    ASSERT_TRUE(otherConnection);
+    const rt::Value code = valueFor(*seed, QString::fromLatin1(c.key), 1);
+    const std::vector<rt::Value> args = c.byCode ? std::vector<rt::Value>{code} : std::vector<rt::Value>{};
+    auto mine = open(definition);
+    auto theirs = open(definition);
+    theirs->setTransaction(otherConnection.get());
+    ASSERT_EQ(mine->retrieve(args), 1);
+    ASSERT_EQ(theirs->retrieve(args), 1);
+
+    theirs->setItem(1, name, valueFor(*theirs, name, 2));
+    ASSERT_EQ(theirs->update(), 1) << qPrintable(theirs->lastError());
+    ASSERT_EQ(otherConnection->commit(), 0);
+
+    mine->setItem(1, name, valueFor(*mine, name, 3));
+    EXPECT_EQ(mine->update(), -1);
+    EXPECT_TRUE(mine->updateConflicted());
+    ASSERT_EQ(sqlca().rollback(), 0);
+    QVariantList stored;
+    ASSERT_EQ(sqlca().selectInto(u"SELECT %1 FROM %2"_s.arg(name, QString::fromLatin1(c.table)),
+                                 {}, stored),
+              0);
+    EXPECT_EQ(stored.value(0).toString(), valueFor(*mine, name, 2).toString()) << "not overwritten";
+
+    if (c.columns.size() > 2) {
+        auto again = open(definition);
+        ASSERT_EQ(again->retrieve(args), 1);
+        const QString another = c.columns.at(2);
+        theirs->setItem(1, another, valueFor(*theirs, another, 4));
+        ASSERT_EQ(theirs->update(), 1);
+        ASSERT_EQ(otherConnection->commit(), 0);
+        again->setItem(1, name, valueFor(*again, name, 5));
+        EXPECT_EQ(again->update(), 1) << "another column's change does not stand in the way";
+        ASSERT_EQ(sqlca().commit(), 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Masters, MaintenanceDefinition, ::testing::ValuesIn(kMaintenance),
                          [](const auto &param) { return std::string(param.param.definition); });
 

@@ -52,8 +52,19 @@ long NumberedMasterForm::ue_insert()
 
 long NumberedMasterForm::ue_update()
 {
-    dw_1->uf_update_all();
+    uf_save();
     return 0;
+}
+
+int NumberedMasterForm::uf_save()
+{
+    const QString code = uf_shown_code();
+    const int saved = dw_1->uf_update_all();
+    // Another user changed or deleted the record since it was read: it was not saved (the
+    // message said so), and the record is shown as it is stored now.
+    if (saved != 1 && dw_1->store().updateConflicted())
+        showStoredAgain(code);
+    return saved;
 }
 
 long NumberedMasterForm::uf_check_record()
@@ -124,7 +135,8 @@ long NumberedMasterForm::ue_delete_row()
 
 void NumberedMasterForm::showStoredAgain(const QString &code)
 {
-    dw_1->Retrieve({rt::Value(code)});
+    if (dw_1->Retrieve({rt::Value(code)}) < 1)
+        rt::triggerEvent(this, "ue_insert");
 }
 
 long NumberedMasterForm::ue_browse()
@@ -182,7 +194,7 @@ long NumberedMasterForm::closequery()
         return 0;
     if (askCoded(u"SYS0000002"_s, 2) != 1)
         return 0;
-    return dw_1->uf_update_all() == 1 ? 0 : 1;
+    return uf_save() == 1 ? 0 : 1;
 }
 
 QString NumberedMasterForm::uf_shown_code() const

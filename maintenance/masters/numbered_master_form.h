@@ -10,6 +10,8 @@
 //    stores it as the form code's last number in the same transaction as the record, so the
 //    code that is stored is never one another user has already saved. The write lock is taken
 //    before the counter is read, so no other program can save a code in between.
+//  - A save refused because another user changed or deleted the record since it was read
+//    shows the record as it is stored now (a new record when it is gone).
 //  - Delete Form asks "SYS0000008"; a delete that fails is rolled back and the stored record is
 //    shown again.
 //  - Browse (F1) shows the form's pick list and reads the chosen record by its code.
@@ -65,6 +67,8 @@ public:
     long ue_browse() override;
     long ue_close() override;
 
+    // Save with the checks and the final code: 1 saved, 0 refused by the checks, -1 failed.
+    int uf_save();
     // dw_1's ue_validate: 0 lets the save go on, 1 stops it.
     virtual long uf_check_record();
     // The code of the record shown ("" when there is none).

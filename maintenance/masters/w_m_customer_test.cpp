@@ -3,6 +3,7 @@
 #include "core/message.h"
 #include "maintenance/masters/master_sheet_test_fixture.h"
 #include "testing/data_window_driver.h"
+#include "testing/fault_injection.h"
 #include "ui/picture.h"
 #include "utility/outside/str_pass.h"
 #include "utility/outside/uo_easy_bar.h"
@@ -219,12 +220,15 @@ TEST_F(CustomerForm, AFailedDeleteIsRolledBackAndTheRecordStays)
 {
     fill();
     frame->ue_update();
-    execRaw(u"CREATE TRIGGER keep_customers BEFORE DELETE ON customer "
-            u"BEGIN SELECT RAISE(ABORT, 'customer in use'); END"_s);
     dw().SetItem(1, u"s_customer_name"_s, rt::Value(u"Unsaved"_s));
     user.prompter().answer(1);
     user.prompter().answer(1);
-    frame->ue_delete_row();
+    {
+        rt::testing::FaultInjection refused(sqlca, 1);
+        frame->ue_delete_row();
+        EXPECT_TRUE(refused.fired());
+        EXPECT_TRUE(refused.failedStatement().startsWith(u"DELETE"_s)) << qPrintable(refused.failedStatement());
+    }
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000008"_s, u"SYS0000010"_s}));
     EXPECT_FALSE(sqlca.inTransaction()) << "no half delete waits for a later COMMIT";
     EXPECT_EQ(customers(), u"CUS0000001=Ann"_s);
@@ -232,6 +236,54 @@ TEST_F(CustomerForm, AFailedDeleteIsRolledBackAndTheRecordStays)
     EXPECT_EQ(shown(u"s_customer_name"_s), u"Ann"_s) << "the stored record is shown again";
     EXPECT_EQ(status(), rt::RowStatus::NotModified);
     EXPECT_EQ(dw().store().deletedCount(), 0);
+}
+
+// Two users edit the same customer: the later save is refused, never overwrites the first,
+// and the form then shows the customer as stored.
+TEST_F(CustomerForm, ASaveOverAnotherUsersChangeIsRefusedAndShowsTheStoredRecord)
+{
+    fill();
+    frame->ue_update();
+    ASSERT_EQ(customers(), u"CUS0000001=Ann"_s);
+    ASSERT_EQ(other->execute(u"UPDATE customer SET s_customer_name = 'Annie' "
+                             u"WHERE s_customer_code = 'CUS0000001'"_s),
+              0);
+    ASSERT_EQ(other->commit(), 0);
+
+    dw().SetItem(1, u"s_customer_name"_s, rt::Value(u"Anna"_s));
+    user.prompter().answer(1);
+    frame->ue_update();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000010"_s});
+    EXPECT_EQ(customers(), u"CUS0000001=Annie"_s);
+    EXPECT_EQ(shown(u"s_customer_name"_s), u"Annie"_s);
+    EXPECT_EQ(status(), rt::RowStatus::NotModified);
+    EXPECT_FALSE(sqlca.inTransaction());
+
+    // A change to another field of a customer someone else changed meanwhile goes through.
+    ASSERT_EQ(other->execute(u"UPDATE customer SET s_tel_no = '555' "
+                             u"WHERE s_customer_code = 'CUS0000001'"_s),
+              0);
+    ASSERT_EQ(other->commit(), 0);
+    dw().SetItem(1, u"s_address_1"_s, rt::Value(u"Main St"_s));
+    frame->ue_update();
+    EXPECT_EQ(askedCodes().size(), 1);
+    EXPECT_EQ(scalar(u"SELECT s_customer_name || '/' || s_address_1 || '/' || s_tel_no FROM customer"_s),
+              u"Annie/Main St/555"_s);
+}
+
+TEST_F(CustomerForm, DeletingACustomerAnotherUserDeletedStartsANewRecord)
+{
+    fill();
+    frame->ue_update();
+    ASSERT_EQ(other->execute(u"DELETE FROM customer"_s), 0);
+    ASSERT_EQ(other->commit(), 0);
+    user.prompter().answer(1);
+    user.prompter().answer(1);
+    frame->ue_delete_row();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000008"_s, u"SYS0000010"_s}));
+    EXPECT_EQ(status(), rt::RowStatus::NewModified);
+    EXPECT_EQ(shown(u"s_customer_code"_s), u"CUS0000002"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
 }
 
 TEST_F(CustomerForm, BrowseShowsThePickedCustomer)
