@@ -23,7 +23,9 @@ int askCoded(const QString &code, int buttons, const QString &extra)
 {
     if (!gnv_misc)
         return 0;
-    return extra.isNull() ? gnv_misc->msgbox(code, buttons) : gnv_misc->msgbox(code, buttons, extra);
+    if (extra.isNull())
+        return gnv_misc->msgbox(code, buttons);
+    return gnv_misc->msgbox(code, buttons, extra);
 }
 
 } // namespace masters

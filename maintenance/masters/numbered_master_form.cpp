@@ -117,7 +117,8 @@ long NumberedMasterForm::ue_delete_row()
         return 0;
     if (askCoded(u"SYS0000008"_s, 2, m_settings.deleteText) != 1)
         return 0;
-    const bool stored = *status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified;
+    const bool stored = *status == rt::RowStatus::NotModified
+                        || *status == rt::RowStatus::DataModified;
     const QString code = dw_1->GetItemString(row, m_settings.keyColumn).toString();
     sqlca.setAutoCommit(false);
     gridex::UnitOfWork work(sqlca);
@@ -130,6 +131,8 @@ long NumberedMasterForm::ue_delete_row()
     work.rollback();
     if (stored)
         showStoredAgain(code);
+    else
+        rt::triggerEvent(this, "ue_insert");
     return 0;
 }
 
