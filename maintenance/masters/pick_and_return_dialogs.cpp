@@ -19,10 +19,16 @@ void makeDialog(masters::NumberedMasterForm &form)
     rt::setScript(form.dw_1, "rbuttondown", [](const rt::EventArgs &) -> long { return 0; });
 }
 
-// After the form's own close step: the shown record's code goes back to the opener.
+// After the form's own close step: the code of the record shown goes back to the opener when
+// that record is stored, so the opener never looks up a code no record has; "" otherwise.
 long returnShownCode(masters::NumberedMasterForm &form)
 {
-    rt::CloseWithReturn(&form, form.uf_shown_code());
+    const int row = form.dw_1->GetRow();
+    const auto status = form.dw_1->store().getItemStatus(row, 0);
+    const bool stored = row > 0 && status
+                        && (*status == rt::RowStatus::NotModified
+                            || *status == rt::RowStatus::DataModified);
+    rt::CloseWithReturn(&form, stored ? form.uf_shown_code() : u""_s);
     return 0;
 }
 

@@ -57,14 +57,14 @@ protected:
     }
 };
 
-TEST_F(PickAndReturn, CustomerDialogClosedAtOnceReturnsItsProposalWithoutAQuestion)
+TEST_F(PickAndReturn, CustomerDialogClosedAtOnceReturnsNothingWithoutAQuestion)
 {
     const QString code = openDialog(u"w_m_customer_with_return"_s,
                                     [](masters::NumberedMasterForm &d) {
                                         EXPECT_EQ(d.Title(), u"Customer Master File"_s);
                                         d.Close();
                                     });
-    EXPECT_EQ(code, u"CUS0000001"_s);
+    EXPECT_EQ(code, u""_s) << "the proposal names no customer";
     EXPECT_TRUE(askedCodes().isEmpty());
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM customer"_s), u"0"_s);
     EXPECT_EQ(numbering(u"CUS"_s, u"c_locked"_s), u"N"_s) << "its lock is freed as the form frees it";
@@ -95,10 +95,22 @@ TEST_F(PickAndReturn, SupplierAndItemDialogsAskTheirCloseQuestionFirst)
         user.prompter().answer(2);
         const QString code =
             openDialog(className, [](masters::NumberedMasterForm &d) { d.Close(); });
-        EXPECT_EQ(code, className.contains(u"supplier"_s) ? u"SUP0000001"_s : u"ITM0000001"_s)
-            << "the unsaved proposal";
+        EXPECT_EQ(code, u""_s) << "not saved: nothing to fill in";
     }
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000002"_s, u"SYS0000002"_s}));
+
+    // Yes saves through the close question, and the saved item's code comes back.
+    user.prompter().answer(1);
+    const QString saved = openDialog(u"w_m_item_master_with_return"_s, [](masters::NumberedMasterForm &d) {
+        d.dw_1->SetItem(1, u"s_item_name"_s, rt::Value(u"Hammer"_s));
+        d.dw_1->SetItem(1, u"s_type_code"_s, rt::Value(u"T1"_s));
+        d.dw_1->SetItem(1, u"s_class_code"_s, rt::Value(u"C1"_s));
+        d.dw_1->SetItem(1, u"s_unit"_s, rt::Value(u"pc"_s));
+        d.Close();
+    });
+    EXPECT_EQ(saved, u"ITM0000001"_s);
+    EXPECT_EQ(scalar(u"SELECT s_item_name FROM item_master WHERE s_item_code = 'ITM0000001'"_s),
+              u"Hammer"_s);
 }
 
 TEST_F(PickAndReturn, ItemDialogReturnsAPickedItem)

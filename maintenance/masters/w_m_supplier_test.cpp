@@ -89,6 +89,22 @@ TEST_F(SupplierForm, AStoredSuppliersCodeCannotBeChanged)
     EXPECT_EQ(numbering(u"SUP"_s, u"s_last_tran_no"_s), QString()) << "no code drawn";
 }
 
+// A code is a bound value wherever it goes: quotes and wildcards in it are just characters.
+TEST_F(SupplierForm, ACodeWithQuotesAndWildcardsIsReadAsItIs)
+{
+    exec({u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES "
+          u"('O''B%_1', 'Quoted'), ('OXB1', 'Other')"_s});
+    user.modal().on(u"w_browse"_s, [](rt::Window &w) { masters::testing::pick(w, u"O'B%_1"_s); });
+    frame->ue_browse();
+    ASSERT_EQ(dw().RowCount(), 1);
+    EXPECT_EQ(shown(u"s_supplier_name"_s), u"Quoted"_s);
+    dw().SetItem(1, u"s_tel_no"_s, rt::Value(u"555"_s));
+    frame->ue_update();
+    EXPECT_EQ(scalar(u"SELECT group_concat(s_supplier_code || '=' || IFNULL(s_tel_no, '-'), ',') "
+                     u"FROM (SELECT * FROM supplier ORDER BY s_supplier_name)"_s),
+              u"OXB1=-,O'B%_1=555"_s);
+}
+
 TEST_F(SupplierForm, SavingThroughTheCloseQuestionNumbersAsSaveDoes)
 {
     EXPECT_EQ(otherUserSaves(u"SUP"_s, kInsertSupplier), u"SUP0000001"_s);
