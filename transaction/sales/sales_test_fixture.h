@@ -28,18 +28,6 @@ namespace sales::testing {
 
 using namespace Qt::StringLiterals;
 
-// The customer pick list the form's search opens, for test binaries that do not carry the
-// master files' own.
-inline const QByteArray CustomerBrowseStandIn = R"json({
-  "name": "dw_customer_browse", "presentation": "grid",
-  "sql": "SELECT s_customer_code, s_customer_name FROM customer ORDER BY s_customer_code",
-  "columns": [
-    { "name": "s_customer_code", "dbName": "customer.s_customer_code", "type": "char(10)", "heading": "Code", "x": 10, "width": 300 },
-    { "name": "s_customer_name", "dbName": "customer.s_customer_name", "type": "char(80)", "heading": "Name", "x": 320, "width": 800 }
-  ],
-  "bands": { "header": 80, "detail": 76 }
-})json";
-
 class SalesFixture : public window::testing::SheetFixture
 {
 protected:
@@ -47,8 +35,6 @@ protected:
     {
         SheetFixture::SetUp();
         writeFile(u"app.ini"_s, "[system]\nwalkincust=WALKIN\ndefaultloc=MAIN\n");
-        if (!rt::DefinitionRegistry::find(u"dw_customer_browse"_s))
-            define(CustomerBrowseStandIn);
         exec({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost,"
               " d_current_selling_price, d_stock_on_hand) VALUES"
               " ('I1', 'Nails 2in', 'box', 0.30, 0.50, 0), ('I2', 'Bolt''s 50% off', 'pc', 1.10, 2.50, 0),"
