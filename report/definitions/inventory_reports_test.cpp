@@ -182,3 +182,25 @@ TEST_F(InventoryReports, SummaryPrintsOneLinePerItemWithMovements)
 }
 
 } // namespace
+
+// The plain movement list: one item only, whole days on both ends, oldest first and incoming
+// before outgoing at the same moment.
+TEST_F(InventoryReports, MovementListReadsOneItemOverWholeDays)
+{
+    movement(u"SYS0000001"_s, 1, u"ITM1"_s, u"2024-02-29 23:59:00"_s, u"R0"_s, u"RCV"_s, u"I"_s, u"50"_s);
+    movement(u"SYS0000003"_s, 1, u"ITM1"_s, u"2024-03-01 00:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"4"_s);
+    movement(u"SYS0000002"_s, 1, u"ITM1"_s, u"2024-03-01 00:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"20"_s);
+    movement(u"SYS0000004"_s, 1, u"ITM2"_s, u"2024-03-02 10:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"99"_s);
+    movement(u"SYS0000005"_s, 1, u"ITM1"_s, u"2024-03-31 23:30:00"_s, u"I1"_s, u"ISS"_s, u"O"_s, u"5"_s);
+    movement(u"SYS0000006"_s, 1, u"ITM1"_s, u"2024-04-01 00:00:00"_s, u"S2"_s, u"SAL"_s, u"O"_s, u"1"_s);
+
+    rt::DataStore list;
+    list.setDataObject(u"dw_report"_s);
+    list.setTransaction(&sqlca);
+    ASSERT_EQ(list.retrieve({rt::Value(u"ITM1"_s), rt::Value(day(3, 1, 15)), rt::Value(day(3, 31, 8))}), 3);
+    QStringList refs;
+    for (int row = 1; row <= list.rowCount(); ++row)
+        refs << list.getItemString(row, u"s_ref_tran_no"_s).toString();
+    EXPECT_EQ(refs, (QStringList{u"R1"_s, u"S1"_s, u"I1"_s}));
+    EXPECT_EQ(list.getItemString(3, u"c_in_out"_s).toString(), u"O"_s);
+}

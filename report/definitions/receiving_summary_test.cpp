@@ -6,8 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The supplier delivery header is written by the deliveries form, which this build does not
-// hold yet: the fixture's own table stands in for it (see reporttest::MissingHeaders).
 class ReceivingSummary : public reporttest::ReportTest
 {
 protected:

@@ -4,8 +4,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The sales tables are written by the sales form, which this build does not hold yet: the
-// fixture's own tables stand in for them (see reporttest::MissingHeaders).
 class SalesReports : public reporttest::ReportTest
 {
 protected:

@@ -20,7 +20,6 @@ protected:
     void SetUp() override
     {
         SheetFixture::SetUp();
-        exec(reporttest::MissingHeaders);
         exec({u"INSERT INTO class (s_class_code, s_class_name) VALUES ('A', 'Peripherals'), ('B', 'Accessories')"_s});
     }
     void TearDown() override

@@ -23,7 +23,6 @@ protected:
     void SetUp() override
     {
         SheetFixture::SetUp();
-        exec(reporttest::MissingHeaders);
         // The item pick list lists only items whose type and class are on file.
         exec({u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T', 'Tools')"_s,
               u"INSERT INTO class (s_class_code, s_class_name) VALUES ('C', 'General')"_s,

@@ -26,19 +26,6 @@ namespace reporttest {
 
 using namespace Qt::StringLiterals;
 
-// The tables of the sales and supplier delivery forms, which are not part of this build yet; a
-// schema that is present already wins (IF NOT EXISTS).
-inline const QStringList MissingHeaders = {
-    u"CREATE TABLE IF NOT EXISTS sales_entry_hdr (s_tran_no TEXT COLLATE NOCASE PRIMARY KEY,"
-    " dt_date TEXT, s_customer_code TEXT COLLATE NOCASE, c_status TEXT COLLATE NOCASE)"_s,
-    u"CREATE TABLE IF NOT EXISTS sales_entry_dtl (s_tran_no TEXT COLLATE NOCASE NOT NULL,"
-    " c_sale_type TEXT COLLATE NOCASE NOT NULL, s_product_code TEXT COLLATE NOCASE NOT NULL,"
-    " s_description TEXT COLLATE NOCASE, d_qty NUMERIC, d_selling_price NUMERIC, d_amount NUMERIC,"
-    " PRIMARY KEY (s_tran_no, c_sale_type, s_product_code))"_s,
-    u"CREATE TABLE IF NOT EXISTS supplier_delivery_hdr (s_tran_no TEXT COLLATE NOCASE PRIMARY KEY,"
-    " dt_date TEXT, s_supplier_code TEXT COLLATE NOCASE)"_s,
-};
-
 class ReportTest : public ::testing::Test
 {
 protected:
@@ -49,7 +36,6 @@ protected:
         sqlca.Database = db.path();
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         gnv_misc = std::make_unique<nv_misc>(sqlca, nv_misc::PasswordCost::Minimum);
-        given(MissingHeaders);
     }
     void TearDown() override
     {
