@@ -21,8 +21,10 @@ const QString To = u"dt_date_to"_s;
 date_range_sheet::date_range_sheet(const QString &form, const QString &title, const QString &report)
     : report_sheet(form, title), uo_1(new uo_easy_bar_print(u"uo_1"_s, this)), m_report(report)
 {
-    dw_1->place(55, 60, 1810, 400);
-    gb_1->place(27, 0, 1865, 480);
+    // The print bar sits above the parameters, as the bar of every master sheet does.
+    uo_1->place(27, 16, 1865, 120);
+    gb_1->place(27, 148, 1865, 480);
+    dw_1->place(55, 196, 1810, 400);
 }
 
 void date_range_sheet::uf_insert_defaults()
