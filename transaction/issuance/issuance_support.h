@@ -5,6 +5,8 @@
 #include "core/decimal.h"
 #include "core/value.h"
 
+#include "utility/outside/pick_code.h"
+
 #include <QString>
 
 class uo_dw;
@@ -14,12 +16,9 @@ class Window;
 
 namespace issuance {
 
-// Opens w_browse over `list` with `column` as its key and returns the chosen key; "" when
-// nothing was chosen or the list could not be opened.
-QString browse(rt::Window &parent, const QString &list, const QString &column);
-// Opens an add-a-record dialog without a parameter and returns the code it gives back; ""
-// when it gives none (or cannot be opened).
-QString openForCode(rt::Window &parent, const QString &className);
+// The pick list and the add-a-record dialogs (utility/outside/pick_code.h).
+using pick::browse;
+using pick::openForCode;
 
 // A customer's name by code: SQLCode 0 found, 100 not found, -1 database error.
 struct Customer

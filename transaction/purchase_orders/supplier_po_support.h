@@ -4,6 +4,8 @@
 // and reading an item's text.
 #include "core/value.h"
 
+#include "utility/outside/pick_code.h"
+
 #include <QString>
 
 class uo_dw;
@@ -13,12 +15,9 @@ class Window;
 
 namespace purchase_orders {
 
-// Opens w_browse over `list` with `column` as its key and returns the chosen key; "" when
-// nothing was chosen or the list could not be opened.
-QString browse(rt::Window &parent, const QString &list, const QString &column);
-// Opens an add-a-record dialog without a parameter and returns the code it gives back; ""
-// when it gives none (or cannot be opened).
-QString openForCode(rt::Window &parent, const QString &className);
+// The pick list and the add-a-record dialogs (utility/outside/pick_code.h).
+using pick::browse;
+using pick::openForCode;
 
 // A master row read by code: sqlCode 0 found, 100 not found, -1 database error; the values
 // start empty and stay empty unless found.

@@ -16,6 +16,7 @@
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "utility/outside/str_pass.h"
+#include "utility/outside/pick_code.h"
 #include "utility/outside/str_pass_rpt.h"
 #include "utility/outside/uo_easy_bar_print.h"
 #include "utility/outside/w_print_preview.h"
@@ -220,13 +221,12 @@ long w_sales_entry::ue_button_clicked(const QString &a_s_button_name)
 {
     if (dw_2->Describe(u"s_customer_code.edit.displayonly"_s) != u"no")
         return 0;
-    if (a_s_button_name != u"p_search_s_customer_code")
-        return 0;
-    QPointer<rt::Window> browse;
-    rt::OpenWithParm(browse, QVariant::fromValue(str_pass{u"dw_customer_browse"_s, u"s_customer_code"_s, {}, {}}),
-                     u"w_browse"_s, this);
-    const QString code = rt::message().StringParm;
-    if (code.isEmpty())
+    QString code;
+    if (a_s_button_name == u"p_search_s_customer_code")
+        code = pick::browse(*this, u"dw_customer_browse"_s, u"s_customer_code"_s);
+    else if (a_s_button_name == u"p_search_new_customer_code")
+        code = pick::openForCode(*this, u"w_m_customer_with_return"_s);
+    if (code.trimmed().isEmpty())
         return 0;
     QVariantList found;
     const int result = sqlca.selectInto(u"SELECT s_customer_name FROM customer WHERE s_customer_code = ?"_s,
@@ -236,6 +236,9 @@ long w_sales_entry::ue_button_clicked(const QString &a_s_button_name)
             gnv_misc->msgbox(u"SYS0000001"_s);
         return 0;
     }
+    // The add dialog answers with the code of a record it never saved as well: that one is not taken.
+    if (result != 0 && a_s_button_name == u"p_search_new_customer_code")
+        return 0;
     const int row = int(dw_2->i_l_clicked_row > 0 ? dw_2->i_l_clicked_row : 1);
     dw_2->SetItem(row, u"s_customer_code"_s, code);
     dw_2->SetItem(row, u"s_customer_name"_s, result == 0 ? found.value(0).toString() : QString());

@@ -6,6 +6,8 @@
 #include "ui/text_controls.h"
 #include "utility/misc/app_globals.h"
 #include "utility/outside/w_print_preview.h"
+#include "window/free_form/a_w_free_form.h"
+#include "window/free_form/free_form_control.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -160,6 +162,36 @@ TEST_F(SalesForm, TheCustomerSearchTakesAPickedCustomerAndItsName)
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_s_customer_code"_s, 1));
     EXPECT_EQ(header("s_customer_code"), u"C1"_s) << "a code no longer on file is still taken";
     EXPECT_EQ(header("s_customer_name"), QString());
+    EXPECT_EQ(user.problems(), QString());
+}
+
+// The cashier adds a customer without leaving the sale: the customer form's add dialog numbers
+// and stores the record, and the sale takes its code and name; a dialog closed without saving
+// leaves the sale's customer alone.
+TEST_F(SalesForm, ACustomerAddedOnTheFlyIsTakenOnceStored)
+{
+    exec({u"INSERT INTO customer_type (s_customer_type_code, s_customer_type_name) VALUES ('RT', 'Retail')"_s});
+    open();
+    user.modal().on(u"w_m_customer_with_return"_s, [](rt::Window &w) {
+        auto &dialog = dynamic_cast<a_w_free_form &>(w);
+        dialog.dw_1->SetItem(1, u"s_customer_name"_s, rt::Value(u"Lara Santos"_s));
+        dialog.dw_1->SetItem(1, u"s_customer_type_code"_s, rt::Value(u"RT"_s));
+        rt::triggerEvent(&dialog, "ue_update");
+        dialog.Close();
+    });
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_customer_code"_s, 1));
+    rt::Yield();
+    EXPECT_EQ(header("s_customer_code"), u"CUS0000001"_s);
+    EXPECT_EQ(header("s_customer_name"), u"Lara Santos"_s);
+    EXPECT_EQ(scalar(u"SELECT s_customer_name FROM customer WHERE s_customer_code = 'CUS0000001'"_s),
+              u"Lara Santos"_s);
+
+    // Opened and closed again without saving: the sale keeps its customer.
+    user.modal().on(u"w_m_customer_with_return"_s, [](rt::Window &w) { w.Close(); });
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_customer_code"_s, 1));
+    rt::Yield();
+    EXPECT_EQ(header("s_customer_code"), u"CUS0000001"_s);
+    EXPECT_EQ(header("s_customer_name"), u"Lara Santos"_s);
     EXPECT_EQ(user.problems(), QString());
 }
 
