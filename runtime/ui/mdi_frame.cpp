@@ -9,9 +9,11 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 namespace rt {
 
@@ -116,6 +118,7 @@ void MdiFrame::showSheet(Window *sheet)
     sheet->show();
     sheet->bringToTop();
     syncActiveSheet();
+    m_resumeSheet = sheet;
 }
 
 void MdiFrame::syncActiveSheet()
@@ -139,6 +142,23 @@ void MdiFrame::syncActiveSheet()
     presentMenu(m_activeSheet && m_activeSheet->menu() ? m_activeSheet->menu() : own);
 }
 
+// After a message box or another program, the area may hand the activation to a minimized
+// sheet (the Form Explorer, typically): its menu would replace that of the sheet the user was
+// typing in. The user goes on in the sheet they left instead.
+void MdiFrame::resumeSheet()
+{
+    const QPointer<Window> sheet = std::exchange(m_resumeSheet, nullptr);
+    if (!isActiveWindow() || !sheet || sheet->isShuttingDown())
+        return;
+    auto *wanted = qobject_cast<QMdiSubWindow *>(sheet->container());
+    QMdiSubWindow *current = m_area->currentSubWindow();
+    if (!wanted || wanted == current || !wanted->isVisible() || wanted->isMinimized())
+        return;
+    if (current && !current->isMinimized())
+        return; // a sheet the user chose on the way back
+    m_area->setActiveSubWindow(wanted);
+}
+
 void MdiFrame::presentMenu(Menu *menu)
 {
     m_presented = menu;
@@ -148,10 +168,14 @@ void MdiFrame::presentMenu(Menu *menu)
 void MdiFrame::activationChanged(bool active)
 {
     if (active) {
+        // The area chooses a sheet of its own when the frame is activated again, after this
+        // has run; the choice is looked at once the activation has settled.
+        QTimer::singleShot(0, this, &MdiFrame::resumeSheet);
         Window::activationChanged(true);
         if (m_activeSheet)
             triggerEvent(m_activeSheet, "activate");
     } else {
+        m_resumeSheet = m_activeSheet;
         if (m_activeSheet)
             triggerEvent(m_activeSheet, "deactivate");
         Window::activationChanged(false);

@@ -59,6 +59,7 @@ protected:
 
 private:
     void syncActiveSheet();
+    void resumeSheet();
     void presentMenu(Menu *menu);
     QPoint cascadePosition() const;
     static Window *sheetOf(QMdiSubWindow *subWindow);
@@ -69,6 +70,7 @@ private:
     QStatusBar *m_statusBar;
     MenuPresenter *m_presenter;
     QPointer<Window> m_activeSheet;
+    QPointer<Window> m_resumeSheet; // the sheet to go on with when the frame is active again
     QPointer<Menu> m_presented;
 };
 

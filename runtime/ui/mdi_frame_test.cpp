@@ -136,6 +136,34 @@ TEST_F(MdiFrameTest, ActiveSheetFollowsTheFramesOwnActivation)
               "activate frame, activate A, deactivate A, deactivate frame");
 }
 
+// A message box takes the activation from the frame; when it comes back, the area may offer a
+// minimized sheet instead of the one the user was typing in. The user's sheet stays active,
+// with its menu; a sheet the user brought up on the way back keeps its place.
+TEST_F(MdiFrameTest, TheFrameComingBackGoesOnWithTheSheetTheUserLeft)
+{
+    w_frame_sheet *explorer = open(u"Explorer"_s);
+    w_frame_sheet *a = open(u"A"_s, true);
+    w_frame_sheet *b = open(u"B"_s, true);
+    explorer->container()->showMinimized();
+    a->bringToTop();
+    QApplication::setActiveWindow(frame);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(frame->GetActiveSheet(), a);
+
+    QApplication::setActiveWindow(nullptr);
+    frame->mdiArea()->setActiveSubWindow(static_cast<QMdiSubWindow *>(explorer->container()));
+    QApplication::setActiveWindow(frame);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->GetActiveSheet(), a);
+    EXPECT_EQ(frame->presentedMenu(), a->menu());
+
+    QApplication::setActiveWindow(nullptr);
+    QApplication::setActiveWindow(frame);
+    b->bringToTop();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frame->GetActiveSheet(), b) << "the user's own choice is left alone";
+}
+
 TEST_F(MdiFrameTest, MenuBarShowsTheActiveSheetsMenuOrTheFramesOwn)
 {
     rt::Menu *own = frame->menu();
