@@ -147,6 +147,28 @@ TEST_F(DeliveryPosting, EarlierDeliveriesCountOnlyForTheirOwnOrder)
     EXPECT_EQ(layersOf(u"SDR0000002"_s), 1);
     EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s), u"27"_s);
     EXPECT_EQ(books(), QStringList());
+
+    // Two more against the first order are one too many: the excess counts that order only.
+    deliverAndPost(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"2"_s, u"1.5"_s}});
+    EXPECT_EQ(askedCodes().last(), u"SYS0000041"_s);
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"1.00"_s, u"Nails 2in"_s}));
+    EXPECT_EQ(layersOf(u"SDR0000003"_s), 0);
+    EXPECT_EQ(books(), QStringList());
+}
+
+// A posted delivery is never saved again, whatever a script left in its items.
+TEST_F(DeliveryPosting, APostedDeliveryIsNotSavedAgain)
+{
+    storeDelivery(u"SDR0000007"_s, u"CL"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"4"_s, u"2.5"_s}});
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    const QStringList before = stored() + rows(u"SELECT * FROM supplier_delivery_dtl"_s);
+    sheet->dw_2->SetItem(1, u"s_remarks"_s, u"changed"_s);
+    sheet->dw_1->SetItem(1, u"d_dr_qty"_s, u"9"_s);
+    EXPECT_EQ(sheet->ue_update(), 0);
+    rt::Yield();
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(stored() + rows(u"SELECT * FROM supplier_delivery_dtl"_s), before);
 }
 
 TEST_F(DeliveryPosting, ANoToThePostingQuestionWritesNothing)

@@ -337,5 +337,48 @@ TEST_F(EarlierDeliveryForm, DeletingALineKeepsTheTotalAndTalliesInStepUnlessSwit
     EXPECT_EQ(form->dw_4->RowCount(), 2);
 }
 
+// A click on a grid of at most one line adds a spare line, and the tallies are brought in
+// step after the click.
+TEST_F(EarlierDeliveryForm, AClickKeepsASpareLineAndBringsTheTalliesInStep)
+{
+    open();
+    ASSERT_EQ(form->dw_1->RowCount(), 1);
+    form->dw_1->SetItem(1, u"s_item_code"_s, u"GLUE"_s);
+    form->dw_4->SetItem(1, u"s_item_code"_s, u"NAIL"_s);
+    form->dw_5->Reset();
+    form->dw_1_clicked(10, 10, 1, u"d_dr_qty"_s);
+    EXPECT_EQ(form->dw_1->RowCount(), 2);
+    EXPECT_EQ(form->dw_5->RowCount(), 1);
+    EXPECT_EQ(form->dw_4->RowCount(), 1) << "the tally step runs after the click";
+    rt::Yield();
+    EXPECT_EQ(form->dw_4->RowCount(), 2);
+    EXPECT_EQ(form->dw_5->RowCount(), 2);
+
+    form->dw_1_clicked(10, 10, 1, u"d_dr_qty"_s);
+    EXPECT_EQ(form->dw_1->RowCount(), 2) << "two lines: no spare added";
+}
+
+TEST_F(EarlierDeliveryForm, F1OnTheOrderNumberPicksAnOrderAndF1InTheLinesSilencesTheAlerts)
+{
+    open();
+    QStringList opened;
+    user.modal().on(u"w_browse"_s, [&](rt::Window &w) {
+        opened << qobject_cast<w_browse *>(&w)->dw_1->DataObject();
+        w.Close();
+    });
+    form->dw_2->SetFocus();
+    form->dw_2->SetColumn(u"s_ref_po_no"_s);
+    rt::testing::pressKey(*form->dw_2, Qt::Key_F1);
+    rt::Yield();
+    EXPECT_EQ(opened, (QStringList{u"dw_browse_supplier_po"_s, u"dw_browse_supplier_delivery"_s}))
+        << "the pick at once, then the control's own browse";
+    EXPECT_EQ(form->i_switch, 0);
+
+    form->dw_1->SetFocus();
+    rt::testing::pressKey(*form->dw_1, Qt::Key_F1);
+    rt::Yield();
+    EXPECT_EQ(form->i_switch, 3);
+}
+
 } // namespace
 } // namespace deliverytest
