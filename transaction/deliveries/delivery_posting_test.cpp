@@ -156,6 +156,24 @@ TEST_F(DeliveryPosting, EarlierDeliveriesCountOnlyForTheirOwnOrder)
     EXPECT_EQ(books(), QStringList());
 }
 
+// The save at the end of a posting still validates; when it refuses, the stock and balance
+// the posting had raised go with everything else.
+TEST_F(DeliveryPosting, APostingRefusedByTheValidationLeavesNothingPending)
+{
+    storeDelivery(u"SDR0000007"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"4"_s, u"0"_s}});
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    const QStringList before = stored();
+    for (int i = 0; i < 5; ++i)
+        user.prompter().answer(1);
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000011"_s}));
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Unit cost"_s});
+    EXPECT_EQ(stored(), before);
+    expectBackAtOpen();
+}
+
 // A posted delivery is never saved again, whatever a script left in its items.
 TEST_F(DeliveryPosting, APostedDeliveryIsNotSavedAgain)
 {

@@ -337,6 +337,30 @@ TEST_F(EarlierDeliveryForm, DeletingALineKeepsTheTotalAndTalliesInStepUnlessSwit
     EXPECT_EQ(form->dw_4->RowCount(), 2);
 }
 
+// The save at the end of a posting still checks the lines; when it refuses, the stock and
+// balance the posting had raised go with everything else.
+TEST_F(EarlierDeliveryForm, APostingRefusedByTheLineChecksLeavesNothingPending)
+{
+    storeDelivery(u"SDR0000007"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"12"_s, u"1.5"_s}});
+    open();
+    form->ue_retrieve(u"SDR0000007"_s);
+    const QStringList before = rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s)
+                               + rows(u"SELECT d_balance FROM supplier ORDER BY 1"_s);
+    for (int i = 0; i < 5; ++i)
+        user.prompter().answer(1);
+    form->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000018"_s}));
+    EXPECT_FALSE(sqlca.inTransaction()) << "no raise left for a later commit";
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s)
+                  + rows(u"SELECT d_balance FROM supplier ORDER BY 1"_s),
+              before);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory"_s), u"0"_s);
+    EXPECT_EQ(header(u"c_status"_s), u"OP"_s);
+    EXPECT_EQ(form->dw_inv->RowCount(), 0);
+    EXPECT_EQ(form->dw_accounts_payable->RowCount(), 0);
+}
+
 // A click on a grid of at most one line adds a spare line, and the tallies are brought in
 // step after the click.
 TEST_F(EarlierDeliveryForm, AClickKeepsASpareLineAndBringsTheTalliesInStep)
