@@ -1,34 +1,17 @@
 #include "transaction/deliveries/order_pick.h"
 
 #include "core/ini_file.h"
-#include "core/message.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
-#include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
-
-#include <QPointer>
+#include "utility/outside/pick_code.h"
 
 using namespace Qt::StringLiterals;
 
 namespace deliveries {
 
 namespace {
-
-QString chooseOrder(rt::Window &form)
-{
-    str_pass parm;
-    parm.s_param1 = u"dw_browse_supplier_po"_s;
-    parm.s_param2 = u"s_tran_no"_s;
-    // The message object may still hold an earlier window's answer.
-    rt::message().clear();
-    QPointer<rt::Window> lookup;
-    if (rt::OpenWithParm(lookup, QVariant::fromValue(parm), u"w_browse"_s, &form) == -1)
-        return {};
-    return rt::message().StringParm;
-}
 
 bool locked(const QString &attribute)
 {
@@ -53,7 +36,7 @@ bool orderPickAllowed(const uo_dw &header)
 bool pickOrder(rt::Window &form, uo_dw &header, uo_dw &lines, uo_dw &orderLines,
                const std::function<void()> &afterLine)
 {
-    const QString chosen = chooseOrder(form);
+    const QString chosen = pick::browse(form, u"dw_browse_supplier_po"_s, u"s_tran_no"_s);
     if (chosen.isEmpty())
         return false;
 

@@ -1,7 +1,6 @@
 #include "transaction/deliveries/w_supplier_delivery_bak.h"
 
 #include "core/events.h"
-#include "core/message.h"
 #include "corvane/posting/ledger_controls.h"
 #include "corvane/posting/master_updaters.h"
 #include "gridex/control/uo_dw.h"
@@ -9,13 +8,10 @@
 #include "ui/class_registry.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
+#include "utility/outside/pick_code.h"
 #include "window/header_detail/header_detail_controls.h"
-
-#include <QPointer>
 
 using namespace Qt::StringLiterals;
 
@@ -188,14 +184,7 @@ void w_supplier_delivery_bak::uf_enable_form(bool a_b_value)
 
 long w_supplier_delivery_bak::ue_browse()
 {
-    str_pass parm;
-    parm.s_param1 = u"dw_browse_supplier_delivery"_s;
-    parm.s_param2 = u"s_tran_no"_s;
-    rt::message().clear();
-    QPointer<rt::Window> lookup;
-    if (rt::OpenWithParm(lookup, QVariant::fromValue(parm), u"w_browse"_s, this) == -1)
-        return 0;
-    const QString chosen = rt::message().StringParm;
+    const QString chosen = pick::browse(*this, u"dw_browse_supplier_delivery"_s, u"s_tran_no"_s);
     if (chosen.trimmed().isEmpty())
         return 0;
     i_switch = 1;
