@@ -1,6 +1,7 @@
 // The delivery form's menu commands besides entry, saving and posting: browsing the stored
 // deliveries, printing the receipt, deleting a line or the whole delivery, and freeing the
 // form's number lock.
+#include "transaction/deliveries/delivery_support.h"
 #include "transaction/deliveries/w_supplier_delivery.h"
 
 #include "core/events.h"
@@ -83,47 +84,10 @@ long w_supplier_delivery::ue_delete_form()
         return 0;
 
     const QString number = trimmedText(*dw_2, header, u"s_tran_no"_s);
-    sqlca.setAutoCommit(false);
-    bool removed = true;
-    for (int line = dw_1->RowCount(); line >= 1; --line) {
-        if (dw_1->DeleteRow(line) == -1) {
-            removed = false;
-            break;
-        }
-    }
-    if (removed)
-        removed = dw_2->DeleteRow(header) == 1;
-    if (!removed) {
-        // Nothing was sent: show the delivery as it is stored again.
+    if (deliveries::deleteStoredDelivery(*dw_2, *dw_1))
+        rt::triggerEvent(this, "ue_new_form");
+    else
         ue_retrieve(number);
-        return 0;
-    }
-
-    // Header and lines go in one transaction, under the write lock, and only while the stored
-    // delivery is still open: one another clerk has posted meanwhile stays with its ledger rows.
-    QVariantList stored;
-    const bool locked = sqlca.begin() == 0;
-    const int found = locked ? sqlca.selectInto(u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = ?"_s,
-                                                {number}, stored)
-                             : -1;
-    if (found == -1) {
-        sqlca.rollback();
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        ue_retrieve(number);
-        return 0;
-    }
-    if (found == 0 && stored.value(0).toString().trimmed() == u"CL") {
-        sqlca.rollback();
-        ue_retrieve(number);
-        return 0;
-    }
-    // The linked save reports its own failure and rolls everything back, so a failed
-    // deletion never keeps half of the delivery.
-    if (dw_1->uf_update_all(false) != 1) {
-        ue_retrieve(number);
-        return 0;
-    }
-    rt::triggerEvent(this, "ue_new_form");
     return 0;
 }
 

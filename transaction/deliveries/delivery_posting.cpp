@@ -2,6 +2,7 @@
 // earlier deliveries of the same order, fills the posting controls, raises stock and the
 // supplier's balance, and saves the closed header with them in one transaction; it either
 // writes all of that once or nothing at all. The purchase order is never written.
+#include "transaction/deliveries/delivery_support.h"
 #include "transaction/deliveries/w_supplier_delivery.h"
 
 #include "core/events.h"
@@ -13,21 +14,11 @@
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// An embedded update that must change exactly its one master row: an error or a missing row
-// fails the posting, never passes silently.
-bool changeOneRow(const QString &sql, const rt::SqlBinds &binds)
-{
-    return sqlca.execute(sql, binds) == 0 && sqlca.SQLNRows() == 1;
-}
-
-QVariant bound(const rt::Value &value)
-{
-    return value.toVariant();
-}
 
 bool hasChanges(const uo_dw &control)
 {
@@ -49,6 +40,16 @@ rt::Decimal decimalOf(const rt::Value &v)
 
 long w_supplier_delivery::ue_update()
 {
+    // A posted delivery is never saved again, whatever its items show now.
+    const int header = dw_2->GetRow();
+    const auto rowStatus = header >= 1 ? dw_2->store().getItemStatus(header, 0) : std::nullopt;
+    const bool stored =
+        rowStatus && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
+    if (stored) {
+        const rt::Value was = dw_2->store().getItemString(header, u"c_status"_s, rt::Buffer::Primary, true);
+        if (!was.isNull() && was.toString().trimmed() == u"CL")
+            return 0;
+    }
     return uf_save_document(u"Transaction No."_s);
 }
 
@@ -83,8 +84,9 @@ long w_supplier_delivery::ue_post_form()
     // check and every relative update below start from what the other one committed.
     const bool locked = sqlca.begin() == 0;
     const std::optional<QList<Delivered>> now = locked ? deliveredBefore() : std::nullopt;
-    if (now && now != before) {
-        // Another delivery of the same order was posted meanwhile: report it as it is now.
+    if (now && now != before && !fitsOrder(*now)) {
+        // Another delivery of the same order, posted meanwhile, leaves no room for this one:
+        // the lock goes first, then the quantities are reported as they are now.
         undoPosting();
         reportQuantities(*now);
         return 0;
@@ -149,6 +151,11 @@ std::optional<QList<w_supplier_delivery::Delivered>> w_supplier_delivery::delive
     return out;
 }
 
+bool w_supplier_delivery::fitsOrder(const QList<Delivered> &lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const Delivered &d) { return d.earlier + d.now <= d.ordered; });
+}
+
 // One message per line that an earlier delivery and this one take beyond its order (with the
 // excess) or that this one completes; true when no line goes beyond its order.
 bool w_supplier_delivery::reportQuantities(const QList<Delivered> &lines)
@@ -171,60 +178,8 @@ bool w_supplier_delivery::reportQuantities(const QList<Delivered> &lines)
 
 bool w_supplier_delivery::writePosting(const QString &a_s_system_no)
 {
-    const int header = dw_2->GetRow();
-    const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
-    const rt::Value supplier = dw_2->GetItemString(header, u"s_supplier_code"_s);
-    const rt::Value order = dw_2->GetItemString(header, u"s_ref_po_no"_s);
-    const rt::Value location = dw_2->GetItemString(header, u"s_location_code"_s);
-
-    rt::Decimal total;
-    for (int line = 1; line <= dw_1->RowCount(); ++line) {
-        const rt::Value number = dw_1->GetItemString(line, u"s_tran_no"_s);
-        const rt::Value item = dw_1->GetItemString(line, u"s_item_code"_s);
-        const rt::Value delivered = dw_1->GetItemDecimal(line, u"d_dr_qty"_s);
-        const rt::Value cost = dw_1->GetItemDecimal(line, u"d_unit_cost"_s);
-        // Each row carries its own line's amount, so the rows add up to the delivery's total.
-        const rt::Decimal amount = decimalOf(dw_1->GetItemDecimal(line, u"f_amount"_s)).round(4);
-        total += amount;
-
-        const int layer = dw_inv->InsertRow(0);
-        dw_inv->SetItem(layer, u"s_system_tran_no"_s, a_s_system_no);
-        dw_inv->SetItem(layer, u"i_no"_s, line);
-        dw_inv->SetItem(layer, u"s_item_code"_s, item);
-        dw_inv->SetItem(layer, u"s_location_code"_s, location);
-        dw_inv->SetItem(layer, u"dt_date"_s, date);
-        dw_inv->SetItem(layer, u"s_ref_tran_no"_s, number);
-        dw_inv->SetItem(layer, u"c_type"_s, u"SDR"_s);
-        dw_inv->SetItem(layer, u"c_in_out"_s, u"I"_s);
-        dw_inv->SetItem(layer, u"d_qty"_s, delivered);
-        dw_inv->SetItem(layer, u"d_remaining_qty"_s, delivered);
-        dw_inv->SetItem(layer, u"d_unit_cost"_s, cost);
-        dw_inv->SetItem(layer, u"d_amount"_s, amount);
-        dw_inv->SetItem(layer, u"s_ref_rcv_no"_s, number);
-
-        // Stock rises by what this line adds to the figure stored now, never to one read
-        // earlier, so another clerk's posting in between is kept.
-        if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
-                          u"WHERE s_item_code = ?"_s,
-                          {bound(delivered), bound(item)}))
-            return false;
-
-        const int payable = dw_accounts_payable->InsertRow(0);
-        dw_accounts_payable->SetItem(payable, u"s_system_tran_no"_s, a_s_system_no);
-        dw_accounts_payable->SetItem(payable, u"i_no"_s, line);
-        dw_accounts_payable->SetItem(payable, u"s_ref_tran_no"_s, number);
-        dw_accounts_payable->SetItem(payable, u"s_supplier_code"_s, supplier);
-        dw_accounts_payable->SetItem(payable, u"dt_date"_s, date);
-        dw_accounts_payable->SetItem(payable, u"c_in_out"_s, u"I"_s);
-        dw_accounts_payable->SetItem(payable, u"c_type"_s, u"SDR"_s);
-        dw_accounts_payable->SetItem(payable, u"d_amount"_s, amount);
-        dw_accounts_payable->SetItem(payable, u"d_remaining_balance"_s, amount);
-        dw_accounts_payable->SetItem(payable, u"s_ref_rcv_no"_s, order);
-    }
-    // The balance rises once per delivery by its delivered total, relative to what is stored.
-    return changeOneRow(u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
-                        u"WHERE s_supplier_code = ?"_s,
-                        {bound(rt::Value(total)), bound(supplier)});
+    return deliveries::writePostingRows(*dw_2, *dw_1, *dw_inv, *dw_accounts_payable, a_s_system_no,
+                                        deliveries::LayerReference::Delivery);
 }
 
 // Everything the posting did goes: its transaction first (before any message is shown), then

@@ -3,6 +3,8 @@
 #include "corvane/posting/ledger_controls.h"
 #include "testing/fault_injection.h"
 
+#include <memory>
+
 namespace deliverytest {
 namespace {
 
@@ -145,6 +147,46 @@ TEST_F(DeliveryPosting, EarlierDeliveriesCountOnlyForTheirOwnOrder)
     EXPECT_EQ(layersOf(u"SDR0000002"_s), 1);
     EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s), u"27"_s);
     EXPECT_EQ(books(), QStringList());
+
+    // Two more against the first order are one too many: the excess counts that order only.
+    deliverAndPost(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"2"_s, u"1.5"_s}});
+    EXPECT_EQ(askedCodes().last(), u"SYS0000041"_s);
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"1.00"_s, u"Nails 2in"_s}));
+    EXPECT_EQ(layersOf(u"SDR0000003"_s), 0);
+    EXPECT_EQ(books(), QStringList());
+}
+
+// The save at the end of a posting still validates; when it refuses, the stock and balance
+// the posting had raised go with everything else.
+TEST_F(DeliveryPosting, APostingRefusedByTheValidationLeavesNothingPending)
+{
+    storeDelivery(u"SDR0000007"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"4"_s, u"0"_s}});
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    const QStringList before = stored();
+    for (int i = 0; i < 5; ++i)
+        user.prompter().answer(1);
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000011"_s}));
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Unit cost"_s});
+    EXPECT_EQ(stored(), before);
+    expectBackAtOpen();
+}
+
+// A posted delivery is never saved again, whatever a script left in its items.
+TEST_F(DeliveryPosting, APostedDeliveryIsNotSavedAgain)
+{
+    storeDelivery(u"SDR0000007"_s, u"CL"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"4"_s, u"2.5"_s}});
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    const QStringList before = stored() + rows(u"SELECT * FROM supplier_delivery_dtl"_s);
+    sheet->dw_2->SetItem(1, u"s_remarks"_s, u"changed"_s);
+    sheet->dw_1->SetItem(1, u"d_dr_qty"_s, u"9"_s);
+    EXPECT_EQ(sheet->ue_update(), 0);
+    rt::Yield();
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(stored() + rows(u"SELECT * FROM supplier_delivery_dtl"_s), before);
 }
 
 TEST_F(DeliveryPosting, ANoToThePostingQuestionWritesNothing)
@@ -203,6 +245,144 @@ TEST_F(DeliveryPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
     EXPECT_EQ(value(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S001'"_s),
               QString::number(5.5 * postings));
     EXPECT_EQ(books(), QStringList());
+}
+
+// A second clerk, on a connection of their own, posts against the same order while the first
+// is being asked whether to post. Postings take the write lock before they read, and stock and
+// balance rise relative to what is stored: nothing is lost and nothing is counted twice.
+class DeliveryTwoClerks : public DeliveryPosting
+{
+protected:
+    void SetUp() override
+    {
+        DeliveryPosting::SetUp();
+        other.Database = db.path();
+        other.busyTimeoutMs = 5000;
+        ASSERT_EQ(other.connect(), 0) << qPrintable(other.SQLErrText());
+        other.setAutoCommit(false);
+        storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1.5"_s}});
+        storeDelivery(u"SDR0000007"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"5"_s, u"1.5"_s}});
+    }
+    void TearDown() override
+    {
+        other.rollback();
+        other.disconnect();
+        DeliveryPosting::TearDown();
+    }
+    // The other clerk's posting of `delivered` nails at 1.5 on delivery `number` (new unless
+    // it is the first clerk's own), in one transaction of their own.
+    void postElsewhere(const QString &number, const QString &delivered, bool itsOwnDelivery = false)
+    {
+        const QStringList sql = {
+            itsOwnDelivery ? u"UPDATE supplier_delivery_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)
+                           : u"INSERT INTO supplier_delivery_hdr (s_tran_no, s_ref_po_no, s_supplier_code, d_total_amount, "
+                             "c_status) VALUES ('%1', 'PO00000001', 'S001', %2 * 1.5, 'CL')"_s.arg(number, delivered),
+            u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, s_ref_tran_no, c_type, "
+            "c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no) VALUES ('SYS9%1', 1, 'NAIL', 'MAIN', "
+            "'2024-05-02 08:00:00', '%1', 'SDR', 'I', %2, %2, 1.5, %2 * 1.5, '%1')"_s.arg(number, delivered),
+            u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_ref_tran_no, s_supplier_code, dt_date, c_in_out, "
+            "c_type, d_amount, d_remaining_balance, s_ref_rcv_no) VALUES ('SYS9%1', 1, '%1', 'S001', "
+            "'2024-05-02 08:00:00', 'I', 'SDR', %2 * 1.5, %2 * 1.5, 'PO00000001')"_s.arg(number, delivered),
+            u"UPDATE item_master SET d_stock_on_hand = d_stock_on_hand + %1 WHERE s_item_code = 'NAIL'"_s.arg(delivered),
+            u"UPDATE supplier SET d_balance = d_balance + %1 * 1.5 WHERE s_supplier_code = 'S001'"_s.arg(delivered),
+        };
+        for (const QString &statement : sql)
+            ASSERT_EQ(other.execute(statement), 0) << qPrintable(other.SQLErrText());
+        ASSERT_EQ(other.commit(), 0);
+    }
+    // The first clerk answers yes to every question; when asked to post, the other clerk
+    // posts first.
+    void whileAsked(std::function<void()> elsewhere)
+    {
+        auto pending = std::make_shared<std::function<void()>>(std::move(elsewhere));
+        for (int i = 0; i < 20; ++i)
+            user.prompter().answer([pending](const rt::Question &q) {
+                if (q.code == u"SYS0000016" && *pending) {
+                    (*pending)();
+                    *pending = {};
+                }
+                return q.code == u"SYS0000035" ? 2 : 1;
+            });
+    }
+    QString stock() { return value(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s); }
+    QString balance() { return value(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S001'"_s); }
+
+    rt::Transaction other;
+};
+
+TEST_F(DeliveryTwoClerks, BothDeliveriesThatFitTheOrderArePostedInFull)
+{
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    whileAsked([this] { postElsewhere(u"SDR0000008"_s, u"4"_s); });
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(header(u"c_status"_s), u"CL"_s);
+    EXPECT_EQ(layersOf(u"SDR0000007"_s), 1);
+    EXPECT_EQ(layersOf(u"SDR0000008"_s), 1);
+    EXPECT_EQ(stock(), u"19"_s) << "10 stored, 4 and 5 delivered";
+    EXPECT_EQ(balance(), u"113.5"_s) << "100 owed, 6 and 7.50 delivered";
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(DeliveryTwoClerks, TheDeliveryThatNoLongerFitsIsRefusedAndTheOtherKept)
+{
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    whileAsked([this] { postElsewhere(u"SDR0000008"_s, u"6"_s); });
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000041"_s}));
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"1.00"_s, u"Nails 2in"_s}));
+    EXPECT_EQ(layersOf(u"SDR0000007"_s), 0);
+    EXPECT_EQ(stock(), u"16"_s);
+    EXPECT_EQ(balance(), u"109"_s);
+    expectBackAtOpen();
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(DeliveryTwoClerks, ADeliveryTheOtherClerkPostedMeanwhileIsNotPostedAgain)
+{
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    whileAsked([this] { postElsewhere(u"SDR0000007"_s, u"5"_s, true); });
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(layersOf(u"SDR0000007"_s), 1);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable"_s), u"1"_s);
+    EXPECT_EQ(stock(), u"15"_s);
+    EXPECT_EQ(balance(), u"107.5"_s);
+    EXPECT_EQ(header(u"c_status"_s), u"CL"_s) << "shown as it is stored";
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(books(), QStringList());
+}
+
+// While the other clerk holds the write lock, the posting gives up cleanly; once it is free,
+// the retry posts once.
+TEST_F(DeliveryTwoClerks, APostingThatCannotGetTheLockWritesNothingAndARetryPostsOnce)
+{
+    sqlca.disconnect();
+    sqlca.busyTimeoutMs = 200;
+    ASSERT_EQ(sqlca.connect(), 0);
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    ASSERT_EQ(other.execute(u"UPDATE item_master SET d_stock_on_hand = d_stock_on_hand + 1 WHERE s_item_code = 'NAIL'"_s), 0);
+    whileAsked({});
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes().value(1), u"SYS0000001"_s);
+    expectBackAtOpen();
+    ASSERT_EQ(other.commit(), 0);
+    EXPECT_EQ(layersOf(u"SDR0000007"_s), 0);
+
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(layersOf(u"SDR0000007"_s), 1);
+    EXPECT_EQ(stock(), u"16"_s) << "10 stored, 1 by the other clerk, 5 delivered";
+    EXPECT_EQ(books(), QStringList());
+    sqlca.disconnect();
+    sqlca.busyTimeoutMs = 5000;
+    ASSERT_EQ(sqlca.connect(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The delivery lines' amounts as quantities and costs change, and the checks before the
 // linked save writes anything, ending with the delivery's final number.
+#include "transaction/deliveries/delivery_support.h"
 #include "transaction/deliveries/w_supplier_delivery.h"
 
 #include "core/events.h"
@@ -119,56 +120,15 @@ bool w_supplier_delivery::checkLines()
     return true;
 }
 
-// The number is drawn and the counter written under the save's own write lock, so no other
-// clerk can draw the same number in between, and both are undone with the save. A counter that
-// cannot be written (an error, or no "SDR" row) stops the save.
 bool w_supplier_delivery::giveFinalNumber()
 {
-    const auto refuse = [] {
-        sqlca.rollback();
-        gnv_misc->msgbox(u"SYS0000001"_s);
+    if (!deliveries::giveFinalNumber(*dw_2, *dw_1, formCode(), i_s_tran_no))
         return false;
-    };
-    if (sqlca.begin() != 0)
-        return refuse();
-    const QString fresh = gnv_misc->get_next_tran_no(formCode(), true, false);
-    if (fresh.isEmpty())
-        return refuse();
-    const int header = dw_2->GetRow();
-    const rt::Value current = dw_2->GetItemString(header, u"s_tran_no"_s);
-    if (current.isNull() || current.toString() != fresh)
-        dw_2->SetItem(header, u"s_tran_no"_s, fresh);
-    // Every line carries the delivery's number, whichever way it was added.
-    for (int row = 1; row <= dw_1->RowCount(); ++row) {
-        const rt::Value line = dw_1->GetItemString(row, u"s_tran_no"_s);
-        if (line.isNull() || line.toString() != fresh)
-            dw_1->SetItem(row, u"s_tran_no"_s, fresh);
-    }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' WHERE s_form_name = ?"_s,
-                      {fresh, formCode()})
-        != 0)
-        return refuse();
-    i_s_tran_no = fresh;
     i_b_send_update_message = true;
     return true;
 }
 
-// Each line's amount is its delivered quantity times its unit cost as stored (4 places), and
-// the header total is the sum of those amounts, never the order's total: a posting's payables
-// add up to it whatever edit was still pending when the save began.
 void w_supplier_delivery::refreshAmounts()
 {
-    rt::Decimal total;
-    for (int row = 1; row <= dw_1->RowCount(); ++row) {
-        const rt::Value computed = dw_1->GetItemDecimal(row, u"f_amount"_s);
-        const rt::Decimal amount = computed.isNull() ? rt::Decimal() : computed.toDecimal().round(4);
-        const rt::Value stored = dw_1->GetItemDecimal(row, u"d_amount"_s);
-        if (stored.isNull() || stored.toDecimal() != amount)
-            dw_1->SetItem(row, u"d_amount"_s, amount);
-        total += amount;
-    }
-    const int header = dw_2->GetRow();
-    const rt::Value stored = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
-    if (stored.isNull() || stored.toDecimal() != total)
-        dw_2->SetItem(header, u"d_total_amount"_s, total);
+    deliveries::refreshAmounts(*dw_2, *dw_1);
 }

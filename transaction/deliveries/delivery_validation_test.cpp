@@ -1,5 +1,8 @@
 #include "transaction/deliveries/delivery_form_test_fixture.h"
 
+#include <QSqlDatabase>
+#include <QSqlError>
+
 namespace deliverytest {
 namespace {
 
@@ -11,6 +14,17 @@ protected:
         const int result = sheet->dw_1->uf_update_all();
         rt::Yield();
         return result;
+    }
+    void onPlainConnection(const QString &sql)
+    {
+        {
+            QSqlDatabase plain = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"delivery_plain"_s);
+            plain.setDatabaseName(db.path());
+            ASSERT_TRUE(plain.open());
+            QSqlQuery q(plain);
+            EXPECT_TRUE(q.exec(sql)) << qPrintable(q.lastError().text());
+        }
+        QSqlDatabase::removeDatabase(u"delivery_plain"_s);
     }
     QString stored() { return value(u"SELECT COUNT(*) FROM supplier_delivery_hdr"_s) + u'/'
                                 + value(u"SELECT COUNT(*) FROM supplier_delivery_dtl"_s); }
@@ -104,6 +118,30 @@ TEST_F(DeliveryValidation, AValidDeliveryIsNumberedAndAddsUpItsOwnLines)
               (QStringList{u"SDR0000042|GLUE|5|3|4|12"_s, u"SDR0000042|NAIL|10|10|1.5|15"_s}));
     EXPECT_TRUE(lock().startsWith(u"N|"_s)) << "the save frees the number lock";
     EXPECT_EQ(value(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'SDR'"_s), u"SDR0000042"_s);
+}
+
+// A counter that cannot be written stops the save with "SYS0000001": nothing is stored, the
+// form keeps what was typed and no transaction stays open. Once the counter works, the save
+// goes through with the next number.
+TEST_F(DeliveryValidation, ACounterThatCannotBeWrittenStopsTheSave)
+{
+    open();
+    picked(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"10"_s, u"2.5"_s}});
+    // A trigger is more than one statement to embedded SQL: made on a plain connection.
+    onPlainConnection(u"CREATE TRIGGER counter_fails BEFORE UPDATE ON transaction_parameter WHEN NEW.s_form_name = 'SDR' "
+         "BEGIN SELECT RAISE(ABORT, 'counter out of order'); END"_s);
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000001"_s});
+    EXPECT_EQ(stored(), u"0/0"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(header(u"s_ref_po_no"_s), u"PO00000001"_s);
+    EXPECT_EQ(sheet->dw_1->RowCount(), 1);
+
+    onPlainConnection(u"DROP TRIGGER counter_fails"_s);
+    EXPECT_EQ(save(), 1);
+    EXPECT_EQ(stored(), u"1/1"_s);
+    EXPECT_EQ(value(u"SELECT s_tran_no FROM supplier_delivery_hdr"_s), u"SDR0000001"_s);
+    EXPECT_EQ(value(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'SDR'"_s), u"SDR0000001"_s);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
 #include "gridex/control/uo_dw.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
@@ -18,6 +19,11 @@ w_supplier_delivery::w_supplier_delivery()
 {
     setTitle(u"Supplier Delivery"_s);
     Resize(3378, 1572);
+
+    // The order's lines the pick reads; never shown, never saved.
+    dw_3 = new uo_dw(u"dw_3"_s, this);
+    dw_3->setDataObject(u"dw_supplier_po_dtl"_s);
+    dw_3->hide();
 
     p_1 = new rt::Picture(u"p_1"_s, this);
     p_1->place(0, 0, 3365, 60);
@@ -38,8 +44,7 @@ w_supplier_delivery::w_supplier_delivery()
     dw_accounts_payable = new uo_dw(u"dw_accounts_payable"_s, this);
     dw_accounts_payable->setDataObject(u"dw_accounts_payable"_s);
     dw_accounts_payable->hide();
-    dw_sup_update = new uo_dw(u"dw_sup_update"_s, this);
-    dw_sup_update->setDataObject(u"dw_supplier_update"_s);
+    dw_sup_update = new uo_supplier_update(u"dw_sup_update"_s, this);
     dw_sup_update->hide();
 
     installControlScripts();
@@ -52,6 +57,13 @@ void w_supplier_delivery::installControlScripts()
     });
     rt::setScript(dw_1, "ue_after_item_changed", [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
     rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+    const auto number = [](const rt::EventArgs &a, int i) { return long(a.value(i).toLongLong()); };
+    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
+        return dw_2_ue_key_down(number(a, 0), number(a, 1));
+    });
+    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
+        return dw_1_ue_key_down(number(a, 0), number(a, 1));
+    });
 }
 
 long w_supplier_delivery::ue_open()

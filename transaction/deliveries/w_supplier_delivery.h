@@ -15,9 +15,9 @@
 // total, relative to the stored figures. Any failure rolls the whole posting back.
 //
 // The form's scripts are split by concern: the frame, new form, retrieval and entry state
-// (this class's .cpp), line amounts and validation (delivery_validation.cpp), saving and
-// posting (delivery_posting.cpp), the menu commands (delivery_commands.cpp) and the display
-// modes (delivery_modes.cpp).
+// (this class's .cpp), the purchase order pick and the key maps (delivery_entry.cpp), line
+// amounts and validation (delivery_validation.cpp), saving and posting (delivery_posting.cpp),
+// the menu commands (delivery_commands.cpp) and the display modes (delivery_modes.cpp).
 #include "window/header_detail/a_w_header_detail.h"
 
 #include "core/decimal.h"
@@ -28,6 +28,7 @@
 
 class uo_dw;
 class uo_inventory;
+class uo_supplier_update;
 namespace rt {
 class Picture;
 }
@@ -41,14 +42,17 @@ public:
 
     static QString formCode() { return QStringLiteral("SDR"); }
 
+    // The lines of the order being picked; never saved.
+    uo_dw *dw_3;
     rt::Picture *p_1;
     // The band above the line grid.
     rt::Picture *p_2;
     // Posting controls: the cost layers and the payables a posting writes.
     uo_inventory *dw_inv;
     uo_dw *dw_accounts_payable;
-    // The supplier row; the form never writes through it.
-    uo_dw *dw_sup_update;
+    // The supplier row; the posting raises the balance by a relative update instead, so this
+    // control is neither linked nor filled.
+    uo_supplier_update *dw_sup_update;
 
     // The line whose unit cost or delivered quantity changed last.
     long i_l_row_changed = 0;
@@ -65,6 +69,8 @@ public:
     // offered for posting.
     long ue_update() override;
     long ue_post_form() override;
+    // The purchase order pick, whatever the button's name (see order_pick.h).
+    long ue_button_clicked(const QString &a_s_button_name) override;
 
     // Commands of the sheet menu.
     long ue_browse() override;
@@ -80,6 +86,9 @@ public:
     long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     long dw_1_ue_after_item_changed();
     int dw_1_ue_validate();
+    // The header's and the lines' own key maps, in place of the control's.
+    long dw_2_ue_key_down(long key, long keyflags);
+    long dw_1_ue_key_down(long key, long keyflags);
 
 private:
     void installControlScripts();
@@ -102,6 +111,7 @@ private:
     };
     std::optional<QList<Delivered>> deliveredBefore();
     bool reportQuantities(const QList<Delivered> &lines);
+    static bool fitsOrder(const QList<Delivered> &lines);
     bool writePosting(const QString &a_s_system_no);
     void undoPosting();
 };

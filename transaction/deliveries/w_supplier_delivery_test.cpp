@@ -1,6 +1,7 @@
 #include "transaction/deliveries/delivery_form_test_fixture.h"
 
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
 
 namespace deliverytest {
 namespace {
@@ -145,7 +146,9 @@ TEST_F(DeliveryForm, TheLinkedSaveCarriesHeaderPostingControlsAndLines)
     EXPECT_EQ(sheet->dw_inv->DataObject(), u"dw_inventory"_s);
     EXPECT_EQ(sheet->dw_accounts_payable->DataObject(), u"dw_accounts_payable"_s);
     EXPECT_EQ(sheet->dw_sup_update->DataObject(), u"dw_supplier_update"_s);
-    for (uo_dw *hidden : {static_cast<uo_dw *>(sheet->dw_inv), sheet->dw_accounts_payable, sheet->dw_sup_update})
+    EXPECT_EQ(sheet->dw_3->DataObject(), u"dw_supplier_po_dtl"_s);
+    for (uo_dw *hidden : {static_cast<uo_dw *>(sheet->dw_inv), sheet->dw_accounts_payable,
+                          static_cast<uo_dw *>(sheet->dw_sup_update), sheet->dw_3})
         EXPECT_FALSE(hidden->isVisible());
 }
 

@@ -1,0 +1,94 @@
+#include "transaction/deliveries/order_pick.h"
+
+#include "core/ini_file.h"
+#include "db/transaction.h"
+#include "gridex/control/uo_dw.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "utility/outside/pick_code.h"
+
+using namespace Qt::StringLiterals;
+
+namespace deliveries {
+
+namespace {
+
+bool locked(const QString &attribute)
+{
+    const QString v = attribute.trimmed().toLower();
+    return !(v.isEmpty() || v == u"0" || v == u"no" || v == u"false" || v == u"?" || v == u"!");
+}
+
+} // namespace
+
+bool orderPickAllowed(const uo_dw &header)
+{
+    const int row = header.GetRow();
+    if (row < 1)
+        return false;
+    const rt::Value status = header.GetItemString(row, u"c_status"_s);
+    if (status.isNull() || status.toString().trimmed() != u"OP")
+        return false;
+    return !locked(header.Describe(u"s_ref_po_no.protect"_s))
+           && !locked(header.Describe(u"s_ref_po_no.edit.displayonly"_s));
+}
+
+bool pickOrder(rt::Window &form, uo_dw &header, uo_dw &lines, uo_dw &orderLines,
+               const std::function<void()> &afterLine)
+{
+    const QString chosen = pick::browse(form, u"dw_browse_supplier_po"_s, u"s_tran_no"_s);
+    if (chosen.isEmpty())
+        return false;
+
+    QVariantList found;
+    const int code = sqlca.selectInto(
+        u"SELECT supplier_po_entry_hdr.s_supplier_code, supplier.s_supplier_name, supplier.s_address_1, "
+        u"supplier.s_address_2, supplier.s_tel_no FROM supplier_po_entry_hdr "
+        u"JOIN supplier ON supplier.s_supplier_code = supplier_po_entry_hdr.s_supplier_code "
+        u"WHERE supplier_po_entry_hdr.s_tran_no = ?"_s,
+        {chosen}, found);
+    if (code == -1) {
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return false;
+    }
+    if (code != 0)
+        return false;
+    const int count = orderLines.Retrieve({rt::Value(chosen)});
+    if (count < 1)
+        return false;
+
+    // As rows, so the save deletes the stored ones (before it writes the new lines).
+    for (int row = lines.RowCount(); row >= 1; --row)
+        lines.DeleteRow(row);
+
+    const int head = header.GetRow();
+    const rt::Value number = header.GetItemString(head, u"s_tran_no"_s);
+    header.SetItem(head, u"s_supplier_code"_s, found.value(0).toString());
+    header.SetItem(head, u"s_ref_po_no"_s, chosen);
+    header.SetItem(head, u"s_supplier_name"_s, found.value(1).toString());
+    header.SetItem(head, u"s_address_1"_s, found.value(2).toString());
+    header.SetItem(head, u"s_address_2"_s, found.value(3).toString());
+    header.SetItem(head, u"s_tel_no"_s, found.value(4).toString());
+    // What this delivery brings, every line delivering its order line: the order's stored
+    // total may be stale or include lines changed since.
+    header.SetItem(head, u"d_total_amount"_s, orderLines.GetItemDecimal(1, u"f_total_amount"_s));
+    header.SetItem(head, u"s_location_code"_s,
+                   rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s));
+
+    for (int row = 1; row <= count; ++row) {
+        const int line = lines.InsertRow(0);
+        const rt::Value ordered = orderLines.GetItemDecimal(row, u"d_qty"_s);
+        lines.SetItem(line, u"s_tran_no"_s, number);
+        lines.SetItem(line, u"s_item_code"_s, orderLines.GetItemString(row, u"s_item_code"_s));
+        lines.SetItem(line, u"s_item_name"_s, orderLines.GetItemString(row, u"s_item_name"_s));
+        lines.SetItem(line, u"s_unit"_s, orderLines.GetItemString(row, u"s_unit"_s));
+        lines.SetItem(line, u"d_qty"_s, ordered);
+        lines.SetItem(line, u"d_dr_qty"_s, ordered);
+        lines.SetItem(line, u"d_unit_cost"_s, orderLines.GetItemDecimal(row, u"d_unit_cost"_s));
+        if (afterLine)
+            afterLine();
+    }
+    return true;
+}
+
+} // namespace deliveries

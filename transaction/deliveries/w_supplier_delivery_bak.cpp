@@ -1,0 +1,283 @@
+#include "transaction/deliveries/w_supplier_delivery_bak.h"
+
+#include "core/events.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/master_updaters.h"
+#include "gridex/control/uo_dw.h"
+#include "transaction/deliveries/order_pick.h"
+#include "ui/class_registry.h"
+#include "ui/picture.h"
+#include "ui/shape_controls.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "utility/outside/pick_code.h"
+#include "window/header_detail/header_detail_controls.h"
+
+using namespace Qt::StringLiterals;
+
+RT_REGISTER_WINDOW(w_supplier_delivery_bak)
+
+namespace {
+
+rt::Value codeAt(const uo_dw &control, int row)
+{
+    if (row < 1 || row > control.RowCount())
+        return {};
+    const rt::Value v = control.GetItemString(row, u"s_item_code"_s);
+    return v.isNull() ? rt::Value() : rt::Value(v.toString().trimmed());
+}
+
+// Both codes present and the same; a missing code is never equal nor different.
+bool same(const rt::Value &a, const rt::Value &b)
+{
+    return !a.isNull() && !b.isNull() && a.toString() == b.toString();
+}
+bool differ(const rt::Value &a, const rt::Value &b)
+{
+    return !a.isNull() && !b.isNull() && a.toString() != b.toString();
+}
+
+} // namespace
+
+w_supplier_delivery_bak::w_supplier_delivery_bak()
+{
+    setTitle(u"Supplier Delivery"_s);
+    Resize(3374, 2032);
+    dw_2->setDataObject(u"dw_supplier_delivery_hdr"_s);
+    dw_2->place(0, 64, 3291, 584);
+    gb_1->place(27, 712, 3273, 648);
+    dw_1->setDataObject(u"dw_supplier_delivery_dtl"_s);
+    dw_1->place(55, 768, 3205, 552);
+
+    dw_3 = new uo_dw(u"dw_3"_s, this);
+    dw_3->setDataObject(u"dw_supplier_po_dtl"_s);
+    dw_3->hide();
+    p_1 = new rt::Picture(u"p_1"_s, this);
+    p_1->place(0, 0, 3365, 60);
+    p_1->setPictureName(u"bar.gif"_s);
+    p_2 = new rt::Picture(u"p_2"_s, this);
+    p_2->place(0, 652, 2286, 120);
+    p_2->setPictureName(u"bar-details.gif"_s);
+    // The tallies sit below the lines, where the clerk can see them beside the alerts.
+    dw_4 = new uo_inventory(u"dw_4"_s, this);
+    dw_4->setDataObject(u"dw_compute_qty_inv"_s);
+    dw_4->place(55, 1380, 1580, 560);
+    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_accounts_payable = new uo_dw(u"dw_accounts_payable"_s, this);
+    dw_accounts_payable->setDataObject(u"dw_accounts_payable"_s);
+    dw_accounts_payable->hide();
+    dw_sup_update = new uo_supplier_update(u"dw_sup_update"_s, this);
+    dw_sup_update->hide();
+    dw_5 = new uo_dw(u"dw_5"_s, this);
+    dw_5->setDataObject(u"dw_dr_qty"_s);
+    dw_5->place(1680, 1380, 1580, 560);
+
+    installControlScripts();
+}
+
+void w_supplier_delivery_bak::installControlScripts()
+{
+    const auto text = [](const rt::EventArgs &a, int i) { return a.value(i).toString(); };
+    const auto number = [](const rt::EventArgs &a, int i) { return long(a.value(i).toLongLong()); };
+    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
+        return dw_2_ue_key_down(number(a, 0), number(a, 1));
+    });
+    rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
+        return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
+    });
+    rt::setScript(dw_1, "ue_after_item_changed", [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
+    rt::setScript(dw_1, "clicked", [=, this](const rt::EventArgs &a) {
+        return dw_1_clicked(number(a, 0), number(a, 1), number(a, 2), text(a, 3));
+    });
+    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
+        return dw_1_ue_key_down(number(a, 0), number(a, 1));
+    });
+    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+}
+
+long w_supplier_delivery_bak::ue_open()
+{
+    i_switch = 0;
+    dw_4->Reset();
+    dw_5->Reset();
+    // The order of the links is the order of writing at every save; the lines go last.
+    dw_1->uf_link_to(*dw_2);
+    dw_1->uf_link_to(*dw_inv);
+    dw_1->uf_link_to(*dw_accounts_payable);
+    rt::triggerEvent(this, "ue_new_form");
+    return 0;
+}
+
+long w_supplier_delivery_bak::ue_new_form()
+{
+    i_switch = 0;
+    if (uf_locked_by_other(formCode()))
+        return 0;
+
+    dw_1->Reset();
+    dw_2->Reset();
+    dw_4->Reset();
+    dw_5->Reset();
+    dw_4->InsertRow(0);
+    dw_5->InsertRow(0);
+    // Rows a failed posting left behind never travel with another delivery.
+    resetPostingControls();
+    const int row = dw_2->InsertRow(0);
+    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode(), true));
+    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
+    dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
+    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
+    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+
+    rt::postEvent(this, "ue_insert");
+    dw_2->SetFocus();
+    dw_2->SetColumn(u"s_ref_po_no"_s);
+    uf_set_document_state(DocumentState::NewForm);
+    return 0;
+}
+
+long w_supplier_delivery_bak::ue_retrieve(const QString &a_s_value)
+{
+    a_w_header_detail::ue_retrieve(a_s_value);
+    if (!a_s_value.trimmed().isEmpty()) {
+        resetPostingControls();
+        if (dw_2->Retrieve({rt::Value(a_s_value)}) >= 1) {
+            dw_1->Retrieve({rt::Value(a_s_value)});
+            rt::triggerEvent(this, "ue_action_1");
+            uf_set_state_from_status();
+        }
+    }
+    dw_2->SetColumn(u"s_supplier_code"_s);
+    return 0;
+}
+
+void w_supplier_delivery_bak::resetPostingControls()
+{
+    dw_inv->Reset();
+    dw_accounts_payable->Reset();
+}
+
+void w_supplier_delivery_bak::uf_enable_form(bool a_b_value)
+{
+    const QString protect = a_b_value ? u"0"_s : u"1"_s;
+    const QString color = a_b_value ? u"16777215"_s : gs_back_color;
+    const QString displayOnly = a_b_value ? u"no"_s : u"yes"_s;
+    dw_1->hide();
+    dw_2->hide();
+    const auto entry = [&](uo_dw &control, const QString &column, bool byDisplayOnly) {
+        const QString lock = byDisplayOnly ? u"%1.edit.displayonly=%2 "_s.arg(column, displayOnly)
+                                           : u"%1.protect='%2' "_s.arg(column, protect);
+        control.Modify(lock + u"%1.background.color='%2'"_s.arg(column, color));
+    };
+    entry(*dw_2, u"dt_date"_s, false);
+    entry(*dw_2, u"s_supplier_code"_s, true);
+    entry(*dw_2, u"s_ref_form_no"_s, false);
+    entry(*dw_2, u"s_ref_po_no"_s, false);
+    entry(*dw_2, u"s_remarks"_s, false);
+    // This form lets the clerk type a line's item.
+    entry(*dw_1, u"s_item_code"_s, true);
+    entry(*dw_1, u"d_dr_qty"_s, false);
+    entry(*dw_1, u"d_unit_cost"_s, false);
+    dw_1->show();
+    dw_2->show();
+}
+
+long w_supplier_delivery_bak::ue_browse()
+{
+    const QString chosen = pick::browse(*this, u"dw_browse_supplier_delivery"_s, u"s_tran_no"_s);
+    if (chosen.trimmed().isEmpty())
+        return 0;
+    i_switch = 1;
+    ue_retrieve(chosen);
+    return 0;
+}
+
+long w_supplier_delivery_bak::ue_update()
+{
+    // A posted delivery is never saved again, whatever its items show now.
+    const int header = dw_2->GetRow();
+    const auto rowStatus = header >= 1 ? dw_2->store().getItemStatus(header, 0) : std::nullopt;
+    if (rowStatus && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified)) {
+        const rt::Value was = dw_2->store().getItemString(header, u"c_status"_s, rt::Buffer::Primary, true);
+        if (!was.isNull() && was.toString().trimmed() == u"CL")
+            return 0;
+    }
+    rt::triggerEvent(this, "ue_action_2");
+    dw_5->InsertRow(0);
+    // The re-read after the save refreshes both tallies.
+    return uf_save_document(u"Transaction No."_s);
+}
+
+long w_supplier_delivery_bak::ue_delete_row()
+{
+    a_w_header_detail::ue_delete_row();
+    if (i_switch == 3)
+        return 0;
+    const int line = dw_1->GetRow();
+    const int header = dw_2->GetRow();
+    if (dw_1->RowCount() < 1 || line < 1 || header < 1)
+        return 0;
+    dw_2->SetItem(header, u"d_total_amount"_s, dw_1->GetItemDecimal(line, u"f_total_amount"_s));
+    if (dw_4->RowCount() == 1 && dw_5->RowCount() == 1)
+        return 0;
+    dw_4->DeleteRow(dw_4->GetRow());
+    dw_5->DeleteRow(dw_5->GetRow());
+    return 0;
+}
+
+long w_supplier_delivery_bak::ue_button_clicked(const QString &a_s_button_name)
+{
+    a_w_header_detail::ue_button_clicked(a_s_button_name);
+    if (deliveries::orderPickAllowed(*dw_2))
+        deliveries::pickOrder(*this, *dw_2, *dw_1, *dw_3, [this] { rt::triggerEvent(this, "ue_action_1"); });
+    return 0;
+}
+
+long w_supplier_delivery_bak::ue_action_1()
+{
+    dw_5->InsertRow(0);
+    if (dw_5->RowCount() <= 0)
+        dw_5->InsertRow(0);
+    const int header = dw_2->GetRow();
+    const rt::Value number = header >= 1 ? dw_2->GetItemString(header, u"s_tran_no"_s) : rt::Value();
+    const rt::Value order = header >= 1 ? dw_2->GetItemString(header, u"s_ref_po_no"_s) : rt::Value();
+    dw_4->Retrieve({number, order});
+    dw_5->Retrieve({number, order});
+    return 0;
+}
+
+// The blank rows go at the end of each tally, so the rows already beside their lines stay
+// there.
+long w_supplier_delivery_bak::ue_action_2()
+{
+    const rt::Value line = codeAt(*dw_1, dw_1->GetRow());
+    const rt::Value delivered = codeAt(*dw_5, dw_5->GetRow());
+    const rt::Value before = codeAt(*dw_4, dw_4->GetRow());
+    dw_5->ScrollToRow(dw_5->RowCount());
+
+    if (same(line, delivered) && same(line, before)) {
+        dw_4->ScrollToRow(dw_4->RowCount());
+        dw_4->InsertRow(0);
+        dw_5->InsertRow(0);
+        i_switch = 3;
+        return 0;
+    }
+    if (!differ(line, before))
+        return 0;
+    if (dw_1->RowCount() == dw_4->RowCount())
+        return 0;
+    dw_4->ScrollToRow(dw_4->RowCount());
+    dw_4->InsertRow(0);
+    dw_5->InsertRow(0);
+    dw_4->ScrollToRow(1);
+    dw_5->ScrollToRow(1);
+    if (dw_4->RowCount() == 0)
+        dw_4->InsertRow(0);
+    if (differ(line, delivered))
+        return 0;
+    dw_4->ScrollToRow(1);
+    dw_5->ScrollToRow(1);
+    if (dw_5->RowCount() == 0)
+        dw_5->InsertRow(0);
+    return 0;
+}
