@@ -108,6 +108,9 @@ DataWindow::DataWindow(const QString &name, QWidget *parent)
 
 DataWindow::~DataWindow()
 {
+    // A control being destroyed raises no events: the focus its parts give up on the way out
+    // would otherwise run scripts of a window that is itself half destroyed.
+    disconnect(qApp, &QApplication::focusChanged, this, &DataWindow::focusChanged);
     closeEditor();
     m_store->removeObserver(m_before.get());
     m_store->removeObserver(m_after.get());

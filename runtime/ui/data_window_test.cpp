@@ -525,6 +525,21 @@ TEST_F(DataWindowGrid, TheFocusStaysInsideWhileTheRowsChange)
     EXPECT_EQ(QApplication::focusWidget(), testing::keyTarget(*dw)) << "the new edit control has the focus";
 }
 
+// The scripts of a control belong to its window, which may be half destroyed by then: a
+// control going away with the focus tells nobody.
+TEST_F(DataWindowGrid, AControlDestroyedWithTheFocusRaisesNoLoseFocus)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    dw->SetFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(dw->isAncestorOf(QApplication::focusWidget()));
+    raised.clear();
+    delete dw;
+    dw = nullptr;
+    QApplication::processEvents();
+    EXPECT_TRUE(named("losefocus").empty());
+}
+
 TEST_F(DataWindowGrid, RowFocusIndicatorShowsBesideTheCurrentRow)
 {
     openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});

@@ -19,6 +19,7 @@
 // The scripts the form gives its header and line controls are attached in the constructor and
 // call the virtual members named dw_1_... and dw_2_..., so a form derived from this one (the
 // service sales form) extends them by overriding those members.
+#include "corvane/posting/cost_layers.h"
 #include "window/header_detail/a_w_header_detail.h"
 
 #include <QString>
@@ -116,8 +117,7 @@ public:
     // the save under way covers the sale.
     bool isSaving() const { return m_saving; }
 
-private:
-    void wireControlScripts();
+protected:
     // The header's c_status, trimmed; "" without a header row.
     QString status() const;
     // Whether the sale holds anything not yet stored (a new header, changed or deleted lines).
@@ -130,13 +130,21 @@ private:
     // another failure in failure) and its undoing.
     enum class Run { Ready, Short, Failed, AlreadyClosed };
     Run postLines(QStringList &shortItems, QString &failure);
+    // Called by postLines for each item line once its stock and layers are taken, with the
+    // layers it took; false (and failure) stops the run. Nothing here.
+    virtual bool uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken, QString &failure);
     void undoPosting();
     void emptyPostingControls();
     void reportShortages(const QStringList &shortItems);
 
-    // A line change whose recompute has not run yet.
-    bool m_recomputePending = false;
     bool m_saving = false;
     bool m_posting = false;
+    // The result of the form's last linked save.
     int m_lastSave = 0;
+
+private:
+    void wireControlScripts();
+
+    // A line change whose recompute has not run yet.
+    bool m_recomputePending = false;
 };

@@ -144,9 +144,13 @@ w_sales_entry::Run w_sales_entry::postLines(QStringList &shortItems, QString &fa
                 return Run::Failed;
             }
         }
+        if (!uf_post_line_layers(line, taken, failure))
+            return Run::Failed;
     }
     return shortItems.isEmpty() ? Run::Ready : Run::Short;
 }
+
+bool w_sales_entry::uf_post_line_layers(int, const corvane::AllocationRows &, QString &) { return true; }
 
 void w_sales_entry::undoPosting()
 {

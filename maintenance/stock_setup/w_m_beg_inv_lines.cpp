@@ -1,0 +1,173 @@
+// The beginning inventory grid's scripts: a typed item code is looked up (bound, exactly as
+// typed), a changed quantity or unit cost recomputes the line's amount, the search picture and
+// F1 open the item search, F2 saves, and entering the unit cost of the last line that has been
+// typed into adds a new line. The save check drops the lines without an item code.
+#include "maintenance/stock_setup/w_m_beg_inv.h"
+
+#include "core/events.h"
+#include "core/key_codes.h"
+#include "db/transaction.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/sheet/sheet_control.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr long F2 = rt::key::F1 + 1;
+// The grid's last column that adds a line, by number: the unit cost.
+constexpr int LastEnabledColumn = 6;
+
+bool is(const QString &dwo, const char16_t *name)
+{
+    return dwo.compare(QStringView(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void w_m_beg_inv::wireControlScripts()
+{
+    rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &a) -> long {
+        return dw_1_itemchanged(a.value(0).toLongLong(), a.value(1).toString(), a.value(2).toString());
+    });
+    rt::setScript(dw_1, "ue_after_item_changed", [this](const rt::EventArgs &) -> long {
+        dw_1_ue_after_item_changed();
+        return 0;
+    });
+    rt::setScript(dw_1, "clicked", [this](const rt::EventArgs &a) -> long {
+        return dw_1_clicked(a.value(2).toLongLong(), a.value(3).toString());
+    });
+    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) -> long { return dw_1_ue_validate(); });
+    rt::setScript(dw_1, "ue_key_down", [this](const rt::EventArgs &a) -> long {
+        return dw_1_ue_key_down(a.value(0).toLongLong(), a.value(1).toLongLong());
+    });
+    rt::setScript(dw_1, "ue_check_new_row", [this](const rt::EventArgs &) -> long {
+        dw_1_ue_check_new_row();
+        return 0;
+    });
+}
+
+long w_m_beg_inv::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)
+{
+    dw_1->uo_dw::itemchanged(row, dwo, a_s_data);
+    i_b_item_changed = false;
+    if (is(dwo, u"s_item_code")) {
+        if (a_s_data.isEmpty())
+            return dw_1->i_i_ret_item_changed;
+        QVariantList found;
+        const int result =
+            sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s, {a_s_data}, found);
+        if (result == -1) {
+            dw_1->i_i_ret_item_changed = 2;
+            if (gnv_misc)
+                gnv_misc->msgbox(u"SYS0000001"_s);
+        } else if (result == 100) {
+            dw_1->i_i_ret_item_changed = 2;
+            if (gnv_misc)
+                gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
+        } else {
+            const int current = dw_1->GetRow();
+            dw_1->SetItem(current, u"s_item_code"_s, a_s_data);
+            dw_1->SetItem(current, u"s_item_name"_s, found.value(0).toString());
+        }
+    } else if (is(dwo, u"d_qty") || is(dwo, u"d_unit_cost")) {
+        i_b_item_changed = true;
+        i_l_changed_row = row;
+    }
+    return dw_1->i_i_ret_item_changed;
+}
+
+void w_m_beg_inv::dw_1_ue_after_item_changed()
+{
+    if (!i_b_item_changed)
+        return;
+    const int row = int(i_l_changed_row);
+    if (row < 1 || row > dw_1->RowCount())
+        return;
+    const rt::Value amount = dw_1->GetItemDecimal(row, u"f_amount"_s);
+    if (!amount.identical(dw_1->GetItemDecimal(row, u"d_amount"_s)))
+        dw_1->SetItem(row, u"d_amount"_s, amount);
+}
+
+void w_m_beg_inv::recomputeAmounts()
+{
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        if (dw_1->GetItemString(row, u"c_status"_s).toString() != u"OP")
+            continue;
+        const rt::Value amount = dw_1->GetItemDecimal(row, u"f_amount"_s);
+        if (!amount.identical(dw_1->GetItemDecimal(row, u"d_amount"_s)))
+            dw_1->SetItem(row, u"d_amount"_s, amount);
+    }
+}
+
+long w_m_beg_inv::dw_1_clicked(long row, const QString &dwo)
+{
+    if (!dwo.contains(u"p_search_"_s))
+        return 0;
+    dw_1->i_l_clicked_row = row;
+    rt::triggerEvent(this, "ue_button_clicked", dwo);
+    return 0;
+}
+
+int w_m_beg_inv::dw_1_ue_validate()
+{
+    dw_1->uo_dw::ue_validate();
+    dw_1->AcceptText();
+    // The amount a changed quantity or cost asks for is set before anything is written.
+    recomputeAmounts();
+    for (int row = 1; row <= dw_1->RowCount();) {
+        const rt::Value item = dw_1->GetItemString(row, u"s_item_code"_s);
+        if (item.isNull() || item.toString().trimmed().isEmpty())
+            dw_1->DeleteRow(row);
+        else
+            ++row;
+    }
+    return 0;
+}
+
+long w_m_beg_inv::dw_1_ue_key_down(long key, long keyflags)
+{
+    dw_1->i_l_clicked_row = dw_1->GetRow();
+    switch (key) {
+    case rt::key::F1:
+        if (dw_1->GetColumnName() == u"s_item_code")
+            rt::triggerEvent(this, "ue_button_clicked", u"p_search_s_item_code"_s);
+        return 0;
+    case rt::key::Enter:
+        rt::postEvent(dw_1, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
+        return 1;
+    case F2:
+        rt::postEvent(this, "ue_update");
+        return 0;
+    case rt::key::Tab:
+        rt::postEvent(dw_1, "ue_check_new_row");
+        return 0;
+    case rt::key::Escape:
+        // Esc in the grid closes the sheet, as on every sheet.
+        rt::postEvent(this, "ue_system_close");
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void w_m_beg_inv::dw_1_ue_check_new_row()
+{
+    if (dw_1->uf_get_column_count() < LastEnabledColumn
+        || dw_1->Describe(u"#"_s + QString::number(LastEnabledColumn) + u".visible"_s) != u"1")
+        return;
+    if (dw_1->GetColumn() != LastEnabledColumn)
+        return;
+    const int rows = dw_1->RowCount();
+    const int row = dw_1->GetRow();
+    if (row != rows)
+        return;
+    const auto last = dw_1->store().getItemStatus(rows, 0);
+    if (last && *last == rt::RowStatus::New)
+        return;
+    const int column = dw_1->GetColumn();
+    rt::postEvent(this, "ue_insert");
+    dw_1->SetColumn(column);
+    dw_1->SetRow(row);
+}

@@ -1,0 +1,271 @@
+// The beginning inventory sheet: lines by typed code or from the search with their amounts,
+// Post Form turning every open line into a cost layer of its own in one save, and the rules
+// every posting keeps: nothing posted twice (also by two users), nothing left by a failed
+// posting, no stock on hand changed.
+#include "maintenance/stock_setup/w_m_beg_inv.h"
+
+#include "corvane/posting/ledger_controls.h"
+#include "maintenance/stock_setup/stock_setup_test_fixture.h"
+#include "testing/fault_injection.h"
+#include "window/sheet/sheet_control.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class BeginningInventory : public stock_setup::testing::StockSetupFixture
+{
+protected:
+    w_m_beg_inv *open()
+    {
+        w_m_beg_inv *sheet = openSheet<w_m_beg_inv>(u"w_m_beg_inv"_s);
+        rt::Yield();
+        return sheet;
+    }
+    // Open lines stored as another session left them.
+    void storeLines()
+    {
+        exec({u"INSERT INTO beginning_inventory (s_tran_no, i_no, s_item_code, dt_date, d_qty, d_unit_cost,"
+              " d_amount, c_status) VALUES ('BEGINV', 1, 'A', '2024-01-01 00:00:00', 10, 2.5, 25, 'OP'),"
+              " ('BEGINV', 2, 'B', '2024-01-01 00:00:00', 4, 5, 20, 'OP')"_s});
+    }
+    QString lines()
+    {
+        return rows(u"SELECT i_no, s_item_code, d_qty, d_unit_cost, d_amount, c_status FROM beginning_inventory"
+                    " ORDER BY i_no"_s);
+    }
+    QString layers()
+    {
+        return rows(u"SELECT s_system_tran_no, i_no, s_item_code, s_location_code, c_type, c_in_out, d_qty,"
+                    " d_remaining_qty, d_unit_cost, d_amount, s_ref_tran_no, s_ref_rcv_no, dt_expired_date"
+                    " FROM inventory ORDER BY s_system_tran_no"_s);
+    }
+    static QString firstOfThisMonth()
+    {
+        const QDate today = QDate::currentDate();
+        return QDate(today.year(), today.month(), 1).toString(u"yyyy-MM-dd"_s) + u" 00:00:00"_s;
+    }
+};
+
+TEST_F(BeginningInventory, OpensOnOneUntouchedLineThatClosingNeverSaves)
+{
+    w_m_beg_inv *sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    uo_dw &grid = *sheet->dw_1;
+    ASSERT_EQ(grid.RowCount(), 1);
+    EXPECT_EQ(cell(grid, 1, "i_no"), u"1"_s);
+    EXPECT_EQ(cell(grid, 1, "s_tran_no"), u"BEGINV"_s);
+    EXPECT_EQ(cell(grid, 1, "c_status"), u"OP"_s);
+    EXPECT_EQ(cell(grid, 1, "compute_1"), u"OPEN"_s);
+    EXPECT_EQ(grid.GetItemDateTime(1, u"dt_date"_s).toDateTime().toString(u"yyyy-MM-dd hh:mm:ss"_s),
+              firstOfThisMonth());
+    EXPECT_EQ(decimal(grid, 1, "d_qty") + decimal(grid, 1, "d_unit_cost") + decimal(grid, 1, "d_amount"),
+              u"0.000.000.00"_s);
+    EXPECT_EQ(grid.GetColumnName(), u"s_item_code"_s);
+    sheet->Close();
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM beginning_inventory"_s), u"0"_s);
+}
+
+TEST_F(BeginningInventory, PostFormTurnsEveryOpenLineIntoItsOwnLayer)
+{
+    w_m_beg_inv *sheet = open();
+    uo_dw &grid = *sheet->dw_1;
+    type(grid, 1, u"s_item_code"_s, u"A"_s);
+    EXPECT_EQ(cell(grid, 1, "s_item_name"), u"Alpha bolt"_s);
+    type(grid, 1, u"d_unit_cost"_s, u"2.50"_s);
+    type(grid, 1, u"d_qty"_s, u"10"_s);
+    EXPECT_EQ(decimal(grid, 1, "d_amount"), u"25.00"_s) << "cost times quantity";
+    sheet->ue_insert();
+    type(grid, 2, u"s_item_code"_s, u"B"_s);
+    type(grid, 2, u"d_unit_cost"_s, u"5"_s);
+    type(grid, 2, u"d_qty"_s, u"4"_s);
+    sheet->ue_insert();
+    type(grid, 3, u"s_item_code"_s, u"C"_s);
+    sheet->ue_insert(); // left blank: posting drops it
+    ASSERT_EQ(grid.RowCount(), 4);
+
+    rt::triggerEvent(frame, "ue_post_form");
+    rt::Yield();
+
+    EXPECT_TRUE(askedCodes().isEmpty()) << qPrintable(askedCodes().join(u','));
+    EXPECT_EQ(lines(), u"1|A|10|2.5|25|CL, 2|B|4|5|20|CL, 3|C|0|0|0|CL"_s);
+    EXPECT_EQ(layers(), u"SYS0000001|1|A|MAIN|B|I|10|10|2.5|25|BEGINV|BEGINV|<null>, "
+                        u"SYS0000002|2|B|MAIN|B|I|4|4|5|20|BEGINV|BEGINV|<null>, "
+                        u"SYS0000003|3|C|MAIN|B|I|0|0|0|0|BEGINV|BEGINV|<null>"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory WHERE dt_date = '"_s + firstOfThisMonth() + u"'"_s), u"3"_s);
+    EXPECT_EQ(rows(u"SELECT s_item_code || '=' || d_stock_on_hand FROM item_master ORDER BY 1"_s),
+              u"A=7, B=0, C=0, D=0"_s)
+        << "opening stock changes no stock on hand";
+    ASSERT_EQ(grid.RowCount(), 3) << "read back, without a new line";
+    EXPECT_EQ(cell(grid, 1, "compute_1"), u"CLOSED"_s);
+    EXPECT_EQ(grid.Describe(u"d_qty.protect"_s).section(u'\t', 0, 0), u"0"_s);
+    EXPECT_EQ(sheet->dw_inv->RowCount(), 0);
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(books(), QStringList());
+
+    sheet->ue_post_form();
+    sheet->ue_delete_row();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"3"_s) << "posted lines are never posted again";
+    EXPECT_EQ(grid.RowCount(), 3) << "nor deleted";
+}
+
+TEST_F(BeginningInventory, TwoUsersCannotPostTheSameLinesTwice)
+{
+    storeLines();
+    w_m_beg_inv *first = open();
+    w_m_beg_inv *second = open();
+    ASSERT_EQ(second->dw_1->RowCount(), 3);
+    first->ue_post_form();
+    ASSERT_EQ(lines(), u"1|A|10|2.5|25|CL, 2|B|4|5|20|CL"_s);
+
+    bool askedUnderLock = true;
+    user.prompter().answer([&](const rt::Question &) {
+        askedUnderLock = sqlca.inTransaction();
+        return 1;
+    });
+    second->ue_post_form();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000010"_s}) << "the second save is refused";
+    EXPECT_FALSE(askedUnderLock) << "told once the write lock is released";
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"2"_s) << "one layer per line";
+    EXPECT_EQ(second->dw_inv->RowCount(), 0);
+    EXPECT_EQ(cell(*second->dw_1, 1, "c_status"), u"CL"_s) << "the sheet shows the lines as stored";
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(BeginningInventory, AFailureOfAnyStatementLeavesNothingAndARetryPostsOnce)
+{
+    storeLines();
+    w_m_beg_inv *sheet = open();
+    int statements = 0;
+    {
+        rt::testing::FaultInjection count(sqlca, 0);
+        sheet->ue_post_form();
+        statements = count.statementsSeen();
+    }
+    ASSERT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"2"_s) << "counting run";
+    exec({u"DELETE FROM inventory"_s, u"UPDATE beginning_inventory SET c_status = 'OP'"_s});
+
+    int k = 1;
+    for (;; ++k) {
+        ASSERT_LE(k, statements);
+        sheet->ue_retrieve();
+        const qsizetype asked = askedCodes().size();
+        QString failed;
+        {
+            rt::testing::FaultInjection fault(sqlca, k);
+            sheet->ue_post_form();
+            ASSERT_TRUE(fault.fired()) << k;
+            failed = fault.failedStatement();
+        }
+        if (scalar(u"SELECT count(*) FROM beginning_inventory WHERE c_status = 'CL'"_s) == u"2") {
+            EXPECT_TRUE(failed.trimmed().startsWith(u"SELECT"_s, Qt::CaseInsensitive)) << qPrintable(failed);
+            break;
+        }
+        EXPECT_EQ(lines(), u"1|A|10|2.5|25|OP, 2|B|4|5|20|OP"_s) << k;
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"0"_s) << k;
+        EXPECT_EQ(cell(*sheet->dw_1, 1, "c_status"), u"OP"_s) << k;
+        EXPECT_EQ(sheet->dw_inv->RowCount(), 0) << k;
+        EXPECT_FALSE(sqlca.inTransaction()) << k;
+        EXPECT_GT(askedCodes().size(), asked) << "the failure is told, statement " << k;
+    }
+    EXPECT_GT(k, 4);
+    sheet->ue_retrieve();
+    sheet->ue_post_form();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"2"_s) << "posted once";
+    EXPECT_EQ(books(), QStringList());
+}
+
+TEST_F(BeginningInventory, LinesTakeItemsByTypedCodeOrFromTheSearch)
+{
+    w_m_beg_inv *sheet = open();
+    uo_dw &grid = *sheet->dw_1;
+    for (const QString &unknown : {u"Z9"_s, u"A'%"_s, u" A"_s}) {
+        const qsizetype asked = askedCodes().size();
+        type(grid, 1, u"s_item_code"_s, unknown);
+        EXPECT_EQ(askedCodes().mid(asked), QStringList{u"SYS0000007"_s}) << qPrintable(unknown);
+        EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Item Code"_s});
+        EXPECT_EQ(cell(grid, 1, "s_item_code"), u"<null>"_s) << "the typed code is refused";
+    }
+    type(grid, 1, u"s_item_code"_s, u"B"_s);
+    EXPECT_EQ(cell(grid, 1, "s_item_name"), u"Beta nut"_s);
+    EXPECT_EQ(decimal(grid, 1, "d_unit_cost"), u"0.00"_s) << "the lookup sets no cost";
+
+    // F1 in the item code and the search picture open the search for their line.
+    sheet->ue_insert();
+    answerSearch(u"C"_s);
+    grid.SetRow(2);
+    grid.SetColumn(u"s_item_code"_s);
+    press(grid, Qt::Key_F1);
+    EXPECT_EQ(cell(grid, 2, "s_item_code"), u"C"_s);
+    EXPECT_EQ(cell(grid, 2, "s_item_name"), u"Gamma's 50%"_s);
+    answerSearch(u"A"_s);
+    ASSERT_TRUE(rt::testing::clickObject(grid, u"p_search_s_item_code"_s, 1));
+    rt::Yield();
+    EXPECT_EQ(cell(grid, 1, "s_item_code"), u"A"_s);
+    EXPECT_EQ(user.modal().opened().size(), 2);
+
+    // F5 and F12 in the grid send nothing; F2 saves.
+    press(grid, Qt::Key_F5);
+    press(grid, Qt::Key_F12);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"0"_s);
+    press(grid, Qt::Key_F2);
+    EXPECT_EQ(lines(), u"1|A|0|0|0|OP, 2|C|0|0|0|OP"_s);
+}
+
+// Entering the unit cost (the sixth column) of the last line once it has been typed into adds
+// a line; an untouched last line, another column or another line adds none.
+TEST_F(BeginningInventory, TheUnitCostOfTheLastTypedLineAddsALine)
+{
+    w_m_beg_inv *sheet = open();
+    uo_dw &grid = *sheet->dw_1;
+    const auto check = [&](int row, const QString &column) {
+        grid.SetRow(row);
+        grid.SetColumn(column);
+        sheet->dw_1_ue_check_new_row();
+        rt::Yield();
+        return grid.RowCount();
+    };
+    EXPECT_EQ(check(1, u"d_unit_cost"_s), 1) << "untouched";
+    type(grid, 1, u"s_item_code"_s, u"A"_s);
+    EXPECT_EQ(check(1, u"d_qty"_s), 1);
+    EXPECT_EQ(check(1, u"d_unit_cost"_s), 2);
+    EXPECT_EQ(grid.GetRow(), 2) << "the new line takes the cursor";
+    EXPECT_EQ(grid.GetColumnName(), u"s_item_code"_s);
+    EXPECT_EQ(check(1, u"d_unit_cost"_s), 2) << "not the last line";
+}
+
+TEST_F(BeginningInventory, DeletingRenumbersTheLinesAndClosingSavesThemAsPostingDoes)
+{
+    exec({u"INSERT INTO beginning_inventory (s_tran_no, i_no, s_item_code, dt_date, d_qty, d_unit_cost,"
+          " d_amount, c_status) VALUES ('BEGINV', 1, 'A', NULL, 1, 1, 1, 'OP'), ('BEGINV', 2, 'B', NULL, 1, 1, 1, 'OP'),"
+          " ('BEGINV', 3, 'C', NULL, 1, 1, 1, 'OP'), ('BEGINV', 4, 'D', NULL, 1, 1, 1, 'CL')"_s});
+    w_m_beg_inv *sheet = open();
+    uo_dw &grid = *sheet->dw_1;
+    ASSERT_EQ(grid.RowCount(), 5);
+    grid.SetRow(4);
+    sheet->ue_delete_row();
+    EXPECT_EQ(grid.RowCount(), 5) << "a posted line stays";
+    grid.SetRow(2);
+    sheet->ue_delete_row();
+    ASSERT_EQ(grid.RowCount(), 4);
+    EXPECT_EQ(cell(grid, 3, "s_item_code") + cell(grid, 3, "i_no"), u"D3"_s);
+    // A cost typed and not yet left counts, with its amount.
+    type(grid, 1, u"d_qty"_s, u"3"_s);
+    grid.SetRow(1);
+    grid.SetColumn(u"d_unit_cost"_s);
+    rt::testing::typeText(grid, u"2.5"_s);
+
+    user.prompter().answer(1);
+    sheet->Close();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000002"_s});
+    EXPECT_TRUE(sheet == nullptr || sheet->isClosed());
+    EXPECT_EQ(rows(u"SELECT i_no, s_item_code, d_qty, d_unit_cost, d_amount, c_status FROM beginning_inventory"
+                   " ORDER BY i_no"_s),
+              u"1|A|3|2.5|7.5|OP, 2|C|1|1|1|OP, 3|D|1|1|1|CL"_s);
+}
+
+} // namespace

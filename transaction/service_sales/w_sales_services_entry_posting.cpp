@@ -1,0 +1,213 @@
+// The service sale's save check, save and posting. Saving checks the sale, gives it its final
+// number and writes it with its posting controls in one transaction; a saved open sale is
+// posted at once without a question. The posting is the cash sale's (the receivable pair,
+// item lines taken from their cost layers oldest first, stock lowered, everything written by
+// one save that must find the sale still open) plus a "TTE" receivable row per layer taken;
+// it ends by closing the form. A posting that cannot be saved leaves nothing behind and the
+// form open on the open sale.
+#include "transaction/service_sales/w_sales_services_entry.h"
+
+#include "core/events.h"
+#include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/receivables.h"
+#include "db/transaction.h"
+#include "dw/data_row.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
+
+#include <QScopedValueRollback>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool blank(const rt::Value &value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+rt::Decimal decimalOr0(const rt::Value &value)
+{
+    return value.isNull() ? rt::Decimal() : value.toDecimal();
+}
+
+} // namespace
+
+int w_sales_services_entry::dw_1_ue_validate()
+{
+    dw_1->uo_dw::ue_validate();
+    i_b_send_update_message = false;
+
+    dw_2->AcceptText();
+    dw_1->AcceptText();
+    // The total is what the lines the save stores add up to.
+    recomputeTotals();
+
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    if (dw_2->RowCount() < header)
+        return 1;
+    const rt::Value cash = dw_2->GetItemDecimal(header, u"d_cash_payment"_s);
+    const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
+    if (cash.lessThan(total)) {
+        dw_2->SetFocus();
+        dw_2->SetColumn(u"d_cash_payment"_s);
+        return 1;
+    }
+
+    for (int row = 1; row <= dw_1->RowCount();) {
+        if (blank(dw_1->GetItemString(row, u"s_product_code"_s)))
+            dw_1->DeleteRow(row);
+        else
+            ++row;
+    }
+    if (dw_1->RowCount() == 0) {
+        rt::postEvent(this, "ue_insert");
+        if (gnv_misc)
+            gnv_misc->msgbox(u"SYS0000009"_s);
+        return 1;
+    }
+
+    if (blank(dw_2->GetItemString(header, u"s_customer_code"_s))) {
+        if (gnv_misc)
+            gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Customer Code"_s);
+        dw_2->SetFocus();
+        dw_2->SetColumn(u"s_customer_code"_s);
+        return 1;
+    }
+
+    // Stock is only ever taken out in a positive quantity.
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        if (dw_1->GetItemString(row, u"c_sale_type"_s).toString() != u"1")
+            continue;
+        const rt::Value qty = dw_1->GetItemDecimal(row, u"d_qty"_s);
+        if (!qty.isNull() && rt::Decimal() < qty.toDecimal())
+            continue;
+        dw_1->SetFocus();
+        dw_1->SetRow(row);
+        dw_1->SetColumn(u"d_qty"_s);
+        if (gnv_misc)
+            gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Qty"_s);
+        return 1;
+    }
+
+    // The service text is what a service line stores as its description; an item line keeps
+    // the item's own.
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        if (dw_1->GetItemString(row, u"c_sale_type"_s).toString() != u"2")
+            continue;
+        const rt::Value text = dw_1->GetItemString(row, u"s_services"_s);
+        if (!text.identical(dw_1->GetItemString(row, u"s_description"_s)))
+            dw_1->SetItem(row, u"s_description"_s, text);
+    }
+
+    i_s_tran_no = gnv_misc ? gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, u"SAL"_s, u"s_tran_no"_s, true)
+                           : QString();
+    if (!i_s_tran_no.isEmpty())
+        i_b_send_update_message = true;
+    // A new sale is stored with its header, whatever was typed in it.
+    const auto state = dw_2->store().getItemStatus(header, 0);
+    if (state && *state == rt::RowStatus::New)
+        dw_2->store().setItemStatus(header, 0, rt::Buffer::Primary, rt::RowStatus::NewModified);
+    return 0;
+}
+
+long w_sales_services_entry::ue_update()
+{
+    // A save asked for while one runs would write the same sale twice.
+    if (m_saving)
+        return 0;
+    {
+        const QScopedValueRollback saving(m_saving, true);
+        m_lastSave = dw_1->uf_update_all();
+    }
+    if (m_lastSave != 1)
+        return 0;
+    if (i_b_send_update_message) {
+        if (g_i_post_all != 1 && gnv_misc)
+            gnv_misc->msgbox(u"SYS0000013"_s, 0, u"Transaction No."_s, i_s_tran_no);
+        i_b_send_update_message = false;
+    }
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    const rt::Value number = dw_2->GetItemString(header, u"s_tran_no"_s);
+    rt::triggerEvent(this, "ue_retrieve", number.isNull() ? QString() : number.toString());
+    if (status() == u"OP" && !m_posting) {
+        if (i_b_post_triggered)
+            i_b_post_triggered = false;
+        else
+            rt::postEvent(this, "ue_post_form");
+    }
+    return 0;
+}
+
+long w_sales_services_entry::ue_post_form()
+{
+    // A sale is posted once: not while it is being saved or posted, and only while open.
+    if (m_saving || m_posting || status() != u"OP")
+        return 0;
+    if (hasUnsavedChanges()) {
+        // The sale's own save comes first (its checks, its final number); it goes on to post.
+        rt::triggerEvent(this, "ue_update");
+        return 0;
+    }
+
+    const QScopedValueRollback posting(m_posting, true);
+    QStringList shortItems;
+    QString failure;
+    const Run run = postLines(shortItems, failure);
+    if (run != Run::Ready) {
+        undoPosting();
+        if (run == Run::AlreadyClosed) {
+            // Posted meanwhile: show it as it is stored.
+            const rt::Value number = dw_2->GetItemString(1, u"s_tran_no"_s);
+            rt::triggerEvent(this, "ue_retrieve", number.isNull() ? QString() : number.toString());
+        } else if (run == Run::Short) {
+            reportShortages(shortItems);
+        } else if (gnv_misc) {
+            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure);
+        }
+        return 0;
+    }
+    rt::triggerEvent(this, "ue_update");
+    if (m_lastSave != 1) {
+        // Nothing of this run is kept: the sale is open again and the form stays.
+        undoPosting();
+        return 0;
+    }
+    rt::postEvent(this, "ue_close");
+    return 0;
+}
+
+bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken,
+                                                 QString &failure)
+{
+    if (a_taken.empty())
+        return true;
+    if (!gnv_misc) {
+        failure = u"no system numbers can be drawn"_s;
+        return false;
+    }
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    const QString tranNo = dw_2->GetItemString(header, u"s_tran_no"_s).toString();
+    const QString customer = dw_2->GetItemString(header, u"s_customer_code"_s).toString();
+    const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
+    const rt::Decimal amount = decimalOr0(dw_1->GetItemDecimal(a_l_row, u"d_amount"_s));
+    const rt::Decimal qty = decimalOr0(dw_1->GetItemDecimal(a_l_row, u"d_qty"_s));
+
+    // Each layer's row carries its share of the line's amount by the quantity taken from it;
+    // the last one takes what is left, so the rows add up to the line.
+    std::vector<corvane::ReceivableRow> rows;
+    rt::Decimal rest = amount;
+    for (std::size_t i = 0; i < a_taken.size(); ++i) {
+        rt::Decimal part = rest;
+        if (i + 1 < a_taken.size()) {
+            const std::optional<rt::Decimal> share = (amount * a_taken[i].d_qty).divide(qty);
+            part = share ? share->round(4) : rt::Decimal();
+        }
+        rest -= part;
+        rows.push_back({u"TTE"_s, u"O"_s, rt::Value(part), rt::Value::null(rt::ValueType::Decimal), tranNo});
+    }
+    return corvane::appendReceivables(dw_accounts_receivables->store(), *gnv_misc, tranNo, date, customer, rows,
+                                      &failure)
+        == 1;
+}
