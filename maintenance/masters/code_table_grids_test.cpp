@@ -144,6 +144,22 @@ TEST_P(BlankCheckGrid, ADuplicateCodeRollsTheWholeSaveBack)
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
+// Only the current row is checked: a row typed into elsewhere without a code reaches the
+// database, which refuses it, and none of the save is kept.
+TEST_P(BlankCheckGrid, ANamedRowWithoutACodeElsewhereRollsTheWholeSaveBack)
+{
+    dw().SetItem(1, name(), rt::Value(u"Changed"_s));
+    const int row = insertRow();
+    dw().SetItem(row, name(), rt::Value(u"Nameless"_s));
+    dw().SetRow(1);
+    user.prompter().answer(1);
+    frame->ue_update();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000010"_s});
+    EXPECT_EQ(stored(), u"A1=First,B2=Second"_s);
+    EXPECT_EQ(dw().store().modifiedCount(), 2) << "every change stays for the user to mend";
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
 TEST_P(BlankCheckGrid, AnUntouchedNewRowIsNotWrittenWhileAnotherRowIsCurrent)
 {
     insertRow();

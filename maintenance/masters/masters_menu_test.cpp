@@ -26,6 +26,7 @@ const Entry kEntries[] = {
     {"m_internetrentals", "w_auto_time_tracking", "a_m_maintenance_disabled"},
     {"m_customermasterfile", "w_m_customer", "a_main_menu_freeform"},
     {"m_messages", "w_messages", "a_main_menu_maintenance"},
+    {"m_useracces", "w_user_access", "a_main_menu_maintenance"},
     {"m_accounts_master_file", "w_m_accounts_master", "a_main_menu_maintenance"},
     {"m_misc_payables_master_file", "w_m_misc_payables_master_file", "a_main_menu_maintenance"},
 };
