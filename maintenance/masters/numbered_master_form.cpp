@@ -1,15 +1,13 @@
 #include "maintenance/masters/numbered_master_form.h"
 
 #include "core/events.h"
-#include "core/message.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "maintenance/masters/master_messages.h"
 #include "ui/shape_controls.h"
-#include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
+#include "utility/outside/pick_code.h"
 #include "utility/outside/uo_easy_bar.h"
 #include "window/free_form/free_form_control.h"
 
@@ -146,10 +144,7 @@ long NumberedMasterForm::ue_browse()
 {
     if (m_settings.browseStepFirst)
         a_w_free_form::ue_browse();
-    const str_pass pass{m_settings.browseList, m_settings.keyColumn, {}, {}};
-    QPointer<rt::Window> browse;
-    rt::OpenWithParm(browse, QVariant::fromValue(pass), u"w_browse"_s, this);
-    const QString code = rt::message().StringParm;
+    const QString code = pick::browse(*this, m_settings.browseList, m_settings.keyColumn);
     if (!code.isEmpty())
         dw_1->Retrieve({rt::Value(code)});
     return 0;

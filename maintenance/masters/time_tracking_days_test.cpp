@@ -5,7 +5,7 @@
 #include "gridex/control/uo_dw.h"
 #include "maintenance/masters/master_sheet_test_fixture.h"
 #include "ui/button_controls.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;

@@ -7,7 +7,7 @@
 #include "ui/shape_controls.h"
 #include "ui/window_open.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;

@@ -5,7 +5,7 @@
 #include "testing/data_window_driver.h"
 #include "testing/fault_injection.h"
 #include "ui/picture.h"
-#include "utility/outside/str_pass.h"
+#include "utility/misc/str_pass.h"
 #include "utility/outside/uo_easy_bar.h"
 #include "window/free_form/free_form_control.h"
 
