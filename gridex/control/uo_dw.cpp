@@ -124,8 +124,7 @@ long uo_dw::ue_key_down(long key, long keyflags)
         rt::postOptionalEvent(parentWindow(), "ue_print");
         return 0;
     case rt::key::Tab:
-        rt::postEvent(this, "ue_check_new_row");
-        return 0;
+        return uf_tab_key(keyflags);
     default:
         return 0;
     }
@@ -133,12 +132,33 @@ long uo_dw::ue_key_down(long key, long keyflags)
 
 void uo_dw::ue_send_tab()
 {
-    SendTab();
-    rt::postEvent(this, "ue_check_new_row");
+    if (uf_leave_field())
+        SendTab();
+}
+
+// The rule looks at the field the cursor leaves, so it runs before the control's own move. A
+// value the control refuses keeps the cursor there, and the key is spent, so the move does not
+// raise the refusal a second time.
+bool uo_dw::uf_leave_field()
+{
+    if (AcceptText() != 1)
+        return false;
+    rt::triggerEvent(this, "ue_check_new_row");
+    return true;
+}
+
+long uo_dw::uf_tab_key(long keyflags)
+{
+    // Shift+Tab goes back, and going back never asks for a line.
+    if (keyflags & rt::keyflag::Shift)
+        return 0;
+    return uf_leave_field() ? 0 : 1;
 }
 
 void uo_dw::ue_send_shift_tab() { SendShiftTab(); }
 
+// Runs while the cursor still stands in the field that Tab or Enter is leaving: a line added
+// on arriving at the last field would take the cursor away before the user typed into it.
 void uo_dw::ue_check_new_row()
 {
     // The last editable column is the last one that is plainly visible and plainly white; a
@@ -151,12 +171,14 @@ void uo_dw::ue_check_new_row()
             break;
         }
     }
-    if (GetColumn() != lastEditable)
-        return;
     const int rows = RowCount();
-    const bool onLastRow = GetRow() == rows;
-    const bool blankLineThere = isNewRow(store(), rows);
-    if (!onLastRow || blankLineThere)
+    if (GetColumn() != lastEditable || GetRow() != rows)
+        return;
+    // What was typed into the field counts as an edit of the line; a value the control refuses
+    // keeps the cursor on it and adds nothing.
+    if (AcceptText() != 1)
+        return;
+    if (isNewRow(store(), rows))
         return;
     const int column = GetColumn();
     const int row = GetRow();

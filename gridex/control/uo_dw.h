@@ -6,8 +6,8 @@
 //    a value;
 //  - the application's keys: F1, F2, F5, F12 post ue_browse, ue_update, ue_post_form and
 //    ue_print to the window that holds the control; Enter moves to the next field, Shift+Enter
-//    to the previous one; Tab or Enter into the last editable column of the last row asks the
-//    window for a new line (ue_insert);
+//    to the previous one; Tab or Enter leaving the last editable column of the last row (one
+//    that is not an untouched new line) asks the window for a new line (ue_insert);
 //  - linked saving: uf_link_to joins controls into one save set, uf_update_all writes the
 //    links in link order, then the anchor, in one transaction on sqlca;
 //  - database errors as coded messages, the focused-column highlight, the hand pointer over
@@ -67,7 +67,8 @@ public:
     Q_INVOKABLE virtual void ue_accepttext();
     Q_INVOKABLE virtual void ue_send_tab();
     Q_INVOKABLE virtual void ue_send_shift_tab();
-    // The new-line rule.
+    // The new-line rule, for the field the cursor is about to leave: key maps trigger it
+    // before the move of Tab or Enter, never after it.
     Q_INVOKABLE virtual void ue_check_new_row();
     Q_INVOKABLE virtual long ue_mouse_move(long xpos, long ypos, long row, const QString &dwo);
 
@@ -86,6 +87,12 @@ public:
     // This control alone: 1 saved and committed, -1 refused or failed.
     Q_INVOKABLE virtual int uf_update();
     Q_INVOKABLE virtual int uf_get_column_count();
+    // The forward move's first half: accepts the text of the field being left and applies the
+    // new-line rule to it; false when the value was refused (the cursor stays).
+    bool uf_leave_field();
+    // Tab in a key map (this control's or a form's own): the key's answer, 1 when the value
+    // was refused and the key is spent, 0 to let the control move on.
+    long uf_tab_key(long keyflags);
     Q_INVOKABLE virtual bool uf_is_edited();
     Q_INVOKABLE virtual bool uf_is_new();
     Q_INVOKABLE virtual int uf_insert_row(long a_l_row);

@@ -1,5 +1,5 @@
 // The application's keys on a grid: form commands posted once to the window, Enter as Tab,
-// Shift+Enter back, and the new-line rule checked where the move left the cursor.
+// Shift+Enter back, and the new-line rule checked on the field the key leaves.
 #include "gridex/control/uo_dw_test_fixture.h"
 
 #include "core/key_codes.h"
@@ -144,14 +144,16 @@ TEST_F(UoDwKeys, EnterMovesToTheNextFieldAndShiftEnterBackInsteadOfToTheNextRow)
     EXPECT_TRUE(window.posted.isEmpty());
 }
 
-// Where the cursor starts, which key moves it, whether the window is asked for a line and
-// where the cursor then stands.
+// Where the cursor starts, what is typed there, which key moves it on, whether the window is
+// asked for a line and where the cursor then stands. The rule judges the field the key leaves,
+// never the one the move arrives at.
 struct NewLineCase
 {
     const char *label;
     int extraRow; // 0 none, 1 a new untouched row, 2 a new row with a typed value
     int row;
     const char *column;
+    const char16_t *typed; // typed into the field before the key, not yet accepted; or nullptr
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
     bool asksForALine;
@@ -164,7 +166,7 @@ class UoDwNewLine : public UoDwKeys, public ::testing::WithParamInterface<NewLin
 {
 };
 
-TEST_P(UoDwNewLine, FollowsWhereTheMoveLeftTheCursor)
+TEST_P(UoDwNewLine, FollowsTheFieldTheKeyLeaves)
 {
     const NewLineCase &c = GetParam();
     if (c.extraRow != 0) {
@@ -177,26 +179,59 @@ TEST_P(UoDwNewLine, FollowsWhereTheMoveLeftTheCursor)
     moveTo(c.row, QString::fromLatin1(c.column));
     rt::Yield();
     window.posted.clear();
+    if (c.typed)
+        rt::testing::typeText(*dw, QString::fromUtf16(c.typed));
 
     press(c.key, c.modifiers);
 
     EXPECT_EQ(window.posted, c.asksForALine ? QStringList{u"ue_insert"_s} : QStringList());
-    EXPECT_EQ(at(), c.after) << "the rule puts the cursor back where the move left it";
+    EXPECT_EQ(at(), c.after) << "the rule leaves the cursor where the move put it";
+    if (c.typed)
+        EXPECT_EQ(dw->GetItemString(c.row, c.column).toString(), QString::fromUtf16(c.typed));
 }
 
+// d_qty is the last editable column; nothing editable follows it, so Tab out of it stays.
 INSTANTIATE_TEST_SUITE_P(
     Cases, UoDwNewLine,
     ::testing::Values(
-        NewLineCase{"TabIntoTheLastEditableColumnOfTheLastRow", 0, 2, "s_note", Qt::Key_Tab, {}, true, "2:d_qty"},
-        NewLineCase{"EnterIntoIt", 0, 2, "s_note", Qt::Key_Return, {}, true, "2:d_qty"},
-        NewLineCase{"CtrlEnterIntoIt", 0, 2, "s_note", Qt::Key_Return, Qt::ControlModifier, true, "2:d_qty"},
-        // Nothing editable follows d_qty (a protected column, hidden ones), so Tab stays.
-        NewLineCase{"TabThatStaysThere", 0, 2, "d_qty", Qt::Key_Tab, {}, true, "2:d_qty"},
-        NewLineCase{"AnEarlierRow", 0, 1, "s_note", Qt::Key_Tab, {}, false, "1:d_qty"},
-        NewLineCase{"ShiftEnterPostsNoCheck", 0, 2, "d_qty", Qt::Key_Return, Qt::ShiftModifier, false, "2:s_note"},
-        NewLineCase{"ABlankLineIsAlreadyThere", 1, 3, "s_note", Qt::Key_Tab, {}, false, "3:d_qty"},
-        NewLineCase{"ANewLineWithAValue", 2, 3, "s_note", Qt::Key_Tab, {}, true, "3:d_qty"}),
+        NewLineCase{"TabOutOfTheLastEditableColumnOfTheLastRow", 0, 2, "d_qty", nullptr, Qt::Key_Tab, {}, true, "2:d_qty"},
+        NewLineCase{"EnterOutOfIt", 0, 2, "d_qty", nullptr, Qt::Key_Return, {}, true, "2:d_qty"},
+        NewLineCase{"CtrlEnterOutOfIt", 0, 2, "d_qty", nullptr, Qt::Key_Return, Qt::ControlModifier, true, "2:d_qty"},
+        NewLineCase{"TabIntoItAsksForNothing", 0, 2, "s_note", nullptr, Qt::Key_Tab, {}, false, "2:d_qty"},
+        NewLineCase{"EnterIntoItAsksForNothing", 0, 2, "s_note", u"note", Qt::Key_Return, {}, false, "2:d_qty"},
+        NewLineCase{"AnEarlierRow", 0, 1, "d_qty", nullptr, Qt::Key_Tab, {}, false, "2:s_note"},
+        NewLineCase{"ShiftEnterGoesBackAndNeverAdds", 0, 2, "d_qty", nullptr, Qt::Key_Return, Qt::ShiftModifier, false, "2:s_note"},
+        NewLineCase{"ShiftTabGoesBackAndNeverAdds", 0, 2, "d_qty", nullptr, Qt::Key_Tab, Qt::ShiftModifier, false, "2:s_note"},
+        NewLineCase{"ABlankLineIsAlreadyThere", 1, 3, "d_qty", nullptr, Qt::Key_Tab, {}, false, "3:d_qty"},
+        NewLineCase{"ANewLineWithAValue", 2, 3, "d_qty", nullptr, Qt::Key_Tab, {}, true, "3:d_qty"},
+        // The value typed into the last field is what makes the new line an edited one.
+        NewLineCase{"ANewLineWhoseLastFieldIsTypedByTab", 1, 3, "d_qty", u"5", Qt::Key_Tab, {}, true, "3:d_qty"},
+        NewLineCase{"ANewLineWhoseLastFieldIsTypedByEnter", 1, 3, "d_qty", u"5", Qt::Key_Return, {}, true, "3:d_qty"}),
     [](const auto &param) { return std::string(param.param.label); });
+
+// A value the control refuses in the last field keeps the cursor there, adds no line, and is
+// refused once, not once by the rule and again by the move.
+TEST_F(UoDwKeys, ARefusedValueInTheLastFieldAddsNoLineAndIsRefusedOnce)
+{
+    int refusals = 0;
+    rt::setScript(dw, "itemchanged", [&refusals](const rt::EventArgs &) {
+        ++refusals;
+        return 1L;
+    });
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        refusals = 0;
+        moveTo(2, u"d_qty"_s);
+        rt::testing::typeText(*dw, u"9"_s);
+        press(key);
+        EXPECT_EQ(refusals, 1) << key;
+        EXPECT_TRUE(window.posted.isEmpty()) << key;
+        EXPECT_EQ(at(), "2:d_qty");
+        EXPECT_EQ(dw->GetItemString(2, "d_qty").toString(), u"2"_s) << "the stored value stays";
+        EXPECT_EQ(dw->GetText(), u"9"_s) << "the typed text stays for the user to mend";
+        dw->SetText(dw->GetItemString(2, "d_qty").toString());
+        dw->AcceptText();
+    }
+}
 
 TEST_F(UoDwKeys, AColumnWhoseColourIsAnExpressionIsNeverTheLastEditableOne)
 {
@@ -204,9 +239,12 @@ TEST_F(UoDwKeys, AColumnWhoseColourIsAnExpressionIsNeverTheLastEditableOne)
     // Column 1 carries the construction's expression as well, so s_note is the last one now.
     EXPECT_EQ(dw->Describe(u"#1.background.color"_s),
               u"14408667\tif(isnull(#1),16777215,14408667)"_s);
-    moveTo(1, u"d_qty"_s);
-    press(Qt::Key_Tab); // wraps to row 2, whose first open column is s_note
-    EXPECT_EQ(at(), "2:s_note");
+    moveTo(2, u"d_qty"_s);
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(window.posted.isEmpty());
+    moveTo(2, u"s_note"_s);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(at(), "2:d_qty");
     EXPECT_EQ(window.posted, QStringList{u"ue_insert"_s});
 }
 

@@ -260,6 +260,80 @@ TEST_F(CodeGrid, ItemTypesSaveWithTheSingleControlSave)
     EXPECT_EQ(scalar(u"SELECT group_concat(s_type_code, ',') FROM item_type"_s), u"T1,T2"_s);
 }
 
+// The way a clerk fills the grid: the code, Tab or Enter, the name, F2. The key out of the
+// code must leave the cursor on the same row for the name.
+TEST_F(CodeGrid, ACodeAndItsNameTypedOneAfterTheOtherAreStoredAsOneRow)
+{
+    exec({u"INSERT INTO item_type VALUES ('T1', 'Tools')"_s});
+    auto *sheet = open<w_m_item_type>(u"w_m_item_type"_s);
+    ASSERT_NE(sheet, nullptr);
+    uo_dw &dw = *sheet->dw_1;
+    struct Entry
+    {
+        Qt::Key key;
+        const char16_t *code;
+        const char16_t *stored;
+    };
+    for (const Entry &e : {Entry{Qt::Key_Tab, u"T2", u"T1=Tools,T2=Parts"},
+                           Entry{Qt::Key_Return, u"T3", u"T1=Tools,T2=Parts,T3=Parts"}}) {
+        SCOPED_TRACE(QString::fromUtf16(e.code).toStdString());
+        frame->ue_insert();
+        const int row = dw.RowCount();
+        ASSERT_EQ(dw.GetRow(), row);
+        ASSERT_EQ(dw.GetColumnName(), u"s_type_code"_s);
+        rt::testing::typeText(dw, QString::fromUtf16(e.code));
+        rt::testing::pressKey(dw, e.key);
+        rt::Yield();
+        EXPECT_EQ(dw.RowCount(), row) << "arriving at the name adds no row";
+        EXPECT_EQ(dw.GetRow(), row);
+        EXPECT_EQ(dw.GetColumnName(), u"s_type_name"_s);
+        rt::testing::typeText(dw, u"Parts"_s);
+        rt::testing::pressKey(dw, Qt::Key_F2);
+        rt::Yield();
+        EXPECT_TRUE(askedCodes().isEmpty());
+        EXPECT_EQ(scalar(u"SELECT group_concat(s_type_code || '=' || IFNULL(s_type_name, ''), ',') "
+                         u"FROM (SELECT * FROM item_type ORDER BY s_type_code)"_s),
+                  QString::fromUtf16(e.stored));
+        EXPECT_EQ(dw.RowCount(), row);
+    }
+}
+
+// Leaving the name of the last row asks for the next row once, with the cursor on its code;
+// leaving that row while it is still untouched asks for nothing more.
+TEST_F(CodeGrid, TabOutOfTheLastNameAddsOneRowForTheNextCode)
+{
+    exec({u"INSERT INTO item_type VALUES ('T1', 'Tools'), ('T2', 'Parts')"_s});
+    auto *sheet = open<w_m_item_type>(u"w_m_item_type"_s);
+    ASSERT_NE(sheet, nullptr);
+    uo_dw &dw = *sheet->dw_1;
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Tab ? "Tab" : "Enter");
+        while (dw.RowCount() > 2)
+            dw.DeleteRow(dw.RowCount());
+        dw.SetFocus();
+        ASSERT_EQ(dw.SetRow(1), 1);
+        ASSERT_EQ(dw.SetColumn(u"s_type_name"_s), 1);
+        rt::testing::pressKey(dw, key);
+        rt::Yield();
+        EXPECT_EQ(dw.RowCount(), 2) << "leaving the name of an earlier row";
+        ASSERT_EQ(dw.GetRow(), 2);
+        ASSERT_EQ(dw.GetColumnName(), u"s_type_name"_s);
+
+        rt::testing::pressKey(dw, key);
+        rt::Yield();
+        ASSERT_EQ(dw.RowCount(), 3);
+        EXPECT_EQ(dw.GetRow(), 3);
+        EXPECT_EQ(dw.GetColumnName(), u"s_type_code"_s);
+
+        rt::testing::pressKey(dw, key);
+        rt::Yield();
+        EXPECT_EQ(dw.GetColumnName(), u"s_type_name"_s);
+        rt::testing::pressKey(dw, key);
+        rt::Yield();
+        EXPECT_EQ(dw.RowCount(), 3) << "the new row is still untouched";
+    }
+}
+
 TEST_F(CodeGrid, ServicesSaveAnyPriceAndStartAtZero)
 {
     auto *sheet = open<w_m_services>(u"w_m_services"_s);

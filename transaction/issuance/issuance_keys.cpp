@@ -77,7 +77,7 @@ long w_issuance_entry::dw_2_ue_key_down(long key, long keyflags)
         return handled;
     // The header's new-line check does nothing, as the header never gains a row.
     if (key == rt::key::Tab)
-        rt::postEvent(dw_2, "ue_check_new_row");
+        return dw_2->uf_tab_key(keyflags);
     return 0;
 }
 

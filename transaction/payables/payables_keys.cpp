@@ -98,8 +98,7 @@ long w_misc_payables_entry::dw_2_ue_key_down(long key, long keyflags)
         rt::postEvent(dw_2, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
         return 1;
     case rt::key::Tab:
-        rt::postEvent(dw_2, "ue_check_new_row");
-        return 0;
+        return dw_2->uf_tab_key(keyflags);
     default:
         return commonKey(this, key, status).value_or(0);
     }

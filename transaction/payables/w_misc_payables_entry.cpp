@@ -77,13 +77,6 @@ void w_misc_payables_entry::installControlScripts()
         return 0L;
     });
     rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
-    // Enter adds a line only when it leaves the last field, never when it arrives there: the
-    // new line would take the cursor, and the amount the user is about to type with it.
-    rt::setScript(dw_1, "ue_send_tab", [this](const rt::EventArgs &) {
-        rt::triggerEvent(dw_1, "ue_check_new_row");
-        dw_1->SendTab();
-        return 0L;
-    });
     rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
         return dw_2_ue_key_down(number(a, 0), number(a, 1));
     });

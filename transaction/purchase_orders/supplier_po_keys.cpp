@@ -83,8 +83,7 @@ long w_supplier_po::dw_1_ue_key_down(long key, long keyflags)
             rt::postEvent(this, "ue_new_form");
         return 0;
     case rt::key::Tab:
-        rt::postEvent(dw_1, "ue_check_new_row");
-        return 0;
+        return dw_1->uf_tab_key(keyflags);
     case rt::key::Escape:
         rt::postEvent(this, "ue_system_close");
         return 0;

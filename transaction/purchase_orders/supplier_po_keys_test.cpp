@@ -132,6 +132,41 @@ TEST_F(PurchaseOrderLineKeys, TabOutOfTheQuantityOfAnEditedLastLineAddsALine)
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
 }
 
+// A buyer types a line field after field without touching the mouse: arriving at the quantity
+// leaves the cursor there for it, and only leaving the quantity brings the next line.
+TEST_F(PurchaseOrderLineKeys, ALineTypedFieldAfterFieldKeepsItsQuantityAndThenAddsTheNext)
+{
+    open();
+    uo_dw &lines = *sheet->dw_1;
+    lines.SetFocus();
+    lines.SetRow(1);
+    ASSERT_EQ(lines.SetColumn(u"s_item_code"_s), 1);
+    struct Typed
+    {
+        Qt::Key key;
+        const char16_t *item;
+    };
+    for (const Typed &t : {Typed{Qt::Key_Tab, u"NAIL"}, Typed{Qt::Key_Return, u"GLUE"}}) {
+        const int row = lines.GetRow();
+        SCOPED_TRACE(row);
+        // The item's name and unit, filled from the item, are passed over as they are.
+        for (const QString &field : {QString::fromUtf16(t.item), QString(), QString(), u"2.5"_s, u"3"_s}) {
+            EXPECT_EQ(lines.RowCount(), row) << "no line before the quantity is left";
+            if (!field.isEmpty())
+                rt::testing::typeText(lines, field);
+            rt::testing::pressKey(lines, t.key);
+            rt::Yield();
+        }
+        EXPECT_EQ(line(row, u"s_item_code"_s), QString::fromUtf16(t.item));
+        EXPECT_EQ(line(row, u"d_unit_cost"_s), u"2.5"_s);
+        EXPECT_EQ(line(row, u"d_qty"_s), u"3"_s);
+        ASSERT_EQ(lines.RowCount(), row + 1);
+        EXPECT_EQ(lines.GetRow(), row + 1);
+        EXPECT_EQ(lines.GetColumnName(), u"s_item_code"_s);
+        EXPECT_EQ(line(row + 1, u"s_item_code"_s), u"null"_s);
+    }
+}
+
 TEST_F(PurchaseOrderLineKeys, EscClosesTheSheetFromEitherControl)
 {
     open();

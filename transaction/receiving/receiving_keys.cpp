@@ -2,12 +2,9 @@
 // control's and the header/detail ancestor's maps: F1 opens the supplier or item pick list
 // from those columns (and, in the header, the list of documents from any other column), F2
 // saves, F3 starts a new document, F5 posts and F12 prints from the header, Enter and
-// Shift+Enter move to the next and previous field, and Tab or Enter past the last field of the
-// last line adds a line. Esc closes the sheet, as it does on every sheet.
-//
-// A line is added only when the cursor leaves the last field, never when it arrives there:
-// the new line takes the cursor, so a check made after the move would carry the unit cost
-// the clerk is about to type into the new line's item code.
+// Shift+Enter move to the next and previous field, and Tab or Enter out of the last field of
+// the last line adds a line (the control's new-line rule). Esc closes the sheet, as it does on
+// every sheet.
 #include "transaction/receiving/receiving_support.h"
 #include "transaction/receiving/w_receiving_entry.h"
 
@@ -88,8 +85,7 @@ long w_receiving_entry::dw_1_ue_key_down(long key, long keyflags)
         rt::postEvent(this, "ue_new_form");
         return 0;
     case rt::key::Tab:
-        rt::triggerEvent(dw_1, "ue_check_new_row");
-        return 0;
+        return dw_1->uf_tab_key(keyflags);
     case rt::key::Escape:
         rt::postEvent(this, "ue_system_close");
         return 0;

@@ -81,12 +81,6 @@ void w_receiving_entry::installControlScripts()
     rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
         return dw_1_ue_key_down(number(a, 0), number(a, 1));
     });
-    // Enter moves on like Tab, and likewise adds a line only when it leaves the last field.
-    rt::setScript(dw_1, "ue_send_tab", [this](const rt::EventArgs &) {
-        rt::triggerEvent(dw_1, "ue_check_new_row");
-        dw_1->SendTab();
-        return 0L;
-    });
     rt::setScript(dw_1, "ue_validate",
                   [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
 }

@@ -46,7 +46,7 @@ long w_sales_entry::dw_2_ue_key_down(long key, long keyflags)
     if (const char *command = windowCommand(key))
         rt::postEvent(this, command);
     else if (key == rt::key::Tab)
-        rt::postEvent(dw_2, "ue_check_new_row");
+        return dw_2->uf_tab_key(keyflags);
     return 0;
 }
 
