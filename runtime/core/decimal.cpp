@@ -174,20 +174,34 @@ Decimal Decimal::fromDouble(double v, int scale)
 
 QString Decimal::toString() const
 {
-    QString digits;
-    i128 v = absOf(m_coef);
-    do {
-        digits.prepend(QChar(u'0' + int(v % 10)));
-        v /= 10;
-    } while (v != 0);
-    if (m_scale > 0) {
-        if (digits.size() <= m_scale)
-            digits.prepend(QString(m_scale - digits.size() + 1, u'0'));
-        digits.insert(digits.size() - m_scale, u'.');
+    // At most 37 digits, the zeros before a small fraction, a point and a sign.
+    char16_t buffer[64];
+    char16_t *const end = buffer + 64;
+    char16_t *p = end;
+    const i128 magnitude = absOf(m_coef);
+    int written = 0;
+    const auto put = [&](int digit) {
+        if (m_scale > 0 && written == m_scale)
+            *--p = u'.';
+        *--p = char16_t(u'0' + digit);
+        ++written;
+    };
+    if (magnitude <= std::numeric_limits<quint64>::max()) { // 64-bit division is far cheaper
+        quint64 v = quint64(magnitude);
+        do {
+            put(int(v % 10));
+            v /= 10;
+        } while (v != 0 || written <= m_scale);
+    } else {
+        i128 v = magnitude;
+        do {
+            put(int(v % 10));
+            v /= 10;
+        } while (v != 0 || written <= m_scale);
     }
     if (m_coef < 0)
-        digits.prepend(u'-');
-    return digits;
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 QString Decimal::toString(int fixedScale) const
