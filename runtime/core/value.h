@@ -116,3 +116,6 @@ private:
 };
 
 } // namespace rt
+
+// A value holds no pointer into itself, so containers may move it as plain bytes.
+Q_DECLARE_TYPEINFO(rt::Value, Q_RELOCATABLE_TYPE);

@@ -58,7 +58,7 @@ int DataStore::raiseDbError(long code, const QString &text, const QString &sql, 
 
 // Columns take the select-list field of their database name (the part after the table) or
 // of their own name; a column neither names takes the field at its own position.
-bool DataStore::readRows(QSqlQuery &query, std::vector<DataRow> *out, QString *error) const
+bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
 {
     const QSqlRecord record = query.record();
     const size_t n = m_def.columns.size();
@@ -88,25 +88,24 @@ bool DataStore::readRows(QSqlQuery &query, std::vector<DataRow> *out, QString *e
         }
     }
     while (query.next()) {
-        DataRow r;
-        r.values.reserve(n);
+        Value *values = out->appendRow(RowStatus::NotModified);
         for (size_t i = 0; i < n; ++i) {
             const ValueType type = m_def.columns[i].type;
             std::optional<Value> v = cellValue(query.value(field[i]), type);
             if (!v) {
                 *error = QStringLiteral("%1: row %2: '%3' is not a valid %4 for %5")
-                             .arg(m_def.name).arg(out->size() + 1)
+                             .arg(m_def.name).arg(out->size())
                              .arg(query.value(field[i]).toString(), typeName(type), m_def.columns[i].name);
                 return false;
             }
-            r.values.push_back(std::move(*v));
+            values[i] = std::move(*v);
         }
-        out->push_back(std::move(r));
     }
     if (query.lastError().isValid()) {
         *error = query.lastError().text();
         return false;
     }
+    out->squeeze();
     return true;
 }
 
@@ -148,7 +147,7 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
     if (m_events && m_events->sqlPreview(m_def.sql, args, Buffer::Primary, 0) != 0)
         return fail(QStringLiteral("Retrieve: stopped by sqlpreview"));
 
-    std::vector<DataRow> fresh;
+    RowBuffer fresh(m_def.columns.size());
     {
         std::optional<QSqlQuery> query = m_transaction->query(m_def.sql, SqlBinds(named));
         if (!query)
@@ -165,10 +164,7 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
             m_deleted.clear();
             m_currentRow = 0;
         }
-        if (m_primary.empty())
-            m_primary = std::move(fresh);
-        else
-            m_primary.insert(m_primary.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        m_primary.append(std::move(fresh));
         m_arguments = std::move(args);
         changed();
         if (m_filterExpression)
