@@ -130,60 +130,9 @@ Value::Value(ValueType t, bool null) noexcept
 {
 }
 
-Value::Value(const Value &o) noexcept
-    : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
+void Value::freeText() noexcept
 {
-    if (m_block)
-        m_text->ref();
-}
-
-Value::Value(Value &&o) noexcept
-    : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
-{
-    o.m_block = 0;
-}
-
-Value &Value::operator=(const Value &o) noexcept
-{
-    if (this != &o) {
-        if (o.m_block)
-            o.m_text->ref();
-        release();
-        m_type = o.m_type;
-        m_null = o.m_null;
-        m_block = o.m_block;
-        m_scale = o.m_scale;
-        m_size = o.m_size;
-        m_int = o.m_int;
-    }
-    return *this;
-}
-
-Value &Value::operator=(Value &&o) noexcept
-{
-    if (this != &o) {
-        release();
-        m_type = o.m_type;
-        m_null = o.m_null;
-        m_block = o.m_block;
-        m_scale = o.m_scale;
-        m_size = o.m_size;
-        m_int = o.m_int;
-        o.m_block = 0;
-    }
-    return *this;
-}
-
-Value::~Value()
-{
-    release();
-}
-
-void Value::release() noexcept
-{
-    if (m_block && !m_text->deref())
-        TextBlock::deallocate(m_text);
-    m_block = 0;
+    TextBlock::deallocate(m_text);
 }
 
 // A QString is its block, where the text starts in it, and the length. Text that starts at

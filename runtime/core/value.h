@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <cstring>
 #include <optional>
 
 namespace rt {
@@ -96,7 +97,14 @@ private:
     static Value dateTimeOf(qint64 msecs);
     static Value dateTimeOf(const QDate &d, const QTime &t);
     void setText(const QString &s);
-    void release() noexcept;
+    void release() noexcept
+    {
+        if (m_block && !m_text->deref())
+            freeText();
+        m_block = 0;
+    }
+    void freeText() noexcept;
+    void copyFrom(const Value &o) noexcept { std::memcpy(static_cast<void *>(this), &o, sizeof(Value)); }
     QString text() const;
     QStringView textView() const;
     // Wall-clock day (Julian day number) and milliseconds into it, of a date or date-time.
@@ -115,7 +123,48 @@ private:
     };
 };
 
+// The special members run for every value a buffer reads or moves, so they are inline.
+inline Value::Value(const Value &o) noexcept
+{
+    copyFrom(o);
+    if (m_block)
+        m_text->ref();
+}
+
+inline Value::Value(Value &&o) noexcept
+{
+    copyFrom(o);
+    o.m_block = 0;
+}
+
+inline Value &Value::operator=(const Value &o) noexcept
+{
+    if (this != &o) {
+        if (o.m_block)
+            o.m_text->ref();
+        release();
+        copyFrom(o);
+    }
+    return *this;
+}
+
+inline Value &Value::operator=(Value &&o) noexcept
+{
+    if (this != &o) {
+        release();
+        copyFrom(o);
+        o.m_block = 0;
+    }
+    return *this;
+}
+
+inline Value::~Value()
+{
+    release();
+}
+
 } // namespace rt
+
 
 // A value holds no pointer into itself, so containers may move it as plain bytes.
 Q_DECLARE_TYPEINFO(rt::Value, Q_RELOCATABLE_TYPE);

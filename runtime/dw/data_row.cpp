@@ -76,7 +76,6 @@ RowBuffer &RowBuffer::operator=(RowBuffer &&other) noexcept
         m_width = other.m_width;
         m_values = std::move(other.m_values);
         m_meta = std::move(other.m_meta);
-        other.m_values.clear();
         other.m_meta.clear();
     }
     return *this;
@@ -105,10 +104,9 @@ void RowBuffer::dropChanges(size_t row)
 
 Value *RowBuffer::appendRow(RowStatus status)
 {
-    const qsizetype first = m_values.size();
-    m_values.resize(first + qsizetype(m_width));
+    Value *values = m_values.append(m_width);
     m_meta.push_back(quintptr(status));
-    return m_values.data() + first;
+    return values;
 }
 
 void RowBuffer::insert(size_t at, RowBuffer &&rows)
@@ -120,10 +118,9 @@ void RowBuffer::insert(size_t at, RowBuffer &&rows)
         *this = std::move(rows);
         return;
     }
-    const qsizetype n = rows.m_values.size();
-    const qsizetype pos = qsizetype(at * m_width);
-    m_values.insert(pos, n, Value());
-    std::move(rows.m_values.begin(), rows.m_values.end(), m_values.begin() + pos);
+    const size_t n = rows.m_values.size();
+    Value *to = m_values.insert(at * m_width, n);
+    std::move(rows.m_values.data(), rows.m_values.data() + n, to);
     m_meta.insert(m_meta.begin() + qsizetype(at), rows.m_meta.begin(), rows.m_meta.end());
     rows.m_meta.clear(); // the changes belong to this buffer now
     rows.m_values.clear();
@@ -142,23 +139,22 @@ void RowBuffer::erase(size_t row)
 {
     Q_ASSERT(row < size());
     dropChanges(row);
-    m_values.remove(qsizetype(row * m_width), qsizetype(m_width));
+    m_values.remove(row * m_width, m_width);
     m_meta.erase(m_meta.begin() + qsizetype(row));
 }
 
 void RowBuffer::reorder(const std::vector<size_t> &order)
 {
     Q_ASSERT(order.size() == size());
-    QList<Value> values;
-    values.resize(m_values.size());
+    ValueBlock values;
+    Value *to = values.append(m_values.size());
     std::vector<quintptr> meta(order.size());
-    Value *to = values.data();
     Value *from = m_values.data();
     for (size_t i = 0; i < order.size(); ++i) {
         std::move(from + order[i] * m_width, from + (order[i] + 1) * m_width, to + i * m_width);
         meta[i] = m_meta[order[i]];
     }
-    m_values.swap(values);
+    m_values = std::move(values);
     m_meta.swap(meta);
 }
 
@@ -167,7 +163,7 @@ void RowBuffer::clear()
     for (size_t r = 0; r < m_meta.size(); ++r)
         dropChanges(r);
     m_meta = {};
-    m_values = {}; // the block goes too, not only its rows
+    m_values.clear();
 }
 
 void RowBuffer::clear(size_t width)
@@ -178,7 +174,7 @@ void RowBuffer::clear(size_t width)
 
 void RowBuffer::reserve(size_t rows)
 {
-    m_values.reserve(qsizetype(rows * m_width));
+    m_values.reserve(rows * m_width);
     m_meta.reserve(rows);
 }
 

@@ -6,7 +6,7 @@
 // per row for its status and, from its first change on, its changes. A retrieved row thus
 // costs its values and that word, with no allocation of its own.
 #include "core/value.h"
-#include <QList>
+#include "dw/value_block.h"
 #include <cstddef>
 #include <vector>
 
@@ -110,7 +110,7 @@ private:
     void dropChanges(size_t row);
 
     size_t m_width;
-    QList<Value> m_values;     // row-major, m_width per row
+    ValueBlock m_values; // row-major, m_width per row
     std::vector<quintptr> m_meta;
 };
 
@@ -121,7 +121,7 @@ inline size_t ConstRow::width() const
 
 inline const Value &ConstRow::value(size_t column) const
 {
-    return m_buffer->m_values.constData()[m_row * m_buffer->m_width + column];
+    return m_buffer->m_values.data()[m_row * m_buffer->m_width + column];
 }
 
 inline RowStatus ConstRow::status() const
