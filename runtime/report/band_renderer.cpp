@@ -126,13 +126,27 @@ void BandRenderer::collect()
         m_bands[entry.second.first].push_back(entry.second.second);
 }
 
-bool BandRenderer::isVisible(const PropertyText &property, int row) const
+// Properties are read for every row printed; their texts do not change while a report is laid
+// out, so each is taken apart once.
+const BandRenderer::Property &BandRenderer::property(const PropertyText &text) const
 {
-    if (!property.isExpression())
-        return truthy(property.text, true);
-    const bool fallback = truthy(property.defaultPart(), true);
-    const Expression *e = m_ctx.expression(property.expressionPart());
-    return e ? truthy(e->evaluate(m_ctx, row), fallback) : fallback;
+    const auto [it, added] = m_properties.try_emplace(&text);
+    if (added) {
+        Property &p = it->second;
+        p.isExpression = text.isExpression();
+        p.flag = truthy(p.isExpression ? text.defaultPart() : text.text, true);
+        if (p.isExpression)
+            p.expression = m_ctx.expression(text.expressionPart());
+    }
+    return it->second;
+}
+
+bool BandRenderer::isVisible(const PropertyText &text, int row) const
+{
+    const Property &p = property(text);
+    if (!p.isExpression || !p.expression)
+        return p.flag;
+    return truthy(p.expression->evaluate(m_ctx, row), p.flag);
 }
 
 QString BandRenderer::columnText(int column, int row) const
@@ -153,10 +167,10 @@ QString BandRenderer::columnText(int column, int row) const
 // A column placed by an x expression; its default place when the expression gives no number.
 int BandRenderer::columnX(const ColumnDef &c, int row) const
 {
-    if (!c.xExpr.isExpression())
+    const Property &p = property(c.xExpr);
+    if (!p.isExpression)
         return c.geometry.x;
-    const Expression *e = m_ctx.expression(c.xExpr.expressionPart());
-    const Value v = e ? e->evaluate(m_ctx, row) : Value();
+    const Value v = p.expression ? p.expression->evaluate(m_ctx, row) : Value();
     return v.isNull() || !v.isNumeric() ? c.geometry.x : int(v.toLong());
 }
 
@@ -182,7 +196,12 @@ void BandRenderer::addText(Page &page, BandKind band, int level, int row, const 
     item.name = name;
     item.box = box;
     item.text = text;
-    item.alignment = alignmentOf(alignment);
+    if (const Qt::Alignment *known = m_alignments.find(alignment)) {
+        item.alignment = *known;
+    } else {
+        item.alignment = alignmentOf(alignment);
+        m_alignments.remember(alignment, item.alignment);
+    }
     item.font = m_font;
     page.items.push_back(std::move(item));
 }

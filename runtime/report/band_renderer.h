@@ -4,15 +4,18 @@
 // visible property (a value or "default<TAB>expression") holds for the row. Objects without
 // a size are not placed. Repeated values of the definition's suppressed columns are left out
 // of detail bands within a page.
+#include "core/recent_texts.h"
 #include "report/page_model.h"
 #include "report/repeat_suppressor.h"
 #include <QHash>
 #include <QPoint>
 #include <QSet>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
 
+class Expression;
 class ReportContext;
 
 class BandRenderer
@@ -33,6 +36,15 @@ private:
     // A visible property for `row`: its plain value, or the expression's (its default when the
     // expression gives null or does not parse).
     bool isVisible(const PropertyText &property, int row) const;
+
+    // A property read once: its plain flag, or its expression and default.
+    struct Property
+    {
+        const Expression *expression = nullptr;
+        bool isExpression = false;
+        bool flag = true; // the plain value, or the expression's default
+    };
+    const Property &property(const PropertyText &text) const;
 
     enum class Kind { Column, Compute, Text, Picture, Line };
     struct Object
@@ -55,6 +67,8 @@ private:
     QHash<int, std::vector<Object>> m_bands; // by band and level
     RepeatSuppressor m_suppressor;
     std::vector<std::pair<bool, int>> m_suppressed; // per suppressed column: is compute, index
+    mutable std::unordered_map<const PropertyText *, Property> m_properties; // of m_def's objects
+    RecentTexts<Qt::Alignment> m_alignments;
 };
 
 } // namespace rt
