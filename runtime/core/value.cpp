@@ -123,6 +123,8 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 // ---- representation ----
 
+static_assert(sizeof(Value) == 2 * sizeof(qint64), "a value is a header word and a payload word");
+
 Value::Value() noexcept : Value(ValueType::String, true) {}
 
 Value::Value(ValueType t, bool null) noexcept

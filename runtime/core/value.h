@@ -13,7 +13,6 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
-#include <cstring>
 #include <optional>
 
 namespace rt {
@@ -104,7 +103,15 @@ private:
         m_block = 0;
     }
     void freeText() noexcept;
-    void copyFrom(const Value &o) noexcept { std::memcpy(static_cast<void *>(this), &o, sizeof(Value)); }
+    void copyFrom(const Value &o) noexcept
+    {
+        m_type = o.m_type;
+        m_null = o.m_null;
+        m_block = o.m_block;
+        m_scale = o.m_scale;
+        m_size = o.m_size;
+        m_int = o.m_int;
+    }
     QString text() const;
     QStringView textView() const;
     // Wall-clock day (Julian day number) and milliseconds into it, of a date or date-time.
@@ -125,15 +132,15 @@ private:
 
 // The special members run for every value a buffer reads or moves, so they are inline.
 inline Value::Value(const Value &o) noexcept
+    : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
 {
-    copyFrom(o);
     if (m_block)
         m_text->ref();
 }
 
 inline Value::Value(Value &&o) noexcept
+    : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
 {
-    copyFrom(o);
     o.m_block = 0;
 }
 

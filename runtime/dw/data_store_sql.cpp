@@ -24,7 +24,7 @@ std::optional<Value> cellValue(const QVariant &v, ValueType type)
     switch (v.metaType().id()) {
     case QMetaType::QString:
         if (type == ValueType::String)
-            return Value(v.toString());
+            return Value(*static_cast<const QString *>(v.constData()));
         break;
     case QMetaType::LongLong:
         if (type == ValueType::Long)
