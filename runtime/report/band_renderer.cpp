@@ -186,24 +186,25 @@ QString BandRenderer::displayText(const QString &name, int row) const
 }
 
 void BandRenderer::addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box,
-                           const QString &text, const QString &alignment)
+                           QString text, const QString &alignment)
 {
-    PageItem item;
+    Qt::Alignment aligned;
+    if (const Qt::Alignment *known = m_alignments.find(alignment)) {
+        aligned = *known;
+    } else {
+        aligned = alignmentOf(alignment);
+        m_alignments.remember(alignment, aligned);
+    }
+    PageItem &item = page.items.emplace_back(); // in place: a report adds hundreds of thousands
     item.kind = PageItemKind::Text;
     item.band = band;
     item.groupLevel = level;
     item.row = row;
     item.name = name;
     item.box = box;
-    item.text = text;
-    if (const Qt::Alignment *known = m_alignments.find(alignment)) {
-        item.alignment = *known;
-    } else {
-        item.alignment = alignmentOf(alignment);
-        m_alignments.remember(alignment, item.alignment);
-    }
+    item.text = std::move(text);
+    item.alignment = aligned;
     item.font = m_font;
-    page.items.push_back(std::move(item));
 }
 
 void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page &page)

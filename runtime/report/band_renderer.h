@@ -57,7 +57,7 @@ private:
     void collect();
     QString columnText(int column, int row) const;
     int columnX(const ColumnDef &c, int row) const;
-    void addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box, const QString &text,
+    void addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box, QString text,
                  const QString &alignment);
 
     const ReportContext &m_ctx;
