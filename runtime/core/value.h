@@ -103,6 +103,16 @@ private:
         m_block = 0;
     }
     void freeText() noexcept;
+    // What a value is left as when another takes its contents: a null string.
+    void becomeNull() noexcept
+    {
+        m_type = quint64(ValueType::String);
+        m_null = 1;
+        m_block = 0;
+        m_scale = 0;
+        m_size = 0;
+        m_int = 0;
+    }
     void copyFrom(const Value &o) noexcept
     {
         m_type = o.m_type;
@@ -141,7 +151,7 @@ inline Value::Value(const Value &o) noexcept
 inline Value::Value(Value &&o) noexcept
     : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
 {
-    o.m_block = 0;
+    o.becomeNull();
 }
 
 inline Value &Value::operator=(const Value &o) noexcept
@@ -160,7 +170,7 @@ inline Value &Value::operator=(Value &&o) noexcept
     if (this != &o) {
         release();
         copyFrom(o);
-        o.m_block = 0;
+        o.becomeNull();
     }
     return *this;
 }
@@ -171,7 +181,6 @@ inline Value::~Value()
 }
 
 } // namespace rt
-
 
 // A value holds no pointer into itself, so containers may move it as plain bytes.
 Q_DECLARE_TYPEINFO(rt::Value, Q_RELOCATABLE_TYPE);

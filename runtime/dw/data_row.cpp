@@ -1,6 +1,8 @@
 #include "dw/data_row.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace rt {
 
@@ -119,20 +121,33 @@ void RowBuffer::insert(size_t at, RowBuffer &&rows)
         return;
     }
     const size_t n = rows.m_values.size();
-    Value *to = m_values.insert(at * m_width, n);
-    std::move(rows.m_values.data(), rows.m_values.data() + n, to);
     m_meta.insert(m_meta.begin() + qsizetype(at), rows.m_meta.begin(), rows.m_meta.end());
+    ValueBlock::relocate(m_values.insertRoom(at * m_width, n), rows.m_values.data(), n);
+    rows.m_values.forget();
     rows.m_meta.clear(); // the changes belong to this buffer now
-    rows.m_values.clear();
 }
 
 void RowBuffer::takeRow(RowBuffer &from, size_t row)
 {
     Q_ASSERT(from.m_width == m_width && row < from.size());
-    Value *to = appendRow(RowStatus::NotModified);
+    m_meta.push_back(std::exchange(from.m_meta[row], quintptr(0)));
     Value *source = from.m_values.data() + row * m_width;
-    std::move(source, source + m_width, to);
-    m_meta.back() = std::exchange(from.m_meta[row], quintptr(0));
+    ValueBlock::relocate(m_values.appendRoom(m_width), source, m_width);
+    for (size_t c = 0; c < m_width; ++c)
+        new (source + c) Value();
+}
+
+void RowBuffer::splitInto(const std::vector<char> &keep, RowBuffer &kept, RowBuffer &dropped)
+{
+    Q_ASSERT(keep.size() == size() && kept.m_width == m_width && dropped.m_width == m_width);
+    const Value *from = m_values.data();
+    for (size_t r = 0; r < size(); ++r) {
+        RowBuffer &to = keep[r] ? kept : dropped;
+        to.m_meta.push_back(m_meta[r]);
+        ValueBlock::relocate(to.m_values.appendRoom(m_width), from + r * m_width, m_width);
+    }
+    m_values.forget();
+    m_meta.clear(); // the changes went with their rows
 }
 
 void RowBuffer::erase(size_t row)
@@ -147,13 +162,14 @@ void RowBuffer::reorder(const std::vector<size_t> &order)
 {
     Q_ASSERT(order.size() == size());
     ValueBlock values;
-    Value *to = values.append(m_values.size());
+    Value *to = values.appendRoom(m_values.size());
     std::vector<quintptr> meta(order.size());
-    Value *from = m_values.data();
+    const Value *from = m_values.data();
     for (size_t i = 0; i < order.size(); ++i) {
-        std::move(from + order[i] * m_width, from + (order[i] + 1) * m_width, to + i * m_width);
+        ValueBlock::relocate(to + i * m_width, from + order[i] * m_width, m_width);
         meta[i] = m_meta[order[i]];
     }
+    m_values.forget(); // every value went to its new place
     m_values = std::move(values);
     m_meta.swap(meta);
 }

@@ -81,8 +81,11 @@ public:
     // Moves row `row` of `from` (of the same width) to the end of this buffer; that row of
     // `from` is left with null values and no changes, to be erased or dropped.
     void takeRow(RowBuffer &from, size_t row);
+    // Moves every row, in order, to the end of `kept` where keep[row] is set and of `dropped`
+    // where it is not; this buffer is left empty.
+    void splitInto(const std::vector<char> &keep, RowBuffer &kept, RowBuffer &dropped);
     void erase(size_t row);
-    // Row i of the result is row order[i] of the buffer before.
+    // Row i of the result is row order[i] of the buffer before (each row once).
     void reorder(const std::vector<size_t> &order);
     // Empties the buffer; a width given changes the row width too.
     void clear();

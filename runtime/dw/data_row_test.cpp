@@ -67,6 +67,9 @@ TEST(RowBuffer, RowsKeepTheirValuesStatusAndChangesWhereverTheyMove)
     // To another buffer, as a deleted row goes to the delete buffer.
     RowBuffer deleted(2);
     deleted.takeRow(rows, 0);
+    EXPECT_TRUE(rows[0].value(0).isNull());
+    EXPECT_TRUE(rows[0].value(1).isNull());
+    EXPECT_FALSE(rows[0].anyModified());
     rows.erase(0);
     ASSERT_EQ(deleted.size(), 1u);
     EXPECT_EQ(rowText(deleted, 0), q("b|20"));
@@ -78,6 +81,29 @@ TEST(RowBuffer, RowsKeepTheirValuesStatusAndChangesWhereverTheyMove)
     EXPECT_EQ(deleted[0].status(), RowStatus::NotModified);
     EXPECT_FALSE(deleted[0].anyModified());
     EXPECT_EQ(deleted[0].original(1).toString(), q("20"));
+}
+
+// As a filter splits the rows into those shown and those filtered out.
+TEST(RowBuffer, SplitsIntoTwoBuffersInOrder)
+{
+    RowBuffer all(2);
+    addRow(all, "a", "1");
+    addRow(all, "b", "2", RowStatus::New);
+    addRow(all, "c", "3");
+    change(all, 2, "30");
+    RowBuffer kept(2);
+    RowBuffer dropped(2);
+    addRow(dropped, "z", "0");
+    all.splitInto({1, 0, 1}, kept, dropped);
+    EXPECT_TRUE(all.empty());
+    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(dropped.size(), 2u);
+    EXPECT_EQ(rowText(kept, 0), q("a|1"));
+    EXPECT_EQ(rowText(kept, 1), q("c|30"));
+    EXPECT_EQ(kept[1].original(1).toString(), q("3"));
+    EXPECT_EQ(kept[1].status(), RowStatus::DataModified);
+    EXPECT_EQ(rowText(dropped, 1), q("b|2"));
+    EXPECT_EQ(dropped[1].status(), RowStatus::New);
 }
 
 TEST(RowBuffer, GrowsShrinksAndStartsOverWithANewWidth)

@@ -132,8 +132,7 @@ int DataStore::filter()
         }
         m_primary.reserve(kept);
         m_filter.reserve(all.size() - kept);
-        for (size_t i = 0; i < all.size(); ++i)
-            (keep[i] ? m_primary : m_filter).takeRow(all, i);
+        all.splitInto(keep, m_primary, m_filter);
     }
     m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());
     changed();

@@ -78,12 +78,29 @@ Value *ValueBlock::append(size_t n)
 
 Value *ValueBlock::insert(size_t at, size_t n)
 {
+    Value *room = insertRoom(at, n);
+    constructNull(room, n);
+    return room;
+}
+
+Value *ValueBlock::insertRoom(size_t at, size_t n)
+{
     Q_ASSERT(at <= m_size);
     grow(m_size + n);
     moveBytes(m_data + at + n, m_data + at, m_size - at);
-    constructNull(m_data + at, n);
     m_size += n;
     return m_data + at;
+}
+
+void ValueBlock::relocate(Value *to, const Value *from, size_t n)
+{
+    std::memcpy(static_cast<void *>(to), static_cast<const void *>(from), n * sizeof(Value));
+}
+
+void ValueBlock::forget()
+{
+    m_size = 0;
+    setCapacity(0);
 }
 
 void ValueBlock::remove(size_t at, size_t n)

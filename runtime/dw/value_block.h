@@ -27,6 +27,15 @@ public:
     // n null values before position `at`; returns the first of them.
     Value *insert(size_t at, size_t n);
     void remove(size_t at, size_t n);
+
+    // Moving values between blocks as plain bytes: room for n values, which the caller fills
+    // with relocate() before anything else touches the block.
+    Value *appendRoom(size_t n) { return insertRoom(m_size, n); }
+    Value *insertRoom(size_t at, size_t n);
+    // Moves n values to `to`, leaving their old places to be refilled or forgotten.
+    static void relocate(Value *to, const Value *from, size_t n);
+    // Frees the block without destroying its values: every one of them has been relocated.
+    void forget();
     void reserve(size_t capacity);
     void squeeze();
     void clear(); // gives the memory back
