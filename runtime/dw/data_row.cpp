@@ -104,11 +104,19 @@ void RowBuffer::dropChanges(size_t row)
     meta &= StatusMask;
 }
 
+void RowBuffer::makeRoom(size_t more)
+{
+    const size_t rows = size() + more;
+    if (m_meta.capacity() < rows)
+        m_meta.reserve(std::max(rows, m_meta.capacity() + m_meta.capacity() / 2 + 16));
+    m_values.grow(rows * m_width);
+}
+
 Value *RowBuffer::appendRow(RowStatus status)
 {
-    Value *values = m_values.append(m_width);
+    makeRoom(1);
     m_meta.push_back(quintptr(status));
-    return values;
+    return m_values.append(m_width);
 }
 
 void RowBuffer::insert(size_t at, RowBuffer &&rows)
@@ -120,6 +128,7 @@ void RowBuffer::insert(size_t at, RowBuffer &&rows)
         *this = std::move(rows);
         return;
     }
+    makeRoom(rows.size());
     const size_t n = rows.m_values.size();
     m_meta.insert(m_meta.begin() + qsizetype(at), rows.m_meta.begin(), rows.m_meta.end());
     ValueBlock::relocate(m_values.insertRoom(at * m_width, n), rows.m_values.data(), n);
@@ -130,6 +139,7 @@ void RowBuffer::insert(size_t at, RowBuffer &&rows)
 void RowBuffer::takeRow(RowBuffer &from, size_t row)
 {
     Q_ASSERT(from.m_width == m_width && row < from.size());
+    makeRoom(1);
     m_meta.push_back(std::exchange(from.m_meta[row], quintptr(0)));
     Value *source = from.m_values.data() + row * m_width;
     ValueBlock::relocate(m_values.appendRoom(m_width), source, m_width);
@@ -140,6 +150,9 @@ void RowBuffer::takeRow(RowBuffer &from, size_t row)
 void RowBuffer::splitInto(const std::vector<char> &keep, RowBuffer &kept, RowBuffer &dropped)
 {
     Q_ASSERT(keep.size() == size() && kept.m_width == m_width && dropped.m_width == m_width);
+    const size_t keeping = size_t(std::count_if(keep.begin(), keep.end(), [](char k) { return k != 0; }));
+    kept.makeRoom(keeping);
+    dropped.makeRoom(size() - keeping);
     const Value *from = m_values.data();
     for (size_t r = 0; r < size(); ++r) {
         RowBuffer &to = keep[r] ? kept : dropped;
@@ -186,12 +199,6 @@ void RowBuffer::clear(size_t width)
 {
     clear();
     m_width = width;
-}
-
-void RowBuffer::reserve(size_t rows)
-{
-    m_values.reserve(rows * m_width);
-    m_meta.reserve(rows);
 }
 
 void RowBuffer::squeeze()

@@ -90,7 +90,6 @@ public:
     // Empties the buffer; a width given changes the row width too.
     void clear();
     void clear(size_t width);
-    void reserve(size_t rows);
     // Gives back the room that growing left unused.
     void squeeze();
 
@@ -111,6 +110,8 @@ private:
     static Changes *changesOf(quintptr meta) { return reinterpret_cast<Changes *>(meta & ~StatusMask); }
     Changes &changes(size_t row);
     void dropChanges(size_t row);
+    // Room for `more` rows, taken before a row moves, so that no move stops halfway.
+    void makeRoom(size_t more);
 
     size_t m_width;
     ValueBlock m_values; // row-major, m_width per row

@@ -122,16 +122,11 @@ int DataStore::filter()
         m_primary = std::move(all);
     } else {
         std::vector<char> keep(all.size());
-        size_t kept = 0;
         {
             const BufferContext ctx(*this, all, BufferContext::freshGeneration());
-            for (size_t i = 0; i < all.size(); ++i) {
+            for (size_t i = 0; i < all.size(); ++i)
                 keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
-                kept += keep[i];
-            }
         }
-        m_primary.reserve(kept);
-        m_filter.reserve(all.size() - kept);
         all.splitInto(keep, m_primary, m_filter);
     }
     m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());

@@ -37,12 +37,13 @@ public:
     // Frees the block without destroying its values: every one of them has been relocated.
     void forget();
     void reserve(size_t capacity);
+    // Room for `needed` values in all, growing by half again at least (appending stays cheap).
+    void grow(size_t needed);
     void squeeze();
     void clear(); // gives the memory back
 
 private:
     void setCapacity(size_t capacity);
-    void grow(size_t needed);
 
     Value *m_data = nullptr;
     size_t m_size = 0;
