@@ -399,6 +399,15 @@ std::strong_ordering Decimal::operator<=>(const Decimal &o) const
         return signOf(m_coef) <=> signOf(o.m_coef);
     if (m_scale == o.m_scale)
         return m_coef <=> o.m_coef;
+    if (fits64(m_coef) && fits64(o.m_coef)) { // the same comparison in 64 bits: fractions stay below 1e18
+        const qint64 a = qint64(m_coef);
+        const qint64 b = qint64(o.m_coef);
+        const qint64 pa = qint64(pow10(m_scale));
+        const qint64 pb = qint64(pow10(o.m_scale));
+        if (a / pa != b / pb)
+            return a / pa <=> b / pb;
+        return (a % pa) * qint64(pow10(MaxScale - m_scale)) <=> (b % pb) * qint64(pow10(MaxScale - o.m_scale));
+    }
     // Same sign: compare integer parts, then fractions brought to 18 places (no overflow).
     const i128 ia = m_coef / pow10(m_scale);
     const i128 ib = o.m_coef / pow10(o.m_scale);
