@@ -84,6 +84,12 @@ std::vector<BandRenderer::Object> &BandRenderer::objectsOf(BandKind band, int le
     return m_bands[bandKey(band, isGroupBand(band) ? level : 0)];
 }
 
+size_t BandRenderer::mostItems(BandKind band, int level) const
+{
+    const auto it = m_bands.constFind(bandKey(band, isGroupBand(band) ? level : 0));
+    return it == m_bands.cend() ? 0 : it->size();
+}
+
 // Each band's objects once, ordered as a reader meets them: top to bottom, left to right.
 void BandRenderer::collect()
 {
@@ -122,8 +128,17 @@ void BandRenderer::collect()
     std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) {
         return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
     });
-    for (const auto &entry : all)
-        m_bands[entry.second.first].push_back(entry.second.second);
+    for (auto &entry : all) {
+        Object &o = entry.second.second;
+        switch (o.kind) {
+        case Kind::Column: o.visible = &property(m_def.columns[size_t(o.index)].visible); break;
+        case Kind::Compute: o.visible = &property(m_def.computes[size_t(o.index)].visible); break;
+        case Kind::Text: o.visible = &property(m_def.texts[size_t(o.index)].visible); break;
+        case Kind::Picture: o.visible = &property(m_def.pictures[size_t(o.index)].visible); break;
+        case Kind::Line: break;
+        }
+        m_bands[entry.second.first].push_back(o);
+    }
 }
 
 // Properties are read for every row printed; their texts do not change while a report is laid
@@ -143,7 +158,11 @@ const BandRenderer::Property &BandRenderer::property(const PropertyText &text) c
 
 bool BandRenderer::isVisible(const PropertyText &text, int row) const
 {
-    const Property &p = property(text);
+    return isVisible(property(text), row);
+}
+
+bool BandRenderer::isVisible(const Property &p, int row) const
+{
     if (!p.isExpression || !p.expression)
         return p.flag;
     return truthy(p.expression->evaluate(m_ctx, row), p.flag);
@@ -229,7 +248,7 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
         switch (o.kind) {
         case Kind::Column: {
             const ColumnDef &c = m_def.columns[size_t(o.index)];
-            if (!isVisible(c.visible, row) || isSuppressed(o.kind, o.index))
+            if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
             addText(page, band, level, row, c.name, boxOf(c.geometry, origin, columnX(c, row)),
                     columnText(o.index, row), c.alignment);
@@ -237,7 +256,7 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
         }
         case Kind::Compute: {
             const ComputeDef &c = m_def.computes[size_t(o.index)];
-            if (!isVisible(c.visible, row) || isSuppressed(o.kind, o.index))
+            if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
             addText(page, band, level, row, c.name, boxOf(c.geometry, origin, c.geometry.x),
                     formatValue(m_ctx.computeValue(o.index, row), c.format), c.alignment);
@@ -245,13 +264,13 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
         }
         case Kind::Text: {
             const TextDef &t = m_def.texts[size_t(o.index)];
-            if (isVisible(t.visible, row))
+            if (isVisible(*o.visible, row))
                 addText(page, band, level, row, t.name, boxOf(t.geometry, origin, t.geometry.x), t.text, t.alignment);
             break;
         }
         case Kind::Picture: {
             const PictureDef &p = m_def.pictures[size_t(o.index)];
-            if (!isVisible(p.visible, row))
+            if (!isVisible(*o.visible, row))
                 break;
             PageItem item;
             item.kind = PageItemKind::Picture;

@@ -29,6 +29,8 @@ public:
     void startPage() { m_suppressor.reset(); }
     // Adds the band's items for `row` with the band's top-left corner at `origin`.
     void render(BandKind band, int level, int row, QPoint origin, Page &page);
+    // The most items one band adds (every object shown).
+    size_t mostItems(BandKind band, int level) const;
 
 private:
     // The text a column or computed field shows for `row` (display format, code table).
@@ -45,12 +47,14 @@ private:
         bool flag = true; // the plain value, or the expression's default
     };
     const Property &property(const PropertyText &text) const;
+    bool isVisible(const Property &property, int row) const;
 
     enum class Kind { Column, Compute, Text, Picture, Line };
     struct Object
     {
         Kind kind;
         int index;
+        const Property *visible = nullptr; // read for every row printed, so found once
     };
 
     std::vector<Object> &objectsOf(BandKind band, int level);
