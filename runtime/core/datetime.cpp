@@ -9,8 +9,50 @@ QString pad(int v, int width)
     return QString::number(v).rightJustified(width, u'0');
 }
 
+// Writes v (0 <= v < 10^width) as exactly `width` digits.
+char16_t *putDigits(char16_t *out, int v, int width)
+{
+    for (int i = width - 1; i >= 0; --i) {
+        out[i] = char16_t(u'0' + v % 10);
+        v /= 10;
+    }
+    return out + width;
+}
+
+// The date part in the buffer; false for a year outside 0..9999, which pad() writes as is.
+bool putIsoDate(char16_t *out, const QDate &d)
+{
+    int y = 0;
+    int m = 0;
+    int day = 0;
+    d.getDate(&y, &m, &day);
+    if (y < 0 || y > 9999)
+        return false;
+    out = putDigits(out, y, 4);
+    *out++ = u'-';
+    out = putDigits(out, m, 2);
+    *out++ = u'-';
+    putDigits(out, day, 2);
+    return true;
+}
+
+void putIsoTime(char16_t *out, const QTime &t)
+{
+    const int ms = t.msecsSinceStartOfDay();
+    out = putDigits(out, ms / 3600000, 2);
+    *out++ = u':';
+    out = putDigits(out, ms / 60000 % 60, 2);
+    *out++ = u':';
+    putDigits(out, ms / 1000 % 60, 2);
+}
+
+QString slowIsoDate(const QDate &d)
+{
+    return pad(d.year(), 4) + u'-' + pad(d.month(), 2) + u'-' + pad(d.day(), 2);
+}
+
 // Reads exactly `count` ASCII digits at pos; -1 when they are not there.
-int readDigits(const QString &s, qsizetype &pos, int count)
+int readDigits(QStringView s, qsizetype &pos, int count)
 {
     if (pos + count > s.size())
         return -1;
@@ -25,7 +67,7 @@ int readDigits(const QString &s, qsizetype &pos, int count)
     return v;
 }
 
-std::optional<QDate> readIsoDate(const QString &s, qsizetype &pos)
+std::optional<QDate> readIsoDate(QStringView s, qsizetype &pos)
 {
     const int y = readDigits(s, pos, 4);
     if (y < 0 || pos >= s.size() || s[pos] != u'-')
@@ -42,7 +84,7 @@ std::optional<QDate> readIsoDate(const QString &s, qsizetype &pos)
     return date;
 }
 
-std::optional<QTime> readIsoTime(const QString &s, qsizetype &pos)
+std::optional<QTime> readIsoTime(QStringView s, qsizetype &pos)
 {
     const int h = readDigits(s, pos, 2);
     if (h < 0 || pos >= s.size() || s[pos] != u':')
@@ -81,7 +123,7 @@ std::optional<QTime> readIsoTime(const QString &s, qsizetype &pos)
 }
 
 // Date then, unless the text ends, one separator (" " or "T") and a time.
-bool readIsoDateTime(const QString &s, QDate &date, QTime &time)
+bool readIsoDateTime(QStringView s, QDate &date, QTime &time)
 {
     qsizetype pos = 0;
     const auto d = readIsoDate(s, pos);
@@ -107,21 +149,38 @@ QString isoDate(const QDate &d)
 {
     if (!d.isValid())
         return {};
-    return pad(d.year(), 4) + u'-' + pad(d.month(), 2) + u'-' + pad(d.day(), 2);
+    char16_t buffer[10];
+    if (!putIsoDate(buffer, d))
+        return slowIsoDate(d);
+    return QString(reinterpret_cast<const QChar *>(buffer), 10);
 }
 
 QString isoTime(const QTime &t)
 {
     if (!t.isValid())
         return {};
-    return pad(t.hour(), 2) + u':' + pad(t.minute(), 2) + u':' + pad(t.second(), 2);
+    char16_t buffer[8];
+    putIsoTime(buffer, t);
+    return QString(reinterpret_cast<const QChar *>(buffer), 8);
 }
 
 QString isoDateTime(const QDateTime &dt)
 {
     if (!dt.isValid())
         return {};
-    return isoDate(dt.date()) + u' ' + isoTime(dt.time());
+    return isoDateTime(dt.date(), dt.time());
+}
+
+QString isoDateTime(const QDate &d, const QTime &t)
+{
+    if (!d.isValid() || !t.isValid())
+        return {};
+    char16_t buffer[19];
+    if (!putIsoDate(buffer, d))
+        return slowIsoDate(d) + u' ' + isoTime(t);
+    buffer[10] = u' ';
+    putIsoTime(buffer + 11, t);
+    return QString(reinterpret_cast<const QChar *>(buffer), 19);
 }
 
 std::optional<QDate> parseIsoDate(const QString &text)
@@ -147,9 +206,14 @@ std::optional<QDateTime> parseIsoDateTime(const QString &text)
 {
     QDate date;
     QTime time;
-    if (!readIsoDateTime(text.trimmed(), date, time))
+    if (!parseIsoDateTime(text, &date, &time))
         return std::nullopt;
     return QDateTime(date, time);
+}
+
+bool parseIsoDateTime(QStringView text, QDate *date, QTime *time)
+{
+    return readIsoDateTime(text.trimmed(), *date, *time);
 }
 
 std::optional<QDate> parseDateText(const QString &text)

@@ -1,5 +1,7 @@
 #include "core/decimal.h"
 
+#include <QtGlobal>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -9,12 +11,26 @@ namespace {
 
 using i128 = __int128;
 
+// 10^0 .. 10^38, all an __int128 holds. Arithmetic on __int128 is done in library calls, a
+// division costing tens of nanoseconds, so powers come from the table and values that fit 64
+// bits take 64-bit paths.
+constexpr std::array<i128, 39> Powers = [] {
+    std::array<i128, 39> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
 constexpr i128 pow10(int n)
 {
-    i128 r = 1;
-    for (int i = 0; i < n; ++i)
-        r *= 10;
-    return r;
+    Q_ASSERT(n >= 0 && n <= 38);
+    return Powers[size_t(n)];
+}
+
+bool fits64(i128 v)
+{
+    return v >= std::numeric_limits<qint64>::min() && v <= std::numeric_limits<qint64>::max();
 }
 
 // Exact results are kept up to 36 digits; a magnitude of exactly 1e36 marks a saturated value.
@@ -28,10 +44,8 @@ int digitCount(i128 v)
 {
     v = absOf(v);
     int n = 1;
-    while (v >= 10) {
-        v /= 10;
+    while (n < 39 && v >= Powers[size_t(n)])
         ++n;
-    }
     return n;
 }
 
@@ -45,6 +59,15 @@ i128 dropDigits(i128 v, int n)
         return v;
     if (n > 38)
         return 0;
+    if (n <= 18 && fits64(v)) {
+        const qint64 p = qint64(pow10(n));
+        const qint64 w = qint64(v);
+        qint64 q = w / p;
+        const qint64 rem = w % p < 0 ? -(w % p) : w % p;
+        if (rem >= p - rem)
+            q += signOf(v);
+        return q;
+    }
     const i128 p = pow10(n);
     i128 q = v / p;
     const i128 rem = absOf(v % p);
@@ -90,6 +113,14 @@ Decimal Decimal::fromParts(__int128 coefficient, int scale)
     if (drop > 0) {
         coefficient = dropDigits(coefficient, drop);
         scale -= drop;
+    }
+    if (fits64(coefficient)) {
+        qint64 c = qint64(coefficient);
+        while (scale > 0 && c % 10 == 0) {
+            c /= 10;
+            --scale;
+        }
+        coefficient = c;
     }
     while (scale > 0 && coefficient % 10 == 0) {
         coefficient /= 10;
@@ -174,20 +205,34 @@ Decimal Decimal::fromDouble(double v, int scale)
 
 QString Decimal::toString() const
 {
-    QString digits;
-    i128 v = absOf(m_coef);
-    do {
-        digits.prepend(QChar(u'0' + int(v % 10)));
-        v /= 10;
-    } while (v != 0);
-    if (m_scale > 0) {
-        if (digits.size() <= m_scale)
-            digits.prepend(QString(m_scale - digits.size() + 1, u'0'));
-        digits.insert(digits.size() - m_scale, u'.');
+    // At most 37 digits, the zeros before a small fraction, a point and a sign.
+    char16_t buffer[64];
+    char16_t *const end = buffer + 64;
+    char16_t *p = end;
+    const i128 magnitude = absOf(m_coef);
+    int written = 0;
+    const auto put = [&](int digit) {
+        if (m_scale > 0 && written == m_scale)
+            *--p = u'.';
+        *--p = char16_t(u'0' + digit);
+        ++written;
+    };
+    if (magnitude <= std::numeric_limits<quint64>::max()) { // 64-bit division is far cheaper
+        quint64 v = quint64(magnitude);
+        do {
+            put(int(v % 10));
+            v /= 10;
+        } while (v != 0 || written <= m_scale);
+    } else {
+        i128 v = magnitude;
+        do {
+            put(int(v % 10));
+            v /= 10;
+        } while (v != 0 || written <= m_scale);
     }
     if (m_coef < 0)
-        digits.prepend(u'-');
-    return digits;
+        *--p = u'-';
+    return QString(reinterpret_cast<const QChar *>(p), end - p);
 }
 
 QString Decimal::toString(int fixedScale) const
@@ -216,6 +261,8 @@ double Decimal::toDouble() const
 
 long long Decimal::toLongLong() const
 {
+    if (fits64(m_coef))
+        return qint64(m_coef) / qint64(pow10(m_scale)); // the scale is at most 18
     const i128 whole = m_coef / pow10(m_scale);
     if (whole > std::numeric_limits<long long>::max())
         return std::numeric_limits<long long>::max();
@@ -226,6 +273,8 @@ long long Decimal::toLongLong() const
 
 bool Decimal::isOverflow() const
 {
+    if (absOf(m_coef) < DigitLimit)
+        return false;
     return absOf(m_coef) / pow10(m_scale) >= DigitLimit;
 }
 
@@ -348,6 +397,17 @@ std::strong_ordering Decimal::operator<=>(const Decimal &o) const
 {
     if (signOf(m_coef) != signOf(o.m_coef))
         return signOf(m_coef) <=> signOf(o.m_coef);
+    if (m_scale == o.m_scale)
+        return m_coef <=> o.m_coef;
+    if (fits64(m_coef) && fits64(o.m_coef)) { // the same comparison in 64 bits: fractions stay below 1e18
+        const qint64 a = qint64(m_coef);
+        const qint64 b = qint64(o.m_coef);
+        const qint64 pa = qint64(pow10(m_scale));
+        const qint64 pb = qint64(pow10(o.m_scale));
+        if (a / pa != b / pb)
+            return a / pa <=> b / pb;
+        return (a % pa) * qint64(pow10(MaxScale - m_scale)) <=> (b % pb) * qint64(pow10(MaxScale - o.m_scale));
+    }
     // Same sign: compare integer parts, then fractions brought to 18 places (no overflow).
     const i128 ia = m_coef / pow10(m_scale);
     const i128 ib = o.m_coef / pow10(o.m_scale);

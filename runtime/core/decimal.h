@@ -61,6 +61,9 @@ public:
     bool operator==(const Decimal &o) const;   // numeric equality: 1.50 == 1.5
 
 private:
+    friend class Value; // keeps the parts of a decimal as they are
+    Decimal(__int128 coefficient, int scale, bool) : m_coef(coefficient), m_scale(scale) {}
+
     __int128 m_coef = 0;
     int m_scale = 0;
 };

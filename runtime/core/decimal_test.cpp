@@ -203,6 +203,22 @@ TEST(DecimalDivide, ByZeroIsRefused)
     EXPECT_FALSE(dec("0").divide(dec("0.000")).has_value());
 }
 
+// Results whose coefficients pass 64 bits on the way are rounded from the exact value, like
+// any other.
+TEST(DecimalArithmetic, WideIntermediatesRoundFromTheExactValue)
+{
+    EXPECT_EQ((dec("999999999.999999999") * dec("1.000000001")).toString(), q("1000000001"));
+    EXPECT_EQ((dec("-123456789.123456789") * dec("7.5")).toString(), q("-925925918.425925918"));
+    EXPECT_EQ((dec("0.999999999999999999") + dec("0.000000000000000001")).toString(), q("1"));
+    EXPECT_EQ(dec("999999999999999.999").round(2).toString(), q("1000000000000000"));
+    EXPECT_EQ(dec("-2.345").round(2).toString(), q("-2.35"));
+    EXPECT_EQ(dec("-0.5").round(0).toString(), q("-1"));
+    EXPECT_EQ(dec("-7.9").toLongLong(), -7);
+    EXPECT_EQ(dec("-999999999999999999").toLongLong(), -999999999999999999LL);
+    EXPECT_EQ(Decimal::fromParts(pow10(20), 0).toLongLong(), std::numeric_limits<long long>::max());
+    EXPECT_EQ(Decimal::fromParts(-pow10(20), 0).toLongLong(), std::numeric_limits<long long>::min());
+}
+
 // ---- ordering ------------------------------------------------------------------------------
 
 TEST(DecimalCompare, NumericOrderIgnoresScale)
@@ -213,6 +229,10 @@ TEST(DecimalCompare, NumericOrderIgnoresScale)
     EXPECT_GT(dec("2"), dec("1.999"));
     EXPECT_LT(dec("-0.1"), Decimal());
     EXPECT_GT(Decimal::fromParts(pow10(20), 0), dec("999999999999999999.9"));
+    EXPECT_LT(dec("-0.5"), dec("-0.4"));
+    EXPECT_GT(dec("0.123456789012345678"), dec("0.123456789012345677"));
+    EXPECT_GT(Decimal::fromParts(pow10(20) + 1, 0), Decimal::fromParts(pow10(20), 0));
+    EXPECT_LT(Decimal::fromParts(-pow10(20) - 1, 0), Decimal::fromParts(-pow10(20), 0));
 }
 
 // ---- beyond 18 integer digits --------------------------------------------------------------

@@ -56,6 +56,9 @@ std::optional<ValueType> parseTypeName(const QString &text)
 
 namespace {
 
+constexpr qint64 MsPerDay = 86400000;
+constexpr qint64 EpochDay = 2440588; // Julian day of 1970-01-01
+
 // Types that compare with each other share a group; sorting orders unrelated groups by number.
 int typeGroup(ValueType t)
 {
@@ -73,6 +76,12 @@ int typeGroup(ValueType t)
 
 int sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
 
+template <class T>
+int order(T a, T b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 std::optional<long long> integralLong(const Decimal &d)
 {
     if (d.scale() != 0 || d.isOverflow())
@@ -83,25 +92,18 @@ std::optional<long long> integralLong(const Decimal &d)
     return static_cast<long long>(c);
 }
 
-std::optional<bool> parseBool(const QString &text)
+std::optional<bool> parseBool(QStringView text)
 {
-    const QString s = text.trimmed().toLower();
-    if (s == u"true" || s == u"1" || s == u"yes")
-        return true;
-    if (s == u"false" || s == u"0" || s == u"no")
-        return false;
+    const QStringView s = text.trimmed();
+    for (const char16_t *yes : {u"true", u"1", u"yes"}) {
+        if (s.compare(QStringView(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    for (const char16_t *no : {u"false", u"0", u"no"}) {
+        if (s.compare(QStringView(no), Qt::CaseInsensitive) == 0)
+            return false;
+    }
     return std::nullopt;
-}
-
-// Wall-clock comparison: values read from text and values from the clock may carry different
-// time specs, and both mean the same local reading.
-int compareDateTime(const QDateTime &a, const QDateTime &b)
-{
-    if (a.date() != b.date())
-        return a.date() < b.date() ? -1 : 1;
-    if (a.time() != b.time())
-        return a.time() < b.time() ? -1 : 1;
-    return 0;
 }
 
 Value decimalResult(const Decimal &d)
@@ -111,51 +113,164 @@ Value decimalResult(const Decimal &d)
     return Value(d);
 }
 
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    const qint64 q = a / b;
+    return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
 } // namespace
 
-Value Value::null(ValueType t)
+// ---- representation ----
+
+static_assert(sizeof(Value) == 2 * sizeof(qint64), "a value is a header word and a payload word");
+
+Value::Value() noexcept : Value(ValueType::String, true) {}
+
+Value::Value(ValueType t, bool null) noexcept
+    : m_type(quint64(t)), m_null(null), m_block(0), m_scale(0), m_size(0), m_int(0)
 {
-    Value v;
-    v.m_type = t;
-    v.m_null = true;
-    switch (t) {
-    case ValueType::String: v.m_data = QString(); break;
-    case ValueType::Decimal: v.m_data = Decimal(); break;
-    case ValueType::Long: v.m_data = 0LL; break;
-    case ValueType::Date: v.m_data = QDate(); break;
-    case ValueType::Time: v.m_data = QTime(); break;
-    case ValueType::DateTime: v.m_data = QDateTime(); break;
-    case ValueType::Boolean: v.m_data = false; break;
+}
+
+void Value::freeText() noexcept
+{
+    TextBlock::deallocate(m_text);
+}
+
+// A QString is its block, where the text starts in it, and the length. Text that starts at
+// the beginning of its block is kept as the block alone; other text (rare: the front of a
+// string removed in place) is copied first. Text without a block (literals, null) keeps its
+// pointer, as a copy of such a QString does.
+void Value::setText(const QString &s)
+{
+    QStringPrivate &d = const_cast<QString &>(s).data_ptr();
+    TextBlock *block = d.d_ptr();
+    if (block && d.freeSpaceAtBegin() != 0) {
+        setText(QString(s.constData(), s.size()));
+        return;
     }
+    release();
+    m_size = quint64(s.size());
+    if (block) {
+        block->ref();
+        m_text = block;
+        m_block = 1;
+    } else {
+        m_chars = d.data();
+    }
+}
+
+QString Value::text() const
+{
+    if (!m_block)
+        return QString(QStringPrivate(nullptr, const_cast<char16_t *>(m_chars), qsizetype(m_size)));
+    m_text->ref();
+    return QString(QStringPrivate(m_text, TextBlock::dataStart(m_text, alignof(TextBlock::AlignmentDummy)),
+                                  qsizetype(m_size)));
+}
+
+QStringView Value::textView() const
+{
+    const char16_t *chars = m_block ? TextBlock::dataStart(m_text, alignof(TextBlock::AlignmentDummy)) : m_chars;
+    return QStringView(chars, qsizetype(m_size));
+}
+
+Value Value::dateTimeOf(qint64 msecs)
+{
+    Value v(ValueType::DateTime, false);
+    v.m_int = msecs;
     return v;
 }
 
-Value::Value(const QString &s) : m_type(ValueType::String), m_null(false), m_data(s) {}
+// Null when the date or time is invalid, or the moment lies beyond what 64-bit milliseconds
+// hold (beyond any QDateTime).
+Value Value::dateTimeOf(const QDate &d, const QTime &t)
+{
+    qint64 msecs = 0;
+    if (!d.isValid() || !t.isValid() || __builtin_mul_overflow(d.toJulianDay() - EpochDay, MsPerDay, &msecs)
+        || __builtin_add_overflow(msecs, qint64(t.msecsSinceStartOfDay()), &msecs))
+        return null(ValueType::DateTime);
+    return dateTimeOf(msecs);
+}
+
+void Value::dayAndTime(qint64 *day, int *msecs) const
+{
+    if (type() == ValueType::Date) {
+        *day = m_int;
+        *msecs = 0;
+        return;
+    }
+    const qint64 days = floorDiv(m_int, MsPerDay);
+    *day = days + EpochDay;
+    *msecs = int(m_int - days * MsPerDay);
+}
+
+Value Value::null(ValueType t)
+{
+    return Value(t, true);
+}
+
+Value::Value(const QString &s) : Value(ValueType::String, false)
+{
+    setText(s);
+}
+
 Value::Value(const char *s) : Value(QString::fromUtf8(s)) {}
 
-Value::Value(const Decimal &d) : m_type(ValueType::Decimal), m_null(d.isOverflow()), m_data(d) {}
-Value::Value(long long v) : m_type(ValueType::Long), m_null(false), m_data(v) {}
+Value::Value(const Decimal &d) : Value(ValueType::Decimal, true)
+{
+    // A storable decimal has at most 18 digits, so its coefficient fits 64 bits.
+    const __int128 c = d.coefficient();
+    if (d.isOverflow() || c > std::numeric_limits<qint64>::max() || c < std::numeric_limits<qint64>::min())
+        return;
+    m_null = 0;
+    m_int = qint64(c);
+    m_scale = quint64(d.scale());
+}
+
+Value::Value(long long v) : Value(ValueType::Long, false)
+{
+    m_int = v;
+}
+
 Value::Value(int v) : Value(static_cast<long long>(v)) {}
-Value::Value(bool b) : m_type(ValueType::Boolean), m_null(false), m_data(b) {}
-Value::Value(const QDate &d) : m_type(ValueType::Date), m_null(!d.isValid()), m_data(d) {}
-Value::Value(const QTime &t) : m_type(ValueType::Time), m_null(!t.isValid()), m_data(t) {}
+
+Value::Value(bool b) : Value(ValueType::Boolean, false)
+{
+    m_int = b;
+}
+
+Value::Value(const QDate &d) : Value(ValueType::Date, !d.isValid())
+{
+    if (d.isValid())
+        m_int = d.toJulianDay();
+}
+
+Value::Value(const QTime &t) : Value(ValueType::Time, !t.isValid())
+{
+    if (t.isValid())
+        m_int = t.msecsSinceStartOfDay();
+}
+
 Value::Value(const QDateTime &dt)
-    : m_type(ValueType::DateTime), m_null(!dt.isValid()), m_data(dt)
+    : Value(dt.isValid() ? dateTimeOf(dt.date(), dt.time()) : null(ValueType::DateTime))
 {
 }
+
+// ---- accessors ----
 
 QString Value::toString() const
 {
     if (m_null)
         return {};
-    switch (m_type) {
-    case ValueType::String: return std::get<QString>(m_data);
-    case ValueType::Decimal: return std::get<Decimal>(m_data).toString();
-    case ValueType::Long: return QString::number(std::get<long long>(m_data));
-    case ValueType::Date: return isoDate(std::get<QDate>(m_data));
-    case ValueType::Time: return isoTime(std::get<QTime>(m_data));
-    case ValueType::DateTime: return isoDateTime(std::get<QDateTime>(m_data));
-    case ValueType::Boolean: return std::get<bool>(m_data) ? QStringLiteral("true") : QStringLiteral("false");
+    switch (type()) {
+    case ValueType::String: return text();
+    case ValueType::Decimal: return toDecimal().toString();
+    case ValueType::Long: return QString::number(m_int);
+    case ValueType::Date: return isoDate(toDate());
+    case ValueType::Time: return isoTime(toTime());
+    case ValueType::DateTime: return isoDateTime(toDate(), toTime());
+    case ValueType::Boolean: return m_int ? QStringLiteral("true") : QStringLiteral("false");
     }
     return {};
 }
@@ -164,11 +279,11 @@ Decimal Value::toDecimal() const
 {
     if (m_null)
         return {};
-    switch (m_type) {
-    case ValueType::Decimal: return std::get<Decimal>(m_data);
-    case ValueType::Long: return Decimal(std::get<long long>(m_data));
-    case ValueType::Boolean: return Decimal(std::get<bool>(m_data) ? 1 : 0);
-    case ValueType::String: return Decimal::parse(std::get<QString>(m_data)).value_or(Decimal());
+    switch (type()) {
+    case ValueType::Decimal: return Decimal(m_int, int(m_scale), true);
+    case ValueType::Long: return Decimal(m_int);
+    case ValueType::Boolean: return Decimal(m_int ? 1 : 0);
+    case ValueType::String: return Decimal::parse(text()).value_or(Decimal());
     default: return {};
     }
 }
@@ -177,8 +292,8 @@ long long Value::toLong() const
 {
     if (m_null)
         return 0;
-    if (m_type == ValueType::Long)
-        return std::get<long long>(m_data);
+    if (type() == ValueType::Long)
+        return m_int;
     return toDecimal().toLongLong();
 }
 
@@ -186,11 +301,11 @@ bool Value::toBool() const
 {
     if (m_null)
         return false;
-    switch (m_type) {
-    case ValueType::Boolean: return std::get<bool>(m_data);
+    switch (type()) {
+    case ValueType::Boolean:
     case ValueType::Decimal:
-    case ValueType::Long: return !toDecimal().isZero();
-    case ValueType::String: return parseBool(std::get<QString>(m_data)).value_or(false);
+    case ValueType::Long: return m_int != 0;
+    case ValueType::String: return parseBool(textView()).value_or(false);
     default: return false;
     }
 }
@@ -199,14 +314,20 @@ QDate Value::toDate() const
 {
     if (m_null)
         return {};
-    switch (m_type) {
-    case ValueType::Date: return std::get<QDate>(m_data);
-    case ValueType::DateTime: return std::get<QDateTime>(m_data).date();
+    switch (type()) {
+    case ValueType::Date:
+    case ValueType::DateTime: {
+        qint64 day = 0;
+        int msecs = 0;
+        dayAndTime(&day, &msecs);
+        return QDate::fromJulianDay(day);
+    }
     case ValueType::String: {
-        const QString &s = std::get<QString>(m_data);
-        if (auto d = parseIsoDate(s))
-            return *d;
-        return parseDateText(s).value_or(QDate());
+        QDate date;
+        QTime time;
+        if (parseIsoDateTime(textView(), &date, &time))
+            return date;
+        return parseDateText(text()).value_or(QDate());
     }
     default: return {};
     }
@@ -216,15 +337,21 @@ QTime Value::toTime() const
 {
     if (m_null)
         return {};
-    switch (m_type) {
-    case ValueType::Time: return std::get<QTime>(m_data);
-    case ValueType::DateTime: return std::get<QDateTime>(m_data).time();
+    switch (type()) {
+    case ValueType::Time: return QTime::fromMSecsSinceStartOfDay(int(m_int));
+    case ValueType::DateTime: {
+        qint64 day = 0;
+        int msecs = 0;
+        dayAndTime(&day, &msecs);
+        return QTime::fromMSecsSinceStartOfDay(msecs);
+    }
     case ValueType::String: {
-        const QString &s = std::get<QString>(m_data);
-        if (auto t = parseIsoTime(s))
+        if (auto t = parseIsoTime(text()))
             return *t;
-        if (auto dt = parseIsoDateTime(s))
-            return dt->time();
+        QDate date;
+        QTime time;
+        if (parseIsoDateTime(textView(), &date, &time))
+            return time;
         return {};
     }
     default: return {};
@@ -235,14 +362,15 @@ QDateTime Value::toDateTime() const
 {
     if (m_null)
         return {};
-    switch (m_type) {
-    case ValueType::DateTime: return std::get<QDateTime>(m_data);
-    case ValueType::Date: return QDateTime(std::get<QDate>(m_data), QTime(0, 0));
+    switch (type()) {
+    case ValueType::DateTime: return QDateTime(toDate(), toTime());
+    case ValueType::Date: return QDateTime(toDate(), QTime(0, 0));
     case ValueType::String: {
-        const QString &s = std::get<QString>(m_data);
-        if (auto dt = parseIsoDateTime(s))
-            return *dt;
-        if (auto d = parseDateText(s))
+        QDate date;
+        QTime time;
+        if (parseIsoDateTime(textView(), &date, &time))
+            return QDateTime(date, time);
+        if (auto d = parseDateText(text()))
             return QDateTime(*d, QTime(0, 0));
         return {};
     }
@@ -254,58 +382,67 @@ std::optional<Value> Value::convertTo(ValueType t) const
 {
     if (m_null)
         return null(t);
-    if (t == m_type)
+    const ValueType from = type();
+    if (t == from)
         return *this;
     if (t == ValueType::String)
         return Value(toString());
     // Blank text is an empty entry, which every other type holds as null.
-    if (m_type == ValueType::String && std::get<QString>(m_data).trimmed().isEmpty())
+    if (from == ValueType::String && textView().trimmed().isEmpty())
         return null(t);
     switch (t) {
     case ValueType::String: break;
     case ValueType::Decimal:
-        if (m_type == ValueType::Long || m_type == ValueType::Boolean)
+        if (from == ValueType::Long || from == ValueType::Boolean)
             return Value(toDecimal());
-        if (m_type == ValueType::String) {
-            const auto d = Decimal::parse(std::get<QString>(m_data));
+        if (from == ValueType::String) {
+            const auto d = Decimal::parse(text());
             return d ? std::optional<Value>(Value(*d)) : std::nullopt;
         }
         return std::nullopt;
     case ValueType::Long: {
         // A fraction does not fit a long: refused rather than cut off.
         std::optional<Decimal> d;
-        if (m_type == ValueType::Decimal || m_type == ValueType::Boolean)
+        if (from == ValueType::Decimal || from == ValueType::Boolean)
             d = toDecimal();
-        else if (m_type == ValueType::String)
-            d = Decimal::parse(std::get<QString>(m_data));
+        else if (from == ValueType::String)
+            d = Decimal::parse(text());
         const auto l = d ? integralLong(*d) : std::nullopt;
         return l ? std::optional<Value>(Value(*l)) : std::nullopt;
     }
     case ValueType::Date: {
+        if (from != ValueType::String && from != ValueType::DateTime)
+            return std::nullopt;
         const QDate d = toDate();
-        return (m_type == ValueType::String || m_type == ValueType::DateTime) && d.isValid()
-                   ? std::optional<Value>(Value(d))
-                   : std::nullopt;
+        return d.isValid() ? std::optional<Value>(Value(d)) : std::nullopt;
     }
     case ValueType::Time: {
+        if (from != ValueType::String && from != ValueType::DateTime)
+            return std::nullopt;
         const QTime tm = toTime();
-        return (m_type == ValueType::String || m_type == ValueType::DateTime) && tm.isValid()
-                   ? std::optional<Value>(Value(tm))
-                   : std::nullopt;
+        return tm.isValid() ? std::optional<Value>(Value(tm)) : std::nullopt;
     }
     case ValueType::DateTime: {
-        const QDateTime dt = toDateTime();
-        return (m_type == ValueType::String || m_type == ValueType::Date) && dt.isValid()
-                   ? std::optional<Value>(Value(dt))
-                   : std::nullopt;
+        QDate date;
+        QTime time(0, 0);
+        if (from == ValueType::Date) {
+            date = toDate();
+        } else if (from == ValueType::String) {
+            if (!parseIsoDateTime(textView(), &date, &time)) {
+                date = parseDateText(text()).value_or(QDate());
+                time = QTime(0, 0);
+            }
+        }
+        Value v = dateTimeOf(date, time);
+        return v.isNull() ? std::nullopt : std::optional<Value>(std::move(v));
     }
     case ValueType::Boolean:
-        if (m_type == ValueType::String) {
-            const auto b = parseBool(std::get<QString>(m_data));
+        if (from == ValueType::String) {
+            const auto b = parseBool(textView());
             return b ? std::optional<Value>(Value(*b)) : std::nullopt;
         }
         if (isNumeric())
-            return Value(!toDecimal().isZero());
+            return Value(m_int != 0);
         return std::nullopt;
     }
     return std::nullopt;
@@ -315,15 +452,15 @@ QVariant Value::toVariant() const
 {
     if (m_null)
         return QVariant();
-    switch (m_type) {
-    case ValueType::String: {
+    switch (type()) {
+    case ValueType::String:
         // The SQL layer binds a null QString as NULL; an empty, non-null value must stay ''.
-        const QString &s = std::get<QString>(m_data);
-        return s.isNull() ? QVariant(QStringLiteral("")) : QVariant(s);
-    }
-    case ValueType::Decimal: return std::get<Decimal>(m_data).round(4).toString();
-    case ValueType::Long: return QVariant::fromValue<qlonglong>(std::get<long long>(m_data));
-    case ValueType::Boolean: return std::get<bool>(m_data) ? 1 : 0;
+        if (!m_block && !m_chars)
+            return QVariant(QStringLiteral(""));
+        return QVariant(text());
+    case ValueType::Decimal: return toDecimal().round(4).toString();
+    case ValueType::Long: return QVariant::fromValue<qlonglong>(m_int);
+    case ValueType::Boolean: return m_int ? 1 : 0;
     case ValueType::Date:
     case ValueType::Time:
     case ValueType::DateTime: return toString();
@@ -336,9 +473,8 @@ std::optional<Value> Value::fromVariant(const QVariant &v, ValueType t)
     if (v.isNull() || !v.isValid())
         return null(t);
     switch (v.metaType().id()) {
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-        return Value(v.toString()).convertTo(t);
+    case QMetaType::QString: return Value(*static_cast<const QString *>(v.constData())).convertTo(t);
+    case QMetaType::QByteArray: return Value(v.toString()).convertTo(t);
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -377,27 +513,30 @@ std::optional<Value> Value::fromVariant(const QVariant &v, ValueType t)
     }
 }
 
+// ---- arithmetic ----
+
 Value Value::operator+(const Value &o) const
 {
-    if (m_type == ValueType::String && o.m_type == ValueType::String) {
+    const ValueType a = type();
+    const ValueType b = o.type();
+    if (a == ValueType::String && b == ValueType::String) {
         if (m_null || o.m_null)
             return null(ValueType::String);
-        return Value(std::get<QString>(m_data) + std::get<QString>(o.m_data));
+        return Value(text() + o.text());
     }
-    if (m_type == ValueType::Date && o.isNumeric()) {
+    if (a == ValueType::Date && o.isNumeric()) {
         const auto days = integralLong(o.toDecimal());
         if (m_null || o.m_null || !days)
             return null(ValueType::Date);
-        return Value(std::get<QDate>(m_data).addDays(*days));
+        return Value(toDate().addDays(*days));
     }
-    if (isNumeric() && o.m_type == ValueType::Date)
+    if (isNumeric() && b == ValueType::Date)
         return o + *this;
     if (!isNumeric() || !o.isNumeric())
-        return null(m_type);
-    if (m_type == ValueType::Long && o.m_type == ValueType::Long) {
+        return null(a);
+    if (a == ValueType::Long && b == ValueType::Long) {
         long long r = 0;
-        if (m_null || o.m_null
-            || __builtin_add_overflow(std::get<long long>(m_data), std::get<long long>(o.m_data), &r))
+        if (m_null || o.m_null || __builtin_add_overflow(m_int, o.m_int, &r))
             return null(ValueType::Long);
         return Value(r);
     }
@@ -408,19 +547,20 @@ Value Value::operator+(const Value &o) const
 
 Value Value::operator-(const Value &o) const
 {
-    if (m_type == ValueType::Date && o.m_type == ValueType::Date) {
+    const ValueType a = type();
+    const ValueType b = o.type();
+    if (a == ValueType::Date && b == ValueType::Date) {
         if (m_null || o.m_null)
             return null(ValueType::Long);
-        return Value(std::get<QDate>(o.m_data).daysTo(std::get<QDate>(m_data)));
+        return Value(o.toDate().daysTo(toDate()));
     }
-    if (m_type == ValueType::Date && o.isNumeric())
+    if (a == ValueType::Date && o.isNumeric())
         return *this + (-o);
     if (!isNumeric() || !o.isNumeric())
-        return null(m_type);
-    if (m_type == ValueType::Long && o.m_type == ValueType::Long) {
+        return null(a);
+    if (a == ValueType::Long && b == ValueType::Long) {
         long long r = 0;
-        if (m_null || o.m_null
-            || __builtin_sub_overflow(std::get<long long>(m_data), std::get<long long>(o.m_data), &r))
+        if (m_null || o.m_null || __builtin_sub_overflow(m_int, o.m_int, &r))
             return null(ValueType::Long);
         return Value(r);
     }
@@ -432,11 +572,10 @@ Value Value::operator-(const Value &o) const
 Value Value::operator*(const Value &o) const
 {
     if (!isNumeric() || !o.isNumeric())
-        return null(isNumeric() ? o.m_type : m_type);
-    if (m_type == ValueType::Long && o.m_type == ValueType::Long) {
+        return null(isNumeric() ? o.type() : type());
+    if (type() == ValueType::Long && o.type() == ValueType::Long) {
         long long r = 0;
-        if (m_null || o.m_null
-            || __builtin_mul_overflow(std::get<long long>(m_data), std::get<long long>(o.m_data), &r))
+        if (m_null || o.m_null || __builtin_mul_overflow(m_int, o.m_int, &r))
             return null(ValueType::Long);
         return Value(r);
     }
@@ -456,45 +595,49 @@ Value Value::operator/(const Value &o) const
 Value Value::operator-() const
 {
     if (m_null || !isNumeric())
-        return null(m_type);
-    if (m_type == ValueType::Long) {
-        const long long v = std::get<long long>(m_data);
-        if (v == std::numeric_limits<long long>::min())
+        return null(type());
+    if (type() == ValueType::Long) {
+        if (m_int == std::numeric_limits<long long>::min())
             return null(ValueType::Long);
-        return Value(-v);
+        return Value(-m_int);
     }
-    return Value(-std::get<Decimal>(m_data));
+    return Value(-toDecimal());
 }
+
+// ---- comparison ----
 
 std::optional<int> Value::compare(const Value &o) const
 {
     if (m_null || o.m_null)
         return std::nullopt;
-    if (typeGroup(m_type) != typeGroup(o.m_type))
+    const ValueType a = type();
+    const ValueType b = o.type();
+    if (typeGroup(a) != typeGroup(b))
         return std::nullopt;
-    switch (m_type) {
-    case ValueType::String: {
-        const int c = std::get<QString>(m_data).compare(std::get<QString>(o.m_data), Qt::CaseSensitive);
-        return sign(c);
-    }
+    switch (a) {
+    case ValueType::String: return sign(textView().compare(o.textView(), Qt::CaseSensitive));
     case ValueType::Decimal:
     case ValueType::Long: {
-        if (m_type == ValueType::Long && o.m_type == ValueType::Long) {
-            const long long a = std::get<long long>(m_data);
-            const long long b = std::get<long long>(o.m_data);
-            return a < b ? -1 : (a > b ? 1 : 0);
-        }
+        if (a == b && (a == ValueType::Long || m_scale == o.m_scale))
+            return order(m_int, o.m_int);
         const auto c = toDecimal() <=> o.toDecimal();
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     }
     case ValueType::Date:
-    case ValueType::DateTime: return compareDateTime(toDateTime(), o.toDateTime());
-    case ValueType::Time: {
-        const QTime a = std::get<QTime>(m_data);
-        const QTime b = std::get<QTime>(o.m_data);
-        return a < b ? -1 : (b < a ? 1 : 0);
+    case ValueType::DateTime: {
+        // By wall clock; a date is its midnight.
+        if (a == b)
+            return order(m_int, o.m_int);
+        qint64 dayA = 0;
+        qint64 dayB = 0;
+        int msA = 0;
+        int msB = 0;
+        dayAndTime(&dayA, &msA);
+        o.dayAndTime(&dayB, &msB);
+        return dayA != dayB ? order(dayA, dayB) : order(msA, msB);
     }
-    case ValueType::Boolean: return int(std::get<bool>(m_data)) - int(std::get<bool>(o.m_data));
+    case ValueType::Time: return order(m_int, o.m_int);
+    case ValueType::Boolean: return int(m_int != 0) - int(o.m_int != 0);
     }
     return std::nullopt;
 }
@@ -515,12 +658,12 @@ int Value::sortCompare(const Value &a, const Value &b)
 {
     if (a.m_null || b.m_null)
         return a.m_null == b.m_null ? 0 : (a.m_null ? -1 : 1);
-    const int ga = typeGroup(a.m_type);
-    const int gb = typeGroup(b.m_type);
+    const int ga = typeGroup(a.type());
+    const int gb = typeGroup(b.type());
     if (ga != gb)
         return ga < gb ? -1 : 1;
-    if (a.m_type == ValueType::String)
-        return sign(std::get<QString>(a.m_data).compare(std::get<QString>(b.m_data), Qt::CaseInsensitive));
+    if (a.type() == ValueType::String)
+        return sign(a.textView().compare(b.textView(), Qt::CaseInsensitive));
     return a.compare(b).value_or(0);
 }
 

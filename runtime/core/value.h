@@ -1,6 +1,12 @@
 #pragma once
 // A null-aware value of one of the column types. Arithmetic with a null operand yields null;
 // every comparison with a null operand is false (use isNull to test for null).
+//
+// A value is two words, since a retrieved buffer holds hundreds of thousands of them: a header
+// (type, null flag, decimal scale, text length) and one payload word. Text keeps the shared
+// block of the QString it was made from (no copy, no allocation of its own); decimals keep
+// their coefficient, which for any storable decimal (at most 18 digits) fits 64 bits; dates
+// keep their day number, times and date-times their milliseconds on the wall clock.
 #include "core/decimal.h"
 #include <QDate>
 #include <QDateTime>
@@ -8,7 +14,6 @@
 #include <QTime>
 #include <QVariant>
 #include <optional>
-#include <variant>
 
 namespace rt {
 
@@ -20,7 +25,7 @@ std::optional<ValueType> parseTypeName(const QString &); // also "char(n)", "num
 class Value
 {
 public:
-    Value() = default;                                  // null string
+    Value() noexcept;                                   // null string
     static Value null(ValueType t);
     Value(const QString &s);                            // NOLINT
     Value(const char *s);                               // NOLINT (ASCII / UTF-8)
@@ -30,11 +35,16 @@ public:
     Value(bool b);                                      // NOLINT
     Value(const QDate &d);                              // NOLINT
     Value(const QTime &t);                              // NOLINT
-    Value(const QDateTime &dt);                         // NOLINT
+    Value(const QDateTime &dt);                         // NOLINT (its date and time as they read)
+    Value(const Value &o) noexcept;
+    Value(Value &&o) noexcept;
+    Value &operator=(const Value &o) noexcept;
+    Value &operator=(Value &&o) noexcept;
+    ~Value();
 
-    ValueType type() const { return m_type; }
+    ValueType type() const { return ValueType(m_type); }
     bool isNull() const { return m_null; }
-    bool isNumeric() const { return m_type == ValueType::Decimal || m_type == ValueType::Long; }
+    bool isNumeric() const { return type() == ValueType::Decimal || type() == ValueType::Long; }
 
     // Accessors convert where the runtime does (a long reads as a decimal, a date as a datetime
     // at midnight); a null or inconvertible value gives the type's empty value.
@@ -45,7 +55,7 @@ public:
     bool toBool() const;
     QDate toDate() const;
     QTime toTime() const;
-    QDateTime toDateTime() const;
+    QDateTime toDateTime() const;      // local time, as a wall-clock reading
 
     // Converts to another column type; text is parsed locale-independently. Returns nullopt when
     // the value cannot be represented (text "abc" as a decimal). Null converts to null of the target.
@@ -80,9 +90,97 @@ public:
     bool identical(const Value &o) const;
 
 private:
-    ValueType m_type = ValueType::String;
-    bool m_null = true;
-    std::variant<QString, Decimal, long long, bool, QDate, QTime, QDateTime> m_data;
+    using TextBlock = QTypedArrayData<char16_t>;
+
+    Value(ValueType t, bool null) noexcept;
+    static Value dateTimeOf(qint64 msecs);
+    static Value dateTimeOf(const QDate &d, const QTime &t);
+    void setText(const QString &s);
+    void release() noexcept
+    {
+        if (m_block && !m_text->deref())
+            freeText();
+        m_block = 0;
+    }
+    void freeText() noexcept;
+    // What a value is left as when another takes its contents: a null string.
+    void becomeNull() noexcept
+    {
+        m_type = quint64(ValueType::String);
+        m_null = 1;
+        m_block = 0;
+        m_scale = 0;
+        m_size = 0;
+        m_int = 0;
+    }
+    void copyFrom(const Value &o) noexcept
+    {
+        m_type = o.m_type;
+        m_null = o.m_null;
+        m_block = o.m_block;
+        m_scale = o.m_scale;
+        m_size = o.m_size;
+        m_int = o.m_int;
+    }
+    QString text() const;
+    QStringView textView() const;
+    // Wall-clock day (Julian day number) and milliseconds into it, of a date or date-time.
+    void dayAndTime(qint64 *day, int *msecs) const;
+
+    quint64 m_type : 3;   // ValueType
+    quint64 m_null : 1;
+    quint64 m_block : 1;  // text: m_text is a shared block; otherwise m_chars is static or null
+    quint64 m_scale : 5;  // decimal
+    quint64 m_size : 54;  // text length
+    union {
+        qint64 m_int;           // long, boolean, decimal coefficient, date (Julian day),
+                                // time (ms into the day), date-time (ms since 1970 on the wall clock)
+        TextBlock *m_text;
+        const char16_t *m_chars;
+    };
 };
 
+// The special members run for every value a buffer reads or moves, so they are inline.
+inline Value::Value(const Value &o) noexcept
+    : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
+{
+    if (m_block)
+        m_text->ref();
+}
+
+inline Value::Value(Value &&o) noexcept
+    : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
+{
+    o.becomeNull();
+}
+
+inline Value &Value::operator=(const Value &o) noexcept
+{
+    if (this != &o) {
+        if (o.m_block)
+            o.m_text->ref();
+        release();
+        copyFrom(o);
+    }
+    return *this;
+}
+
+inline Value &Value::operator=(Value &&o) noexcept
+{
+    if (this != &o) {
+        release();
+        copyFrom(o);
+        o.becomeNull();
+    }
+    return *this;
+}
+
+inline Value::~Value()
+{
+    release();
+}
+
 } // namespace rt
+
+// A value holds no pointer into itself, so containers may move it as plain bytes.
+Q_DECLARE_TYPEINFO(rt::Value, Q_RELOCATABLE_TYPE);

@@ -1,6 +1,7 @@
 #include "core/value.h"
 
 #include <QLocale>
+#include <ctime>
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
@@ -407,6 +408,192 @@ TEST(ValueStorageLocale, DoesNotFollowTheDefaultLocale)
     EXPECT_EQ(stored, QVariant(q("1234.5")));
     ASSERT_TRUE(back.has_value());
     EXPECT_TRUE(back->identical(dec("1234.5")));
+}
+
+// ---- how values are held ---------------------------------------------------------------------
+
+// Text keeps the characters of the QString it was made from; nothing done to either QString
+// afterwards reaches the other.
+TEST(ValueText, KeepsItsCharactersWhateverHappensToTheQString)
+{
+    QString source = QString::fromUtf8("Größe € 1");
+    const Value v(source);
+    source[0] = QLatin1Char('X');
+    source.append(QLatin1String(" more"));
+    EXPECT_EQ(v.toString(), QString::fromUtf8("Größe € 1"));
+
+    QString copy = v.toString();
+    copy[0] = QLatin1Char('Y');
+    EXPECT_EQ(v.toString(), QString::fromUtf8("Größe € 1"));
+
+    // The front removed in place leaves the characters further into their block.
+    QString trimmed = QString::fromLatin1("xxabcdef");
+    trimmed.remove(0, 2);
+    const Value fromTrimmed(trimmed);
+    trimmed.clear();
+    EXPECT_EQ(fromTrimmed.toString(), q("abcdef"));
+
+    const QString longText(100000, QLatin1Char('z'));
+    EXPECT_EQ(Value(longText).toString(), longText);
+    EXPECT_EQ(Value(QStringLiteral("literal")).toString(), q("literal"));
+}
+
+TEST(ValueText, CopiesMovesAndAssignmentsKeepEachValue)
+{
+    Value a(QString::fromLatin1("first"));
+    Value b = a;
+    Value c = std::move(a);
+    EXPECT_EQ(b.toString(), q("first"));
+    EXPECT_EQ(c.toString(), q("first"));
+    a = Value(QString::fromLatin1("second"));
+    b = a;
+    a = dec("1.5");
+    c = c; // NOLINT: assigning a value to itself keeps it
+    EXPECT_EQ(a.toString(), q("1.5"));
+    EXPECT_EQ(b.toString(), q("second"));
+    EXPECT_EQ(c.toString(), q("first"));
+    std::vector<Value> many(1000, b);
+    many.insert(many.begin(), Value(QString::fromLatin1("front")));
+    many.erase(many.begin() + 1, many.begin() + 500);
+    EXPECT_EQ(many.front().toString(), q("front"));
+    EXPECT_EQ(many.back().toString(), q("second"));
+}
+
+TEST(ValueText, NullAndEmptyTextStayApart)
+{
+    EXPECT_TRUE(Value(QString()).toString().isNull());
+    EXPECT_FALSE(Value(QString()).isNull());
+    EXPECT_FALSE(Value(QLatin1String("")).toString().isNull());
+    EXPECT_TRUE(Value::null(ValueType::String).toString().isNull());
+    EXPECT_FALSE(Value(QString()).identical(Value::null(ValueType::String)));
+}
+
+struct DecimalEdgeCase
+{
+    const char *name;
+    const char *text;
+};
+
+class ValueDecimalEdge : public testing::TestWithParam<DecimalEdgeCase>
+{
+};
+
+// A value gives back exactly the decimal it was given: coefficient, scale and all.
+TEST_P(ValueDecimalEdge, HoldsTheDecimalExactly)
+{
+    const Decimal d = *Decimal::parse(q(GetParam().text));
+    const Value v(d);
+    ASSERT_FALSE(v.isNull());
+    EXPECT_EQ(v.toDecimal().coefficient(), d.coefficient());
+    EXPECT_EQ(v.toDecimal().scale(), d.scale());
+    EXPECT_EQ(v.toString(), d.toString());
+    EXPECT_TRUE(v.identical(Value(*Decimal::parse(v.toString()))));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueDecimalEdge,
+    testing::Values(DecimalEdgeCase{"Zero", "0"}, DecimalEdgeCase{"Cent", "0.01"},
+                    DecimalEdgeCase{"LargestWhole", "999999999999999999"},
+                    DecimalEdgeCase{"LargestNegativeWhole", "-999999999999999999"},
+                    DecimalEdgeCase{"EighteenPlaces", "0.999999999999999999"},
+                    DecimalEdgeCase{"SmallestStep", "-0.000000000000000001"},
+                    DecimalEdgeCase{"EighteenDigitsAroundThePoint", "123456789.123456789"},
+                    DecimalEdgeCase{"QuantityAndPrice", "-12345678901234.5678"}),
+    caseName<DecimalEdgeCase>);
+
+TEST(ValueDecimalEdge, DecimalsThatCannotBeStoredAreNull)
+{
+    EXPECT_TRUE(Value(Decimal(std::numeric_limits<long long>::max())).isNull());
+    EXPECT_TRUE(Value(Decimal(std::numeric_limits<long long>::min())).isNull());
+    EXPECT_TRUE(Value(dec("999999999999999999") + Decimal(1)).isNull());
+    EXPECT_EQ(Value(Decimal(std::numeric_limits<long long>::max())).type(), ValueType::Decimal);
+    // Arithmetic keeps exact results through values.
+    EXPECT_EQ((dec("999999999999999998") + dec("1")).toString(), q("999999999999999999"));
+    EXPECT_EQ((dec("0.000000000000000001") * Value(3)).toString(), q("0.000000000000000003"));
+}
+
+struct DateTimeEdgeCase
+{
+    const char *name;
+    const char *text;   // as stored
+    QDate date;
+    QTime time;
+    const char *stored; // what toString / toVariant give back
+};
+
+class ValueDateTimeEdge : public testing::TestWithParam<DateTimeEdgeCase>
+{
+};
+
+TEST_P(ValueDateTimeEdge, ReadsAndWritesTheWallClock)
+{
+    const DateTimeEdgeCase &c = GetParam();
+    const auto v = Value::fromVariant(QVariant(q(c.text)), ValueType::DateTime);
+    ASSERT_TRUE(v.has_value());
+    EXPECT_EQ(v->toDate(), c.date);
+    EXPECT_EQ(v->toTime(), c.time);
+    EXPECT_EQ(v->toString(), q(c.stored));
+    EXPECT_EQ(v->toVariant(), QVariant(q(c.stored)));
+    EXPECT_TRUE(v->identical(Value(QDateTime(c.date, c.time))));
+    EXPECT_EQ(v->toDateTime().date(), c.date);
+    EXPECT_EQ(v->toDateTime().time(), c.time);
+    // As a date it is its day; a date compares with it as that day's midnight.
+    EXPECT_EQ(v->convertTo(ValueType::Date)->toDate(), c.date);
+    EXPECT_EQ(Value(c.date).compare(*v), c.time == QTime(0, 0) ? 0 : -1);
+    EXPECT_EQ(Value(c.date.addDays(1)).compare(*v), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValueDateTimeEdge,
+    testing::Values(
+        DateTimeEdgeCase{"WithSeconds", "2024-03-05 10:15:30", QDate(2024, 3, 5), QTime(10, 15, 30), "2024-03-05 10:15:30"},
+        DateTimeEdgeCase{"WithoutSeconds", "2024-03-05 10:15", QDate(2024, 3, 5), QTime(10, 15), "2024-03-05 10:15:00"},
+        DateTimeEdgeCase{"DateOnly", "2024-03-05", QDate(2024, 3, 5), QTime(0, 0), "2024-03-05 00:00:00"},
+        DateTimeEdgeCase{"Milliseconds", "2024-03-05T23:59:59.999", QDate(2024, 3, 5), QTime(23, 59, 59, 999),
+                         "2024-03-05 23:59:59"},
+        DateTimeEdgeCase{"LeapDay", "2024-02-29 12:00:00", QDate(2024, 2, 29), QTime(12, 0), "2024-02-29 12:00:00"},
+        DateTimeEdgeCase{"CenturyLeapDay", "2000-02-29 00:00:01", QDate(2000, 2, 29), QTime(0, 0, 1), "2000-02-29 00:00:01"},
+        DateTimeEdgeCase{"LastMomentBefore1970", "1969-12-31 23:59:59.999", QDate(1969, 12, 31),
+                         QTime(23, 59, 59, 999), "1969-12-31 23:59:59"},
+        DateTimeEdgeCase{"Epoch", "1970-01-01 00:00:00", QDate(1970, 1, 1), QTime(0, 0), "1970-01-01 00:00:00"},
+        DateTimeEdgeCase{"Early", "1900-01-01 08:30", QDate(1900, 1, 1), QTime(8, 30), "1900-01-01 08:30:00"},
+        DateTimeEdgeCase{"YearOne", "0001-01-01 00:00:00", QDate(1, 1, 1), QTime(0, 0), "0001-01-01 00:00:00"},
+        DateTimeEdgeCase{"LastDayOfTheCalendar", "9999-12-31 23:59:59", QDate(9999, 12, 31), QTime(23, 59, 59),
+                         "9999-12-31 23:59:59"}),
+    caseName<DateTimeEdgeCase>);
+
+TEST(ValueDateTimeEdge, OrdersAcrossMidnightAnd1970)
+{
+    const auto at = [](const char *text) { return *Value::fromVariant(QVariant(q(text)), ValueType::DateTime); };
+    EXPECT_EQ(at("1969-12-31 23:59:59").compare(at("1970-01-01 00:00:00")), -1);
+    EXPECT_EQ(at("1969-12-31 23:59:59.001").compare(at("1969-12-31 23:59:59")), 1);
+    EXPECT_EQ(at("1899-12-31 23:00").compare(Value(QDate(1900, 1, 1))), -1);
+    EXPECT_EQ(at("2024-02-28 23:59:59").compare(at("2024-02-29 00:00:00")), -1);
+    EXPECT_EQ((Value(QDate(2024, 2, 28)) + Value(1)).toDate(), QDate(2024, 2, 29));
+    EXPECT_EQ((Value(QDate(1970, 1, 1)) - Value(QDate(1969, 12, 1))).toLong(), 31);
+    EXPECT_EQ(Value(QDate(12345, 1, 2)).toString(), q("12345-01-02"));
+    EXPECT_EQ(Value(QDate(999, 3, 4)).toString(), q("0999-03-04"));
+    EXPECT_TRUE(Value::fromVariant(QVariant(q("2023-02-29 10:00")), ValueType::DateTime) == std::nullopt);
+}
+
+// Stored date-times are wall-clock readings: the machine's time zone plays no part, not even
+// for a reading that a daylight-saving change skips there.
+TEST(ValueDateTimeEdge, NoTimeZoneTakesPart)
+{
+    const QByteArray oldZone = qgetenv("TZ");
+    qputenv("TZ", "America/New_York");
+    tzset();
+    const auto skipped = Value::fromVariant(QVariant(q("2024-03-10 02:30:00")), ValueType::DateTime);
+    const Value fromParts(QDateTime(QDate(2024, 3, 10), QTime(2, 30), Qt::UTC));
+    if (oldZone.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", oldZone);
+    tzset();
+    ASSERT_TRUE(skipped.has_value());
+    EXPECT_EQ(skipped->toString(), q("2024-03-10 02:30:00"));
+    EXPECT_EQ(skipped->toTime(), QTime(2, 30));
+    EXPECT_TRUE(skipped->identical(fromParts));
 }
 
 } // namespace

@@ -4,10 +4,18 @@ namespace rt {
 
 StatementCache::Entry *StatementCache::find(const QString &sqlText)
 {
+    // A statement run row after row is usually the very text of the last lookup: the same
+    // shared characters need no hashing.
+    if (!m_entries.empty()) {
+        const QString &last = m_entries.front().first;
+        if (last.constData() == sqlText.constData() && last.size() == sqlText.size())
+            return &m_entries.front().second;
+    }
     const auto it = m_index.constFind(sqlText);
     if (it == m_index.cend())
         return nullptr;
     m_entries.splice(m_entries.begin(), m_entries, *it);
+    m_entries.front().first = sqlText; // the same text; its characters now meet the check above
     return &m_entries.front().second;
 }
 

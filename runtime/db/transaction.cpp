@@ -1,5 +1,7 @@
 #include "db/transaction.h"
 
+#include "db/sqlite_statement.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
@@ -89,6 +91,11 @@ int Transaction::statementFailed(QSqlQuery &query)
 {
     const QSqlError error = query.lastError();
     query.finish();
+    return statementFailed(error);
+}
+
+int Transaction::statementFailed(const QSqlError &error)
+{
     failWith(error);
     if (m_inWriteTxn) {
         // Some errors make SQLite roll back the whole transaction. A plain BEGIN succeeds only
@@ -310,12 +317,11 @@ bool Transaction::writeAllowed(const QString &keyword)
     return begin() == 0;
 }
 
-bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword,
-                      const SqlBinds &binds)
+bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds,
+                             QVariantList *values)
 {
-    QVariantList values;
     QString error;
-    if (!binds.resolve(parsed, &values, &error)) {
+    if (!binds.resolve(parsed, values, &error)) {
         fail(error);
         return false;
     }
@@ -325,6 +331,20 @@ bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QStr
         fail(u"injected failure of: "_s + parsed.sql);
         return false;
     }
+    return true;
+}
+
+bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword,
+                      const SqlBinds &binds)
+{
+    QVariantList values;
+    if (!readyToRun(parsed, keyword, binds, &values))
+        return false;
+    return exec(query, values);
+}
+
+bool Transaction::exec(QSqlQuery &query, const QVariantList &values)
+{
     for (qsizetype i = 0; i < values.size(); ++i)
         query.bindValue(int(i), values.at(i));
     if (!query.exec()) {
@@ -406,7 +426,22 @@ int Transaction::execute(const QString &sql, const SqlBinds &binds)
         return -1;
     if (const auto control = runTransactionControl(sql, entry->keyword))
         return *control;
-    if (!run(entry->query, entry->parsed, entry->keyword, binds))
+    QVariantList values;
+    if (!readyToRun(entry->parsed, entry->keyword, binds, &values))
+        return -1;
+    // Writes run on the statement itself where they can: an update runs one per row.
+    const QString &keyword = entry->keyword;
+    if (keyword == "INSERT"_L1 || keyword == "UPDATE"_L1 || keyword == "DELETE"_L1 || keyword == "REPLACE"_L1) {
+        if (const auto written = sqlite::runWrite(sqlite::statementOf(entry->query), values)) {
+            if (written->error.isValid())
+                return statementFailed(written->error);
+            m_sqlNRows = written->changes;
+            if (m_sqlNRows == 0 && (keyword == "UPDATE"_L1 || keyword == "DELETE"_L1))
+                m_sqlCode = 100;
+            return int(m_sqlCode);
+        }
+    }
+    if (!exec(entry->query, values))
         return -1;
     return finishWrite(entry->query, entry->keyword);
 }

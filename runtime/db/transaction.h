@@ -99,6 +99,11 @@ private:
     int fail(const QString &text, long dbCode = -1);
     int failWith(const QSqlError &error);
     int statementFailed(QSqlQuery &query);
+    int statementFailed(const QSqlError &error);
+    // Resolves the host variables and checks the statement may run now.
+    bool readyToRun(const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds,
+                    QVariantList *values);
+    bool exec(QSqlQuery &query, const QVariantList &values);
     bool requireConnection();
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-BufferContext::BufferContext(const DataStore &store, const std::vector<DataRow> &rows, quint64 generation)
+BufferContext::BufferContext(const DataStore &store, const RowBuffer &rows, quint64 generation)
     : m_store(store), m_rows(rows), m_fixedGeneration(generation)
 {
 }
@@ -30,7 +30,7 @@ std::optional<Value> BufferContext::item(int row, const QString &name) const
     if (column >= 0) {
         if (row < 0 || row >= rowCount())
             return Value::null(def.columns[size_t(column)].type);
-        return m_rows[size_t(row)].values[size_t(column)];
+        return m_rows[size_t(row)].value(size_t(column));
     }
     const int compute = def.computeIndex(name);
     if (compute < 0)
@@ -47,7 +47,7 @@ std::optional<Value> BufferContext::itemByNumber(int row, int columnNumber) cons
         return std::nullopt;
     if (row < 0 || row >= rowCount())
         return Value::null(def.columns[size_t(columnNumber - 1)].type);
-    return m_rows[size_t(row)].values[size_t(columnNumber - 1)];
+    return m_rows[size_t(row)].value(size_t(columnNumber - 1));
 }
 
 std::optional<Value> BufferContext::argument(const QString &name) const

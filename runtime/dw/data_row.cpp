@@ -1,48 +1,210 @@
 #include "dw/data_row.h"
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace rt {
 
-DataRow::Changes &DataRow::changes()
+// ---- one row ----
+
+const Value &ConstRow::original(size_t column) const
 {
-    if (!m_changes)
-        m_changes = std::make_unique<Changes>();
-    return *m_changes;
+    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_meta[m_row]);
+    return c && !c->originals.empty() ? c->originals[column] : value(column);
 }
 
-bool DataRow::anyModified() const
+bool ConstRow::isModified(size_t column) const
 {
-    return m_changes && std::find(m_changes->modified.begin(), m_changes->modified.end(), true) != m_changes->modified.end();
+    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_meta[m_row]);
+    return c && column < c->modified.size() && c->modified[column];
 }
 
-void DataRow::setModified(size_t column, bool on)
+bool ConstRow::anyModified() const
 {
-    if (!on && !m_changes)
+    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_meta[m_row]);
+    return c && std::find(c->modified.begin(), c->modified.end(), true) != c->modified.end();
+}
+
+void Row::setStatus(RowStatus status) const
+{
+    quintptr &meta = buffer().m_meta[m_row];
+    meta = (meta & ~RowBuffer::StatusMask) | quintptr(status);
+}
+
+void Row::setModified(size_t column, bool on) const
+{
+    if (!on && !RowBuffer::changesOf(m_buffer->m_meta[m_row]))
         return;
-    std::vector<bool> &modified = changes().modified;
+    std::vector<bool> &modified = buffer().changes(m_row).modified;
     if (modified.size() <= column)
-        modified.resize(std::max(values.size(), column + 1), false);
+        modified.resize(std::max(width(), column + 1), false);
     modified[column] = on;
 }
 
-void DataRow::clearModified()
+void Row::clearModified() const
 {
-    if (m_changes)
-        m_changes->modified.clear();
+    if (RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_meta[m_row]))
+        c->modified.clear();
 }
 
-void DataRow::keepOriginals()
+void Row::keepOriginals() const
 {
-    Changes &c = changes();
-    if (c.originals.empty())
-        c.originals = values;
+    RowBuffer::Changes &c = buffer().changes(m_row);
+    if (c.originals.empty()) {
+        const Value *first = &value(0);
+        c.originals.assign(first, first + width());
+    }
 }
 
-void DataRow::markStored()
+void Row::markStored() const
 {
-    m_changes.reset();
-    status = RowStatus::NotModified;
+    buffer().dropChanges(m_row);
+    setStatus(RowStatus::NotModified);
+}
+
+// ---- the buffer ----
+
+RowBuffer::RowBuffer(RowBuffer &&other) noexcept
+    : m_width(other.m_width), m_values(std::move(other.m_values)), m_meta(std::move(other.m_meta))
+{
+    other.m_meta.clear();
+}
+
+RowBuffer &RowBuffer::operator=(RowBuffer &&other) noexcept
+{
+    if (this != &other) {
+        clear();
+        m_width = other.m_width;
+        m_values = std::move(other.m_values);
+        m_meta = std::move(other.m_meta);
+        other.m_meta.clear();
+    }
+    return *this;
+}
+
+RowBuffer::~RowBuffer()
+{
+    for (size_t r = 0; r < m_meta.size(); ++r)
+        dropChanges(r);
+}
+
+RowBuffer::Changes &RowBuffer::changes(size_t row)
+{
+    quintptr &meta = m_meta[row];
+    if (!changesOf(meta))
+        meta |= reinterpret_cast<quintptr>(new Changes);
+    return *changesOf(meta);
+}
+
+void RowBuffer::dropChanges(size_t row)
+{
+    quintptr &meta = m_meta[row];
+    delete changesOf(meta);
+    meta &= StatusMask;
+}
+
+void RowBuffer::makeRoom(size_t more)
+{
+    const size_t rows = size() + more;
+    if (m_meta.capacity() < rows)
+        m_meta.reserve(std::max(rows, m_meta.capacity() + m_meta.capacity() / 2 + 16));
+    m_values.grow(rows * m_width);
+}
+
+Value *RowBuffer::appendRow(RowStatus status)
+{
+    makeRoom(1);
+    m_meta.push_back(quintptr(status));
+    return m_values.append(m_width);
+}
+
+void RowBuffer::insert(size_t at, RowBuffer &&rows)
+{
+    Q_ASSERT(rows.m_width == m_width && at <= size());
+    if (rows.empty())
+        return;
+    if (empty()) {
+        *this = std::move(rows);
+        return;
+    }
+    makeRoom(rows.size());
+    const size_t n = rows.m_values.size();
+    m_meta.insert(m_meta.begin() + qsizetype(at), rows.m_meta.begin(), rows.m_meta.end());
+    ValueBlock::relocate(m_values.insertRoom(at * m_width, n), rows.m_values.data(), n);
+    rows.m_values.forget();
+    rows.m_meta.clear(); // the changes belong to this buffer now
+}
+
+void RowBuffer::takeRow(RowBuffer &from, size_t row)
+{
+    Q_ASSERT(from.m_width == m_width && row < from.size());
+    makeRoom(1);
+    m_meta.push_back(std::exchange(from.m_meta[row], quintptr(0)));
+    Value *source = from.m_values.data() + row * m_width;
+    ValueBlock::relocate(m_values.appendRoom(m_width), source, m_width);
+    for (size_t c = 0; c < m_width; ++c)
+        new (source + c) Value();
+}
+
+void RowBuffer::splitInto(const std::vector<char> &keep, RowBuffer &kept, RowBuffer &dropped)
+{
+    Q_ASSERT(keep.size() == size() && kept.m_width == m_width && dropped.m_width == m_width);
+    const size_t keeping = size_t(std::count_if(keep.begin(), keep.end(), [](char k) { return k != 0; }));
+    kept.makeRoom(keeping);
+    dropped.makeRoom(size() - keeping);
+    const Value *from = m_values.data();
+    for (size_t r = 0; r < size(); ++r) {
+        RowBuffer &to = keep[r] ? kept : dropped;
+        to.m_meta.push_back(m_meta[r]);
+        ValueBlock::relocate(to.m_values.appendRoom(m_width), from + r * m_width, m_width);
+    }
+    m_values.forget();
+    m_meta.clear(); // the changes went with their rows
+}
+
+void RowBuffer::erase(size_t row)
+{
+    Q_ASSERT(row < size());
+    dropChanges(row);
+    m_values.remove(row * m_width, m_width);
+    m_meta.erase(m_meta.begin() + qsizetype(row));
+}
+
+void RowBuffer::reorder(const std::vector<size_t> &order)
+{
+    Q_ASSERT(order.size() == size());
+    ValueBlock values;
+    Value *to = values.appendRoom(m_values.size());
+    std::vector<quintptr> meta(order.size());
+    const Value *from = m_values.data();
+    for (size_t i = 0; i < order.size(); ++i) {
+        ValueBlock::relocate(to + i * m_width, from + order[i] * m_width, m_width);
+        meta[i] = m_meta[order[i]];
+    }
+    m_values.forget(); // every value went to its new place
+    m_values = std::move(values);
+    m_meta.swap(meta);
+}
+
+void RowBuffer::clear()
+{
+    for (size_t r = 0; r < m_meta.size(); ++r)
+        dropChanges(r);
+    m_meta = {};
+    m_values.clear();
+}
+
+void RowBuffer::clear(size_t width)
+{
+    clear();
+    m_width = width;
+}
+
+void RowBuffer::squeeze()
+{
+    m_values.squeeze();
+    m_meta.shrink_to_fit();
 }
 
 } // namespace rt

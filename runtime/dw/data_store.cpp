@@ -54,9 +54,9 @@ void DataStore::setDataObject(const Definition &def)
 {
     const ResetNotice notice(*this);
     m_def = def;
-    m_primary.clear();
-    m_filter.clear();
-    m_deleted.clear();
+    m_primary.clear(m_def.columns.size());
+    m_filter.clear(m_def.columns.size());
+    m_deleted.clear(m_def.columns.size());
     m_currentRow = 0;
     m_arguments.clear();
     m_children.clear();
@@ -92,7 +92,7 @@ int DataStore::fail(const QString &message) const
     return -1;
 }
 
-std::vector<DataRow> &DataStore::rows(Buffer b)
+RowBuffer &DataStore::rows(Buffer b)
 {
     switch (b) {
     case Buffer::Filter: return m_filter;
@@ -102,7 +102,7 @@ std::vector<DataRow> &DataStore::rows(Buffer b)
     return m_primary;
 }
 
-const std::vector<DataRow> &DataStore::rows(Buffer b) const
+const RowBuffer &DataStore::rows(Buffer b) const
 {
     return const_cast<DataStore *>(this)->rows(b);
 }
@@ -129,12 +129,12 @@ DataStore::ItemRef DataStore::resolve(const ColumnRef &column) const
     return ref;
 }
 
-const DataRow *DataStore::rowAt(int row, Buffer buffer) const
+std::optional<ConstRow> DataStore::rowAt(int row, Buffer buffer) const
 {
-    const auto &r = rows(buffer);
+    const RowBuffer &r = rows(buffer);
     if (row < 1 || row > int(r.size()))
-        return nullptr;
-    return &r[size_t(row - 1)];
+        return std::nullopt;
+    return r[size_t(row - 1)];
 }
 
 std::shared_ptr<const Expression> DataStore::expression(const QString &text, QString *error) const
@@ -193,15 +193,15 @@ int DataStore::insertRow(int beforeRow)
 {
     if (beforeRow < 0 || beforeRow > rowCount())
         return fail(QStringLiteral("InsertRow: row %1 out of range").arg(beforeRow));
-    DataRow r;
-    r.status = RowStatus::New;
-    r.values.reserve(m_def.columns.size());
-    for (const ColumnDef &c : m_def.columns)
-        r.values.push_back(initialValue(c));
     const size_t at = beforeRow == 0 ? m_primary.size() : size_t(beforeRow - 1);
     const int newRow = int(at) + 1;
     notify([newRow](DataStoreObserver &o) { o.rowsAboutToBeInserted(newRow, newRow); });
-    m_primary.insert(m_primary.begin() + qsizetype(at), std::move(r));
+    RowBuffer r(m_def.columns.size());
+    RowBuffer &into = at == m_primary.size() ? m_primary : r; // the common case appends in place
+    Value *values = into.appendRow(RowStatus::New);
+    for (size_t c = 0; c < m_def.columns.size(); ++c)
+        values[c] = initialValue(m_def.columns[c]);
+    m_primary.insert(at, std::move(r));
     if (m_currentRow == 0)
         m_currentRow = 1;
     changed();
@@ -216,10 +216,9 @@ int DataStore::deleteRow(int row)
     if (row < 1 || row > rowCount())
         return fail(QStringLiteral("DeleteRow: row %1 out of range").arg(row));
     notify([row](DataStoreObserver &o) { o.rowsAboutToBeRemoved(row, row); });
-    const auto it = m_primary.begin() + (row - 1);
-    if (it->isStored())
-        m_deleted.push_back(std::move(*it));
-    m_primary.erase(it);
+    if (m_primary[size_t(row - 1)].isStored())
+        m_deleted.takeRow(m_primary, size_t(row - 1));
+    m_primary.erase(size_t(row - 1));
     m_currentRow = std::min(m_currentRow, rowCount());
     changed();
     notify([row](DataStoreObserver &o) { o.rowsRemoved(row, row); });
@@ -228,15 +227,20 @@ int DataStore::deleteRow(int row)
 
 int DataStore::deletedCount() const
 {
-    return int(std::count_if(m_deleted.begin(), m_deleted.end(), [](const DataRow &r) { return r.isStored(); }));
+    int n = 0;
+    for (size_t r = 0; r < m_deleted.size(); ++r)
+        n += m_deleted[r].isStored();
+    return n;
 }
 
 int DataStore::modifiedCount() const
 {
     int n = 0;
     for (const auto *buffer : {&m_primary, &m_filter}) {
-        for (const DataRow &r : *buffer)
-            n += r.status == RowStatus::DataModified || r.status == RowStatus::NewModified;
+        for (size_t r = 0; r < buffer->size(); ++r) {
+            const RowStatus s = (*buffer)[r].status();
+            n += s == RowStatus::DataModified || s == RowStatus::NewModified;
+        }
     }
     return n;
 }
@@ -265,8 +269,9 @@ int DataStore::reset()
 int DataStore::resetUpdate()
 {
     for (auto *buffer : {&m_primary, &m_filter}) {
-        for (DataRow &r : *buffer) {
-            if (r.status == RowStatus::New) {
+        for (size_t i = 0; i < buffer->size(); ++i) {
+            const Row r = (*buffer)[i];
+            if (r.status() == RowStatus::New) {
                 r.clearModified();
                 continue;
             }
@@ -281,14 +286,14 @@ int DataStore::resetUpdate()
 
 Value DataStore::getItemValue(int row, const ColumnRef &column, Buffer buffer, bool original) const
 {
-    const DataRow *r = rowAt(row, buffer);
+    const std::optional<ConstRow> r = rowAt(row, buffer);
     const ItemRef ref = resolve(column);
     if (!r || !ref.valid()) {
         fail(QStringLiteral("GetItem: %1 row %2 is not an item").arg(column.toString()).arg(row));
         return Value();
     }
     if (ref.column >= 0)
-        return original ? r->original(size_t(ref.column)) : r->values[size_t(ref.column)];
+        return original ? r->original(size_t(ref.column)) : r->value(size_t(ref.column));
     if (buffer == Buffer::Primary)
         return computeValue(*m_context, row - 1, ref.compute);
     const BufferContext ctx(*this, rows(buffer), BufferContext::freshGeneration());
@@ -349,15 +354,15 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
     const std::optional<Value> converted = value.convertTo(c.type);
     if (!converted)
         return fail(QStringLiteral("SetItem: '%1' is not a valid %2 for %3").arg(value.toString(), typeName(c.type), c.name));
-    DataRow &r = m_primary[size_t(row - 1)];
+    const Row r = m_primary[size_t(row - 1)];
     if (r.isStored())
         r.keepOriginals();
-    r.values[size_t(ref.column)] = *converted;
+    r.value(size_t(ref.column)) = *converted;
     r.setModified(size_t(ref.column), true);
-    if (r.status == RowStatus::NotModified)
-        r.status = RowStatus::DataModified;
-    else if (r.status == RowStatus::New)
-        r.status = RowStatus::NewModified;
+    if (r.status() == RowStatus::NotModified)
+        r.setStatus(RowStatus::DataModified);
+    else if (r.status() == RowStatus::New)
+        r.setStatus(RowStatus::NewModified);
     changed();
     const int columnNumber = ref.column + 1;
     notify([row, columnNumber](DataStoreObserver &o) { o.itemChanged(row, columnNumber); });
@@ -366,11 +371,11 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
 
 std::optional<RowStatus> DataStore::getItemStatus(int row, const ColumnRef &column, Buffer buffer) const
 {
-    const DataRow *r = rowAt(row, buffer);
+    const std::optional<ConstRow> r = rowAt(row, buffer);
     if (!r)
         return std::nullopt;
     if (!column.byName() && column.number() == 0)
-        return r->status;
+        return r->status();
     const ItemRef ref = resolve(column);
     if (ref.column < 0)
         return std::nullopt;
@@ -381,29 +386,29 @@ int DataStore::setItemStatus(int row, const ColumnRef &column, Buffer buffer, Ro
 {
     if (row < 1 || row > int(rows(buffer).size()))
         return fail(QStringLiteral("SetItemStatus: row %1 out of range").arg(row));
-    DataRow &r = rows(buffer)[size_t(row - 1)];
+    const Row r = rows(buffer)[size_t(row - 1)];
     const bool wholeRow = !column.byName() && column.number() == 0;
     if (wholeRow) {
         switch (status) {
         case RowStatus::NotModified:
-            if (r.status == RowStatus::NewModified)
-                r.status = RowStatus::New;
-            else if (r.status == RowStatus::DataModified)
-                r.status = RowStatus::NotModified;
+            if (r.status() == RowStatus::NewModified)
+                r.setStatus(RowStatus::New);
+            else if (r.status() == RowStatus::DataModified)
+                r.setStatus(RowStatus::NotModified);
             r.clearModified();
             break;
         case RowStatus::DataModified:
-            if (r.status == RowStatus::NotModified)
-                r.status = RowStatus::DataModified;
-            else if (r.status == RowStatus::New)
-                r.status = RowStatus::NewModified;
+            if (r.status() == RowStatus::NotModified)
+                r.setStatus(RowStatus::DataModified);
+            else if (r.status() == RowStatus::New)
+                r.setStatus(RowStatus::NewModified);
             break;
         case RowStatus::New:
-            r.status = RowStatus::New;
+            r.setStatus(RowStatus::New);
             r.clearModified();
             break;
         case RowStatus::NewModified:
-            r.status = RowStatus::NewModified;
+            r.setStatus(RowStatus::NewModified);
             break;
         }
         changed();
@@ -416,14 +421,14 @@ int DataStore::setItemStatus(int row, const ColumnRef &column, Buffer buffer, Ro
         if (r.isStored())
             r.keepOriginals();
         r.setModified(size_t(ref.column), true);
-        if (r.status == RowStatus::NotModified)
-            r.status = RowStatus::DataModified;
-        else if (r.status == RowStatus::New)
-            r.status = RowStatus::NewModified;
+        if (r.status() == RowStatus::NotModified)
+            r.setStatus(RowStatus::DataModified);
+        else if (r.status() == RowStatus::New)
+            r.setStatus(RowStatus::NewModified);
     } else if (status == RowStatus::NotModified) {
         r.setModified(size_t(ref.column), false);
-        if (r.status == RowStatus::DataModified && !r.anyModified())
-            r.status = RowStatus::NotModified;
+        if (r.status() == RowStatus::DataModified && !r.anyModified())
+            r.setStatus(RowStatus::NotModified);
     } else {
         return fail(QStringLiteral("SetItemStatus: a column is NotModified or DataModified"));
     }

@@ -186,10 +186,10 @@ private:
         }
     }
 
-    std::vector<DataRow> &rows(Buffer b);
-    const std::vector<DataRow> &rows(Buffer b) const;
+    RowBuffer &rows(Buffer b);
+    const RowBuffer &rows(Buffer b) const;
     ItemRef resolve(const ColumnRef &column) const;
-    const DataRow *rowAt(int row, Buffer buffer) const;
+    std::optional<ConstRow> rowAt(int row, Buffer buffer) const;
     Value typedItem(int row, const ColumnRef &column, Buffer buffer, bool original, ValueType type) const;
     Value computeValue(const BufferContext &ctx, int row, int compute) const;
     std::shared_ptr<const Expression> expression(const QString &text, QString *error = nullptr) const;
@@ -202,7 +202,7 @@ private:
     int raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row);
     bool parseSort(const QString &text, std::vector<SortKey> *keys, QString *error) const;
     QString describeEvaluate(const QString &request) const;
-    bool readRows(QSqlQuery &query, std::vector<DataRow> *out, QString *error) const;
+    bool readRows(QSqlQuery &query, RowBuffer *out, QString *error) const;
 
     static constexpr qsizetype MaxCachedExpressions = 512;
 
@@ -211,9 +211,9 @@ private:
     DataStoreEvents *m_events = nullptr;
     std::vector<DataStoreObserver *> m_observers;
     int m_resetDepth = 0;
-    std::vector<DataRow> m_primary;
-    std::vector<DataRow> m_filter;
-    std::vector<DataRow> m_deleted;
+    RowBuffer m_primary;
+    RowBuffer m_filter;
+    RowBuffer m_deleted;
     int m_currentRow = 0;
     std::vector<Value> m_arguments; // of the last retrieve, by definition argument
     bool m_appendNextRetrieve = false;

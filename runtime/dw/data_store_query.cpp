@@ -84,7 +84,7 @@ int DataStore::findValue(const ColumnRef &column, const Value &value, int start,
     if ((end - start) * step < 0)
         return 0;
     for (int r = start;; r += step) {
-        const Value v = ref.column >= 0 ? m_primary[size_t(r - 1)].values[size_t(ref.column)]
+        const Value v = ref.column >= 0 ? m_primary[size_t(r - 1)].value(size_t(ref.column))
                                         : computeValue(*m_context, r - 1, ref.compute);
         if (v.equals(*wanted))
             return r;
@@ -114,12 +114,10 @@ int DataStore::setFilter(const QString &expressionText)
 int DataStore::filter()
 {
     const ResetNotice notice(*this);
-    std::vector<DataRow> all;
-    all.reserve(m_primary.size() + m_filter.size());
-    std::move(m_primary.begin(), m_primary.end(), std::back_inserter(all));
-    std::move(m_filter.begin(), m_filter.end(), std::back_inserter(all));
-    m_primary.clear();
-    m_filter.clear();
+    RowBuffer all = std::move(m_primary);
+    all.append(std::move(m_filter));
+    m_primary.clear(all.width());
+    m_filter.clear(all.width());
     if (!m_filterExpression) {
         m_primary = std::move(all);
     } else {
@@ -129,9 +127,7 @@ int DataStore::filter()
             for (size_t i = 0; i < all.size(); ++i)
                 keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
         }
-        m_primary.reserve(all.size());
-        for (size_t i = 0; i < all.size(); ++i)
-            (keep[i] ? m_primary : m_filter).push_back(std::move(all[i]));
+        all.splitInto(keep, m_primary, m_filter);
     }
     m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());
     changed();
@@ -199,53 +195,46 @@ int DataStore::sort()
         }
         return false;
     });
-    std::vector<DataRow> sorted;
-    sorted.reserve(n);
-    for (size_t i : order)
-        sorted.push_back(std::move(m_primary[i]));
-    m_primary.swap(sorted);
+    m_primary.reorder(order);
     changed();
     return 1;
 }
 
 int DataStore::rowsCopy(int start, int end, Buffer buffer, DataStore &target, int beforeRow, Buffer targetBuffer)
 {
-    const std::vector<DataRow> &source = rows(buffer);
+    const RowBuffer &source = rows(buffer);
     if (start < 1 || end < start || start > int(source.size()))
         return fail(QStringLiteral("RowsCopy: rows %1 to %2 out of range").arg(start).arg(end));
     if (targetBuffer == Buffer::Delete)
         return fail(QStringLiteral("RowsCopy: rows are copied to the primary or filter buffer"));
     end = std::min(end, int(source.size()));
     const std::vector<ColumnDef> &columns = target.m_def.columns;
-    std::vector<DataRow> copies;
+    RowBuffer copies(columns.size());
     for (int r = start; r <= end; ++r) {
-        const DataRow &from = source[size_t(r - 1)];
-        DataRow to;
-        to.status = RowStatus::NewModified;
-        to.values.reserve(columns.size());
+        const ConstRow from = source[size_t(r - 1)];
+        Value *to = copies.appendRow(RowStatus::NewModified);
+        const Row copy = copies[copies.size() - 1];
         for (size_t c = 0; c < columns.size(); ++c) {
-            if (c >= from.values.size()) {
-                to.values.push_back(target.initialValue(columns[c]));
+            if (c >= from.width()) {
+                to[c] = target.initialValue(columns[c]);
                 continue;
             }
-            std::optional<Value> v = from.values[c].convertTo(columns[c].type);
+            std::optional<Value> v = from.value(c).convertTo(columns[c].type);
             if (!v)
                 return fail(QStringLiteral("RowsCopy: row %1 column %2 does not convert to %3")
                                 .arg(r).arg(c + 1).arg(typeName(columns[c].type)));
-            to.values.push_back(std::move(*v));
-            to.setModified(c, true);
+            to[c] = std::move(*v);
+            copy.setModified(c, true);
         }
-        copies.push_back(std::move(to));
     }
-    std::vector<DataRow> &dest = target.rows(targetBuffer);
+    RowBuffer &dest = target.rows(targetBuffer);
     const size_t at = beforeRow < 1 || beforeRow > int(dest.size()) ? dest.size() : size_t(beforeRow - 1);
     const int first = int(at) + 1;
     const int last = int(at + copies.size());
     const bool primary = targetBuffer == Buffer::Primary;
     if (primary)
         target.notify([first, last](DataStoreObserver &o) { o.rowsAboutToBeInserted(first, last); });
-    dest.insert(dest.begin() + qsizetype(at), std::make_move_iterator(copies.begin()),
-                std::make_move_iterator(copies.end()));
+    dest.insert(at, std::move(copies));
     if (target.m_currentRow == 0 && target.rowCount() > 0)
         target.m_currentRow = 1;
     target.changed();

@@ -1,4 +1,5 @@
 // Retrieve and Update of a DataStore: the only parts that talk to the database.
+#include "db/row_cursor.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "dw/update_plan.h"
@@ -13,37 +14,55 @@ namespace rt {
 
 namespace {
 
-// A database value as a column type. The common cases skip the general conversion: text and
-// integers as they are, and NUMERIC values, which arrive as doubles, when the double is the
-// nearest one to a decimal of at most 4 places (what storage rounds to) -- the same decimal
-// the general conversion finds, without printing the double.
-std::optional<Value> cellValue(const QVariant &v, ValueType type)
+// A decimal of at most 4 places (what storage rounds to) from the double SQLite holds for a
+// NUMERIC value, when the double is the nearest one to it: the decimal the general conversion
+// finds, without printing the double.
+std::optional<Value> decimalOfDouble(double d)
 {
-    if (v.isNull()) // a NULL text column arrives as a null QString of type QString
-        return Value::null(type);
-    switch (v.metaType().id()) {
-    case QMetaType::QString:
+    static constexpr double scales[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+    for (int k = 0; k < 5; ++k) {
+        const double r = std::nearbyint(d * scales[k]);
+        if (std::fabs(r) < 1e15 && r / scales[k] == d)
+            return Value(Decimal::fromParts(static_cast<__int128>(r), k));
+    }
+    return std::nullopt;
+}
+
+// A cell as a column type. The common cases skip the general conversion: text and integers as
+// they are, decimals from their doubles, and dates and times read from the stored ASCII text
+// in place.
+std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
+{
+    switch (rows.kind(field)) {
+    case RowCursor::Kind::Null: return Value::null(type);
+    case RowCursor::Kind::Text:
         if (type == ValueType::String)
-            return Value(v.toString());
-        break;
-    case QMetaType::LongLong:
-        if (type == ValueType::Long)
-            return Value(v.toLongLong());
-        break;
-    case QMetaType::Double:
-        if (type == ValueType::Decimal) {
-            static constexpr double scales[] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
-            const double d = v.toDouble();
-            for (int k = 0; k < 5; ++k) {
-                const double r = std::nearbyint(d * scales[k]);
-                if (std::fabs(r) < 1e15 && r / scales[k] == d)
-                    return Value(Decimal::fromParts(static_cast<__int128>(r), k));
+            return Value(rows.text(field));
+        if (const QByteArrayView bytes = rows.utf8(field); !bytes.isNull() && bytes.size() <= 64) {
+            char16_t wide[64];
+            bool ascii = true;
+            for (qsizetype i = 0; i < bytes.size() && ascii; ++i) {
+                ascii = uchar(bytes[i]) < 0x80;
+                wide[i] = char16_t(uchar(bytes[i]));
             }
+            // Only a converted value leaves here, never the borrowed text.
+            if (ascii)
+                return Value(QString::fromRawData(reinterpret_cast<const QChar *>(wide), bytes.size())).convertTo(type);
         }
         break;
-    default: break;
+    case RowCursor::Kind::Integer:
+        if (type == ValueType::Long)
+            return Value(rows.integer(field));
+        break;
+    case RowCursor::Kind::Real:
+        if (type == ValueType::Decimal) {
+            if (std::optional<Value> v = decimalOfDouble(rows.real(field)))
+                return v;
+        }
+        break;
+    case RowCursor::Kind::Blob: break;
     }
-    return Value::fromVariant(v, type);
+    return Value::fromVariant(rows.variant(field), type);
 }
 
 } // namespace
@@ -58,7 +77,7 @@ int DataStore::raiseDbError(long code, const QString &text, const QString &sql, 
 
 // Columns take the select-list field of their database name (the part after the table) or
 // of their own name; a column neither names takes the field at its own position.
-bool DataStore::readRows(QSqlQuery &query, std::vector<DataRow> *out, QString *error) const
+bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
 {
     const QSqlRecord record = query.record();
     const size_t n = m_def.columns.size();
@@ -87,26 +106,30 @@ bool DataStore::readRows(QSqlQuery &query, std::vector<DataRow> *out, QString *e
             return false;
         }
     }
-    while (query.next()) {
-        DataRow r;
-        r.values.reserve(n);
+    RowCursor rows(query);
+    while (rows.next()) {
+        Value *values = out->appendRow(RowStatus::NotModified);
         for (size_t i = 0; i < n; ++i) {
             const ValueType type = m_def.columns[i].type;
-            std::optional<Value> v = cellValue(query.value(field[i]), type);
+            std::optional<Value> v = cellValue(rows, field[i], type);
             if (!v) {
                 *error = QStringLiteral("%1: row %2: '%3' is not a valid %4 for %5")
-                             .arg(m_def.name).arg(out->size() + 1)
-                             .arg(query.value(field[i]).toString(), typeName(type), m_def.columns[i].name);
+                             .arg(m_def.name).arg(out->size())
+                             .arg(rows.variant(field[i]).toString(), typeName(type), m_def.columns[i].name);
                 return false;
             }
-            r.values.push_back(std::move(*v));
+            values[i] = std::move(*v);
         }
-        out->push_back(std::move(r));
+    }
+    if (rows.error().isValid()) {
+        *error = rows.error().text();
+        return false;
     }
     if (query.lastError().isValid()) {
         *error = query.lastError().text();
         return false;
     }
+    out->squeeze();
     return true;
 }
 
@@ -148,7 +171,7 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
     if (m_events && m_events->sqlPreview(m_def.sql, args, Buffer::Primary, 0) != 0)
         return fail(QStringLiteral("Retrieve: stopped by sqlpreview"));
 
-    std::vector<DataRow> fresh;
+    RowBuffer fresh(m_def.columns.size());
     {
         std::optional<QSqlQuery> query = m_transaction->query(m_def.sql, SqlBinds(named));
         if (!query)
@@ -165,10 +188,7 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
             m_deleted.clear();
             m_currentRow = 0;
         }
-        if (m_primary.empty())
-            m_primary = std::move(fresh);
-        else
-            m_primary.insert(m_primary.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        m_primary.append(std::move(fresh));
         m_arguments = std::move(args);
         changed();
         if (m_filterExpression)

@@ -1,8 +1,11 @@
 #include "dw/display_format.h"
 
+#include "core/recent_texts.h"
 #include "dw/date_text.h"
 
+#include <QHash>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 namespace rt {
@@ -213,38 +216,59 @@ NumberLayout readNumberLayout(const QString &section)
     return layout;
 }
 
-QString formatNumber(Decimal number, const QString &section, bool showSign)
+// Every shown number passes here (a report formats most of its cells so), so the text is
+// put together in place, in one allocation.
+QString formatNumber(Decimal number, const NumberLayout &layout, bool showSign)
 {
-    const NumberLayout layout = readNumberLayout(section);
     if (layout.percent)
         number = number * Decimal(100);
     const int places = std::min<int>(static_cast<int>(layout.fractionPlaces.size()), Decimal::MaxScale);
     const Decimal rounded = number.round(places);
     const bool negative = rounded.isNegative();
-    const QString plain = rounded.abs().toString(places);
-    const qsizetype point = plain.indexOf(QLatin1Char('.'));
-    QString integer = point < 0 ? plain : plain.left(point);
-    QString fraction = point < 0 ? QString() : plain.mid(point + 1);
 
-    while (integer.startsWith(QLatin1Char('0')))
-        integer.remove(0, 1);
-    if (integer.size() < layout.forcedIntegerDigits)
-        integer = QString(layout.forcedIntegerDigits - integer.size(), QLatin1Char('0')) + integer;
-    if (layout.grouping) {
-        for (qsizetype at = integer.size() - 3; at > 0; at -= 3)
-            integer.insert(at, QLatin1Char(','));
+    // The magnitude's digits, least significant first; `scale` of them follow the point.
+    char16_t digits[48];
+    int count = 0;
+    const __int128 coefficient = rounded.coefficient();
+    unsigned __int128 v = coefficient < 0 ? 0 - static_cast<unsigned __int128>(coefficient)
+                                          : static_cast<unsigned __int128>(coefficient);
+    while (v != 0) {
+        digits[count++] = char16_t(u'0' + int(v % 10));
+        v /= 10;
     }
-    qsizetype keep = fraction.size();
-    while (keep > 0 && layout.fractionPlaces[keep - 1] == QLatin1Char('#') && fraction[keep - 1] == QLatin1Char('0'))
+    const int scale = rounded.scale();
+    const int significant = std::max(0, count - scale); // integer digits, no leading zero
+    const int integerDigits = std::max(significant, layout.forcedIntegerDigits);
+    const auto integerDigit = [&](int fromRight) {
+        const int at = scale + fromRight;
+        return fromRight < significant ? digits[at] : u'0';
+    };
+    // Fraction digits to show: `places` of them, less the trailing zeros of '#' places.
+    const auto fractionDigit = [&](int i) { // i-th after the point
+        const int at = scale - 1 - i;
+        return at >= 0 && at < count ? digits[at] : u'0';
+    };
+    int keep = places;
+    while (keep > 0 && layout.fractionPlaces[keep - 1] == QLatin1Char('#') && fractionDigit(keep - 1) == u'0')
         --keep;
-    fraction.truncate(keep);
 
-    QString out = layout.prefix + integer;
-    if (layout.hasPoint)
-        out += QLatin1Char('.') + fraction;
-    out += layout.suffix;
+    const int groups = layout.grouping && integerDigits > 0 ? (integerDigits - 1) / 3 : 0;
+    QString out;
+    out.reserve(1 + layout.prefix.size() + integerDigits + groups + 1 + keep + layout.suffix.size());
     if (negative && showSign)
-        out.prepend(QLatin1Char('-'));
+        out += QLatin1Char('-');
+    out += layout.prefix;
+    for (int i = integerDigits - 1; i >= 0; --i) {
+        out += QChar(integerDigit(i));
+        if (layout.grouping && i > 0 && i % 3 == 0)
+            out += QLatin1Char(',');
+    }
+    if (layout.hasPoint) {
+        out += QLatin1Char('.');
+        for (int i = 0; i < keep; ++i)
+            out += QChar(fractionDigit(i));
+    }
+    out += layout.suffix;
     return out;
 }
 
@@ -336,41 +360,129 @@ void resolveMinutes(std::vector<DateToken> &tokens)
     }
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
-
-QString formatDateTime(const QDateTime &dt, const QString &section)
+// v in at least `width` characters, zeros after any sign (as QString::arg pads with '0').
+void appendDigits(QString &out, int v, int width)
 {
-    std::vector<DateToken> tokens;
-    readDateTokens(section, tokens);
-    resolveMinutes(tokens);
-    bool twelveHour = false;
-    for (const DateToken &t : tokens)
-        twelveHour = twelveHour || t.part == DatePart::AmPm || t.part == DatePart::AP;
+    char16_t digits[12];
+    int n = 0;
+    unsigned u = v < 0 ? 0u - unsigned(v) : unsigned(v);
+    do {
+        digits[n++] = char16_t(u'0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (v < 0) {
+        out += QLatin1Char('-');
+        --width;
+    }
+    for (int i = n; i < width; ++i)
+        out += QLatin1Char('0');
+    while (n > 0)
+        out += QChar(digits[--n]);
+}
 
-    const QDate d = dt.date();
-    const QTime t = dt.time();
-    const int hour = twelveHour ? (t.hour() % 12 == 0 ? 12 : t.hour() % 12) : t.hour();
-    const bool pm = t.hour() >= 12;
+// One section of a format, read once: what it holds and how it lays out numbers and dates.
+struct FormatSection
+{
+    QString text;
+    bool general = false;      // "" or [general]
+    bool numberPlaces = false;
+    bool dateParts = false;
+    NumberLayout number;
+    std::vector<DateToken> date;
+    bool twelveHour = false;
+    QString literal;           // the text shown by a section without placeholders
+};
+
+FormatSection readSection(const QString &text)
+{
+    FormatSection s;
+    s.text = text;
+    s.general = isGeneral(text);
+    s.numberPlaces = hasNumberPlaces(text);
+    s.dateParts = hasDateParts(text);
+    s.number = readNumberLayout(text);
+    readDateTokens(text, s.date);
+    resolveMinutes(s.date);
+    for (const DateToken &t : s.date)
+        s.twelveHour = s.twelveHour || t.part == DatePart::AmPm || t.part == DatePart::AP;
+    s.literal = literalText(text);
+    return s;
+}
+
+struct CompiledFormat
+{
+    std::vector<FormatSection> sections; // at least one
+};
+
+// Formats are few and shown again and again (every row of a report, every cell of a grid),
+// so each is read once per thread.
+std::shared_ptr<const CompiledFormat> compiledFormat(const QString &format)
+{
+    thread_local RecentTexts<std::shared_ptr<const CompiledFormat>> recent;
+    thread_local QHash<QString, std::shared_ptr<const CompiledFormat>> cache;
+    if (const auto *known = recent.find(format))
+        return *known;
+    if (const auto it = cache.constFind(format); it != cache.constEnd()) {
+        recent.remember(format, *it);
+        return *it;
+    }
+    if (cache.size() >= 256) // formats built from data vary; keep the cache small
+        cache.clear();
+    auto compiled = std::make_shared<CompiledFormat>();
+    for (const QString &section : splitSections(format.trimmed()))
+        compiled->sections.push_back(readSection(section));
+    cache.insert(format, compiled);
+    recent.remember(format, compiled);
+    return compiled;
+}
+
+const FormatSection &generalSection(ValueType type)
+{
+    static const FormatSection date = readSection(QStringLiteral("mm/dd/yyyy"));
+    static const FormatSection dateTime = readSection(QStringLiteral("mm/dd/yyyy hh:mm:ss"));
+    static const FormatSection time = readSection(QStringLiteral("hh:mm:ss"));
+    return type == ValueType::Date ? date : type == ValueType::Time ? time : dateTime;
+}
+
+// A wall-clock reading: dates and times are shown as they read, with no time zone involved.
+struct WallClock
+{
+    QDate date;
+    QTime time;
+};
+
+QString formatDateTime(const WallClock &at, const FormatSection &section)
+{
+    const QDate &d = at.date;
+    const QTime &t = at.time;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    d.getDate(&year, &month, &day);
+    const int hour24 = t.hour();
+    const int hour = section.twelveHour ? (hour24 % 12 == 0 ? 12 : hour24 % 12) : hour24;
+    const bool pm = hour24 >= 12;
     QString out;
-    for (const DateToken &tok : tokens) {
+    out.reserve(24);
+    for (const DateToken &tok : section.date) {
         switch (tok.part) {
         case DatePart::Literal: out += tok.text; break;
-        case DatePart::Year4: out += QStringLiteral("%1").arg(d.year(), 4, 10, QLatin1Char('0')); break;
-        case DatePart::Year2: out += twoDigits(d.year() % 100); break;
-        case DatePart::MonthName: out += QLatin1String(MonthNames[d.month() - 1]); break;
-        case DatePart::MonthAbbr: out += QLatin1String(MonthNames[d.month() - 1]).left(3); break;
-        case DatePart::Month2: out += twoDigits(d.month()); break;
-        case DatePart::Month1: out += QString::number(d.month()); break;
-        case DatePart::Minute2: out += twoDigits(t.minute()); break;
-        case DatePart::Minute1: out += QString::number(t.minute()); break;
+        case DatePart::Year4: appendDigits(out, year, 4); break;
+        case DatePart::Year2: appendDigits(out, year % 100, 2); break;
+        case DatePart::MonthName: out += QLatin1String(MonthNames[month - 1]); break;
+        case DatePart::MonthAbbr: out += QLatin1String(MonthNames[month - 1]).left(3); break;
+        case DatePart::Month2: appendDigits(out, month, 2); break;
+        case DatePart::Month1: appendDigits(out, month, 1); break;
+        case DatePart::Minute2: appendDigits(out, t.minute(), 2); break;
+        case DatePart::Minute1: appendDigits(out, t.minute(), 1); break;
         case DatePart::DayName: out += QLatin1String(DayNames[d.dayOfWeek() - 1]); break;
         case DatePart::DayAbbr: out += QLatin1String(DayNames[d.dayOfWeek() - 1]).left(3); break;
-        case DatePart::Day2: out += twoDigits(d.day()); break;
-        case DatePart::Day1: out += QString::number(d.day()); break;
-        case DatePart::Hour2: out += twoDigits(hour); break;
-        case DatePart::Hour1: out += QString::number(hour); break;
-        case DatePart::Second2: out += twoDigits(t.second()); break;
-        case DatePart::Second1: out += QString::number(t.second()); break;
+        case DatePart::Day2: appendDigits(out, day, 2); break;
+        case DatePart::Day1: appendDigits(out, day, 1); break;
+        case DatePart::Hour2: appendDigits(out, hour, 2); break;
+        case DatePart::Hour1: appendDigits(out, hour, 1); break;
+        case DatePart::Second2: appendDigits(out, t.second(), 2); break;
+        case DatePart::Second1: appendDigits(out, t.second(), 1); break;
         case DatePart::Fraction:
             out += QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0')).leftJustified(tok.width, QLatin1Char('0'), true);
             break;
@@ -389,17 +501,17 @@ QString formatDateTime(const QDateTime &dt, const QString &section)
     return out;
 }
 
-std::optional<QDateTime> asDateTime(const Value &v)
+std::optional<WallClock> asWallClock(const Value &v)
 {
     switch (v.type()) {
-    case ValueType::Date: return QDateTime(v.toDate(), QTime(0, 0));
-    case ValueType::DateTime: return v.toDateTime();
-    case ValueType::Time: return QDateTime(QDate(1900, 1, 1), v.toTime());
+    case ValueType::Date: return WallClock{v.toDate(), QTime(0, 0)};
+    case ValueType::DateTime: return WallClock{v.toDate(), v.toTime()};
+    case ValueType::Time: return WallClock{QDate(1900, 1, 1), v.toTime()};
     case ValueType::String:
         if (auto dt = dateTimeFromText(v.toString()))
-            return dt;
+            return WallClock{dt->date(), dt->time()};
         if (auto time = timeFromText(v.toString()))
-            return QDateTime(QDate(1900, 1, 1), *time);
+            return WallClock{QDate(1900, 1, 1), *time};
         return std::nullopt;
     default: return std::nullopt;
     }
@@ -414,9 +526,9 @@ QString formatGeneral(const Value &v)
     switch (v.type()) {
     case ValueType::Decimal: return v.toDecimal().toString();
     case ValueType::Long: return QString::number(v.toLong());
-    case ValueType::Date: return formatDateTime(QDateTime(v.toDate(), QTime(0, 0)), QStringLiteral("mm/dd/yyyy"));
-    case ValueType::DateTime: return formatDateTime(v.toDateTime(), QStringLiteral("mm/dd/yyyy hh:mm:ss"));
-    case ValueType::Time: return formatDateTime(QDateTime(QDate(1900, 1, 1), v.toTime()), QStringLiteral("hh:mm:ss"));
+    case ValueType::Date:
+    case ValueType::DateTime:
+    case ValueType::Time: return formatDateTime(*asWallClock(v), generalSection(v.type()));
     case ValueType::Boolean: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case ValueType::String: return v.toString();
     }
@@ -425,26 +537,27 @@ QString formatGeneral(const Value &v)
 
 namespace {
 
-QString formatAsNumber(const Decimal &number, const QStringList &sections)
+QString formatAsNumber(const Decimal &number, const std::vector<FormatSection> &sections)
 {
-    if (number.isNegative() && sections.size() >= 2 && !sections[1].isEmpty())
-        return isGeneral(sections[1]) ? number.abs().toString() : formatNumber(number.abs(), sections[1], false);
-    if (number.isZero() && sections.size() >= 3 && !sections[2].isEmpty())
-        return isGeneral(sections[2]) ? number.toString() : formatNumber(number, sections[2], true);
-    if (!hasNumberPlaces(sections[0]))
+    if (number.isNegative() && sections.size() >= 2 && !sections[1].text.isEmpty())
+        return sections[1].general ? number.abs().toString() : formatNumber(number.abs(), sections[1].number, false);
+    if (number.isZero() && sections.size() >= 3 && !sections[2].text.isEmpty())
+        return sections[2].general ? number.toString() : formatNumber(number, sections[2].number, true);
+    if (!sections[0].numberPlaces)
         return number.toString();
-    return formatNumber(number, sections[0], true);
+    return formatNumber(number, sections[0].number, true);
 }
 
 } // namespace
 
 QString formatValue(const Value &value, const QString &format)
 {
-    const QStringList sections = splitSections(format.trimmed());
+    const std::shared_ptr<const CompiledFormat> compiled = compiledFormat(format);
+    const std::vector<FormatSection> &sections = compiled->sections;
     if (value.isNull())
-        return sections.size() >= 4 ? literalText(sections[3]) : QString();
-    const QString &first = sections[0];
-    if (isGeneral(first) && sections.size() == 1)
+        return sections.size() >= 4 ? sections[3].literal : QString();
+    const FormatSection &first = sections[0];
+    if (first.general && sections.size() == 1)
         return formatGeneral(value);
 
     switch (value.type()) {
@@ -454,16 +567,16 @@ QString formatValue(const Value &value, const QString &format)
     case ValueType::Date:
     case ValueType::DateTime:
     case ValueType::Time:
-        return hasDateParts(first) ? formatDateTime(*asDateTime(value), first) : formatGeneral(value);
+        return first.dateParts ? formatDateTime(*asWallClock(value), first) : formatGeneral(value);
     case ValueType::String: {
         const QString text = value.toString();
-        if (hasNumberPlaces(first)) {
+        if (first.numberPlaces) {
             if (const std::optional<Decimal> number = Decimal::parse(text))
                 return formatAsNumber(*number, sections);
         }
-        if (hasDateParts(first)) {
-            if (const std::optional<QDateTime> dt = asDateTime(value))
-                return formatDateTime(*dt, first);
+        if (first.dateParts) {
+            if (const std::optional<WallClock> at = asWallClock(value))
+                return formatDateTime(*at, first);
         }
         return text;
     }

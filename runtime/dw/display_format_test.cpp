@@ -56,7 +56,14 @@ INSTANTIATE_TEST_SUITE_P(Numbers, DisplayFormat, ::testing::Values(
     FormatCase{dec("0.125"), "0.0%", "12.5%"},
     FormatCase{dec("-3"), "$#,##0.00", "-$3.00"},
     FormatCase{dec("3"), "\"Qty \"0\" pcs\"", "Qty 3 pcs"},
-    FormatCase{dec("12345678901234567.5"), "#,##0", "12,345,678,901,234,568"}));
+    FormatCase{dec("12345678901234567.5"), "#,##0", "12,345,678,901,234,568"},
+    FormatCase{dec("-999999999999999999"), "#,##0.00", "-999,999,999,999,999,999.00"},
+    FormatCase{dec("0.000000000000000001"), "0.000000000000000000", "0.000000000000000001"},
+    FormatCase{dec("12.3"), "000,000.00", "000,012.30"},
+    FormatCase{dec("1.25"), "#,##0.0#", "1.25"},
+    FormatCase{dec("1.2"), "#,##0.0#", "1.2"},
+    FormatCase{dec("1000"), "#,##0.", "1,000."},
+    FormatCase{dec("-0.5"), "0.00 \"CR\"", "-0.50 CR"}));
 
 INSTANTIATE_TEST_SUITE_P(Sections, DisplayFormat, ::testing::Values(
     FormatCase{dec("-5"), "#,##0.00;(#,##0.00)", "(5.00)"},
@@ -73,6 +80,8 @@ INSTANTIATE_TEST_SUITE_P(Dates, DisplayFormat, ::testing::Values(
     FormatCase{Value(QDate(2024, 1, 5)), "mm/dd/yyyy", "01/05/2024"},
     FormatCase{Value(QDate(2024, 1, 5)), "MM/DD/YYYY ", "01/05/2024"},
     FormatCase{Value(QDate(2024, 1, 5)), "m/d/yy", "1/5/24"},
+    FormatCase{Value(QDate(999, 3, 4)), "mm/dd/yyyy", "03/04/0999"},
+    FormatCase{Value(QDate(2024, 2, 29)), "dddd d mmmm yy", "Thursday 29 February 24"},
     FormatCase{Value(Afternoon), "mm/dd/yyyy hh:mm AM/PM", "01/05/2024 01:07 PM"},
     FormatCase{Value(Afternoon), "hh:mm", "13:07"},
     FormatCase{Value(Afternoon), "mmm-dd-yy hh:mm:ss am/pm", "Jan-05-24 01:07:09 pm"},

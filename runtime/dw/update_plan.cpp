@@ -57,7 +57,7 @@ public:
         }
     }
 
-    bool addDelete(const DataRow &r, int row, QString *error)
+    bool addDelete(const ConstRow &r, int row, QString *error)
     {
         if (!requireKeys(error))
             return false;
@@ -67,7 +67,7 @@ public:
         return true;
     }
 
-    bool addUpdate(const DataRow &r, Buffer buffer, int row, QString *error)
+    bool addUpdate(const ConstRow &r, Buffer buffer, int row, QString *error)
     {
         if (!requireKeys(error))
             return false;
@@ -77,7 +77,7 @@ public:
             if (!r.isModified(c->index))
                 continue;
             s.sql += (any ? QStringLiteral(", ") : QString()) + c->dbColumn + QStringLiteral(" = ?");
-            s.values.push_back(r.values[c->index]);
+            s.values.push_back(r.value(c->index));
             any = true;
         }
         if (!any)
@@ -86,15 +86,15 @@ public:
         Pending p{std::move(s), {}, {}, false};
         for (const TableColumn *k : m_keys) {
             p.oldKey.push_back(r.original(k->index));
-            p.newKey.push_back(r.values[k->index]);
-            if (!r.original(k->index).identical(r.values[k->index]))
+            p.newKey.push_back(r.value(k->index));
+            if (!r.original(k->index).identical(r.value(k->index)))
                 p.keyChanges = true;
         }
         m_updates.push_back(std::move(p));
         return true;
     }
 
-    bool addInsert(const DataRow &r, Buffer buffer, int row, QString *error)
+    bool addInsert(const ConstRow &r, Buffer buffer, int row, QString *error)
     {
         if (!requireTable(error))
             return false;
@@ -115,7 +115,7 @@ public:
         SqlStatement s{SqlStatement::Kind::Insert, m_insertSql, {}, buffer, row};
         s.values.reserve(m_updatable.size());
         for (const TableColumn *c : m_updatable)
-            s.values.push_back(r.values[c->index]);
+            s.values.push_back(r.value(c->index));
         m_inserts.push_back(std::move(s));
         return true;
     }
@@ -178,7 +178,7 @@ private:
         return order;
     }
 
-    void appendWhere(const DataRow &r, SqlStatement &s) const
+    void appendWhere(const ConstRow &r, SqlStatement &s) const
     {
         s.sql += QStringLiteral(" WHERE ");
         bool first = true;
@@ -238,9 +238,9 @@ private:
 } // namespace
 
 std::optional<std::vector<SqlStatement>> UpdatePlan::build(const Definition &def,
-                                                           const std::vector<DataRow> &primary,
-                                                           const std::vector<DataRow> &filter,
-                                                           const std::vector<DataRow> &deleted,
+                                                           const RowBuffer &primary,
+                                                           const RowBuffer &filter,
+                                                           const RowBuffer &deleted,
                                                            QString *error)
 {
     QString message;
@@ -251,10 +251,10 @@ std::optional<std::vector<SqlStatement>> UpdatePlan::build(const Definition &def
     }
     for (const auto &[rows, buffer] : {std::pair{&primary, Buffer::Primary}, std::pair{&filter, Buffer::Filter}}) {
         for (size_t i = 0; i < rows->size() && message.isEmpty(); ++i) {
-            const DataRow &r = (*rows)[i];
-            if (r.status == RowStatus::NewModified)
+            const ConstRow r = (*rows)[i];
+            if (r.status() == RowStatus::NewModified)
                 b.addInsert(r, buffer, int(i) + 1, &message);
-            else if (r.status == RowStatus::DataModified)
+            else if (r.status() == RowStatus::DataModified)
                 b.addUpdate(r, buffer, int(i) + 1, &message);
         }
     }

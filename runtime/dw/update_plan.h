@@ -28,9 +28,9 @@ public:
     // Nothing to store gives an empty list, updatable or not. nullopt and a message when there
     // are changes the definition gives no way to store (no update table, no key, no columns).
     static std::optional<std::vector<SqlStatement>> build(const Definition &def,
-                                                          const std::vector<DataRow> &primary,
-                                                          const std::vector<DataRow> &filter,
-                                                          const std::vector<DataRow> &deleted,
+                                                          const RowBuffer &primary,
+                                                          const RowBuffer &filter,
+                                                          const RowBuffer &deleted,
                                                           QString *error);
 };
 

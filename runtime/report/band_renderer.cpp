@@ -84,6 +84,12 @@ std::vector<BandRenderer::Object> &BandRenderer::objectsOf(BandKind band, int le
     return m_bands[bandKey(band, isGroupBand(band) ? level : 0)];
 }
 
+size_t BandRenderer::mostItems(BandKind band, int level) const
+{
+    const auto it = m_bands.constFind(bandKey(band, isGroupBand(band) ? level : 0));
+    return it == m_bands.cend() ? 0 : it->size();
+}
+
 // Each band's objects once, ordered as a reader meets them: top to bottom, left to right.
 void BandRenderer::collect()
 {
@@ -122,17 +128,44 @@ void BandRenderer::collect()
     std::stable_sort(all.begin(), all.end(), [](const auto &a, const auto &b) {
         return a.first.y() != b.first.y() ? a.first.y() < b.first.y() : a.first.x() < b.first.x();
     });
-    for (const auto &entry : all)
-        m_bands[entry.second.first].push_back(entry.second.second);
+    for (auto &entry : all) {
+        Object &o = entry.second.second;
+        switch (o.kind) {
+        case Kind::Column: o.visible = &property(m_def.columns[size_t(o.index)].visible); break;
+        case Kind::Compute: o.visible = &property(m_def.computes[size_t(o.index)].visible); break;
+        case Kind::Text: o.visible = &property(m_def.texts[size_t(o.index)].visible); break;
+        case Kind::Picture: o.visible = &property(m_def.pictures[size_t(o.index)].visible); break;
+        case Kind::Line: break;
+        }
+        m_bands[entry.second.first].push_back(o);
+    }
 }
 
-bool BandRenderer::isVisible(const PropertyText &property, int row) const
+// Properties are read for every row printed; their texts do not change while a report is laid
+// out, so each is taken apart once.
+const BandRenderer::Property &BandRenderer::property(const PropertyText &text) const
 {
-    if (!property.isExpression())
-        return truthy(property.text, true);
-    const bool fallback = truthy(property.defaultPart(), true);
-    const Expression *e = m_ctx.expression(property.expressionPart());
-    return e ? truthy(e->evaluate(m_ctx, row), fallback) : fallback;
+    const auto [it, added] = m_properties.try_emplace(&text);
+    if (added) {
+        Property &p = it->second;
+        p.isExpression = text.isExpression();
+        p.flag = truthy(p.isExpression ? text.defaultPart() : text.text, true);
+        if (p.isExpression)
+            p.expression = m_ctx.expression(text.expressionPart());
+    }
+    return it->second;
+}
+
+bool BandRenderer::isVisible(const PropertyText &text, int row) const
+{
+    return isVisible(property(text), row);
+}
+
+bool BandRenderer::isVisible(const Property &p, int row) const
+{
+    if (!p.isExpression || !p.expression)
+        return p.flag;
+    return truthy(p.expression->evaluate(m_ctx, row), p.flag);
 }
 
 QString BandRenderer::columnText(int column, int row) const
@@ -153,10 +186,10 @@ QString BandRenderer::columnText(int column, int row) const
 // A column placed by an x expression; its default place when the expression gives no number.
 int BandRenderer::columnX(const ColumnDef &c, int row) const
 {
-    if (!c.xExpr.isExpression())
+    const Property &p = property(c.xExpr);
+    if (!p.isExpression)
         return c.geometry.x;
-    const Expression *e = m_ctx.expression(c.xExpr.expressionPart());
-    const Value v = e ? e->evaluate(m_ctx, row) : Value();
+    const Value v = p.expression ? p.expression->evaluate(m_ctx, row) : Value();
     return v.isNull() || !v.isNumeric() ? c.geometry.x : int(v.toLong());
 }
 
@@ -172,19 +205,25 @@ QString BandRenderer::displayText(const QString &name, int row) const
 }
 
 void BandRenderer::addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box,
-                           const QString &text, const QString &alignment)
+                           QString text, const QString &alignment)
 {
-    PageItem item;
+    Qt::Alignment aligned;
+    if (const Qt::Alignment *known = m_alignments.find(alignment)) {
+        aligned = *known;
+    } else {
+        aligned = alignmentOf(alignment);
+        m_alignments.remember(alignment, aligned);
+    }
+    PageItem &item = page.items.emplace_back(); // in place: a report adds hundreds of thousands
     item.kind = PageItemKind::Text;
     item.band = band;
     item.groupLevel = level;
     item.row = row;
     item.name = name;
     item.box = box;
-    item.text = text;
-    item.alignment = alignmentOf(alignment);
+    item.text = std::move(text);
+    item.alignment = aligned;
     item.font = m_font;
-    page.items.push_back(std::move(item));
 }
 
 void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page &page)
@@ -209,7 +248,7 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
         switch (o.kind) {
         case Kind::Column: {
             const ColumnDef &c = m_def.columns[size_t(o.index)];
-            if (!isVisible(c.visible, row) || isSuppressed(o.kind, o.index))
+            if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
             addText(page, band, level, row, c.name, boxOf(c.geometry, origin, columnX(c, row)),
                     columnText(o.index, row), c.alignment);
@@ -217,7 +256,7 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
         }
         case Kind::Compute: {
             const ComputeDef &c = m_def.computes[size_t(o.index)];
-            if (!isVisible(c.visible, row) || isSuppressed(o.kind, o.index))
+            if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
             addText(page, band, level, row, c.name, boxOf(c.geometry, origin, c.geometry.x),
                     formatValue(m_ctx.computeValue(o.index, row), c.format), c.alignment);
@@ -225,13 +264,13 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
         }
         case Kind::Text: {
             const TextDef &t = m_def.texts[size_t(o.index)];
-            if (isVisible(t.visible, row))
+            if (isVisible(*o.visible, row))
                 addText(page, band, level, row, t.name, boxOf(t.geometry, origin, t.geometry.x), t.text, t.alignment);
             break;
         }
         case Kind::Picture: {
             const PictureDef &p = m_def.pictures[size_t(o.index)];
-            if (!isVisible(p.visible, row))
+            if (!isVisible(*o.visible, row))
                 break;
             PageItem item;
             item.kind = PageItemKind::Picture;

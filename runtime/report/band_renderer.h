@@ -4,15 +4,18 @@
 // visible property (a value or "default<TAB>expression") holds for the row. Objects without
 // a size are not placed. Repeated values of the definition's suppressed columns are left out
 // of detail bands within a page.
+#include "core/recent_texts.h"
 #include "report/page_model.h"
 #include "report/repeat_suppressor.h"
 #include <QHash>
 #include <QPoint>
 #include <QSet>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
 
+class Expression;
 class ReportContext;
 
 class BandRenderer
@@ -26,6 +29,8 @@ public:
     void startPage() { m_suppressor.reset(); }
     // Adds the band's items for `row` with the band's top-left corner at `origin`.
     void render(BandKind band, int level, int row, QPoint origin, Page &page);
+    // The most items one band adds (every object shown).
+    size_t mostItems(BandKind band, int level) const;
 
 private:
     // The text a column or computed field shows for `row` (display format, code table).
@@ -34,18 +39,29 @@ private:
     // expression gives null or does not parse).
     bool isVisible(const PropertyText &property, int row) const;
 
+    // A property read once: its plain flag, or its expression and default.
+    struct Property
+    {
+        const Expression *expression = nullptr;
+        bool isExpression = false;
+        bool flag = true; // the plain value, or the expression's default
+    };
+    const Property &property(const PropertyText &text) const;
+    bool isVisible(const Property &property, int row) const;
+
     enum class Kind { Column, Compute, Text, Picture, Line };
     struct Object
     {
         Kind kind;
         int index;
+        const Property *visible = nullptr; // read for every row printed, so found once
     };
 
     std::vector<Object> &objectsOf(BandKind band, int level);
     void collect();
     QString columnText(int column, int row) const;
     int columnX(const ColumnDef &c, int row) const;
-    void addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box, const QString &text,
+    void addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box, QString text,
                  const QString &alignment);
 
     const ReportContext &m_ctx;
@@ -55,6 +71,8 @@ private:
     QHash<int, std::vector<Object>> m_bands; // by band and level
     RepeatSuppressor m_suppressor;
     std::vector<std::pair<bool, int>> m_suppressed; // per suppressed column: is compute, index
+    mutable std::unordered_map<const PropertyText *, Property> m_properties; // of m_def's objects
+    RecentTexts<Qt::Alignment> m_alignments;
 };
 
 } // namespace rt

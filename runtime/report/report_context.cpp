@@ -23,10 +23,11 @@ std::pair<int, int> rangeAround(const std::vector<int> &starts, int row, int row
 ReportContext::ReportContext(const Definition &def, const ExpressionContext &source, const QDateTime &now)
     : m_def(def), m_source(source), m_now(now.isValid() ? now : QDateTime::currentDateTime())
 {
+    // A computed field hides a column of the same name.
     for (size_t i = 0; i < def.columns.size(); ++i)
-        m_columnByName.insert(def.columns[i].name.toLower(), int(i));
+        m_byName.insert(def.columns[i].name.toLower(), -1 - int(i));
     for (size_t i = 0; i < def.computes.size(); ++i) {
-        m_computeByName.insert(def.computes[i].name.toLower(), int(i));
+        m_byName.insert(def.computes[i].name.toLower(), int(i));
         m_computes.push_back(expression(def.computes[i].expression));
     }
     findGroups();
@@ -53,20 +54,18 @@ int ReportContext::rowCount() const
     return m_source.rowCount();
 }
 
-int ReportContext::columnOf(const QString &name) const
+// Every item an expression reads comes here, for every row: the names of the parsed
+// expressions are recognised without hashing them again.
+std::optional<int> ReportContext::nameOf(const QString &name) const
 {
-    auto it = m_columnByName.constFind(name);
-    if (it == m_columnByName.constEnd())
-        it = m_columnByName.constFind(name.toLower());
-    return it == m_columnByName.constEnd() ? -1 : *it;
-}
-
-int ReportContext::computeOf(const QString &name) const
-{
-    auto it = m_computeByName.constFind(name);
-    if (it == m_computeByName.constEnd())
-        it = m_computeByName.constFind(name.toLower());
-    return it == m_computeByName.constEnd() ? -1 : *it;
+    if (const std::optional<int> *known = m_recentNames.find(name))
+        return *known;
+    auto it = m_byName.constFind(name);
+    if (it == m_byName.constEnd())
+        it = m_byName.constFind(name.toLower());
+    const std::optional<int> slot = it == m_byName.constEnd() ? std::nullopt : std::optional<int>(*it);
+    m_recentNames.remember(name, slot);
+    return slot;
 }
 
 Value ReportContext::computeValue(int compute, int row) const
@@ -86,11 +85,11 @@ Value ReportContext::computeValue(int compute, int row) const
 // still shows "Page 1 of 1"); columns outside the rows are null.
 std::optional<Value> ReportContext::item(int row, const QString &name) const
 {
-    const int compute = computeOf(name);
-    if (compute >= 0)
-        return computeValue(compute, row);
-    const int column = columnOf(name);
-    if (column >= 0) {
+    const std::optional<int> slot = nameOf(name);
+    if (slot && *slot >= 0)
+        return computeValue(*slot, row);
+    if (slot) {
+        const int column = -1 - *slot;
         if (row < 0 || row >= rowCount())
             return Value::null(m_def.columns[size_t(column)].type);
         if (std::optional<Value> v = m_source.itemByNumber(row, column + 1))

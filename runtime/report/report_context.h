@@ -3,6 +3,7 @@
 // buffer), with the definition's computed fields evaluated here so that page() and pageCount()
 // are those of the page being printed, the definition's groups over the rows in their order,
 // the rows of each page for "for page" aggregates, and one fixed clock for the whole report.
+#include "core/recent_texts.h"
 #include "dw/definition.h"
 #include "dw/expression.h"
 #include <QDateTime>
@@ -50,8 +51,8 @@ public:
 
 private:
     void findGroups();
-    int columnOf(const QString &name) const;
-    int computeOf(const QString &name) const;
+    // A computed field (index >= 0) or else a column (-1 - index) of that name; nullopt: neither.
+    std::optional<int> nameOf(const QString &name) const;
 
     const Definition &m_def;
     const ExpressionContext &m_source;
@@ -62,8 +63,8 @@ private:
     std::vector<std::vector<int>> m_groupStarts; // per level: first row of each group
     std::vector<int> m_pageStarts;
     std::vector<const Expression *> m_computes; // per compute; nullptr: does not parse
-    QHash<QString, int> m_columnByName;         // lower-case names
-    QHash<QString, int> m_computeByName;
+    QHash<QString, int> m_byName;               // lower-case names, as nameOf() gives them
+    mutable RecentTexts<std::optional<int>> m_recentNames;
     mutable QHash<QString, std::shared_ptr<Expression>> m_expressions; // null: does not parse
     mutable std::vector<std::pair<int, int>> m_evaluating; // (row, compute) being evaluated
     mutable QStringList m_problems;

@@ -153,11 +153,14 @@ PageModel ReportLayout::layout() const
     model.pages.resize(planned.size());
     const int left = frame.content.left();
     int previousRow = -1;
-    size_t previousItems = 0;
     for (size_t i = 0; i < planned.size(); ++i) {
         const PlannedPage &p = planned[i];
         Page &page = model.pages[i];
-        page.items.reserve(previousItems); // pages of one report hold much the same
+        // Room for every item the page's bands may add, so the items never move while it fills.
+        size_t most = renderer.mostItems(BandKind::Header, 0) + renderer.mostItems(BandKind::Footer, 0);
+        for (const Slot &slot : p.placed)
+            most += renderer.mostItems(slot.band, slot.level);
+        page.items.reserve(most);
         page.number = numbers[i].first;
         page.count = numbers[i].second;
         ctx.setPage(page.number, page.count);
@@ -171,7 +174,6 @@ PageModel ReportLayout::layout() const
             renderer.render(slot.band, slot.level, slot.row, {left, slot.y}, page);
         renderer.render(BandKind::Footer, 0, footerRow, {left, bodyBottom}, page);
         previousRow = footerRow;
-        previousItems = page.items.size();
     }
     model.problems << ctx.problems();
     return model;

@@ -1,0 +1,131 @@
+#include "dw/data_row.h"
+
+#include <gtest/gtest.h>
+
+using rt::RowBuffer;
+using rt::RowStatus;
+using rt::Value;
+
+namespace {
+
+QString q(const char *text) { return QString::fromLatin1(text); }
+
+// Appends a stored row of two text values.
+void addRow(RowBuffer &rows, const char *first, const char *second, RowStatus status = RowStatus::NotModified)
+{
+    Value *values = rows.appendRow(status);
+    values[0] = Value(q(first));
+    values[1] = Value(q(second));
+}
+
+QString rowText(const RowBuffer &rows, size_t row)
+{
+    return rows[row].value(0).toString() + u'|' + rows[row].value(1).toString();
+}
+
+// Changes the second column of a stored row, as SetItem does.
+void change(RowBuffer &rows, size_t row, const char *to)
+{
+    const rt::Row r = rows[row];
+    r.keepOriginals();
+    r.value(1) = Value(q(to));
+    r.setModified(1, true);
+    r.setStatus(RowStatus::DataModified);
+}
+
+// Rows move as a whole: values, status, which columns changed and the original values.
+TEST(RowBuffer, RowsKeepTheirValuesStatusAndChangesWhereverTheyMove)
+{
+    RowBuffer rows(2);
+    addRow(rows, "a", "1");
+    addRow(rows, "b", "2");
+    addRow(rows, "c", "3");
+    change(rows, 1, "20");
+
+    RowBuffer inserted(2);
+    addRow(inserted, "n", "x", RowStatus::New);
+    addRow(inserted, "m", "y", RowStatus::New);
+    rows.insert(1, std::move(inserted));
+    EXPECT_TRUE(inserted.empty());
+    rows.erase(0);
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rowText(rows, 0), q("n|x"));
+    EXPECT_EQ(rowText(rows, 2), q("b|20"));
+
+    rows.reorder({2, 3, 1, 0});
+    EXPECT_EQ(rowText(rows, 0), q("b|20"));
+    EXPECT_EQ(rows[0].status(), RowStatus::DataModified);
+    EXPECT_EQ(rows[0].original(1).toString(), q("2"));
+    EXPECT_TRUE(rows[0].isModified(1));
+    EXPECT_FALSE(rows[0].isModified(0));
+    EXPECT_EQ(rowText(rows, 1), q("c|3"));
+    EXPECT_EQ(rows[1].original(1).toString(), q("3"));
+    EXPECT_FALSE(rows[1].anyModified());
+    EXPECT_EQ(rowText(rows, 3), q("n|x"));
+    EXPECT_EQ(rows[3].status(), RowStatus::New);
+
+    // To another buffer, as a deleted row goes to the delete buffer.
+    RowBuffer deleted(2);
+    deleted.takeRow(rows, 0);
+    EXPECT_TRUE(rows[0].value(0).isNull());
+    EXPECT_TRUE(rows[0].value(1).isNull());
+    EXPECT_FALSE(rows[0].anyModified());
+    rows.erase(0);
+    ASSERT_EQ(deleted.size(), 1u);
+    EXPECT_EQ(rowText(deleted, 0), q("b|20"));
+    EXPECT_EQ(deleted[0].original(1).toString(), q("2"));
+    EXPECT_TRUE(deleted[0].isModified(1));
+    EXPECT_EQ(rowText(rows, 0), q("c|3"));
+
+    deleted[0].markStored();
+    EXPECT_EQ(deleted[0].status(), RowStatus::NotModified);
+    EXPECT_FALSE(deleted[0].anyModified());
+    EXPECT_EQ(deleted[0].original(1).toString(), q("20"));
+}
+
+// As a filter splits the rows into those shown and those filtered out.
+TEST(RowBuffer, SplitsIntoTwoBuffersInOrder)
+{
+    RowBuffer all(2);
+    addRow(all, "a", "1");
+    addRow(all, "b", "2", RowStatus::New);
+    addRow(all, "c", "3");
+    change(all, 2, "30");
+    RowBuffer kept(2);
+    RowBuffer dropped(2);
+    addRow(dropped, "z", "0");
+    all.splitInto({1, 0, 1}, kept, dropped);
+    EXPECT_TRUE(all.empty());
+    ASSERT_EQ(kept.size(), 2u);
+    ASSERT_EQ(dropped.size(), 2u);
+    EXPECT_EQ(rowText(kept, 0), q("a|1"));
+    EXPECT_EQ(rowText(kept, 1), q("c|30"));
+    EXPECT_EQ(kept[1].original(1).toString(), q("3"));
+    EXPECT_EQ(kept[1].status(), RowStatus::DataModified);
+    EXPECT_EQ(rowText(dropped, 1), q("b|2"));
+    EXPECT_EQ(dropped[1].status(), RowStatus::New);
+}
+
+TEST(RowBuffer, GrowsShrinksAndStartsOverWithANewWidth)
+{
+    RowBuffer rows(2);
+    for (int i = 0; i < 5000; ++i)
+        addRow(rows, "row", i % 2 ? "odd" : "even");
+    change(rows, 4999, "last");
+    rows.squeeze();
+    EXPECT_EQ(rows.size(), 5000u);
+    EXPECT_EQ(rowText(rows, 4998), q("row|even"));
+    EXPECT_EQ(rowText(rows, 4999), q("row|last"));
+    EXPECT_EQ(rows[4999].original(1).toString(), q("odd"));
+
+    RowBuffer moved = std::move(rows);
+    EXPECT_EQ(moved.size(), 5000u);
+    moved.clear(3);
+    EXPECT_TRUE(moved.empty());
+    EXPECT_EQ(moved.width(), 3u);
+    Value *values = moved.appendRow(RowStatus::New);
+    EXPECT_TRUE(values[2].isNull());
+    EXPECT_EQ(moved[0].status(), RowStatus::New);
+}
+
+} // namespace
