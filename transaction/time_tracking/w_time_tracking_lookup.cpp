@@ -5,10 +5,9 @@
 #include "core/message.h"
 #include "db/transaction.h"
 #include "transaction/time_tracking/elapsed_time.h"
-#include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
+#include "utility/outside/pick_code.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;
@@ -46,10 +45,7 @@ long w_time_tracking::ue_button_clicked(const QString &a_s_button_name)
     const QString status = statusOf(row);
     if (status != u"OP" && status != u"SV")
         return 0;
-    const str_pass pass{u"dw_browse_service"_s, ServiceColumn, {}, {}};
-    QPointer<rt::Window> lookup;
-    rt::OpenWithParm(lookup, QVariant::fromValue(pass), u"w_browse"_s, this);
-    const QString code = rt::message().StringParm;
+    const QString code = pick::browse(*this, u"dw_browse_service"_s, ServiceColumn);
     if (code.isEmpty())
         return 0;
     QString description;
