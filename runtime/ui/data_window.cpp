@@ -70,7 +70,9 @@ public:
     {
         if (row != m_dw.GetRow())
             return;
-        if (column - 1 == m_dw.m_column)
+        // A value accepted from the editor leaves the text being typed alone: a script that
+        // accepts at every keystroke (editchanged) must not reformat what the user types.
+        if (column - 1 == m_dw.m_column && !m_dw.m_accepting)
             m_dw.refreshEditor();
         m_dw.reconcileEditor();
     }

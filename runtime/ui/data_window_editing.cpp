@@ -150,10 +150,19 @@ int DataWindow::AcceptText()
             result = -1;
         } else if (answer == 2) {
             refreshEditor();
-        } else if (m_store->setItem(row, column + 1, *value) != 1) {
-            result = -1;
         } else {
-            m_dirty = false;
+            // The editor keeps the text the value came from (a script may accept while the
+            // user is still typing).
+            QPointer<QWidget> editor = m_editor;
+            if (editor)
+                editor->setProperty(EditStyleDelegate::KeepTypedText, true);
+            const int stored = m_store->setItem(row, column + 1, *value);
+            if (editor)
+                editor->setProperty(EditStyleDelegate::KeepTypedText, false);
+            if (stored != 1)
+                result = -1;
+            else
+                m_dirty = false;
         }
     }
     m_accepting = false;

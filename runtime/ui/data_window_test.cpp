@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 namespace rt::dwuitest {
 namespace {
@@ -172,6 +173,24 @@ TEST_F(DataWindowGrid, ScriptSetItemRaisesNoItemChangedAndAcceptTextDoes)
     ASSERT_EQ(named("itemchanged").size(), 1u);
     EXPECT_EQ(named("itemchanged")[0].text(2), u"R2"_s);
     EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"R2"_s);
+}
+
+// A script may accept at every keystroke (to keep a total current while the user types): the
+// value reaches the row, and the text being typed stays as typed, so the next key adds to it.
+TEST_F(DataWindowGrid, AcceptingWhileTypingKeepsTheTypedText)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    ASSERT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+    typeText(*dw, u"01"_s);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toDecimal().toString(), u"1"_s);
+    EXPECT_EQ(dw->GetText(), u"01"_s) << "not shown again as the value";
+    QTest::keyClicks(testing::keyTarget(*dw), u"2"_s);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toDecimal().toString(), u"12"_s);
+    dw->SetItem(1, "d_qty", Decimal(7));
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toDecimal().toString(), u"7"_s);
+    EXPECT_NE(dw->GetText(), u"12"_s) << "a script's SetItem still shows in the edit control";
 }
 
 TEST_F(DataWindowGrid, TheSameValueTypedAgainIsNoChange)

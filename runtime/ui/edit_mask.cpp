@@ -141,6 +141,9 @@ std::optional<Value> EditMask::value(const QString &text, ValueType type) const
         const auto t = timeFromText(compact);
         if (!t)
             return std::nullopt;
+        // A time typed into a date-and-time column carries the runtime's base date.
+        if (type == ValueType::DateTime)
+            return Value(QDateTime(QDate(1900, 1, 1), *t));
         read = Value(*t);
         break;
     }

@@ -50,6 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"mm/dd/yyyy hh:mm AM/PM", ValueType::DateTime, "01/31/2024 12:05 AM", "2024-01-31 00:05:00"},
                       MaskCase{"hh:mm", ValueType::Time, "07:45", "07:45:00"},
                       MaskCase{"hh:mm", ValueType::Time, "25:00", "<error>"},
+                      MaskCase{"hh:mm", ValueType::DateTime, "21:05", "1900-01-01 21:05:00"},
+                      MaskCase{"hh:mm", ValueType::DateTime, "  :  ", "<null>"},
                       MaskCase{"##,###,###.00", ValueType::Decimal, "1,234.5", "1234.5"},
                       MaskCase{"##,###,###.00", ValueType::Decimal, "-.50", "-0.5"},
                       MaskCase{"##,###,###.00", ValueType::Decimal, "", "<null>"},

@@ -28,6 +28,8 @@ QWidget *EditStyleDelegate::createEditor(QWidget *parent, const QStyleOptionView
 
 void EditStyleDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    if (editor->property(KeepTypedText).toBool())
+        return;
     setEditorText(editor, index.data(Qt::EditRole).toString());
 }
 

@@ -37,6 +37,11 @@ public:
     int column() const { return m_column; }
     const ColumnDef &columnDef() const;
 
+    // While an editor carries this property set to true, the value it was just accepted from
+    // is not written back into it (the view refreshes open editors on every change of their
+    // item), so the text being typed stays as the user typed it.
+    static constexpr const char *KeepTypedText = "rtKeepTypedText";
+
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                           const QModelIndex &index) const final;
     void setEditorData(QWidget *editor, const QModelIndex &index) const final;

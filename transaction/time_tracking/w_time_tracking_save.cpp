@@ -1,0 +1,123 @@
+// Save, Save All, the removal of empty open rows, deleting and the close prompt.
+#include "transaction/time_tracking/w_time_tracking.h"
+
+#include "core/events.h"
+#include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
+#include "window/sheet/sheet_control.h"
+#include "window/sheet/sheet_support.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ServiceColumn = u"s_service_code"_s;
+
+bool namesNoService(const rt::Value &code) { return code.isNull() || code.toString().trimmed().isEmpty(); }
+
+// Save All's unattended selling lasts as long as the Save All: afterwards a single Save asks the
+// user again, whatever way the Save All ended.
+class PostAll
+{
+public:
+    PostAll() { g_i_post_all = 1; }
+    ~PostAll() { g_i_post_all = 0; }
+    PostAll(const PostAll &) = delete;
+    PostAll &operator=(const PostAll &) = delete;
+};
+
+} // namespace
+
+long w_time_tracking::ue_update()
+{
+    // Replaces the grid ancestor's single-grid save.
+    const int row = dw_1->GetRow();
+    if (row < 1)
+        return 0;
+    const QString status = statusOf(row);
+    // A sold entry is never saved or sold again.
+    if (status == u"CL")
+        return 0;
+    // Read before the pending edit is applied (by the save's validation).
+    const rt::Value service = dw_1->GetItemString(row, ServiceColumn);
+    const rt::Value amount = dw_1->GetItemDecimal(row, u"d_amount"_s);
+    if (namesNoService(service))
+        return 0;
+    dw_1->SetItem(row, u"c_status"_s, u"SV"_s);
+    if (dw_1->uf_update_all() != 1) {
+        // Not stored: the row shows what it was, and keeps its changes for the next save.
+        dw_1->SetItem(row, u"c_status"_s, status.isEmpty() ? rt::Value() : rt::Value(status));
+        m_saveFailed = true;
+        return 0;
+    }
+    if (!amount.isNull() && amount.toDecimal() > rt::Decimal())
+        rt::triggerEvent(this, "ue_post_form");
+    return 0;
+}
+
+int w_time_tracking::dw_1_ue_validate()
+{
+    dw_1->ue_validate();
+    dw_1->AcceptText();
+    return 0;
+}
+
+void w_time_tracking::uf_delete_null()
+{
+    for (int row = 1; row < dw_1->RowCount();) {
+        if (namesNoService(dw_1->GetItemString(row, ServiceColumn)) && statusOf(row) == u"OP") {
+            dw_1->ScrollToRow(row);
+            dw_1->uf_delete_row(row);
+        } else {
+            ++row;
+        }
+    }
+}
+
+long w_time_tracking::ue_action_1()
+{
+    const PostAll unattended;
+    m_saveFailed = false;
+    int rows = dw_1->RowCount();
+    uf_delete_null();
+    rt::triggerEvent(this, "ue_update");
+    for (int row = 1; row <= rows; ++row) {
+        const QString status = statusOf(row);
+        if (status == u"SV" || status == u"OP") {
+            dw_1->ScrollToRow(row);
+            rt::triggerEvent(this, "ue_update");
+        }
+        // Rows added meanwhile are visited too.
+        rows = dw_1->RowCount();
+    }
+    return 0;
+}
+
+long w_time_tracking::ue_delete_row()
+{
+    if (statusOf(dw_1->GetRow()) == u"CL") {
+        if (gnv_misc)
+            gnv_misc->msgbox(tr("This time entry has been sold and cannot be deleted."));
+        return 0;
+    }
+    return a_w_maintenance::ue_delete_row();
+}
+
+long w_time_tracking::closequery()
+{
+    // Replaces the grid ancestor's: any unsaved change is asked about, and yes is Save All.
+    a_w::closequery();
+    dw_1->AcceptText();
+    if (dw_1->store().modifiedCount() < 1 && dw_1->store().deletedCount() < 1)
+        return 0;
+    switch (window::askCoded(u"SYS0000002"_s, 2)) {
+    case 1:
+        rt::triggerEvent(this, "ue_action_1");
+        // A save that failed keeps the sheet open with what it could not store.
+        return m_saveFailed ? 1 : 0;
+    case 2:
+        return 0;
+    default:
+        return 1;
+    }
+}
