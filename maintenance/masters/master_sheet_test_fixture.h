@@ -60,15 +60,6 @@ protected:
         gs_user_name = previousUser;
         return code;
     }
-    // The time entries' table belongs to the time-tracking form; the day lists read it, so the
-    // tests make it when the binary does not carry it yet.
-    void ensureTimeTrackingTable()
-    {
-        exec({u"CREATE TABLE IF NOT EXISTS service_time_tracking_entry (s_tran_no TEXT COLLATE "
-              "NOCASE NOT NULL PRIMARY KEY, dt_date TEXT, s_service_code TEXT COLLATE NOCASE, "
-              "dt_time_in TEXT, dt_time_out TEXT, dt_total_time TEXT, d_amount NUMERIC, "
-              "c_status TEXT COLLATE NOCASE)"_s});
-    }
     // One column of the form code's numbering row, as stored.
     QString numbering(const QString &formCode, const QString &column)
     {

@@ -38,7 +38,6 @@ class MasterMenuEntry : public masters::testing::MasterSheetTest,
 // Hidden entries act too once the access filter shows them.
 TEST_P(MasterMenuEntry, OpensItsSheetWithItsSheetMenu)
 {
-    ensureTimeTrackingTable();
     frame->setMenu(rt::Menu::create(u"a_main_menu"_s, frame));
     rt::MenuItem *item = frame->menu()->findItem(QString::fromLatin1(GetParam().item));
     ASSERT_NE(item, nullptr);

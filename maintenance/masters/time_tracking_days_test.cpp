@@ -18,7 +18,6 @@ protected:
     void SetUp() override
     {
         MasterSheetTest::SetUp();
-        ensureTimeTrackingTable();
         exec({u"INSERT INTO services VALUES ('SV1', 'Scanning', 15)"_s});
     }
     void entry(const QString &no, const QDateTime &when, const QString &service,
