@@ -14,14 +14,9 @@
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
+using deliveries::trimmedText;
 
 namespace {
-
-QString trimmedText(const uo_dw &control, int row, const QString &column)
-{
-    const rt::Value v = control.GetItemString(row, column);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
 
 bool hasChanges(const uo_dw &control)
 {
@@ -73,35 +68,18 @@ long w_supplier_delivery_bak::ue_post_form()
     return 0;
 }
 
-// The transaction first (before any message is shown), then the closed status of the header
-// item and the rows of the posting controls, so no later save can write any of it.
 void w_supplier_delivery_bak::undoPosting()
 {
-    sqlca.rollback();
-    const int header = dw_2->GetRow();
-    if (header >= 1) {
-        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    }
-    resetPostingControls();
+    deliveries::undoPosting(*dw_2, *dw_inv, *dw_accounts_payable);
 }
 
 long w_supplier_delivery_bak::ue_delete_form()
 {
-    const int header = dw_2->GetRow();
-    if (header < 1)
-        return 0;
-    const auto status = dw_2->store().getItemStatus(header, 0);
-    if (status && *status == rt::RowStatus::New)
-        return 0;
-    if (trimmedText(*dw_2, header, u"c_status"_s) == u"CL")
-        return 0;
-    if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
-        return 0;
-    const QString number = trimmedText(*dw_2, header, u"s_tran_no"_s);
-    if (deliveries::deleteStoredDelivery(*dw_2, *dw_1))
+    QString number;
+    const auto outcome = deliveries::deleteShownDelivery(*dw_2, *dw_1, number);
+    if (outcome == deliveries::DeleteOutcome::Deleted)
         rt::triggerEvent(this, "ue_new_form");
-    else
+    else if (outcome == deliveries::DeleteOutcome::Kept)
         ue_retrieve(number);
     return 0;
 }

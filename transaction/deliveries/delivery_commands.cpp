@@ -19,16 +19,7 @@
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-QString trimmedText(const uo_dw &control, int row, const QString &column)
-{
-    const rt::Value v = control.GetItemString(row, column);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-} // namespace
+using deliveries::trimmedText;
 
 long w_supplier_delivery::ue_browse()
 {
@@ -72,21 +63,11 @@ long w_supplier_delivery::ue_delete_row()
 
 long w_supplier_delivery::ue_delete_form()
 {
-    const int header = dw_2->GetRow();
-    if (header < 1)
-        return 0;
-    const auto status = dw_2->store().getItemStatus(header, 0);
-    if (status && *status == rt::RowStatus::New)
-        return 0;
-    if (trimmedText(*dw_2, header, u"c_status"_s) == u"CL")
-        return 0;
-    if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
-        return 0;
-
-    const QString number = trimmedText(*dw_2, header, u"s_tran_no"_s);
-    if (deliveries::deleteStoredDelivery(*dw_2, *dw_1))
+    QString number;
+    const auto outcome = deliveries::deleteShownDelivery(*dw_2, *dw_1, number);
+    if (outcome == deliveries::DeleteOutcome::Deleted)
         rt::triggerEvent(this, "ue_new_form");
-    else
+    else if (outcome == deliveries::DeleteOutcome::Kept)
         ue_retrieve(number);
     return 0;
 }

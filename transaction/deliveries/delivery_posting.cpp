@@ -182,16 +182,7 @@ bool w_supplier_delivery::writePosting(const QString &a_s_system_no)
                                         deliveries::LayerReference::Delivery);
 }
 
-// Everything the posting did goes: its transaction first (before any message is shown), then
-// the closed status of the header item and the rows of the posting controls, so no later save
-// can write any of it.
 void w_supplier_delivery::undoPosting()
 {
-    sqlca.rollback();
-    const int header = dw_2->GetRow();
-    if (header >= 1) {
-        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    }
-    resetPostingControls();
+    deliveries::undoPosting(*dw_2, *dw_inv, *dw_accounts_payable);
 }

@@ -4,6 +4,7 @@
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
 
@@ -74,19 +75,25 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
         const rt::Decimal amount = decimalOf(lines.GetItemDecimal(line, u"f_amount"_s)).round(4);
         total += amount;
 
-        const int layer = layers.InsertRow(0);
-        layers.SetItem(layer, u"s_system_tran_no"_s, systemNo);
-        layers.SetItem(layer, u"i_no"_s, line);
+        // A cost layer and a payable share the line's keys, date, kind ("SDR" in) and amount.
+        const auto insertRow = [&](uo_dw &rows) {
+            const int row = rows.InsertRow(0);
+            rows.SetItem(row, u"s_system_tran_no"_s, systemNo);
+            rows.SetItem(row, u"i_no"_s, line);
+            rows.SetItem(row, u"s_ref_tran_no"_s, number);
+            rows.SetItem(row, u"dt_date"_s, date);
+            rows.SetItem(row, u"c_type"_s, u"SDR"_s);
+            rows.SetItem(row, u"c_in_out"_s, u"I"_s);
+            rows.SetItem(row, u"d_amount"_s, amount);
+            return row;
+        };
+
+        const int layer = insertRow(layers);
         layers.SetItem(layer, u"s_item_code"_s, item);
         layers.SetItem(layer, u"s_location_code"_s, location);
-        layers.SetItem(layer, u"dt_date"_s, date);
-        layers.SetItem(layer, u"s_ref_tran_no"_s, number);
-        layers.SetItem(layer, u"c_type"_s, u"SDR"_s);
-        layers.SetItem(layer, u"c_in_out"_s, u"I"_s);
         layers.SetItem(layer, u"d_qty"_s, delivered);
         layers.SetItem(layer, u"d_remaining_qty"_s, delivered);
         layers.SetItem(layer, u"d_unit_cost"_s, cost);
-        layers.SetItem(layer, u"d_amount"_s, amount);
         layers.SetItem(layer, u"s_ref_rcv_no"_s, reference == LayerReference::Order ? order : number);
 
         if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
@@ -94,15 +101,8 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                           {delivered.toVariant(), item.toVariant()}))
             return false;
 
-        const int payable = payables.InsertRow(0);
-        payables.SetItem(payable, u"s_system_tran_no"_s, systemNo);
-        payables.SetItem(payable, u"i_no"_s, line);
-        payables.SetItem(payable, u"s_ref_tran_no"_s, number);
+        const int payable = insertRow(payables);
         payables.SetItem(payable, u"s_supplier_code"_s, supplier);
-        payables.SetItem(payable, u"dt_date"_s, date);
-        payables.SetItem(payable, u"c_in_out"_s, u"I"_s);
-        payables.SetItem(payable, u"c_type"_s, u"SDR"_s);
-        payables.SetItem(payable, u"d_amount"_s, amount);
         payables.SetItem(payable, u"d_remaining_balance"_s, amount);
         payables.SetItem(payable, u"s_ref_rcv_no"_s, order);
     }
@@ -164,4 +164,107 @@ bool deleteStoredDelivery(uo_dw &header, uo_dw &lines)
     // deletion never keeps half of the delivery.
     return lines.uf_update_all(false) == 1;
 }
+void insertNewHeader(uo_dw &header, const QString &formCode)
+{
+    const int row = header.InsertRow(0);
+    header.SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode, true));
+    header.SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
+    header.SetItem(row, u"s_prepared_by"_s, gs_user_name);
+    header.SetItem(row, u"c_status"_s, u"OP"_s);
+    header.store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+}
+
+void enableEntryColumns(uo_dw &header, uo_dw &lines, bool editable, ItemEntry item)
+{
+    // The runtime keeps protect as a number: 0 editable, 1 protected.
+    const QString protect = editable ? u"0"_s : u"1"_s;
+    const QString color = editable ? u"16777215"_s : gs_back_color;
+    const QString displayOnly = editable ? u"no"_s : u"yes"_s;
+    lines.hide();
+    header.hide();
+
+    const auto entry = [&](uo_dw &control, const QString &column, bool byDisplayOnly) {
+        const QString lock = byDisplayOnly ? u"%1.edit.displayonly=%2 "_s.arg(column, displayOnly)
+                                           : u"%1.protect='%2' "_s.arg(column, protect);
+        control.Modify(lock + u"%1.background.color='%2'"_s.arg(column, color));
+    };
+    entry(header, u"dt_date"_s, false);
+    // The supplier comes with the order: display-only is what locks it.
+    entry(header, u"s_supplier_code"_s, true);
+    entry(header, u"s_ref_form_no"_s, false);
+    entry(header, u"s_ref_po_no"_s, false);
+    entry(header, u"s_remarks"_s, false);
+    if (item == ItemEntry::Typed)
+        entry(lines, u"s_item_code"_s, true);
+    entry(lines, u"d_dr_qty"_s, false);
+    entry(lines, u"d_unit_cost"_s, false);
+
+    lines.show();
+    header.show();
+}
+
+QString trimmedText(const uo_dw &control, int row, const QString &column)
+{
+    const rt::Value v = control.GetItemString(row, column);
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+DeleteOutcome deleteShownDelivery(uo_dw &header, uo_dw &lines, QString &number)
+{
+    const int row = header.GetRow();
+    if (row < 1)
+        return DeleteOutcome::Untouched;
+    const auto status = header.store().getItemStatus(row, 0);
+    if (status && *status == rt::RowStatus::New)
+        return DeleteOutcome::Untouched;
+    if (trimmedText(header, row, u"c_status"_s) == u"CL")
+        return DeleteOutcome::Untouched;
+    if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
+        return DeleteOutcome::Untouched;
+
+    number = trimmedText(header, row, u"s_tran_no"_s);
+    return deleteStoredDelivery(header, lines) ? DeleteOutcome::Deleted : DeleteOutcome::Kept;
+}
+
+bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QString &orderLabel)
+{
+    // What is still being typed belongs to the delivery.
+    header.AcceptText();
+    lines.AcceptText();
+    // Drops the lines nobody typed into and clears the number and posting flags.
+    lines.::window::LinesControl::ue_validate();
+
+    const int row = header.GetRow();
+    if (row < 1)
+        return false;
+    const rt::Value order = header.GetItemString(row, u"s_ref_po_no"_s);
+    if (order.isNull() || order.toString().trimmed().isEmpty()) {
+        gnv_misc->msgbox(u"SYS0000003"_s, 0, orderLabel);
+        header.SetFocus();
+        header.SetColumn(u"s_ref_po_no"_s);
+        return false;
+    }
+    return true;
+}
+
+bool isUnsavedOpen(const uo_dw &header, int row)
+{
+    const QString status = header.GetItemString(row, u"c_status"_s).toString().trimmed();
+    const auto rowStatus = header.store().getItemStatus(row, 0);
+    const bool unsaved = rowStatus && (*rowStatus == rt::RowStatus::New || *rowStatus == rt::RowStatus::NewModified);
+    return status == u"OP" && unsaved;
+}
+
+void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables)
+{
+    sqlca.rollback();
+    const int row = header.GetRow();
+    if (row >= 1) {
+        header.SetItem(row, u"c_status"_s, u"OP"_s);
+        header.store().setItemStatus(row, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    layers.Reset();
+    payables.Reset();
+}
+
 } // namespace deliveries

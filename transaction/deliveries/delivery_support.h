@@ -1,9 +1,13 @@
 #pragma once
-// Steps both delivery forms take alike when they save and post: the delivery's final number,
-// and the posting's rows with the stock and balance they raise.
+// Steps both delivery forms take alike: a new header and the entry columns' locks, the save's
+// opening checks and the delivery's final number, the posting's rows with the stock and balance
+// they raise and their undoing, and the deletion of a stored delivery.
 #include <QString>
 
 class uo_dw;
+namespace window {
+class LinesControl;
+}
 
 namespace deliveries {
 
@@ -34,5 +38,39 @@ void refreshAmounts(uo_dw &header, uo_dw &lines);
 // stored delivery is still open. False when nothing was deleted (the caller shows the
 // delivery as stored again); a failure has been reported and rolled back.
 bool deleteStoredDelivery(uo_dw &header, uo_dw &lines);
+
+// Seeds the one header row of a new delivery: the proposed number (the save draws the final
+// one), today's date, the clerk and an open status, left unmodified so an untouched new
+// delivery has nothing to save and asks nothing on close.
+// What a deletion the clerk asked for came to: nothing asked or deleted (a new, closed or
+// unconfirmed delivery), the stored delivery deleted, or kept because it could not be.
+enum class DeleteOutcome { Untouched, Deleted, Kept };
+
+// Asks to delete the shown stored, open delivery and deletes it (deleteStoredDelivery);
+// number receives the delivery's number so a kept one can be shown as stored again.
+DeleteOutcome deleteShownDelivery(uo_dw &header, uo_dw &lines, QString &number);
+
+// The checks a save of either form opens with: what is being typed is accepted, untouched lines
+// dropped, and a header with its purchase order number. False (after the message, with the
+// focus on the order number) when the save must stop; orderLabel names that field.
+bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QString &orderLabel);
+
+// Whether the header row is an open delivery never saved, the one that draws its final number.
+bool isUnsavedOpen(const uo_dw &header, int row);
+
+// Undoes a posting that did not complete: its transaction first (before any message is shown),
+// then the closed status of the header item and the rows of the posting controls, so no later
+// save can write any of it.
+void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables);
+
+// A text item trimmed, a null as empty.
+QString trimmedText(const uo_dw &control, int row, const QString &column);
+
+void insertNewHeader(uo_dw &header, const QString &formCode);
+
+// Opens or locks the entry columns of the header and the lines. The supplier, and the line's
+// item where the form lets the clerk type it, lock by display-only, the rest by protect.
+enum class ItemEntry { Locked, Typed };
+void enableEntryColumns(uo_dw &header, uo_dw &lines, bool editable, ItemEntry item);
 
 } // namespace deliveries

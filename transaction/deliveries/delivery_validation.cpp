@@ -59,29 +59,13 @@ long w_supplier_delivery::dw_1_ue_after_item_changed()
 
 int w_supplier_delivery::dw_1_ue_validate()
 {
-    // What is still being typed belongs to the delivery.
-    dw_2->AcceptText();
-    dw_1->AcceptText();
-    // Drops the lines nobody typed into and clears the number and posting flags.
-    dw_1->::window::LinesControl::ue_validate();
-
+    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, u"Ref P.O. No."_s))
+        return 1;
     const int header = dw_2->GetRow();
-    if (header < 1)
-        return 1;
-    const rt::Value order = dw_2->GetItemString(header, u"s_ref_po_no"_s);
-    if (order.isNull() || order.toString().trimmed().isEmpty()) {
-        gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Ref P.O. No."_s);
-        dw_2->SetFocus();
-        dw_2->SetColumn(u"s_ref_po_no"_s);
-        return 1;
-    }
     if (!checkLines())
         return 1;
 
-    const QString status = dw_2->GetItemString(header, u"c_status"_s).toString().trimmed();
-    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool unsaved = rowStatus && (*rowStatus == rt::RowStatus::New || *rowStatus == rt::RowStatus::NewModified);
-    if (status == u"OP" && unsaved && !giveFinalNumber())
+    if (deliveries::isUnsavedOpen(*dw_2, header) && !giveFinalNumber())
         return 1;
     refreshAmounts();
     return 0;

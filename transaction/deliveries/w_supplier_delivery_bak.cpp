@@ -4,6 +4,7 @@
 #include "corvane/posting/ledger_controls.h"
 #include "corvane/posting/master_updaters.h"
 #include "gridex/control/uo_dw.h"
+#include "transaction/deliveries/delivery_support.h"
 #include "transaction/deliveries/order_pick.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
@@ -122,12 +123,7 @@ long w_supplier_delivery_bak::ue_new_form()
     dw_5->InsertRow(0);
     // Rows a failed posting left behind never travel with another delivery.
     resetPostingControls();
-    const int row = dw_2->InsertRow(0);
-    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode(), true));
-    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
-    dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
-    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
-    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    deliveries::insertNewHeader(*dw_2, formCode());
 
     rt::postEvent(this, "ue_insert");
     dw_2->SetFocus();
@@ -159,27 +155,7 @@ void w_supplier_delivery_bak::resetPostingControls()
 
 void w_supplier_delivery_bak::uf_enable_form(bool a_b_value)
 {
-    const QString protect = a_b_value ? u"0"_s : u"1"_s;
-    const QString color = a_b_value ? u"16777215"_s : gs_back_color;
-    const QString displayOnly = a_b_value ? u"no"_s : u"yes"_s;
-    dw_1->hide();
-    dw_2->hide();
-    const auto entry = [&](uo_dw &control, const QString &column, bool byDisplayOnly) {
-        const QString lock = byDisplayOnly ? u"%1.edit.displayonly=%2 "_s.arg(column, displayOnly)
-                                           : u"%1.protect='%2' "_s.arg(column, protect);
-        control.Modify(lock + u"%1.background.color='%2'"_s.arg(column, color));
-    };
-    entry(*dw_2, u"dt_date"_s, false);
-    entry(*dw_2, u"s_supplier_code"_s, true);
-    entry(*dw_2, u"s_ref_form_no"_s, false);
-    entry(*dw_2, u"s_ref_po_no"_s, false);
-    entry(*dw_2, u"s_remarks"_s, false);
-    // This form lets the clerk type a line's item.
-    entry(*dw_1, u"s_item_code"_s, true);
-    entry(*dw_1, u"d_dr_qty"_s, false);
-    entry(*dw_1, u"d_unit_cost"_s, false);
-    dw_1->show();
-    dw_2->show();
+    deliveries::enableEntryColumns(*dw_2, *dw_1, a_b_value, deliveries::ItemEntry::Typed);
 }
 
 long w_supplier_delivery_bak::ue_browse()
