@@ -2,6 +2,7 @@
 // first, one outgoing row per layer, stock lowered, the receivable pair, the sale closed and
 // its invoice previewed. Shortages, refusals, failures of any statement and a second cashier
 // selling the same units leave the books whole.
+#include "transaction/sales/sales_stock_test_fixture.h"
 #include "transaction/sales/sales_test_fixture.h"
 
 #include "corvane/posting/books_check.h"
@@ -28,25 +29,18 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using sales::testing::SalesFixture;
+using sales::testing::StockedSaleFixture;
 
 constexpr const char16_t *ClosedSaleCommands =
     u"New Form:on, Insert Row:off, Delete Row:off, Delete Form:off, Save:off, Post Form:off, "
     u"Browse:on, Print:on, Close:on, Unlock Form:on, Hide/Show More Fields:on";
 
-class SalesPosting : public SalesFixture
+class SalesPosting : public StockedSaleFixture<SalesFixture>
 {
 protected:
     void SetUp() override
     {
-        SalesFixture::SetUp();
-        // Layers of "Bolt's 50% off" (I2): 4 from January 1, 10 from January 5, 6 from January 9,
-        // given out of order; "Anchor Bolt" (I3): 5.
-        layer(u"SYS0000902"_s, 1, u"I2"_s, u"2024-01-09"_s, u"6"_s);
-        layer(u"SYS0000900"_s, 1, u"I2"_s, u"2024-01-01"_s, u"4"_s);
-        layer(u"SYS0000901"_s, 1, u"I2"_s, u"2024-01-05"_s, u"10"_s);
-        layer(u"SYS0000900"_s, 2, u"I3"_s, u"2024-01-01"_s, u"5"_s);
-        exec({u"UPDATE item_master SET d_stock_on_hand = 20 WHERE s_item_code = 'I2'"_s,
-              u"UPDATE item_master SET d_stock_on_hand = 5 WHERE s_item_code = 'I3'"_s});
+        StockedSaleFixture::SetUp();
         // Every question must find the write lock released.
         user.prompter().answer([this](const rt::Question &q) {
             if (sqlca.inTransaction())
@@ -58,18 +52,7 @@ protected:
     {
         if (w_print_preview *preview = w_print_preview::current())
             preview->Close();
-        SalesFixture::TearDown();
-    }
-
-    // An incoming layer, all of it still open.
-    void layer(const QString &system, int line, const QString &item, const QString &date, const QString &qty)
-    {
-        exec({u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, s_ref_tran_no,"
-              " c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no)"
-              " VALUES ('%1', %2, '%3', 'MAIN', '%4 00:00:00', 'REM0000001', 'RCV', 'I', %5, %5, 1, %5, 'R1')"_s
-                  .arg(system)
-                  .arg(line)
-                  .arg(item, date, qty)});
+        StockedSaleFixture::TearDown();
     }
 
     // The cashier's lines: an item by part of its name and a quantity, or a service (the line's
@@ -88,35 +71,7 @@ protected:
         typeCash(cash);
         press(*sheet->dw_2, Qt::Key_F2);
     }
-
-    QStringList books()
-    {
-        return corvane::testing::booksCheck(
-            sqlca, {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-                    {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
-    }
-    QString remaining()
-    {
-        return rows(u"SELECT s_system_tran_no || '/' || s_item_code || '=' || d_remaining_qty FROM inventory"
-                    " WHERE c_in_out = 'I' ORDER BY s_item_code, dt_date"_s);
-    }
-    QString stock() { return rows(u"SELECT s_item_code || '=' || d_stock_on_hand FROM item_master ORDER BY 1"_s); }
-    QString posted()
-    {
-        return scalar(u"SELECT (SELECT count(*) FROM inventory WHERE c_in_out = 'O') || '/' ||"
-                      " (SELECT count(*) FROM accounts_receivables)"_s);
-    }
-    int heldPostingRows()
-    {
-        int n = 0;
-        for (uo_dw *control : std::initializer_list<uo_dw *>{sheet->dw_update_remaining_inv, sheet->dw_inv,
-                                                            sheet->dw_item_master_update, sheet->dw_customer_update,
-                                                            sheet->dw_accounts_receivables})
-            n += control->RowCount();
-        return n;
-    }
-    static const inline QString Untouched =
-        u"SYS0000900/I2=4, SYS0000901/I2=10, SYS0000902/I2=6, SYS0000900/I3=5"_s;
+    int heldPostingRows() { return StockedSaleFixture::heldPostingRows(*sheet); }
 
     int rowOf(const QString &code)
     {

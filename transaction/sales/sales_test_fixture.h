@@ -8,6 +8,7 @@
 //   customers C1 "Ana Reyes"; locations MAIN.
 // The cashier's keys reach the form through the runtime's key handling (rt::testing).
 #include "core/program_folder.h"
+#include "corvane/posting/books_check.h"
 #include "dw/definition_registry.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
@@ -140,6 +141,13 @@ protected:
             out << cells.join(u'|');
         }
         return out.join(u", "_s);
+    }
+    // What the sales' receivable pairs leave out of balance; empty when the books agree.
+    QStringList books()
+    {
+        return corvane::testing::booksCheck(
+            sqlca, {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
+                    {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
     }
     // Each command of the sheet menu: "on", "off" or "mixed".
     QString commandStates()

@@ -19,6 +19,7 @@
 // The scripts the form gives its header and line controls are attached in the constructor and
 // call the virtual members named dw_1_... and dw_2_..., so a form derived from this one (the
 // service sales form) extends them by overriding those members.
+#include "core/value.h"
 #include "corvane/posting/cost_layers.h"
 #include "window/header_detail/a_w_header_detail.h"
 
@@ -126,9 +127,19 @@ protected:
     long pickFromList(long row, bool service);
     // The product lines' amounts and the header total from the lines that carry a code.
     void recomputeTotals();
+    // The save check's shared steps. checkSaleEntries accepts the edits and recomputes the
+    // total, then checks the cash, drops the empty lines, wants one line, a customer and no
+    // refused quantity (refusesQuantity); 1 stops the save. numberSale gives the sale its final
+    // number and makes sure a new header is stored with its lines.
+    int checkSaleEntries();
+    virtual bool refusesQuantity(const rt::Value &qty, bool itemLine) const;
+    int numberSale();
     // Posting: the run's steps (false when it cannot be saved: short lines in shortItems,
     // another failure in failure) and its undoing.
     enum class Run { Ready, Short, Failed, AlreadyClosed };
+    // The whole posting of the open, saved sale on the form: the run, its save, and its
+    // undoing and message when either fails. True only when the sale was posted and saved.
+    bool postSale();
     Run postLines(QStringList &shortItems, QString &failure);
     // Called by postLines for each item line once its stock and layers are taken, with the
     // layers it took; false (and failure) stops the run. Nothing here.

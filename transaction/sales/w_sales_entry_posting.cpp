@@ -28,14 +28,20 @@ using namespace Qt::StringLiterals;
 long w_sales_entry::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
+    postSale();
+    return 0;
+}
+
+bool w_sales_entry::postSale()
+{
     // A sale is posted once: not while it is being saved or posted, and only while open.
     if (m_saving || m_posting || status() != u"OP")
-        return 0;
+        return false;
     if (hasUnsavedChanges()) {
         // The sale's own save comes first (its checks, its final number); a save of an open
         // sale goes on to post it.
         rt::triggerEvent(this, "ue_update");
-        return 0;
+        return false;
     }
 
     const QScopedValueRollback posting(m_posting, true);
@@ -53,14 +59,16 @@ long w_sales_entry::ue_post_form()
         } else if (gnv_misc) {
             gnv_misc->msgbox(u"SYS0000001"_s, 0, failure);
         }
-        return 0;
+        return false;
     }
     rt::triggerEvent(this, "ue_update");
     // A save that did not go through leaves nothing of this run for a later save: the sale is
     // open again and the next save posts it anew.
-    if (m_lastSave != 1)
+    if (m_lastSave != 1) {
         undoPosting();
-    return 0;
+        return false;
+    }
+    return true;
 }
 
 w_sales_entry::Run w_sales_entry::postLines(QStringList &shortItems, QString &failure)

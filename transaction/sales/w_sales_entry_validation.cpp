@@ -33,7 +33,18 @@ int w_sales_entry::dw_1_ue_validate()
     dw_1->uo_dw::ue_validate();
     i_b_send_update_message = false;
     i_b_post_triggered = false;
+    if (checkSaleEntries() != 0)
+        return 1;
+    return numberSale();
+}
 
+bool w_sales_entry::refusesQuantity(const rt::Value &qty, bool itemLine) const
+{
+    return refusedQuantity(qty, itemLine);
+}
+
+int w_sales_entry::checkSaleEntries()
+{
     dw_2->AcceptText();
     dw_1->AcceptText();
     // What the accepted edits changed is recomputed before any amount is read; the total is
@@ -74,7 +85,7 @@ int w_sales_entry::dw_1_ue_validate()
 
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
         const bool itemLine = dw_1->GetItemString(row, u"c_sale_type"_s).toString() == u"1";
-        if (!refusedQuantity(dw_1->GetItemDecimal(row, u"d_qty"_s), itemLine))
+        if (!refusesQuantity(dw_1->GetItemDecimal(row, u"d_qty"_s), itemLine))
             continue;
         dw_1->SetFocus();
         dw_1->SetRow(row);
@@ -83,7 +94,12 @@ int w_sales_entry::dw_1_ue_validate()
             gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Qty"_s);
         return 1;
     }
+    return 0;
+}
 
+int w_sales_entry::numberSale()
+{
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
     i_s_tran_no = gnv_misc ? gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, u"SAL"_s, u"s_tran_no"_s, true)
                            : QString();
     if (!i_s_tran_no.isEmpty())

@@ -3,6 +3,7 @@
 // "TTE" receivable row with its share of the line's amount. A short line refuses the whole
 // posting; a failure of any statement of it leaves nothing, keeps the form open on the open
 // sale and reports 0; a retry posts once.
+#include "transaction/sales/sales_stock_test_fixture.h"
 #include "transaction/service_sales/service_sales_test_fixture.h"
 
 #include "corvane/posting/ledger_controls.h"
@@ -17,34 +18,12 @@
 namespace {
 
 using namespace Qt::StringLiterals;
+using sales::testing::StockedSaleFixture;
 using service_sales::testing::ServiceSaleFixture;
 
-class ServiceSalePosting : public ServiceSaleFixture
+class ServiceSalePosting : public StockedSaleFixture<ServiceSaleFixture>
 {
 protected:
-    void SetUp() override
-    {
-        ServiceSaleFixture::SetUp();
-        // "Bolt's 50% off" (I2): 4 from January 1, 10 from January 5, 6 from January 9;
-        // "Anchor Bolt" (I3): 5.
-        layer(u"SYS0000902"_s, 1, u"I2"_s, u"2024-01-09"_s, u"6"_s);
-        layer(u"SYS0000900"_s, 1, u"I2"_s, u"2024-01-01"_s, u"4"_s);
-        layer(u"SYS0000901"_s, 1, u"I2"_s, u"2024-01-05"_s, u"10"_s);
-        layer(u"SYS0000900"_s, 2, u"I3"_s, u"2024-01-01"_s, u"5"_s);
-        exec({u"UPDATE item_master SET d_stock_on_hand = 20 WHERE s_item_code = 'I2'"_s,
-              u"UPDATE item_master SET d_stock_on_hand = 5 WHERE s_item_code = 'I3'"_s});
-    }
-
-    void layer(const QString &system, int line, const QString &item, const QString &date, const QString &qty)
-    {
-        exec({u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, s_ref_tran_no,"
-              " c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no)"
-              " VALUES ('%1', %2, '%3', 'MAIN', '%4 00:00:00', 'REM0000001', 'RCV', 'I', %5, %5, 1, %5, 'R1')"_s
-                  .arg(system)
-                  .arg(line)
-                  .arg(item, date, qty)});
-    }
-
     // An item line on the form's sale, and the cash raised to cover it.
     static void addItemLine(w_sales_services_entry &f, const QString &item, const QString &price, const QString &qty)
     {
@@ -56,29 +35,6 @@ protected:
         f.dw_1->SetItem(row, u"d_qty"_s, rt::Value(*rt::Decimal::parse(qty)));
         f.dw_2->SetItem(1, u"d_cash_payment"_s, rt::Value(rt::Decimal(10000)));
     }
-
-    QString remaining()
-    {
-        return rows(u"SELECT s_system_tran_no || '/' || s_item_code || '=' || d_remaining_qty FROM inventory"
-                    " WHERE c_in_out = 'I' ORDER BY s_item_code, dt_date"_s);
-    }
-    QString stock() { return rows(u"SELECT s_item_code || '=' || d_stock_on_hand FROM item_master ORDER BY 1"_s); }
-    QString posted()
-    {
-        return scalar(u"SELECT (SELECT count(*) FROM inventory WHERE c_in_out = 'O') || '/' ||"
-                      " (SELECT count(*) FROM accounts_receivables)"_s);
-    }
-    int heldPostingRows(w_sales_services_entry &f)
-    {
-        int n = 0;
-        for (uo_dw *control : std::initializer_list<uo_dw *>{f.dw_update_remaining_inv, f.dw_inv,
-                                                            f.dw_item_master_update, f.dw_customer_update,
-                                                            f.dw_accounts_receivables})
-            n += control->RowCount();
-        return n;
-    }
-    static const inline QString Untouched =
-        u"SYS0000900/I2=4, SYS0000901/I2=10, SYS0000902/I2=6, SYS0000900/I3=5"_s;
 };
 
 TEST_F(ServiceSalePosting, ItemLinesConsumeTheirLayersAndEachLayerGetsItsShareOfTheLine)

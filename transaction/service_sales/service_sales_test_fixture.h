@@ -5,7 +5,6 @@
 // S1 "Delivery" and S2 "Assembly"), with the service "SCAN" "Scanning" and the time entries
 //   TTE0000001  SCAN, 2024-03-04, 09:05 to 14:30, 250
 //   TTE0000002  SCAN, 2024-03-04, 00:00 to 01:15, 60
-#include "corvane/posting/books_check.h"
 #include "transaction/sales/sales_test_fixture.h"
 #include "transaction/service_sales/w_sales_services_entry.h"
 #include "utility/misc/str_pass.h"
@@ -63,13 +62,6 @@ protected:
         QPointer<rt::Window> opened;
         rt::OpenWithParm(opened, QVariant::fromValue(pass), u"w_sales_services_entry"_s, frame);
         return rt::message().DoubleParm;
-    }
-
-    QStringList books()
-    {
-        return corvane::testing::booksCheck(
-            sqlca, {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-                    {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
     }
 
     // The form the last sell() opened, while it lives.

@@ -55,6 +55,7 @@ public:
     int uf_result() const;
 
 protected:
+    bool refusesQuantity(const rt::Value &qty, bool itemLine) const override;
     bool uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken, QString &failure) override;
 
 private:

@@ -22,11 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool blank(const rt::Value &value)
-{
-    return value.isNull() || value.toString().trimmed().isEmpty();
-}
-
 rt::Decimal decimalOr0(const rt::Value &value)
 {
     return value.isNull() ? rt::Decimal() : value.toDecimal();
@@ -38,58 +33,8 @@ int w_sales_services_entry::dw_1_ue_validate()
 {
     dw_1->uo_dw::ue_validate();
     i_b_send_update_message = false;
-
-    dw_2->AcceptText();
-    dw_1->AcceptText();
-    // The total is what the lines the save stores add up to.
-    recomputeTotals();
-
-    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
-    if (dw_2->RowCount() < header)
+    if (checkSaleEntries() != 0)
         return 1;
-    const rt::Value cash = dw_2->GetItemDecimal(header, u"d_cash_payment"_s);
-    const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
-    if (cash.lessThan(total)) {
-        dw_2->SetFocus();
-        dw_2->SetColumn(u"d_cash_payment"_s);
-        return 1;
-    }
-
-    for (int row = 1; row <= dw_1->RowCount();) {
-        if (blank(dw_1->GetItemString(row, u"s_product_code"_s)))
-            dw_1->DeleteRow(row);
-        else
-            ++row;
-    }
-    if (dw_1->RowCount() == 0) {
-        rt::postEvent(this, "ue_insert");
-        if (gnv_misc)
-            gnv_misc->msgbox(u"SYS0000009"_s);
-        return 1;
-    }
-
-    if (blank(dw_2->GetItemString(header, u"s_customer_code"_s))) {
-        if (gnv_misc)
-            gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Customer Code"_s);
-        dw_2->SetFocus();
-        dw_2->SetColumn(u"s_customer_code"_s);
-        return 1;
-    }
-
-    // Stock is only ever taken out in a positive quantity.
-    for (int row = 1; row <= dw_1->RowCount(); ++row) {
-        if (dw_1->GetItemString(row, u"c_sale_type"_s).toString() != u"1")
-            continue;
-        const rt::Value qty = dw_1->GetItemDecimal(row, u"d_qty"_s);
-        if (!qty.isNull() && rt::Decimal() < qty.toDecimal())
-            continue;
-        dw_1->SetFocus();
-        dw_1->SetRow(row);
-        dw_1->SetColumn(u"d_qty"_s);
-        if (gnv_misc)
-            gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Qty"_s);
-        return 1;
-    }
 
     // The service text is what a service line stores as its description; an item line keeps
     // the item's own.
@@ -100,16 +45,14 @@ int w_sales_services_entry::dw_1_ue_validate()
         if (!text.identical(dw_1->GetItemString(row, u"s_description"_s)))
             dw_1->SetItem(row, u"s_description"_s, text);
     }
+    return numberSale();
+}
 
-    i_s_tran_no = gnv_misc ? gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, u"SAL"_s, u"s_tran_no"_s, true)
-                           : QString();
-    if (!i_s_tran_no.isEmpty())
-        i_b_send_update_message = true;
-    // A new sale is stored with its header, whatever was typed in it.
-    const auto state = dw_2->store().getItemStatus(header, 0);
-    if (state && *state == rt::RowStatus::New)
-        dw_2->store().setItemStatus(header, 0, rt::Buffer::Primary, rt::RowStatus::NewModified);
-    return 0;
+bool w_sales_services_entry::refusesQuantity(const rt::Value &qty, bool itemLine) const
+{
+    // Only an item line's quantity is checked: stock is only ever taken out in a positive
+    // quantity.
+    return itemLine && (qty.isNull() || !(rt::Decimal() < qty.toDecimal()));
 }
 
 long w_sales_services_entry::ue_update()
@@ -142,39 +85,9 @@ long w_sales_services_entry::ue_update()
 
 long w_sales_services_entry::ue_post_form()
 {
-    // A sale is posted once: not while it is being saved or posted, and only while open.
-    if (m_saving || m_posting || status() != u"OP")
-        return 0;
-    if (hasUnsavedChanges()) {
-        // The sale's own save comes first (its checks, its final number); it goes on to post.
-        rt::triggerEvent(this, "ue_update");
-        return 0;
-    }
-
-    const QScopedValueRollback posting(m_posting, true);
-    QStringList shortItems;
-    QString failure;
-    const Run run = postLines(shortItems, failure);
-    if (run != Run::Ready) {
-        undoPosting();
-        if (run == Run::AlreadyClosed) {
-            // Posted meanwhile: show it as it is stored.
-            const rt::Value number = dw_2->GetItemString(1, u"s_tran_no"_s);
-            rt::triggerEvent(this, "ue_retrieve", number.isNull() ? QString() : number.toString());
-        } else if (run == Run::Short) {
-            reportShortages(shortItems);
-        } else if (gnv_misc) {
-            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure);
-        }
-        return 0;
-    }
-    rt::triggerEvent(this, "ue_update");
-    if (m_lastSave != 1) {
-        // Nothing of this run is kept: the sale is open again and the form stays.
-        undoPosting();
-        return 0;
-    }
-    rt::postEvent(this, "ue_close");
+    // A posted sale closes the form; one that could not be posted leaves it open on the sale.
+    if (postSale())
+        rt::postEvent(this, "ue_close");
     return 0;
 }
 
