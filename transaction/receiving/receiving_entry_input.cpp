@@ -45,47 +45,25 @@ long w_receiving_entry::ue_button_clicked(const QString &a_s_button_name)
     if (dw_2->Describe(u"s_supplier_code.edit.displayonly"_s) != u"no")
         return 0;
 
+    using pick::Source;
     if (is(a_s_button_name, u"p_search_s_supplier_code")) {
         const QString code = receiving::browse(*this, u"dw_browse_supplier"_s, u"s_supplier_code"_s);
-        if (code.isEmpty())
-            return 0;
-        const receiving::Supplier found = receiving::findSupplier(code);
-        if (found.sqlCode == -1) {
-            gnv_misc->msgbox(u"SYS0000001"_s);
-            return 0;
+        if (const auto found = pick::lookUp(code, receiving::findSupplier, Source::List)) {
+            writeSupplier(*dw_2, header, code, *found);
+            dw_2->SetColumn(u"s_terms"_s);
         }
-        writeSupplier(*dw_2, header, code, found);
-        dw_2->SetColumn(u"s_terms"_s);
     } else if (is(a_s_button_name, u"p_search_s_item_code")) {
         const QString code = receiving::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
-        if (code.isEmpty())
-            return 0;
-        const receiving::Item found = receiving::findItem(code);
-        if (found.sqlCode == -1) {
-            gnv_misc->msgbox(u"SYS0000001"_s);
-            return 0;
-        }
-        writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, found);
+        if (const auto found = pick::lookUp(code, receiving::findItem, Source::List))
+            writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     } else if (is(a_s_button_name, u"p_search_new_supplier_code")) {
         const QString code = receiving::openForCode(*this, u"w_m_supplier_with_return"_s);
-        if (code.trimmed().isEmpty())
-            return 0;
-        const receiving::Supplier found = receiving::findSupplier(code);
-        if (found.sqlCode == -1)
-            gnv_misc->msgbox(u"SYS0000001"_s);
-        if (found.sqlCode != 0)
-            return 0;
-        writeSupplier(*dw_2, header, code, found);
+        if (const auto found = pick::lookUp(code, receiving::findSupplier, Source::Dialog))
+            writeSupplier(*dw_2, header, code, *found);
     } else if (is(a_s_button_name, u"p_search_new_item_code")) {
         const QString code = receiving::openForCode(*this, u"w_m_item_master_with_return"_s);
-        if (code.isEmpty())
-            return 0;
-        const receiving::Item found = receiving::findItem(code);
-        if (found.sqlCode == -1)
-            gnv_misc->msgbox(u"SYS0000001"_s);
-        if (found.sqlCode != 0)
-            return 0;
-        writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, found);
+        if (const auto found = pick::lookUp(code, receiving::findItem, Source::Dialog))
+            writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     }
     return 0;
 }
