@@ -34,65 +34,44 @@ long w_issuance_entry::ue_button_clicked(const QString &a_s_button_name)
     if (issuance::trimmedText(*dw_2, header, u"c_status"_s) != u"OP" || !i_b_enabled)
         return 0;
 
+    using pick::Source;
     if (is(a_s_button_name, u"p_search_s_customer_code")) {
         const QString code = issuance::browse(*this, u"dw_customer_browse"_s, u"s_customer_code"_s);
-        if (code.isEmpty())
-            return 0;
-        const issuance::Customer found = issuance::findCustomer(code);
-        if (found.sqlCode == -1) {
-            gnv_misc->msgbox(u"SYS0000001"_s);
-            return 0;
+        if (const auto found = pick::lookUp(code, issuance::findCustomer, Source::List)) {
+            dw_2->SetItem(header, u"s_customer_code"_s, code);
+            dw_2->SetItem(header, u"s_customer_name"_s, found->name);
+            dw_2->SetColumn(u"s_terms"_s);
         }
-        dw_2->SetItem(header, u"s_customer_code"_s, code);
-        dw_2->SetItem(header, u"s_customer_name"_s, found.name);
-        dw_2->SetColumn(u"s_terms"_s);
     } else if (is(a_s_button_name, u"p_search_new_customer_code")) {
         const QString code = issuance::openForCode(*this, u"w_m_customer_with_return"_s);
-        if (code.trimmed().isEmpty())
-            return 0;
-        const issuance::Customer found = issuance::findCustomer(code);
-        if (found.sqlCode == -1)
-            gnv_misc->msgbox(u"SYS0000001"_s);
-        // The dialog hands back the code of a record it never saved as well: such a code is
-        // not taken.
-        if (found.sqlCode != 0)
-            return 0;
-        dw_2->SetItem(header, u"s_customer_code"_s, code);
-        dw_2->SetItem(header, u"s_customer_name"_s, found.name);
+        if (const auto found = pick::lookUp(code, issuance::findCustomer, Source::Dialog)) {
+            dw_2->SetItem(header, u"s_customer_code"_s, code);
+            dw_2->SetItem(header, u"s_customer_name"_s, found->name);
+        }
     } else if (is(a_s_button_name, u"p_search_s_item_code")) {
         const QString code = issuance::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
-        if (code.isEmpty())
-            return 0;
-        const issuance::Item found = issuance::findItem(code);
-        if (found.sqlCode == -1) {
-            gnv_misc->msgbox(u"SYS0000001"_s);
-            return 0;
-        }
+        const auto found = pick::lookUp(code, issuance::findItem, Source::List);
         const long row = dw_1->i_l_clicked_row;
-        if (!hasRow(*dw_1, row))
+        if (!found || !hasRow(*dw_1, row))
             return 0;
         // An item gone from the list meanwhile is written with no name and no costs.
         const rt::Value zero(rt::Decimal(0));
         dw_1->SetItem(int(row), u"s_item_code"_s, code);
-        dw_1->SetItem(int(row), u"s_item_name"_s, found.name);
-        dw_1->SetItem(int(row), u"s_unit"_s, found.unit);
-        dw_1->SetItem(int(row), u"d_unit_cost"_s, found.sqlCode == 0 ? found.unitCost : zero);
-        dw_1->SetItem(int(row), u"d_issued_cost"_s, found.sqlCode == 0 ? found.sellingPrice : zero);
+        dw_1->SetItem(int(row), u"s_item_name"_s, found->name);
+        dw_1->SetItem(int(row), u"s_unit"_s, found->unit);
+        dw_1->SetItem(int(row), u"d_unit_cost"_s, found->sqlCode == 0 ? found->unitCost : zero);
+        dw_1->SetItem(int(row), u"d_issued_cost"_s, found->sqlCode == 0 ? found->sellingPrice : zero);
         refreshLine(int(row));
     } else if (is(a_s_button_name, u"p_search_new_item_code")) {
         const QString code = issuance::openForCode(*this, u"w_m_item_master_with_return"_s);
-        if (code.isEmpty())
-            return 0;
-        const issuance::Item found = issuance::findItem(code);
-        if (found.sqlCode == -1)
-            gnv_misc->msgbox(u"SYS0000001"_s);
+        const auto found = pick::lookUp(code, issuance::findItem, Source::Dialog);
         const long row = dw_1->i_l_clicked_row;
-        if (found.sqlCode != 0 || !hasRow(*dw_1, row))
+        if (!found || !hasRow(*dw_1, row))
             return 0;
         // The line keeps its costs: only the item's code, name and unit are taken.
         dw_1->SetItem(int(row), u"s_item_code"_s, code);
-        dw_1->SetItem(int(row), u"s_item_name"_s, found.name);
-        dw_1->SetItem(int(row), u"s_unit"_s, found.unit);
+        dw_1->SetItem(int(row), u"s_item_name"_s, found->name);
+        dw_1->SetItem(int(row), u"s_unit"_s, found->unit);
     }
     return 0;
 }

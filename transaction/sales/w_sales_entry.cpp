@@ -217,31 +217,46 @@ long w_sales_entry::ue_insert()
 
 // ---- lookups ----
 
+namespace {
+
+// A customer's name by code; sqlCode 0 found, 100 not found, -1 database error.
+struct CustomerName
+{
+    int sqlCode = 0;
+    QString name;
+};
+
+CustomerName findCustomerName(const QString &code)
+{
+    QVariantList found;
+    CustomerName customer;
+    customer.sqlCode = sqlca.selectInto(u"SELECT s_customer_name FROM customer WHERE s_customer_code = ?"_s,
+                                        {code}, found);
+    if (customer.sqlCode == 0)
+        customer.name = found.value(0).toString();
+    return customer;
+}
+
+} // namespace
+
 long w_sales_entry::ue_button_clicked(const QString &a_s_button_name)
 {
     if (dw_2->Describe(u"s_customer_code.edit.displayonly"_s) != u"no")
         return 0;
     QString code;
-    if (a_s_button_name == u"p_search_s_customer_code")
+    pick::Source source = pick::Source::List;
+    if (a_s_button_name == u"p_search_s_customer_code") {
         code = pick::browse(*this, u"dw_customer_browse"_s, u"s_customer_code"_s);
-    else if (a_s_button_name == u"p_search_new_customer_code")
+    } else if (a_s_button_name == u"p_search_new_customer_code") {
         code = pick::openForCode(*this, u"w_m_customer_with_return"_s);
-    if (code.trimmed().isEmpty())
-        return 0;
-    QVariantList found;
-    const int result = sqlca.selectInto(u"SELECT s_customer_name FROM customer WHERE s_customer_code = ?"_s,
-                                        {code}, found);
-    if (result == -1) {
-        if (gnv_misc)
-            gnv_misc->msgbox(u"SYS0000001"_s);
-        return 0;
+        source = pick::Source::Dialog;
     }
-    // The add dialog answers with the code of a record it never saved as well: that one is not taken.
-    if (result != 0 && a_s_button_name == u"p_search_new_customer_code")
+    const auto found = pick::lookUp(code.trimmed().isEmpty() ? QString() : code, findCustomerName, source);
+    if (!found)
         return 0;
     const int row = int(dw_2->i_l_clicked_row > 0 ? dw_2->i_l_clicked_row : 1);
     dw_2->SetItem(row, u"s_customer_code"_s, code);
-    dw_2->SetItem(row, u"s_customer_name"_s, result == 0 ? found.value(0).toString() : QString());
+    dw_2->SetItem(row, u"s_customer_name"_s, found->name);
     return 0;
 }
 
