@@ -271,25 +271,6 @@ protected:
         return states.join(u", "_s);
     }
 
-    // Every row of a query on a connection of the test's own, as "a|b|c".
-    QStringList rows(const QString &sql)
-    {
-        QStringList out;
-        std::optional<QSqlQuery> q = db.transaction().query(sql);
-        EXPECT_TRUE(q.has_value()) << qPrintable(db.transaction().SQLErrText());
-        while (q && q->next()) {
-            QStringList fields;
-            for (int i = 0; i < q->record().count(); ++i)
-                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
-            out << fields.join(u'|');
-        }
-        return out;
-    }
-    QString value(const QString &sql)
-    {
-        const QStringList r = rows(sql);
-        return r.isEmpty() ? u"<none>"_s : r.first();
-    }
     // Everything a save or a posting may change, as stored.
     QStringList stored()
     {
