@@ -5,7 +5,9 @@
 
 #include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rt {
@@ -217,8 +219,8 @@ NumberLayout readNumberLayout(const QString &section)
 }
 
 // Every shown number passes here (a report formats most of its cells so), so the text is
-// put together in place, in one allocation.
-QString formatNumber(Decimal number, const NumberLayout &layout, bool showSign)
+// put together in place at the end of `out`.
+void formatNumber(QString &out, Decimal number, const NumberLayout &layout, bool showSign)
 {
     if (layout.percent)
         number = number * Decimal(100);
@@ -253,23 +255,29 @@ QString formatNumber(Decimal number, const NumberLayout &layout, bool showSign)
         --keep;
 
     const int groups = layout.grouping && integerDigits > 0 ? (integerDigits - 1) / 3 : 0;
-    QString out;
-    out.reserve(1 + layout.prefix.size() + integerDigits + groups + 1 + keep + layout.suffix.size());
-    if (negative && showSign)
-        out += QLatin1Char('-');
-    out += layout.prefix;
+    const qsizetype start = out.size();
+    const bool sign = negative && showSign;
+    out.resize(start + (sign ? 1 : 0) + layout.prefix.size() + integerDigits + groups + (layout.hasPoint ? 1 : 0)
+               + keep + layout.suffix.size());
+    QChar *at = out.data() + start;
+    const auto put = [&at](QStringView text) {
+        std::copy(text.begin(), text.end(), at);
+        at += text.size();
+    };
+    if (sign)
+        *at++ = QLatin1Char('-');
+    put(layout.prefix);
     for (int i = integerDigits - 1; i >= 0; --i) {
-        out += QChar(integerDigit(i));
+        *at++ = QChar(integerDigit(i));
         if (layout.grouping && i > 0 && i % 3 == 0)
-            out += QLatin1Char(',');
+            *at++ = QLatin1Char(',');
     }
     if (layout.hasPoint) {
-        out += QLatin1Char('.');
+        *at++ = QLatin1Char('.');
         for (int i = 0; i < keep; ++i)
-            out += QChar(fractionDigit(i));
+            *at++ = QChar(fractionDigit(i));
     }
-    out += layout.suffix;
-    return out;
+    put(layout.suffix);
 }
 
 // ---- dates and times ----
@@ -370,14 +378,17 @@ void appendDigits(QString &out, int v, int width)
         digits[n++] = char16_t(u'0' + u % 10);
         u /= 10;
     } while (u != 0);
+    char16_t text[24];
+    int length = 0;
     if (v < 0) {
-        out += QLatin1Char('-');
+        text[length++] = u'-';
         --width;
     }
-    for (int i = n; i < width; ++i)
-        out += QLatin1Char('0');
+    for (int i = n; i < std::min(width, 12); ++i)
+        text[length++] = u'0';
     while (n > 0)
-        out += QChar(digits[--n]);
+        text[length++] = digits[--n];
+    out.append(QStringView(text, length));
 }
 
 // One section of a format, read once: what it holds and how it lays out numbers and dates.
@@ -415,16 +426,16 @@ struct CompiledFormat
 };
 
 // Formats are few and shown again and again (every row of a report, every cell of a grid),
-// so each is read once per thread.
-std::shared_ptr<const CompiledFormat> compiledFormat(const QString &format)
+// so each is read once per thread. The format stays valid until the next call on the thread.
+const CompiledFormat &compiledFormat(const QString &format)
 {
     thread_local RecentTexts<std::shared_ptr<const CompiledFormat>> recent;
     thread_local QHash<QString, std::shared_ptr<const CompiledFormat>> cache;
     if (const auto *known = recent.find(format))
-        return *known;
+        return **known;
     if (const auto it = cache.constFind(format); it != cache.constEnd()) {
         recent.remember(format, *it);
-        return *it;
+        return **it;
     }
     if (cache.size() >= 256) // formats built from data vary; keep the cache small
         cache.clear();
@@ -433,7 +444,7 @@ std::shared_ptr<const CompiledFormat> compiledFormat(const QString &format)
         compiled->sections.push_back(readSection(section));
     cache.insert(format, compiled);
     recent.remember(format, compiled);
-    return compiled;
+    return *compiled;
 }
 
 const FormatSection &generalSection(ValueType type)
@@ -451,7 +462,7 @@ struct WallClock
     QTime time;
 };
 
-QString formatDateTime(const WallClock &at, const FormatSection &section)
+void formatDateTime(QString &out, const WallClock &at, const FormatSection &section)
 {
     const QDate &d = at.date;
     const QTime &t = at.time;
@@ -462,8 +473,7 @@ QString formatDateTime(const WallClock &at, const FormatSection &section)
     const int hour24 = t.hour();
     const int hour = section.twelveHour ? (hour24 % 12 == 0 ? 12 : hour24 % 12) : hour24;
     const bool pm = hour24 >= 12;
-    QString out;
-    out.reserve(24);
+    out.reserve(out.size() + 24);
     for (const DateToken &tok : section.date) {
         switch (tok.part) {
         case DatePart::Literal: out += tok.text; break;
@@ -498,7 +508,6 @@ QString formatDateTime(const WallClock &at, const FormatSection &section)
         }
         }
     }
-    return out;
 }
 
 std::optional<WallClock> asWallClock(const Value &v)
@@ -528,7 +537,11 @@ QString formatGeneral(const Value &v)
     case ValueType::Long: return QString::number(v.toLong());
     case ValueType::Date:
     case ValueType::DateTime:
-    case ValueType::Time: return formatDateTime(*asWallClock(v), generalSection(v.type()));
+    case ValueType::Time: {
+        QString out;
+        formatDateTime(out, *asWallClock(v), generalSection(v.type()));
+        return out;
+    }
     case ValueType::Boolean: return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case ValueType::String: return v.toString();
     }
@@ -537,23 +550,30 @@ QString formatGeneral(const Value &v)
 
 namespace {
 
-QString formatAsNumber(const Decimal &number, const std::vector<FormatSection> &sections)
+void formatAsNumber(QString &out, const Decimal &number, const std::vector<FormatSection> &sections)
 {
-    if (number.isNegative() && sections.size() >= 2 && !sections[1].text.isEmpty())
-        return sections[1].general ? number.abs().toString() : formatNumber(number.abs(), sections[1].number, false);
-    if (number.isZero() && sections.size() >= 3 && !sections[2].text.isEmpty())
-        return sections[2].general ? number.toString() : formatNumber(number, sections[2].number, true);
-    if (!sections[0].numberPlaces)
-        return number.toString();
-    return formatNumber(number, sections[0].number, true);
+    if (number.isNegative() && sections.size() >= 2 && !sections[1].text.isEmpty()) {
+        if (sections[1].general)
+            out += number.abs().toString();
+        else
+            formatNumber(out, number.abs(), sections[1].number, false);
+    } else if (number.isZero() && sections.size() >= 3 && !sections[2].text.isEmpty()) {
+        if (sections[2].general)
+            out += number.toString();
+        else
+            formatNumber(out, number, sections[2].number, true);
+    } else if (!sections[0].numberPlaces) {
+        out += number.toString();
+    } else {
+        formatNumber(out, number, sections[0].number, true);
+    }
 }
 
-} // namespace
-
-QString formatValue(const Value &value, const QString &format)
+// Numbers, dates and times are put together at the end of `out`; any other value is shown as
+// a whole text, handed back so that a text shown as it stands is not copied.
+std::optional<QString> formatInto(QString &out, const Value &value, const QString &format)
 {
-    const std::shared_ptr<const CompiledFormat> compiled = compiledFormat(format);
-    const std::vector<FormatSection> &sections = compiled->sections;
+    const std::vector<FormatSection> &sections = compiledFormat(format).sections;
     if (value.isNull())
         return sections.size() >= 4 ? sections[3].literal : QString();
     const FormatSection &first = sections[0];
@@ -563,20 +583,28 @@ QString formatValue(const Value &value, const QString &format)
     switch (value.type()) {
     case ValueType::Decimal:
     case ValueType::Long:
-        return formatAsNumber(value.toDecimal(), sections);
+        formatAsNumber(out, value.toDecimal(), sections);
+        return std::nullopt;
     case ValueType::Date:
     case ValueType::DateTime:
     case ValueType::Time:
-        return first.dateParts ? formatDateTime(*asWallClock(value), first) : formatGeneral(value);
+        if (!first.dateParts)
+            return formatGeneral(value);
+        formatDateTime(out, *asWallClock(value), first);
+        return std::nullopt;
     case ValueType::String: {
         const QString text = value.toString();
         if (first.numberPlaces) {
-            if (const std::optional<Decimal> number = Decimal::parse(text))
-                return formatAsNumber(*number, sections);
+            if (const std::optional<Decimal> number = Decimal::parse(text)) {
+                formatAsNumber(out, *number, sections);
+                return std::nullopt;
+            }
         }
         if (first.dateParts) {
-            if (const std::optional<WallClock> at = asWallClock(value))
-                return formatDateTime(*at, first);
+            if (const std::optional<WallClock> at = asWallClock(value)) {
+                formatDateTime(out, *at, first);
+                return std::nullopt;
+            }
         }
         return text;
     }
@@ -584,6 +612,22 @@ QString formatValue(const Value &value, const QString &format)
         return formatGeneral(value);
     }
     return formatGeneral(value);
+}
+
+} // namespace
+
+QString formatValue(const Value &value, const QString &format)
+{
+    QString out;
+    if (std::optional<QString> whole = formatInto(out, value, format))
+        return std::move(*whole);
+    return out;
+}
+
+void appendFormatted(QString &out, const Value &value, const QString &format)
+{
+    if (const std::optional<QString> whole = formatInto(out, value, format))
+        out += *whole;
 }
 
 } // namespace rt

@@ -26,6 +26,9 @@
 namespace rt {
 
 QString formatValue(const Value &value, const QString &format);
+// Appends formatValue(value, format) to `out`: where many texts go into one block (a report's
+// page), without a string of their own.
+void appendFormatted(QString &out, const Value &value, const QString &format);
 QString formatGeneral(const Value &value); // formatValue(value, "[general]"); null gives ""
 
 } // namespace rt

@@ -168,7 +168,7 @@ bool BandRenderer::isVisible(const Property &p, int row) const
     return truthy(p.expression->evaluate(m_ctx, row), p.flag);
 }
 
-QString BandRenderer::columnText(int column, int row) const
+void BandRenderer::appendColumnText(QString &out, int column, int row) const
 {
     const ColumnDef &c = m_def.columns[size_t(column)];
     const Value v = m_ctx.itemByNumber(row, column + 1).value_or(Value());
@@ -176,11 +176,20 @@ QString BandRenderer::columnText(int column, int row) const
         const QString data = v.toString();
         for (const CodeTableEntry &entry : c.edit.codeTable) {
             const std::optional<Value> typed = Value(entry.data).convertTo(v.type());
-            if (entry.data == data || (typed && typed->equals(v)))
-                return entry.display;
+            if (entry.data == data || (typed && typed->equals(v))) {
+                out += entry.display;
+                return;
+            }
         }
     }
-    return formatValue(v, c.format);
+    appendFormatted(out, v, c.format);
+}
+
+QString BandRenderer::columnText(int column, int row) const
+{
+    QString text;
+    appendColumnText(text, column, row);
+    return text;
 }
 
 // A column placed by an x expression; its default place when the expression gives no number.
@@ -204,8 +213,9 @@ QString BandRenderer::displayText(const QString &name, int row) const
     return formatGeneral(m_ctx.item(row, name).value_or(Value()));
 }
 
+template<typename Write>
 void BandRenderer::addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box,
-                           QString text, const QString &alignment)
+                           const QString &alignment, Write &&write)
 {
     Qt::Alignment aligned;
     if (const Qt::Alignment *known = m_alignments.find(alignment)) {
@@ -214,14 +224,14 @@ void BandRenderer::addText(Page &page, BandKind band, int level, int row, const 
         aligned = alignmentOf(alignment);
         m_alignments.remember(alignment, aligned);
     }
-    PageItem &item = page.items.emplace_back(); // in place: a report adds hundreds of thousands
+    // Written in place: a report adds hundreds of thousands of these.
+    PageItem &item = page.addWritten({}, std::forward<Write>(write));
     item.kind = PageItemKind::Text;
     item.band = band;
     item.groupLevel = level;
     item.row = row;
     item.name = name;
     item.box = box;
-    item.text = std::move(text);
     item.alignment = aligned;
     item.font = m_font;
 }
@@ -250,22 +260,23 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
             const ColumnDef &c = m_def.columns[size_t(o.index)];
             if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
-            addText(page, band, level, row, c.name, boxOf(c.geometry, origin, columnX(c, row)),
-                    columnText(o.index, row), c.alignment);
+            addText(page, band, level, row, c.name, boxOf(c.geometry, origin, columnX(c, row)), c.alignment,
+                    [&](QString &out) { appendColumnText(out, o.index, row); });
             break;
         }
         case Kind::Compute: {
             const ComputeDef &c = m_def.computes[size_t(o.index)];
             if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
-            addText(page, band, level, row, c.name, boxOf(c.geometry, origin, c.geometry.x),
-                    formatValue(m_ctx.computeValue(o.index, row), c.format), c.alignment);
+            addText(page, band, level, row, c.name, boxOf(c.geometry, origin, c.geometry.x), c.alignment,
+                    [&](QString &out) { appendFormatted(out, m_ctx.computeValue(o.index, row), c.format); });
             break;
         }
         case Kind::Text: {
             const TextDef &t = m_def.texts[size_t(o.index)];
             if (isVisible(*o.visible, row))
-                addText(page, band, level, row, t.name, boxOf(t.geometry, origin, t.geometry.x), t.text, t.alignment);
+                addText(page, band, level, row, t.name, boxOf(t.geometry, origin, t.geometry.x), t.alignment,
+                        [&](QString &out) { out += t.text; });
             break;
         }
         case Kind::Picture: {
@@ -279,8 +290,7 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
             item.row = row;
             item.name = p.name;
             item.box = boxOf(p.geometry, origin, p.geometry.x);
-            item.text = p.file;
-            page.items.push_back(std::move(item));
+            page.add(item, p.file);
             break;
         }
         case Kind::Line: {
@@ -292,7 +302,7 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
             item.row = row;
             item.name = l.name;
             item.line = QLine(origin.x() + l.x1, origin.y() + l.y1, origin.x() + l.x2, origin.y() + l.y2);
-            page.items.push_back(std::move(item));
+            page.add(item);
             break;
         }
         }

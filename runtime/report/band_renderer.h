@@ -60,9 +60,12 @@ private:
     std::vector<Object> &objectsOf(BandKind band, int level);
     void collect();
     QString columnText(int column, int row) const;
+    void appendColumnText(QString &out, int column, int row) const;
     int columnX(const ColumnDef &c, int row) const;
-    void addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box, QString text,
-                 const QString &alignment);
+    // Adds a text item showing what `write(QString &)` appends to the page's text block.
+    template<typename Write>
+    void addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box,
+                 const QString &alignment, Write &&write);
 
     const ReportContext &m_ctx;
     const Definition &m_def;

@@ -306,10 +306,9 @@ PageModel CrossTabLayout::layout() const
         item.groupLevel = band == BandKind::GroupTrailer ? 1 : 0;
         item.row = row;
         item.box = box;
-        item.text = text;
         item.alignment = (key ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
         item.font = font;
-        page.items.push_back(std::move(item));
+        page.add(item, text);
     };
 
     model.pages.resize(pages.size());

@@ -154,7 +154,7 @@ TEST(CrossTabLayout, TooWideSplitsAcrossPagesRepeatingTheRowHeadings)
         }
         EXPECT_TRUE(model.texts(p, BandKind::Detail).contains(u"P1"_s));
         for (const PageItem &item : page.items)
-            EXPECT_LE(item.box.right(), model.size.width()) << str(item.text);
+            EXPECT_LE(item.box.right(), model.size.width()) << str(page.text(item).toString());
     }
     EXPECT_EQ(days.size(), 40) << "every day once across the pages";
     EXPECT_EQ(days.front(), u"05/01"_s);

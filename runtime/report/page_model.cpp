@@ -35,9 +35,10 @@ QStringList PageModel::texts(int page) const
     QStringList out;
     if (page < 0 || page >= int(pages.size()))
         return out;
-    for (const PageItem &item : pages[size_t(page)].items) {
+    const Page &shown = pages[size_t(page)];
+    for (const PageItem &item : shown.items) {
         if (item.kind == PageItemKind::Text)
-            out << item.text;
+            out << shown.text(item).toString();
     }
     return out;
 }
@@ -47,11 +48,17 @@ QStringList PageModel::texts(int page, BandKind band) const
     QStringList out;
     if (page < 0 || page >= int(pages.size()))
         return out;
-    for (const PageItem &item : pages[size_t(page)].items) {
+    const Page &shown = pages[size_t(page)];
+    for (const PageItem &item : shown.items) {
         if (item.kind == PageItemKind::Text && item.band == band)
-            out << item.text;
+            out << shown.text(item).toString();
     }
     return out;
+}
+
+PageItem &Page::add(const PageItem &item, QStringView text)
+{
+    return addWritten(item, [text](QString &block) { block.append(text); });
 }
 
 QSize PageModel::paperSize(const QPageSize &pageSize, QPageLayout::Orientation orientation)

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <vector>
 
 namespace rt {
@@ -37,9 +38,12 @@ struct PageItem
     QString name;                  // the definition object's name; "" for generated items
     QRect box;                     // texts and pictures, page coordinates in layout units
     QLine line;                    // lines, page coordinates in layout units
-    QString text;                  // the text shown, or the picture's file name
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     int font = 0;                  // index into PageModel::fonts
+    // The text shown, or the picture's file name: a stretch of the page's text block, read
+    // through Page::text().
+    qsizetype textStart = 0;
+    qsizetype textLength = 0;
 };
 
 struct Page
@@ -50,6 +54,26 @@ struct Page
     // laid out on a larger virtual page and drawn smaller.
     double scale = 1.0;
     std::vector<PageItem> items;   // in band order, top to bottom; within a band by position
+    // Every item's text, one after another: a report places hundreds of thousands of texts, and
+    // one block per page keeps them from being as many allocations to make and free.
+    QString textBlock;
+
+    QStringView text(const PageItem &item) const
+    {
+        return QStringView(textBlock).mid(item.textStart, item.textLength);
+    }
+    // Adds `item` showing `text` (a picture's file name; nothing for a line).
+    PageItem &add(const PageItem &item, QStringView text = {});
+    // Adds `item` showing what `write(QString &block)` appends to the block.
+    template<typename Write>
+    PageItem &addWritten(const PageItem &item, Write &&write)
+    {
+        PageItem &added = items.emplace_back(item);
+        added.textStart = textBlock.size();
+        write(textBlock);
+        added.textLength = textBlock.size() - added.textStart;
+        return added;
+    }
 };
 
 struct PageModel

@@ -69,16 +69,17 @@ void PagePainter::paint(QPainter &painter, const PageModel &model, int index, do
                 currentFont = item.font >= 0 && item.font < int(fonts.size()) ? item.font : 0;
                 painter.setFont(fonts[size_t(currentFont)]);
             }
-            painter.drawText(rect(item.box), int(item.alignment), item.text);
+            painter.drawText(rect(item.box), int(item.alignment), page.text(item).toString());
             break;
         case PageItemKind::Line:
             painter.drawLine(
                 QLineF(item.line.x1() * sx, item.line.y1() * sy, item.line.x2() * sx, item.line.y2() * sy));
             break;
         case PageItemKind::Picture: {
-            auto it = images.find(item.text);
+            const QString file = page.text(item).toString();
+            auto it = images.find(file);
             if (it == images.end())
-                it = images.insert(item.text, QImage(picturePath(item.text)));
+                it = images.insert(file, QImage(picturePath(file)));
             if (!it->isNull())
                 painter.drawImage(rect(item.box), *it);
             break;

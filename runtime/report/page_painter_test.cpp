@@ -169,7 +169,7 @@ TEST(PagePainter, MapsLayoutUnitsThroughTheDeviceResolution)
     line.kind = PageItemKind::Line;
     const int y = int(unitsPerInchY()); // one inch down
     line.line = QLine(0, y, model.size.width(), y);
-    page.items.push_back(line);
+    page.add(line);
     model.pages.push_back(page);
 
     const double dpi = 50.0; // Letter at 50 dpi: 425 x 550
@@ -200,9 +200,8 @@ TEST(PagePainter, DrawsPicturesFromTheProgramFoldersPicsAndSkipsMissingOnes)
     for (const char *file : {"find.png", "missing.png"}) {
         PageItem picture;
         picture.kind = PageItemKind::Picture;
-        picture.text = QString::fromLatin1(file);
         picture.box = QRect(int(unitsPerInchX()), int(unitsPerInchY()), int(unitsPerInchX()), int(unitsPerInchY()));
-        page.items.push_back(picture);
+        page.add(picture, QString::fromLatin1(file));
     }
     model.pages.push_back(page);
     QImage image(425, 550, QImage::Format_RGB32);

@@ -81,13 +81,13 @@ TEST_F(SalesReport, BodyBandsComeInOrderWithSubtotalsAndGrandTotal)
             if (item.kind != PageItemKind::Text)
                 continue;
             if (item.band == BandKind::Header) {
-                EXPECT_FALSE(bodySeen || footerSeen) << "header after the body: " << str(item.text);
+                EXPECT_FALSE(bodySeen || footerSeen) << "header after the body: " << str(page.text(item).toString());
             } else if (item.band == BandKind::Footer) {
                 footerSeen = true;
             } else {
-                EXPECT_FALSE(footerSeen) << "body after the footer: " << str(item.text);
+                EXPECT_FALSE(footerSeen) << "body after the footer: " << str(page.text(item).toString());
                 bodySeen = true;
-                body << item.text;
+                body << page.text(item).toString();
             }
         }
     }
@@ -107,14 +107,14 @@ TEST_F(SalesReport, HeaderShowsThePagesFirstRowAndTrailerTheGroupsLastRow)
         ASSERT_NE(first, nullptr);
         const PageItem *header = findItem(page, u"f_first_tran"_s);
         ASSERT_NE(header, nullptr);
-        EXPECT_EQ(header->text, first->text);
+        EXPECT_EQ(page.text(*header), page.text(*first));
         EXPECT_EQ(header->row, first->row);
     }
     QStringList trailers;
     for (const Page &page : model.pages) {
         for (const PageItem &item : page.items) {
             if (item.name == u"f_last_tran"_s)
-                trailers << item.text;
+                trailers << page.text(item).toString();
         }
     }
     EXPECT_EQ(trailers, (QStringList{u"S040"_s, u"S078"_s, u"S080"_s}));
@@ -132,7 +132,7 @@ TEST_F(SalesReport, BandsStayOnThePaperWithoutOverlapping)
         for (const PageItem &item : page.items) {
             if (item.kind != PageItemKind::Text)
                 continue;
-            EXPECT_TRUE(QRect(QPoint(0, 0), model.size).contains(item.box)) << str(item.text);
+            EXPECT_TRUE(QRect(QPoint(0, 0), model.size).contains(item.box)) << str(page.text(item).toString());
             if (item.band == BandKind::Header) {
                 headerBottom = std::max(headerBottom, item.box.bottom());
             } else if (item.band == BandKind::Footer) {
@@ -174,13 +174,13 @@ TEST(ReportLayout, RunningBalanceAddsRowByRowAndHidesZeroQuantities)
         ASSERT_EQ(in != nullptr, e.in != nullptr);
         ASSERT_EQ(out != nullptr, e.out != nullptr);
         if (in) {
-            EXPECT_EQ(str(in->text), e.in);
+            EXPECT_EQ(str(page.text(*in).toString()), e.in);
         }
         if (out) {
-            EXPECT_EQ(str(out->text), e.out);
+            EXPECT_EQ(str(page.text(*out).toString()), e.out);
         }
         ASSERT_NE(balance, nullptr);
-        EXPECT_EQ(str(balance->text), e.balance);
+        EXPECT_EQ(str(page.text(*balance).toString()), e.balance);
     }
     EXPECT_EQ(model.texts(0, BandKind::Summary), (QStringList{u"60.00"_s, u"20.00"_s, u"40.00"_s}));
 }
