@@ -7,7 +7,10 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace rt;
 
@@ -100,5 +103,36 @@ void BM_GroupedReportLayout(benchmark::State &state)
 }
 
 BENCHMARK(BM_GroupedReportLayout)->Args({10000, 200})->Args({100000, 2000})->Unit(benchmark::kMillisecond);
+
+// How the layout's time grows with the rows: 10,000 and 100,000 rows laid out in turn, so that
+// whatever else the machine does weighs on both alike. `growth` is the time of the large report
+// over that of the small one (10 when the time grows in line with the rows).
+void BM_GroupedReportLayoutGrowth(benchmark::State &state)
+{
+    const int small = smoke() ? 200 : 10000;
+    const std::unique_ptr<DataStore> smallStore = makeRows(small, small / 50);
+    const std::unique_ptr<DataStore> largeStore = makeRows(small * 10, small / 5);
+    using Clock = std::chrono::steady_clock;
+    const auto timeLayout = [](const DataStore &store) {
+        const Clock::time_point start = Clock::now();
+        {
+            const PageModel model = ReportLayout::layout(store);
+            benchmark::DoNotOptimize(model.pages.size());
+        } // freeing the model counts too: every report's pages are freed again
+        return Clock::now() - start;
+    };
+    std::vector<double> growth;
+    for (auto _ : state) {
+        Clock::duration smallTime{};
+        for (int i = 0; i < 10; ++i)
+            smallTime += timeLayout(*smallStore);
+        const Clock::duration largeTime = timeLayout(*largeStore);
+        growth.push_back(double(largeTime.count()) * 10.0 / double(smallTime.count()));
+    }
+    std::sort(growth.begin(), growth.end());
+    state.counters["growth"] = growth[growth.size() / 2];
+}
+
+BENCHMARK(BM_GroupedReportLayoutGrowth)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 } // namespace
