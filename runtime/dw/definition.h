@@ -12,7 +12,7 @@ namespace rt {
 
 enum class Presentation { Grid, FreeForm, Report, CrossTab };
 enum class EditStyleKind { Edit, DropDownDataWindow, DropDownList, CheckBox, EditMask };
-enum class BandKind { Header, Detail, GroupHeader, GroupTrailer, Summary, Footer };
+enum class BandKind : quint8 { Header, Detail, GroupHeader, GroupTrailer, Summary, Footer };
 // What an UPDATE's (and DELETE's) WHERE clause compares besides the key's original values:
 // nothing more, the original values of every updatable column, or of the changed ones. The
 // last two make a save fail when another user changed the row since it was read.

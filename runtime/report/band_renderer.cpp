@@ -62,7 +62,7 @@ QRect boxOf(const Geometry &g, QPoint origin, int x)
 } // namespace
 
 BandRenderer::BandRenderer(const ReportContext &ctx, PageModel &model, const FontSpec &font)
-    : m_ctx(ctx), m_def(ctx.definition()), m_font(model.addFont(font)),
+    : m_ctx(ctx), m_def(ctx.definition()), m_model(model), m_font(model.addFont(font)),
       m_suppressor(int(ctx.definition().suppressColumns.size()))
 {
     for (const QString &name : m_def.suppressColumns) {
@@ -99,7 +99,9 @@ void BandRenderer::collect()
     const auto add = [&](BandKind band, int level, const QString &name, QPoint at, Kind kind, size_t index) {
         if (excluded(name))
             return;
-        all.push_back({at, {bandKey(band, isGroupBand(band) ? level : 0), Object{kind, int(index)}}});
+        Object object{kind, int(index)};
+        object.name = m_model.addName(name);
+        all.push_back({at, {bandKey(band, isGroupBand(band) ? level : 0), object}});
     };
     for (size_t i = 0; i < m_def.columns.size(); ++i) {
         const ColumnDef &c = m_def.columns[i];
@@ -214,7 +216,7 @@ QString BandRenderer::displayText(const QString &name, int row) const
 }
 
 template<typename Write>
-void BandRenderer::addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box,
+void BandRenderer::addText(Page &page, BandKind band, int level, int row, int name, QRect box,
                            const QString &alignment, Write &&write)
 {
     Qt::Alignment aligned;
@@ -260,7 +262,7 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
             const ColumnDef &c = m_def.columns[size_t(o.index)];
             if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
-            addText(page, band, level, row, c.name, boxOf(c.geometry, origin, columnX(c, row)), c.alignment,
+            addText(page, band, level, row, o.name, boxOf(c.geometry, origin, columnX(c, row)), c.alignment,
                     [&](QString &out) { appendColumnText(out, o.index, row); });
             break;
         }
@@ -268,14 +270,14 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
             const ComputeDef &c = m_def.computes[size_t(o.index)];
             if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
-            addText(page, band, level, row, c.name, boxOf(c.geometry, origin, c.geometry.x), c.alignment,
+            addText(page, band, level, row, o.name, boxOf(c.geometry, origin, c.geometry.x), c.alignment,
                     [&](QString &out) { appendFormatted(out, m_ctx.computeValue(o.index, row), c.format); });
             break;
         }
         case Kind::Text: {
             const TextDef &t = m_def.texts[size_t(o.index)];
             if (isVisible(*o.visible, row))
-                addText(page, band, level, row, t.name, boxOf(t.geometry, origin, t.geometry.x), t.alignment,
+                addText(page, band, level, row, o.name, boxOf(t.geometry, origin, t.geometry.x), t.alignment,
                         [&](QString &out) { out += t.text; });
             break;
         }
@@ -288,7 +290,7 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
             item.band = band;
             item.groupLevel = level;
             item.row = row;
-            item.name = p.name;
+            item.name = o.name;
             item.box = boxOf(p.geometry, origin, p.geometry.x);
             page.add(item, p.file);
             break;
@@ -300,8 +302,8 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
             item.band = band;
             item.groupLevel = level;
             item.row = row;
-            item.name = l.name;
-            item.line = QLine(origin.x() + l.x1, origin.y() + l.y1, origin.x() + l.x2, origin.y() + l.y2);
+            item.name = o.name;
+            item.setLine(QLine(origin.x() + l.x1, origin.y() + l.y1, origin.x() + l.x2, origin.y() + l.y2));
             page.add(item);
             break;
         }

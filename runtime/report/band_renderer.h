@@ -55,6 +55,7 @@ private:
         Kind kind;
         int index;
         const Property *visible = nullptr; // read for every row printed, so found once
+        int name = -1;                     // in the page model's names
     };
 
     std::vector<Object> &objectsOf(BandKind band, int level);
@@ -64,11 +65,12 @@ private:
     int columnX(const ColumnDef &c, int row) const;
     // Adds a text item showing what `write(QString &)` appends to the page's text block.
     template<typename Write>
-    void addText(Page &page, BandKind band, int level, int row, const QString &name, QRect box,
+    void addText(Page &page, BandKind band, int level, int row, int name, QRect box,
                  const QString &alignment, Write &&write);
 
     const ReportContext &m_ctx;
     const Definition &m_def;
+    PageModel &m_model;
     int m_font;
     QSet<QString> m_excluded; // lower-case names
     QHash<int, std::vector<Object>> m_bands; // by band and level

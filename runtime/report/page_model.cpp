@@ -2,6 +2,7 @@
 
 #include "core/units.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rt {
@@ -28,6 +29,20 @@ int PageModel::addFont(const FontSpec &font)
     }
     fonts.push_back(font);
     return int(fonts.size() - 1);
+}
+
+int PageModel::addName(const QString &name)
+{
+    const auto it = std::find(names.begin(), names.end(), name);
+    if (it != names.end())
+        return int(it - names.begin());
+    names.push_back(name);
+    return int(names.size() - 1);
+}
+
+QString PageModel::nameOf(const PageItem &item) const
+{
+    return item.name >= 0 && item.name < int(names.size()) ? names[size_t(item.name)] : QString();
 }
 
 QStringList PageModel::texts(int page) const

@@ -27,23 +27,30 @@ struct FontSpec
     bool operator==(const FontSpec &) const = default;
 };
 
-enum class PageItemKind { Text, Line, Picture };
+enum class PageItemKind : quint8 { Text, Line, Picture };
 
+// One thing printed. Kept small, without anything of its own to allocate or free: a long
+// report holds hundreds of thousands of them.
 struct PageItem
 {
     PageItemKind kind = PageItemKind::Text;
     BandKind band = BandKind::Detail;
     int groupLevel = 0;
     int row = -1;                  // 0-based source row the item was evaluated for; -1: none
-    QString name;                  // the definition object's name; "" for generated items
-    QRect box;                     // texts and pictures, page coordinates in layout units
-    QLine line;                    // lines, page coordinates in layout units
-    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int name = -1;                 // the definition object's name in PageModel::names; -1: none
     int font = 0;                  // index into PageModel::fonts
+    // Texts and pictures, page coordinates in layout units; a line runs from its top-left to
+    // its bottom-right corner as stored (see line()).
+    QRect box;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     // The text shown, or the picture's file name: a stretch of the page's text block, read
     // through Page::text().
-    qsizetype textStart = 0;
-    qsizetype textLength = 0;
+    int textStart = 0;
+    int textLength = 0;
+
+    // A line's end points, page coordinates in layout units; kept in `box` as given, in any order.
+    QLine line() const { return QLine(box.topLeft(), box.bottomRight()); }
+    void setLine(const QLine &line) { box = QRect(line.p1(), line.p2()); }
 };
 
 struct Page
@@ -82,11 +89,15 @@ struct PageModel
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QSize size;                    // the oriented paper in layout units
     std::vector<FontSpec> fonts;   // at least one: the report's font
+    std::vector<QString> names;    // the definition objects' names the items carry
     std::vector<Page> pages;
     // Expressions that did not parse or objects that could not be shown; the rest still prints.
     QStringList problems;
 
     int addFont(const FontSpec &font); // index of an equal font, or of the one added
+    int addName(const QString &name);  // index of an equal name, or of the one added
+    // The name of the definition object an item shows; "" for generated items.
+    QString nameOf(const PageItem &item) const;
     // The texts of a page in painting order (optionally of one band only); empty for a bad page.
     QStringList texts(int page) const;
     QStringList texts(int page, BandKind band) const;

@@ -46,3 +46,30 @@ TEST(PageModelPage, TextsListsTheTextItemsOfAPageAndOfOneBand)
     EXPECT_TRUE(model.texts(1).isEmpty());
     EXPECT_TRUE(model.texts(-1, BandKind::Header).isEmpty());
 }
+
+// A line is kept in its item's box corners: whichever way it runs, it reads back as given.
+TEST(PageModelPage, ALineReadsBackItsEndsWhicheverWayItRuns)
+{
+    const QLine lines[] = {QLine(10, 20, 300, 20), QLine(300, 20, 10, 20), QLine(50, 400, 50, 100),
+                           QLine(7, 7, 7, 7), QLine(-5, 90, 40, -3)};
+    for (const QLine &line : lines) {
+        PageItem item;
+        item.kind = PageItemKind::Line;
+        item.setLine(line);
+        EXPECT_EQ(item.line(), line);
+    }
+}
+
+TEST(PageModelPage, ItemsCarryTheirObjectsNamesOnceInTheModel)
+{
+    PageModel model;
+    PageItem code;
+    code.name = model.addName(u"s_code"_s);
+    PageItem again;
+    again.name = model.addName(u"s_code"_s);
+    PageItem generated;
+    EXPECT_EQ(code.name, again.name);
+    EXPECT_EQ(model.names.size(), 1u);
+    EXPECT_EQ(model.nameOf(again), u"s_code"_s);
+    EXPECT_EQ(model.nameOf(generated), QString());
+}

@@ -71,10 +71,11 @@ void PagePainter::paint(QPainter &painter, const PageModel &model, int index, do
             }
             painter.drawText(rect(item.box), int(item.alignment), page.text(item).toString());
             break;
-        case PageItemKind::Line:
-            painter.drawLine(
-                QLineF(item.line.x1() * sx, item.line.y1() * sy, item.line.x2() * sx, item.line.y2() * sy));
+        case PageItemKind::Line: {
+            const QLine line = item.line();
+            painter.drawLine(QLineF(line.x1() * sx, line.y1() * sy, line.x2() * sx, line.y2() * sy));
             break;
+        }
         case PageItemKind::Picture: {
             const QString file = page.text(item).toString();
             auto it = images.find(file);

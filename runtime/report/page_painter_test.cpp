@@ -168,7 +168,7 @@ TEST(PagePainter, MapsLayoutUnitsThroughTheDeviceResolution)
     PageItem line;
     line.kind = PageItemKind::Line;
     const int y = int(unitsPerInchY()); // one inch down
-    line.line = QLine(0, y, model.size.width(), y);
+    line.setLine(QLine(0, y, model.size.width(), y));
     page.add(line);
     model.pages.push_back(page);
 

@@ -19,10 +19,10 @@ ReportOptions fixedClock()
     return options;
 }
 
-const PageItem *findItem(const Page &page, const QString &name, int row = -2)
+const PageItem *findItem(const PageModel &model, const Page &page, const QString &name, int row = -2)
 {
     for (const PageItem &item : page.items) {
-        if (item.name == name && (row == -2 || item.row == row))
+        if (model.nameOf(item) == name && (row == -2 || item.row == row))
             return &item;
     }
     return nullptr;
@@ -99,13 +99,13 @@ TEST_F(SalesReport, HeaderShowsThePagesFirstRowAndTrailerTheGroupsLastRow)
     for (const Page &page : model.pages) {
         const PageItem *first = nullptr;
         for (const PageItem &item : page.items) {
-            if (item.band == BandKind::Detail && item.name == u"s_tran_no"_s) {
+            if (item.band == BandKind::Detail && model.nameOf(item) == u"s_tran_no"_s) {
                 first = &item;
                 break;
             }
         }
         ASSERT_NE(first, nullptr);
-        const PageItem *header = findItem(page, u"f_first_tran"_s);
+        const PageItem *header = findItem(model, page, u"f_first_tran"_s);
         ASSERT_NE(header, nullptr);
         EXPECT_EQ(page.text(*header), page.text(*first));
         EXPECT_EQ(header->row, first->row);
@@ -113,7 +113,7 @@ TEST_F(SalesReport, HeaderShowsThePagesFirstRowAndTrailerTheGroupsLastRow)
     QStringList trailers;
     for (const Page &page : model.pages) {
         for (const PageItem &item : page.items) {
-            if (item.name == u"f_last_tran"_s)
+            if (model.nameOf(item) == u"f_last_tran"_s)
                 trailers << page.text(item).toString();
         }
     }
@@ -168,9 +168,9 @@ TEST(ReportLayout, RunningBalanceAddsRowByRowAndHidesZeroQuantities)
                                {3, nullptr, "5.00", "40.00"}};
     for (const Expect &e : expected) {
         SCOPED_TRACE(e.row);
-        const PageItem *in = findItem(page, u"d_in"_s, e.row);
-        const PageItem *out = findItem(page, u"d_out"_s, e.row);
-        const PageItem *balance = findItem(page, u"compute_5"_s, e.row);
+        const PageItem *in = findItem(model, page, u"d_in"_s, e.row);
+        const PageItem *out = findItem(model, page, u"d_out"_s, e.row);
+        const PageItem *balance = findItem(model, page, u"compute_5"_s, e.row);
         ASSERT_EQ(in != nullptr, e.in != nullptr);
         ASSERT_EQ(out != nullptr, e.out != nullptr);
         if (in) {
@@ -228,11 +228,11 @@ TEST_P(Suppression, LeavesOutValuesRepeatedFromTheRowAboveOnTheSamePage)
     int amounts = 0;
     for (const Page &page : model.pages) {
         for (const PageItem &item : page.items) {
-            if (item.name == u"s_type"_s)
+            if (model.nameOf(item) == u"s_type"_s)
                 typeRows.push_back(item.row);
-            else if (item.name == u"s_code"_s)
+            else if (model.nameOf(item) == u"s_code"_s)
                 codeRows.push_back(item.row);
-            else if (item.name == u"d_amount"_s)
+            else if (model.nameOf(item) == u"d_amount"_s)
                 ++amounts;
         }
     }
