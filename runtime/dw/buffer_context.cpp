@@ -50,6 +50,13 @@ std::optional<Value> BufferContext::itemByNumber(int row, int columnNumber) cons
     return m_rows[size_t(row)].value(size_t(columnNumber - 1));
 }
 
+const Value *BufferContext::storedItem(int row, int columnNumber) const
+{
+    if (columnNumber < 1 || columnNumber > int(m_store.definition().columns.size()) || row < 0 || row >= rowCount())
+        return nullptr;
+    return &m_rows[size_t(row)].value(size_t(columnNumber - 1));
+}
+
 std::optional<Value> BufferContext::argument(const QString &name) const
 {
     const Definition &def = m_store.definition();

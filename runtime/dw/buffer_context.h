@@ -20,6 +20,7 @@ public:
     int rowCount() const override;
     std::optional<Value> item(int row, const QString &name) const override;
     std::optional<Value> itemByNumber(int row, int columnNumber) const override;
+    const Value *storedItem(int row, int columnNumber) const override;
     std::optional<Value> argument(const QString &name) const override;
     std::pair<int, int> groupRange(int level, int row) const override;
     quint64 generation() const override;

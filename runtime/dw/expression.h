@@ -53,6 +53,10 @@ public:
     virtual std::optional<Value> item(int row, const QString &name) const = 0;
     // Column number n (1-based, as #n) of `row`; nullopt when out of range.
     virtual std::optional<Value> itemByNumber(int row, int columnNumber) const = 0;
+    // The value itemByNumber() gives, read where the context keeps it, valid until the rows
+    // change; nullptr where it keeps none (then itemByNumber() is the way). Reading in place
+    // spares a copy, and the text's shared count a write, for every cell a report shows.
+    virtual const Value *storedItem(int /*row*/, int /*columnNumber*/) const { return nullptr; }
     // A retrieval argument by name; nullopt when none.
     virtual std::optional<Value> argument(const QString &) const { return std::nullopt; }
     // First and last row (inclusive) of the level-`level` group holding `row` (level 1 = outermost).

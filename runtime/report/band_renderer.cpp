@@ -173,7 +173,11 @@ bool BandRenderer::isVisible(const Property &p, int row) const
 void BandRenderer::appendColumnText(QString &out, int column, int row) const
 {
     const ColumnDef &c = m_def.columns[size_t(column)];
-    const Value v = m_ctx.itemByNumber(row, column + 1).value_or(Value());
+    std::optional<Value> copied;
+    const Value *stored = m_ctx.storedItem(row, column + 1);
+    if (!stored)
+        stored = &copied.emplace(m_ctx.itemByNumber(row, column + 1).value_or(Value()));
+    const Value &v = *stored;
     if (!c.edit.codeTable.empty() && !v.isNull()) {
         const QString data = v.toString();
         for (const CodeTableEntry &entry : c.edit.codeTable) {

@@ -22,6 +22,7 @@ public:
     int rowCount() const override { return m_rows ? int(m_rows->size()) : 0; }
     std::optional<Value> item(int row, const QString &name) const override { return m_base.item(map(row), name); }
     std::optional<Value> itemByNumber(int row, int n) const override { return m_base.itemByNumber(map(row), n); }
+    const Value *storedItem(int row, int n) const override { return m_base.storedItem(map(row), n); }
     std::optional<Value> argument(const QString &name) const override { return m_base.argument(name); }
     int page() const override { return m_base.page(); }
     int pageCount() const override { return m_base.pageCount(); }

@@ -109,6 +109,13 @@ std::optional<Value> ReportContext::itemByNumber(int row, int columnNumber) cons
     return m_source.itemByNumber(row, columnNumber);
 }
 
+const Value *ReportContext::storedItem(int row, int columnNumber) const
+{
+    if (columnNumber < 1 || columnNumber > int(m_def.columns.size()))
+        return nullptr;
+    return m_source.storedItem(row, columnNumber);
+}
+
 std::optional<Value> ReportContext::argument(const QString &name) const
 {
     return m_source.argument(name);
@@ -123,29 +130,42 @@ void ReportContext::findGroups()
     m_groupStarts.assign(size_t(levels), {});
     if (levels == 0 || n == 0)
         return;
-    std::vector<std::vector<const Expression *>> keys(static_cast<size_t>(levels));
+    // A key that is a plain column is compared where the rows keep it, without a copy.
+    struct Key
+    {
+        const Expression *expression = nullptr;
+        int column = 0; // 1-based; 0: evaluated
+        Value previous; // an evaluated key's value on the row before
+    };
+    std::vector<std::vector<Key>> keys(static_cast<size_t>(levels));
     for (int l = 0; l < levels; ++l) {
-        for (const QString &text : m_def.groups[size_t(l)].by)
-            keys[size_t(l)].push_back(expression(text));
+        for (const QString &text : m_def.groups[size_t(l)].by) {
+            Key key;
+            key.expression = expression(text);
+            const std::optional<int> slot = nameOf(text.trimmed());
+            if (slot && *slot < 0 && storedItem(0, -*slot))
+                key.column = -*slot;
+            keys[size_t(l)].push_back(std::move(key));
+        }
     }
-    std::vector<Value> previous;
-    std::vector<Value> current;
     for (int r = 0; r < n; ++r) {
-        current.clear();
         int level = r == 0 ? 1 : levels + 1;
-        size_t k = 0;
         for (int l = 0; l < levels; ++l) {
-            for (const Expression *e : keys[size_t(l)]) {
-                current.push_back(e ? e->evaluate(*this, r) : Value());
-                if (level > levels && !current.back().identical(previous[k]))
+            for (Key &key : keys[size_t(l)]) {
+                if (key.column > 0) {
+                    if (level > levels && !storedItem(r, key.column)->identical(*storedItem(r - 1, key.column)))
+                        level = l + 1;
+                    continue;
+                }
+                Value current = key.expression ? key.expression->evaluate(*this, r) : Value();
+                if (level > levels && !current.identical(key.previous))
                     level = l + 1;
-                ++k;
+                key.previous = std::move(current);
             }
         }
         m_breakLevel[size_t(r)] = level;
         for (int l = level; l <= levels; ++l)
             m_groupStarts[size_t(l - 1)].push_back(r);
-        std::swap(previous, current);
     }
 }
 

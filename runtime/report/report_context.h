@@ -23,6 +23,7 @@ public:
     int rowCount() const override;
     std::optional<Value> item(int row, const QString &name) const override;
     std::optional<Value> itemByNumber(int row, int columnNumber) const override;
+    const Value *storedItem(int row, int columnNumber) const override;
     std::optional<Value> argument(const QString &name) const override;
     std::pair<int, int> groupRange(int level, int row) const override;
     std::pair<int, int> pageRange(int row) const override;

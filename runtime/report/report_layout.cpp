@@ -161,6 +161,10 @@ PageModel ReportLayout::layout() const
         for (const Slot &slot : p.placed)
             most += renderer.mostItems(slot.band, slot.level);
         page.items.reserve(most);
+        // Pages of one report hold about as much text each: room for a little more than the
+        // last one's saves growing the block step by step and most of the room left over.
+        if (i > 0)
+            page.textBlock.reserve(model.pages[i - 1].textBlock.size() * 9 / 8 + 16);
         page.number = numbers[i].first;
         page.count = numbers[i].second;
         ctx.setPage(page.number, page.count);
@@ -173,6 +177,7 @@ PageModel ReportLayout::layout() const
         for (const Slot &slot : p.placed)
             renderer.render(slot.band, slot.level, slot.row, {left, slot.y}, page);
         renderer.render(BandKind::Footer, 0, footerRow, {left, bodyBottom}, page);
+        page.textBlock.squeeze();
         previousRow = footerRow;
     }
     model.problems << ctx.problems();
