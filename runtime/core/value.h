@@ -89,6 +89,13 @@ public:
     // Same type, same nullness and same value (nulls are identical here): for change detection.
     bool identical(const Value &o) const;
 
+    // The text of a string value where it is kept, without a copy (so without touching the
+    // text's shared count); empty for a null or another type. Valid while the value is unchanged.
+    QStringView stringView() const
+    {
+        return type() == ValueType::String && !m_null ? textView() : QStringView();
+    }
+
 private:
     using TextBlock = QTypedArrayData<char16_t>;
 

@@ -152,6 +152,29 @@ TEST(DataStore, GroupsAndSelfReferenceInComputedFields)
     EXPECT_TRUE(s.getItemValue(1, "f_loop_a").isNull()) << "a field that reads itself gives null";
 }
 
+// Stored cells are read in place: the same values itemByNumber copies, current after a change,
+// and nothing outside the rows and columns.
+TEST(DataStore, ContextReadsStoredCellsInPlace)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    fill(s, {{u"x"_s, "a", 1}, {u"y"_s, "b", 2}});
+    const ExpressionContext &ctx = s.context();
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 1; column <= 3; ++column) {
+            const Value *stored = ctx.storedItem(row, column);
+            ASSERT_NE(stored, nullptr) << row << ", " << column;
+            EXPECT_TRUE(stored->identical(*ctx.itemByNumber(row, column))) << row << ", " << column;
+        }
+    }
+    ASSERT_EQ(s.setItem(2, "s_group", u"c"_s), 1);
+    EXPECT_EQ(ctx.storedItem(1, 2)->toString(), u"c"_s);
+    EXPECT_EQ(ctx.storedItem(1, 2)->stringView(), u"c");
+    EXPECT_TRUE(ctx.storedItem(1, 3)->stringView().isEmpty()) << "a number has no text to view";
+    for (const auto &[row, column] : {std::pair{-1, 1}, {2, 1}, {0, 0}, {0, 4}})
+        EXPECT_EQ(ctx.storedItem(row, column), nullptr) << row << ", " << column;
+}
+
 TEST(DataStore, InsertAndDeleteKeepTheCurrentRowInRange)
 {
     DataStore s;

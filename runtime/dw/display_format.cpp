@@ -569,49 +569,59 @@ void formatAsNumber(QString &out, const Decimal &number, const std::vector<Forma
     }
 }
 
-// Numbers, dates and times are put together at the end of `out`; any other value is shown as
-// a whole text, handed back so that a text shown as it stands is not copied.
-std::optional<QString> formatInto(QString &out, const Value &value, const QString &format)
+// How a value is shown: put together at the end of `out` (numbers, dates and times), as a
+// whole text handed back in `whole`, or as the text value itself, left to the caller so that
+// a text shown as it stands is neither copied nor counted once more.
+enum class Shown { Appended, Whole, OwnText };
+
+Shown formatInto(QString &out, QString &whole, const Value &value, const QString &format)
 {
     const std::vector<FormatSection> &sections = compiledFormat(format).sections;
-    if (value.isNull())
-        return sections.size() >= 4 ? sections[3].literal : QString();
+    if (value.isNull()) {
+        if (sections.size() >= 4)
+            whole = sections[3].literal;
+        return Shown::Whole;
+    }
     const FormatSection &first = sections[0];
-    if (first.general && sections.size() == 1)
-        return formatGeneral(value);
+    const bool text = value.type() == ValueType::String;
+    if (first.general && sections.size() == 1) {
+        if (text)
+            return Shown::OwnText;
+        whole = formatGeneral(value);
+        return Shown::Whole;
+    }
 
     switch (value.type()) {
     case ValueType::Decimal:
     case ValueType::Long:
         formatAsNumber(out, value.toDecimal(), sections);
-        return std::nullopt;
+        return Shown::Appended;
     case ValueType::Date:
     case ValueType::DateTime:
     case ValueType::Time:
         if (!first.dateParts)
-            return formatGeneral(value);
+            break;
         formatDateTime(out, *asWallClock(value), first);
-        return std::nullopt;
-    case ValueType::String: {
-        const QString text = value.toString();
+        return Shown::Appended;
+    case ValueType::String:
         if (first.numberPlaces) {
-            if (const std::optional<Decimal> number = Decimal::parse(text)) {
+            if (const std::optional<Decimal> number = Decimal::parse(value.toString())) {
                 formatAsNumber(out, *number, sections);
-                return std::nullopt;
+                return Shown::Appended;
             }
         }
         if (first.dateParts) {
             if (const std::optional<WallClock> at = asWallClock(value)) {
                 formatDateTime(out, *at, first);
-                return std::nullopt;
+                return Shown::Appended;
             }
         }
-        return text;
-    }
+        return Shown::OwnText;
     case ValueType::Boolean:
-        return formatGeneral(value);
+        break;
     }
-    return formatGeneral(value);
+    whole = formatGeneral(value);
+    return Shown::Whole;
 }
 
 } // namespace
@@ -619,15 +629,23 @@ std::optional<QString> formatInto(QString &out, const Value &value, const QStrin
 QString formatValue(const Value &value, const QString &format)
 {
     QString out;
-    if (std::optional<QString> whole = formatInto(out, value, format))
-        return std::move(*whole);
+    QString whole;
+    switch (formatInto(out, whole, value, format)) {
+    case Shown::Appended: return out;
+    case Shown::Whole: return whole;
+    case Shown::OwnText: return value.toString();
+    }
     return out;
 }
 
 void appendFormatted(QString &out, const Value &value, const QString &format)
 {
-    if (const std::optional<QString> whole = formatInto(out, value, format))
-        out += *whole;
+    QString whole;
+    switch (formatInto(out, whole, value, format)) {
+    case Shown::Appended: break;
+    case Shown::Whole: out += whole; break;
+    case Shown::OwnText: out += value.stringView(); break;
+    }
 }
 
 } // namespace rt

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 
 using rt::Decimal;
 using rt::Value;
@@ -31,6 +32,15 @@ TEST_P(DisplayFormat, FormatsValue)
 {
     const FormatCase &c = GetParam();
     EXPECT_EQ(rt::formatValue(c.value, QString::fromUtf8(c.format)).toStdString(), c.expected);
+}
+
+// Appending puts the same text after whatever the block already holds, leaving that alone.
+TEST_P(DisplayFormat, AppendsTheSameTextToABlock)
+{
+    const FormatCase &c = GetParam();
+    QString block = QStringLiteral("before|");
+    rt::appendFormatted(block, c.value, QString::fromUtf8(c.format));
+    EXPECT_EQ(block.toStdString(), std::string("before|") + c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, DisplayFormat, ::testing::Values(
@@ -109,6 +119,11 @@ INSTANTIATE_TEST_SUITE_P(General, DisplayFormat, ::testing::Values(
     FormatCase{Value("1234.5"), "#,##0.00", "1,234.50"},
     FormatCase{Value("abc"), "#,##0.00", "abc"},
     FormatCase{Value(QDate(2024, 1, 5)), "#####", "01/05/2024"},
-    FormatCase{dec("12.5"), "mm/dd/yyyy", "12.5"}));
+    FormatCase{dec("12.5"), "mm/dd/yyyy", "12.5"},
+    FormatCase{Value("T0000042"), "", "T0000042"},
+    FormatCase{Value("Grüße"), "[general]", "Grüße"},
+    FormatCase{Value("2024-01-05"), "mm/dd/yyyy", "01/05/2024"},
+    FormatCase{Value("next week"), "mm/dd/yyyy", "next week"},
+    FormatCase{Value::null(ValueType::String), "", ""}));
 
 } // namespace

@@ -245,6 +245,65 @@ INSTANTIATE_TEST_SUITE_P(ReportLayout, Suppression,
                          ::testing::Values(SuppressionCase{"one page", 70, {0, 3}, {0, 2, 3}},
                                            SuppressionCase{"two rows a page", 1500, {0, 2, 3, 4}, {0, 2, 3, 4}}));
 
+// ---- what a group breaks on ----
+
+struct GroupKeyCase
+{
+    const char *by;
+    std::vector<int> starts; // rows whose group header prints
+};
+
+void PrintTo(const GroupKeyCase &c, std::ostream *os)
+{
+    *os << "by " << c.by;
+}
+
+class GroupKey : public ::testing::TestWithParam<GroupKeyCase>
+{
+};
+
+// A plain column is compared where the rows keep it, anything else is evaluated: both break
+// exactly where the key's value changes (texts with case, as the runtime's '=' does).
+TEST_P(GroupKey, BreaksWhereTheKeysValueChanges)
+{
+    const GroupKeyCase &c = GetParam();
+    const QByteArray json = QByteArray(R"j({
+  "presentation": "report", "external": true,
+  "columns": [
+    { "name": "s_code", "type": "char(5)", "x": 10, "y": 0, "width": 200, "height": 60 },
+    { "name": "d_amount", "type": "decimal", "x": 300, "y": 0, "width": 200, "height": 60 }
+  ],
+  "computes": [
+    { "name": "s_first", "expression": "left(s_code, 1)", "x": 600, "y": 0, "width": 200, "height": 60 },
+    { "name": "f_head", "expression": "'group'", "band": "groupHeader", "group": 1,
+      "x": 10, "y": 0, "width": 200, "height": 60 }
+  ],
+  "groups": [ { "by": "BY", "headerHeight": 70 } ],
+  "bands": { "detail": 70 }
+})j")
+                               .replace("BY", c.by);
+    const auto store = makeStore(json.constData(), "r_test_group_key.json",
+                                 {{"a1", dec("1")}, {"a1", dec("2")}, {"A1", dec("3")}, {"a2", dec("4")},
+                                  {"b2", dec("5")}, {Value::null(ValueType::String), dec("6")},
+                                  {Value::null(ValueType::String), dec("7")}});
+    const PageModel model = ReportLayout::layout(*store);
+    std::vector<int> starts;
+    for (const Page &page : model.pages) {
+        for (const PageItem &item : page.items) {
+            if (model.nameOf(item) == u"f_head"_s)
+                starts.push_back(item.row);
+        }
+    }
+    EXPECT_EQ(starts, c.starts);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportLayout, GroupKey,
+                         ::testing::Values(GroupKeyCase{"s_code", {0, 2, 3, 4, 5}},
+                                           GroupKeyCase{" S_Code ", {0, 2, 3, 4, 5}},
+                                           GroupKeyCase{"upper(s_code)", {0, 3, 4, 5}},
+                                           GroupKeyCase{"s_first", {0, 2, 3, 4, 5}},
+                                           GroupKeyCase{"#1", {0, 2, 3, 4, 5}}));
+
 // ---- groups that start pages ----
 
 TEST(ReportLayout, GroupsOnNewPagesRestartThePageNumbers)
