@@ -53,6 +53,20 @@ public:
         }
     }
 
+    // A sum taken up where it stopped, and where it stopped.
+    void resume(const Decimal &sum, long long count, bool allLong)
+    {
+        m_sum = sum;
+        m_count = count;
+        m_allLong = allLong;
+    }
+    void keep(Decimal &sum, long long &count, bool &allLong) const
+    {
+        sum = m_sum;
+        count = m_count;
+        allLong = m_allLong;
+    }
+
     Value result() const
     {
         switch (m_kind) {
@@ -152,16 +166,33 @@ Value AggregateNode::total(const ExpressionContext &ctx, Range range) const
     return acc.result();
 }
 
-std::vector<Value> AggregateNode::runningTotals(const ExpressionContext &ctx, Range range) const
+// Running totals grow only as far as they are asked for: a report asks row after row, so each
+// row is added while it is at hand rather than in a pass over all of them before the first.
+// The totals are taken out of the slot while the argument is evaluated (it may ask here again).
+Value AggregateNode::runningTotal(const ExpressionContext &ctx, Range range, size_t at) const
 {
-    std::vector<Value> totals;
-    totals.reserve(static_cast<size_t>(range.second - range.first + 1));
-    Accumulator acc(AggregateKind::Sum);
-    for (int r = range.first; r <= range.second; ++r) {
-        acc.add(m_argument->evaluate(ctx, r));
-        totals.push_back(acc.result());
+    Running run;
+    {
+        Running &kept = slotFor(ctx).running[range];
+        if (at < kept.totals.size())
+            return kept.totals[at];
+        run = std::move(kept);
+        kept = Running();
     }
-    return totals;
+    if (run.totals.empty())
+        run.totals.reserve(static_cast<size_t>(range.second - range.first + 1));
+    Accumulator acc(AggregateKind::Sum);
+    acc.resume(run.sum, run.count, run.allLong);
+    for (size_t i = run.totals.size(); i <= at; ++i) {
+        acc.add(m_argument->evaluate(ctx, range.first + static_cast<int>(i)));
+        run.totals.push_back(acc.result());
+    }
+    acc.keep(run.sum, run.count, run.allLong);
+    const Value result = run.totals[at];
+    Running &kept = slotFor(ctx).running[range];
+    if (kept.totals.size() < run.totals.size())
+        kept = std::move(run);
+    return result;
 }
 
 // The argument is evaluated before the slot is looked up again: it may evaluate other
@@ -174,16 +205,7 @@ Value AggregateNode::evaluate(const ExpressionContext &ctx, int row) const
     if (m_kind == AggregateKind::CumulativeSum) {
         if (row < range->first || row > range->second)
             return Value::null(ValueType::Decimal);
-        const size_t at = static_cast<size_t>(row - range->first);
-        {
-            const Slot &slot = slotFor(ctx);
-            if (auto it = slot.running.find(*range); it != slot.running.end())
-                return it->second[at];
-        }
-        std::vector<Value> totals = runningTotals(ctx, *range);
-        const Value result = totals[at];
-        slotFor(ctx).running.insert_or_assign(*range, std::move(totals));
-        return result;
+        return runningTotal(ctx, *range, static_cast<size_t>(row - range->first));
     }
     {
         const Slot &slot = slotFor(ctx);

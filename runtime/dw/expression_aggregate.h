@@ -26,6 +26,15 @@ public:
 private:
     using Range = std::pair<int, int>; // first and last row, inclusive
 
+    // A range's running totals as far as they were asked for, and the sum they reached.
+    struct Running
+    {
+        std::vector<Value> totals; // of the range's first rows
+        Decimal sum;
+        long long count = 0;
+        bool allLong = true;
+    };
+
     struct Slot
     {
         quint64 contextId = 0;
@@ -33,12 +42,12 @@ private:
         int rowCount = 0;
         quint64 lastUse = 0;
         std::map<Range, Value> totals;
-        std::map<Range, std::vector<Value>> running;
+        std::map<Range, Running> running;
     };
 
     std::optional<Range> scopeRange(const ExpressionContext &ctx, int row) const;
     Value total(const ExpressionContext &ctx, Range range) const;
-    std::vector<Value> runningTotals(const ExpressionContext &ctx, Range range) const;
+    Value runningTotal(const ExpressionContext &ctx, Range range, size_t at) const;
     Slot &slotFor(const ExpressionContext &ctx) const;
 
     AggregateKind m_kind;

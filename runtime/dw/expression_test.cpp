@@ -350,6 +350,23 @@ TEST(ExpressionAggregates, EvaluatingAtEveryRowReadsEachRowOnce)
     }
 }
 
+// A running total is added up only as far as a row asks, so a report printing row after row
+// adds each row as it prints it; earlier rows are read back, later ones added on.
+TEST(ExpressionAggregates, RunningTotalsGrowAsFarAsAskedReadingEachRowOnce)
+{
+    TableContext table = sampleTable();
+    const std::optional<Expression> running = Expression::parse(QStringLiteral("cumulativeSum(n_count for all)"));
+    ASSERT_TRUE(running);
+    table.reads = 0;
+    EXPECT_TRUE(sameValue(running->evaluate(table, 1), Value(7)));
+    EXPECT_EQ(table.reads, 2) << "rows 0 and 1 only";
+    EXPECT_TRUE(sameValue(running->evaluate(table, 0), Value(3)));
+    EXPECT_TRUE(sameValue(running->evaluate(table, 4), Value(15)));
+    EXPECT_TRUE(sameValue(running->evaluate(table, 3), Value(14)));
+    EXPECT_TRUE(sameValue(running->evaluate(table, 2), Value(7)));
+    EXPECT_EQ(table.reads, 5) << "every row read once";
+}
+
 TEST(ExpressionAggregates, NewGenerationRecomputes)
 {
     TableContext table = sampleTable();
