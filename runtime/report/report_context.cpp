@@ -6,6 +6,16 @@ namespace rt {
 
 namespace {
 
+// A pass over many rows meets each row's texts scattered over the heap; asking for them some
+// rows ahead lets the processor fetch them while it works on the rows before.
+void prefetchText(const Value *v)
+{
+    if (!v)
+        return;
+    if (const QStringView text = v->stringView(); !text.isEmpty())
+        __builtin_prefetch(text.data());
+}
+
 std::pair<int, int> rangeAround(const std::vector<int> &starts, int row, int rowCount)
 {
     if (starts.empty() || row < 0 || row >= rowCount)
@@ -149,6 +159,14 @@ void ReportContext::findGroups()
         }
     }
     for (int r = 0; r < n; ++r) {
+        if (r + TextsAhead < n) {
+            for (const std::vector<Key> &level : keys) {
+                for (const Key &key : level) {
+                    if (key.column > 0)
+                        prefetchText(storedItem(r + TextsAhead, key.column));
+                }
+            }
+        }
         int level = r == 0 ? 1 : levels + 1;
         for (int l = 0; l < levels; ++l) {
             for (Key &key : keys[size_t(l)]) {
@@ -167,6 +185,14 @@ void ReportContext::findGroups()
         for (int l = level; l <= levels; ++l)
             m_groupStarts[size_t(l - 1)].push_back(r);
     }
+}
+
+void ReportContext::prefetchTexts(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return;
+    for (int column = 1; column <= int(m_def.columns.size()); ++column)
+        prefetchText(storedItem(row, column));
 }
 
 int ReportContext::breakLevel(int row) const

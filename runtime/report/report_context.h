@@ -38,6 +38,10 @@ public:
     int breakLevel(int row) const;
     bool startsGroup(int level, int row) const { return breakLevel(row) <= level; }
     bool endsGroup(int level, int row) const;
+    // Asks the processor for the texts of `row` (scattered over the heap) some rows before a
+    // pass over the rows reaches it, TextsAhead rows being enough to hide the wait.
+    void prefetchTexts(int row) const;
+    static constexpr int TextsAhead = 8;
 
     // The page being printed, as page() and pageCount() report it.
     void setPage(int number, int count);

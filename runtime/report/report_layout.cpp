@@ -174,8 +174,11 @@ PageModel ReportLayout::layout() const
                                                   : previousRow;
         const int footerRow = p.lastDetail >= 0 ? p.lastDetail : !p.placed.empty() ? p.placed.back().row : headerRow;
         renderer.render(BandKind::Header, 0, headerRow, {left, frame.content.top()}, page);
-        for (const Slot &slot : p.placed)
+        for (const Slot &slot : p.placed) {
+            if (slot.band == BandKind::Detail)
+                ctx.prefetchTexts(slot.row + ReportContext::TextsAhead);
             renderer.render(slot.band, slot.level, slot.row, {left, slot.y}, page);
+        }
         renderer.render(BandKind::Footer, 0, footerRow, {left, bodyBottom}, page);
         page.textBlock.squeeze();
         previousRow = footerRow;
