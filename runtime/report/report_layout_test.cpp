@@ -19,6 +19,19 @@ ReportOptions fixedClock()
     return options;
 }
 
+// The rows the items of one object were printed for, page after page.
+std::vector<int> rowsShowing(const PageModel &model, const QString &name)
+{
+    std::vector<int> rows;
+    for (const Page &page : model.pages) {
+        for (const PageItem &item : page.items) {
+            if (model.nameOf(item) == name)
+                rows.push_back(item.row);
+        }
+    }
+    return rows;
+}
+
 const PageItem *findItem(const PageModel &model, const Page &page, const QString &name, int row = -2)
 {
     for (const PageItem &item : page.items) {
@@ -223,22 +236,9 @@ TEST_P(Suppression, LeavesOutValuesRepeatedFromTheRowAboveOnTheSamePage)
                                  {{"A", "X1", dec("1")}, {"A", "X1", dec("2")}, {"A", "X2", dec("3")},
                                   {"B", "X2", dec("4")}, {"B", "X2", dec("5")}});
     const PageModel model = ReportLayout::layout(*store);
-    std::vector<int> typeRows;
-    std::vector<int> codeRows;
-    int amounts = 0;
-    for (const Page &page : model.pages) {
-        for (const PageItem &item : page.items) {
-            if (model.nameOf(item) == u"s_type"_s)
-                typeRows.push_back(item.row);
-            else if (model.nameOf(item) == u"s_code"_s)
-                codeRows.push_back(item.row);
-            else if (model.nameOf(item) == u"d_amount"_s)
-                ++amounts;
-        }
-    }
-    EXPECT_EQ(typeRows, c.typeRows);
-    EXPECT_EQ(codeRows, c.codeRows);
-    EXPECT_EQ(amounts, 5) << "columns not listed always print";
+    EXPECT_EQ(rowsShowing(model, u"s_type"_s), c.typeRows);
+    EXPECT_EQ(rowsShowing(model, u"s_code"_s), c.codeRows);
+    EXPECT_EQ(rowsShowing(model, u"d_amount"_s).size(), 5u) << "columns not listed always print";
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportLayout, Suppression,
@@ -286,15 +286,7 @@ TEST_P(GroupKey, BreaksWhereTheKeysValueChanges)
                                  {{"a1", dec("1")}, {"a1", dec("2")}, {"A1", dec("3")}, {"a2", dec("4")},
                                   {"b2", dec("5")}, {Value::null(ValueType::String), dec("6")},
                                   {Value::null(ValueType::String), dec("7")}});
-    const PageModel model = ReportLayout::layout(*store);
-    std::vector<int> starts;
-    for (const Page &page : model.pages) {
-        for (const PageItem &item : page.items) {
-            if (model.nameOf(item) == u"f_head"_s)
-                starts.push_back(item.row);
-        }
-    }
-    EXPECT_EQ(starts, c.starts);
+    EXPECT_EQ(rowsShowing(ReportLayout::layout(*store), u"f_head"_s), c.starts);
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportLayout, GroupKey,
