@@ -76,9 +76,9 @@ struct Page
     PageItem &addWritten(const PageItem &item, Write &&write)
     {
         PageItem &added = items.emplace_back(item);
-        added.textStart = textBlock.size();
+        added.textStart = int(textBlock.size());
         write(textBlock);
-        added.textLength = textBlock.size() - added.textStart;
+        added.textLength = int(textBlock.size()) - added.textStart;
         return added;
     }
 };
