@@ -222,18 +222,7 @@ void w_m_beg_inv::undoPosting(const std::vector<int> &closedRows)
     dw_inv->Reset();
 }
 
-long w_m_beg_inv::closequery()
+bool w_m_beg_inv::uf_save_before_close()
 {
-    a_w::closequery();
-    dw_1->AcceptText();
-    if (dw_1->store().modifiedCount() < 1 && dw_1->store().deletedCount() < 1)
-        return 0;
-    switch (window::askCoded(u"SYS0000002"_s, 2)) {
-    case 1:
-        return uf_save() == 1 ? 0 : 1;
-    case 2:
-        return 0;
-    default:
-        return 1;
-    }
+    return uf_save() == 1;
 }

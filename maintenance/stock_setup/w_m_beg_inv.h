@@ -44,8 +44,6 @@ public:
     long ue_post_form() override;
     Q_INVOKABLE virtual long ue_button_clicked(const QString &a_s_button_name);
     void uf_configure_menu() override;
-    // The close question saves through the same linked save as Save and Post Form.
-    long closequery() override;
 
     // The grid's scripts.
     virtual long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
@@ -57,6 +55,10 @@ public:
 
     // The linked save of lines and layers; 1 saved, -1 failed (rolled back).
     int uf_save();
+
+protected:
+    // The close question saves through the same linked save as Save and Post Form.
+    bool uf_save_before_close() override;
 
 private:
     void wireControlScripts();

@@ -1,5 +1,6 @@
 // Picking the purchase order into a delivery, and the key maps of the header and the lines.
 #include "transaction/deliveries/delivery_form_test_fixture.h"
+#include "testing/event_recorder.h"
 
 #include "core/ini_file.h"
 #include "core/key_codes.h"
@@ -209,17 +210,8 @@ protected:
     // The window's commands record that they were sent instead of acting.
     void recordCommands()
     {
-        for (const char *event : {"ue_update", "ue_new_form", "ue_post_form", "ue_browse", "ue_print"}) {
-            const QString name = QString::fromLatin1(event);
-            rt::setScript(sheet, event, [this, name](const rt::EventArgs &) -> long {
-                sent << name;
-                return 0;
-            });
-        }
-        rt::setScript(sheet, "ue_button_clicked", [this](const rt::EventArgs &args) -> long {
-            sent << u"ue_button_clicked "_s + args.value(0).toString();
-            return 0;
-        });
+        rt::testing::recordEvents(
+            sheet, {"ue_update", "ue_new_form", "ue_post_form", "ue_browse", "ue_print", "ue_button_clicked"}, sent);
     }
     QStringList sent;
 };

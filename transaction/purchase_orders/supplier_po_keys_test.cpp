@@ -1,6 +1,7 @@
 // The key maps of the purchase order's header and lines: which command each key sends, in
 // which column and for which status, and the field moves of Enter and Tab.
 #include "transaction/purchase_orders/supplier_po_test_fixture.h"
+#include "testing/event_recorder.h"
 
 #include "core/key_codes.h"
 
@@ -27,17 +28,8 @@ protected:
     // The window's commands record that they were sent instead of acting.
     void recordCommands()
     {
-        for (const char *event : {"ue_update", "ue_new_form", "ue_post_form", "ue_browse", "ue_print"}) {
-            const QString name = QString::fromLatin1(event);
-            rt::setScript(sheet, event, [this, name](const rt::EventArgs &) -> long {
-                sent << name;
-                return 0;
-            });
-        }
-        rt::setScript(sheet, "ue_button_clicked", [this](const rt::EventArgs &args) -> long {
-            sent << u"ue_button_clicked "_s + args.value(0).toString();
-            return 0;
-        });
+        rt::testing::recordEvents(
+            sheet, {"ue_update", "ue_new_form", "ue_post_form", "ue_browse", "ue_print", "ue_button_clicked"}, sent);
     }
     QStringList sent;
 };

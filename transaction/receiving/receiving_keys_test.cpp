@@ -1,4 +1,5 @@
 #include "transaction/receiving/receiving_test_fixture.h"
+#include "testing/event_recorder.h"
 
 #include <ostream>
 
@@ -12,18 +13,10 @@ class ReceivingKeys : public ReceivingFixture
 protected:
     void listen()
     {
-        for (const char *event : {"ue_browse", "ue_update", "ue_new_form", "ue_post_form", "ue_print",
-                                  "ue_system_close", "ue_insert"}) {
-            const QString name = QString::fromLatin1(event);
-            rt::setScript(sheet, event, [this, name](const rt::EventArgs &) {
-                heard << name;
-                return 0L;
-            });
-        }
-        rt::setScript(sheet, "ue_button_clicked", [this](const rt::EventArgs &args) {
-            heard << u"ue_button_clicked "_s + args.value(0).toString();
-            return 0L;
-        });
+        rt::testing::recordEvents(sheet,
+                                  {"ue_browse", "ue_update", "ue_new_form", "ue_post_form", "ue_print",
+                                   "ue_system_close", "ue_insert", "ue_button_clicked"},
+                                  heard);
     }
     QStringList press(uo_dw &control, const QString &column, Qt::Key key,
                       Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -5,8 +5,6 @@
 #include "dw/display_format.h"
 #include "ui/class_registry.h"
 #include "ui/help_viewer.h"
-#include "ui/menu.h"
-#include "ui/menu_item.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
@@ -16,6 +14,7 @@
 #include "utility/outside/str_pass.h"
 #include "utility/outside/uo_easy_bar.h"
 #include "window/sheet/sheet_control.h"
+#include "window/sheet/sheet_support.h"
 
 using namespace Qt::StringLiterals;
 
@@ -140,16 +139,6 @@ long w_time_tracking::ue_help()
 
 void w_time_tracking::uf_enable_menu_item(const QString &a_s_tag, bool a_b_value)
 {
-    const rt::Menu *bar = menu();
-    if (!bar || a_s_tag.isEmpty())
-        return;
-    for (rt::MenuItem *dropDown : bar->items()) {
-        for (rt::MenuItem *entry : dropDown->items()) {
-            if (entry->tag() != a_s_tag)
-                continue;
-            entry->setEnabled(a_b_value);
-            entry->setVisible(a_b_value);
-            entry->setToolbarItemVisible(a_b_value);
-        }
-    }
+    if (!a_s_tag.isEmpty())
+        window::showMenuItems(*this, a_s_tag, a_b_value);
 }

@@ -72,7 +72,6 @@ public:
     void uf_delete_null();
     // A closed entry is never deleted.
     long ue_delete_row() override;
-    long closequery() override;
 
     // Sells the current saved row through the service sales form and closes it.
     long ue_post_form() override;
@@ -93,6 +92,11 @@ public:
     virtual long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     virtual void dw_1_ue_after_item_changed();
     virtual int dw_1_ue_validate();
+
+protected:
+    // The close question's Yes is Save All; a save that failed keeps the sheet open with what
+    // it could not store.
+    bool uf_save_before_close() override;
 
 private:
     void wireGridScripts();

@@ -103,21 +103,8 @@ long w_time_tracking::ue_delete_row()
     return a_w_maintenance::ue_delete_row();
 }
 
-long w_time_tracking::closequery()
+bool w_time_tracking::uf_save_before_close()
 {
-    // Replaces the grid ancestor's: any unsaved change is asked about, and yes is Save All.
-    a_w::closequery();
-    dw_1->AcceptText();
-    if (dw_1->store().modifiedCount() < 1 && dw_1->store().deletedCount() < 1)
-        return 0;
-    switch (window::askCoded(u"SYS0000002"_s, 2)) {
-    case 1:
-        rt::triggerEvent(this, "ue_action_1");
-        // A save that failed keeps the sheet open with what it could not store.
-        return m_saveFailed ? 1 : 0;
-    case 2:
-        return 0;
-    default:
-        return 1;
-    }
+    rt::triggerEvent(this, "ue_action_1");
+    return !m_saveFailed;
 }

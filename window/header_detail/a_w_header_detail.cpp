@@ -168,18 +168,7 @@ void a_w_header_detail::uf_enable_form(bool) {}
 
 void a_w_header_detail::uf_enable_menu_item(const QString &a_s_tag, bool a_b_value)
 {
-    const rt::Menu *bar = menu();
-    if (!bar)
-        return;
-    for (rt::MenuItem *dropDown : bar->items()) {
-        for (rt::MenuItem *entry : dropDown->items()) {
-            if (entry->tag() != a_s_tag)
-                continue;
-            entry->setEnabled(a_b_value);
-            entry->setVisible(a_b_value);
-            entry->setToolbarItemVisible(a_b_value);
-        }
-    }
+    window::showMenuItems(*this, a_s_tag, a_b_value);
 }
 
 void a_w_header_detail::uf_set_document_state(DocumentState state)

@@ -101,12 +101,17 @@ long a_w_maintenance::closequery()
     switch (window::askCoded(u"SYS0000002"_s, 2)) {
     case 1:
         // Refused (a required value missing) or failed: the edits stay for the user to mend.
-        return dw_1->uf_update() == 1 ? 0 : 1;
+        return uf_save_before_close() ? 0 : 1;
     case 2:
         return 0;
     default:
         return 1;
     }
+}
+
+bool a_w_maintenance::uf_save_before_close()
+{
+    return dw_1->uf_update() == 1;
 }
 
 long a_w_maintenance::deactivate()

@@ -53,4 +53,9 @@ public:
     long ue_update() override;
     long ue_close() override;
     long ue_configure_menu() override;
+
+protected:
+    // The save the close question's Yes runs; true when it stored everything, so the sheet may
+    // close. The grid's own save here; a sheet that saves more replaces it.
+    virtual bool uf_save_before_close();
 };

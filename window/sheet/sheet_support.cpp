@@ -2,6 +2,8 @@
 
 #include "core/events.h"
 #include "gridex/control/uo_dw.h"
+#include "ui/menu.h"
+#include "ui/menu_item.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
 #include "ui/window.h"
@@ -35,6 +37,22 @@ void showRowArrow(uo_dw &control, const rt::Picture &arrow)
 {
     if (control.SetRowFocusIndicator(arrow.PictureName()) != 1)
         control.SetRowFocusIndicator(u"Hand!"_s);
+}
+
+void showMenuItems(rt::Window &sheet, const QString &tag, bool on)
+{
+    const rt::Menu *bar = sheet.menu();
+    if (!bar)
+        return;
+    for (rt::MenuItem *dropDown : bar->items()) {
+        for (rt::MenuItem *entry : dropDown->items()) {
+            if (entry->tag() != tag)
+                continue;
+            entry->setEnabled(on);
+            entry->setVisible(on);
+            entry->setToolbarItemVisible(on);
+        }
+    }
 }
 
 void tellFrameDeactivated(rt::Window &sheet)

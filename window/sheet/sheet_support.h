@@ -1,6 +1,6 @@
 #pragma once
 // What the grid, free-form and header/detail sheet ancestors share: the window colour on
-// their controls, the row arrow, the frame's deactivation call, coded questions, search
+// their controls, the row arrow, tagged menu entries, the frame's deactivation call, coded questions, search
 // clicks and the fitting of a data control to the sheet's size.
 #include <QList>
 #include <QString>
@@ -26,6 +26,10 @@ void paintSheet(const QList<uo_dw *> &controls, rt::GroupBox &box);
 // The picture of `arrow` marks the current row of `control`; where that picture cannot be read
 // the runtime's own pointer marks it, so the current row still shows.
 void showRowArrow(uo_dw &control, const rt::Picture &arrow);
+
+// Enables and shows, or disables and hides with their toolbar buttons, the entries of the
+// sheet's menu tagged `tag`.
+void showMenuItems(rt::Window &sheet, const QString &tag, bool on);
 
 // A sheet lost the activation: the frame's uf_disable_file_menu, when there is a frame.
 void tellFrameDeactivated(rt::Window &sheet);
