@@ -158,5 +158,33 @@ TEST_F(UoDwTest, TheFinalNumberIsDrawnWithTheSaveAndKeptOnceStored)
     EXPECT_EQ(gnv_misc->accepttext(lines), 1);
 }
 
+// A form that locked its code when it proposed a number makes it final in its save: every row
+// that lacks it gets it, and the number is stored with the lock given back when the save commits.
+TEST_F(UoDwTest, AGivenFinalNumberStampsTheDocumentAndFreesTheLock)
+{
+    uo_dw header(u"dw_2"_s);
+    uo_dw lines(u"dw_1"_s);
+    build(header, u"d_uo_dw_header"_s);
+    build(lines, u"d_uo_dw_lines"_s);
+    gs_user_name = u"ANN"_s;
+    ASSERT_EQ(gnv_misc->get_next_tran_no(u"REM"_s, true, false), u"REM0000001"_s);
+    header.InsertRow(0);
+    header.SetItem(1, "s_tran_no", u"REM0000001"_s);
+    for (int i = 1; i <= 2; ++i) {
+        lines.InsertRow(0);
+        lines.SetItem(i, "i_no", i);
+    }
+    lines.SetItem(1, "s_tran_no", u"REM0000001"_s); // line 2 was added without the number
+
+    EXPECT_EQ(gnv_misc->uf_give_final_number(header, lines, u"REM"_s, u"s_tran_no"_s), u"REM0000001"_s);
+    EXPECT_TRUE(sqlca.inTransaction()) << "the caller's save commits the number";
+    EXPECT_EQ(lines.GetItemString(2, "s_tran_no").toString(), u"REM0000001"_s);
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM transaction_parameter "
+                        u"WHERE s_form_name = 'REM' AND s_last_tran_no = 'REM0000001' AND c_locked = 'N'"_s),
+              1);
+    gs_user_name.clear();
+}
+
 } // namespace
 } // namespace uodwtest

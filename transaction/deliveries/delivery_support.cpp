@@ -28,30 +28,12 @@ rt::Decimal decimalOf(const rt::Value &v)
 
 bool giveFinalNumber(uo_dw &header, uo_dw &lines, const QString &formCode, QString &number)
 {
-    const auto refuse = [] {
-        sqlca.rollback();
+    // Every line carries the delivery's number, whichever way it was added.
+    const QString fresh = gnv_misc->uf_give_final_number(header, lines, formCode, u"s_tran_no"_s);
+    if (fresh.isEmpty()) {
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
-    };
-    if (sqlca.begin() != 0)
-        return refuse();
-    const QString fresh = gnv_misc->get_next_tran_no(formCode, true, false);
-    if (fresh.isEmpty())
-        return refuse();
-    const int head = header.GetRow();
-    const rt::Value current = header.GetItemString(head, u"s_tran_no"_s);
-    if (current.isNull() || current.toString() != fresh)
-        header.SetItem(head, u"s_tran_no"_s, fresh);
-    // Every line carries the delivery's number, whichever way it was added.
-    for (int row = 1; row <= lines.RowCount(); ++row) {
-        const rt::Value line = lines.GetItemString(row, u"s_tran_no"_s);
-        if (line.isNull() || line.toString() != fresh)
-            lines.SetItem(row, u"s_tran_no"_s, fresh);
     }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' WHERE s_form_name = ?"_s,
-                      {fresh, formCode})
-        != 0)
-        return refuse();
     number = fresh;
     return true;
 }

@@ -116,28 +116,11 @@ void w_issuance_entry::refreshAmounts()
 // being recorded.
 bool w_issuance_entry::giveFinalNumber()
 {
-    const auto refuse = [] {
-        sqlca.rollback();
+    const QString fresh = gnv_misc->uf_give_final_number(*dw_2, *dw_1, formCode(), u"s_tran_no"_s);
+    if (fresh.isEmpty()) {
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
-    };
-    if (sqlca.begin() != 0)
-        return refuse();
-    const QString fresh = gnv_misc->get_next_tran_no(formCode(), true, false);
-    if (fresh.isEmpty())
-        return refuse();
-    const int header = dw_2->GetRow();
-    const rt::Value proposed = dw_2->GetItemString(header, u"s_tran_no"_s);
-    if (proposed.isNull() || proposed.toString() != fresh) {
-        dw_2->SetItem(header, u"s_tran_no"_s, fresh);
-        for (int row = 1; row <= dw_1->RowCount(); ++row)
-            dw_1->SetItem(row, u"s_tran_no"_s, fresh);
     }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' "
-                      u"WHERE s_form_name = 'ISS'"_s,
-                      {fresh})
-        != 0)
-        return refuse();
     i_s_tran_no = fresh;
     i_b_send_update_message = true;
     return true;

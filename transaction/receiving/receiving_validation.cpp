@@ -100,28 +100,11 @@ bool w_receiving_entry::checkLines()
 // cannot be written (an error, or no "REM" row) stops the save.
 bool w_receiving_entry::giveFinalNumber()
 {
-    const auto refuse = [] {
-        sqlca.rollback();
+    const QString fresh = gnv_misc->uf_give_final_number(*dw_2, *dw_1, formCode(), u"s_tran_no"_s);
+    if (fresh.isEmpty()) {
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
-    };
-    if (sqlca.begin() != 0)
-        return refuse();
-    const QString fresh = gnv_misc->get_next_tran_no(formCode(), true, false);
-    if (fresh.isEmpty())
-        return refuse();
-    const int header = dw_2->GetRow();
-    const rt::Value current = dw_2->GetItemString(header, u"s_tran_no"_s);
-    if (current.isNull() || current.toString() != fresh) {
-        dw_2->SetItem(header, u"s_tran_no"_s, fresh);
-        for (int row = 1; row <= dw_1->RowCount(); ++row)
-            dw_1->SetItem(row, u"s_tran_no"_s, fresh);
     }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' "
-                      u"WHERE s_form_name = ?"_s,
-                      {fresh, formCode()})
-        != 0)
-        return refuse();
     i_s_tran_no = fresh;
     i_b_send_update_message = true;
     return true;

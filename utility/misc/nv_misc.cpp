@@ -225,6 +225,35 @@ QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header,
     return number;
 }
 
+QString nv_misc::uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail,
+                                      const QString &a_s_form_name, const QString &a_s_column)
+{
+    if (m_sqlca.begin() != 0) {
+        m_sqlca.rollback();
+        return {};
+    }
+    const QString number = get_next_tran_no(a_s_form_name, true, false);
+    if (number.isEmpty()) {
+        m_sqlca.rollback();
+        return {};
+    }
+    const auto stamp = [&](rt::DataWindow &dw, int row) {
+        const rt::Value current = dw.GetItemString(row, a_s_column);
+        if (current.isNull() || current.toString() != number)
+            dw.SetItem(row, a_s_column, rt::Value(number));
+    };
+    stamp(a_dw_header, a_dw_header.GetRow());
+    for (int row = 1; row <= a_dw_detail.RowCount(); ++row)
+        stamp(a_dw_detail, row);
+    if (m_sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' WHERE s_form_name = ?"_s,
+                        {number, a_s_form_name})
+        != 0) {
+        m_sqlca.rollback();
+        return {};
+    }
+    return number;
+}
+
 int nv_misc::accepttext(rt::DataWindow &a_dw)
 {
     return a_dw.AcceptText();

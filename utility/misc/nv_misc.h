@@ -74,6 +74,13 @@ public:
                                           rt::DataWindow &a_dw_detail,
                                           const QString &a_s_form_name, const QString &a_s_column,
                                           bool a_b_set_detail);
+    // The final number of a new document whose form locked the code when it proposed one: in a
+    // transaction begun here on sqlca, the next number is drawn, written into a_s_column of the
+    // header's current row and of every line that does not carry it yet, and stored as the
+    // code's last number with the lock given back, so it is undone with a save that fails.
+    // "" when a step fails; the transaction is then rolled back.
+    QString uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail,
+                                 const QString &a_s_form_name, const QString &a_s_column);
 
     // The Argon2id hash string to store (about 100 characters); "" when hashing fails.
     QString encrypt(const QString &a_s_password);
