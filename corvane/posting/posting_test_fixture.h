@@ -59,16 +59,9 @@ protected:
     // Every row of a query on the reader connection as "a|b|c", in the query's order.
     QStringList rows(const QString &sql)
     {
-        QStringList out;
-        std::optional<QSqlQuery> q = reader->query(sql);
-        EXPECT_TRUE(q.has_value()) << qPrintable(reader->SQLErrText());
-        while (q && q->next()) {
-            QStringList fields;
-            for (int i = 0; i < q->record().count(); ++i)
-                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
-            out << fields.join(u'|');
-        }
-        return out;
+        const std::optional<QStringList> found = rt::testing::queryRows(*reader, sql);
+        EXPECT_TRUE(found.has_value()) << qPrintable(reader->SQLErrText());
+        return found.value_or(QStringList());
     }
     static QString systemNo(int n) { return u"SYS"_s + QString::number(n).rightJustified(7, u'0'); }
     QString value(const QString &sql)

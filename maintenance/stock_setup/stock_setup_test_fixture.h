@@ -9,6 +9,7 @@
 #include "corvane/posting/books_check.h"
 #include "maintenance/masters/master_sheet_test_fixture.h"
 #include "testing/data_window_driver.h"
+#include "testing/test_database.h"
 #include "testing/qt_printers.h"
 
 #include <QDir>
@@ -73,17 +74,8 @@ protected:
     // The rows of a query, each as its columns joined with '|', rows joined with ", ".
     QString rows(const QString &sql)
     {
-        QStringList out;
-        auto q = sqlca.query(sql);
-        if (!q)
-            return u"<error: "_s + sqlca.SQLErrText() + u'>';
-        while (q->next()) {
-            QStringList cells;
-            for (int c = 0; c < q->record().count(); ++c)
-                cells << (q->value(c).isNull() ? u"<null>"_s : q->value(c).toString());
-            out << cells.join(u'|');
-        }
-        return out.join(u", "_s);
+        const std::optional<QStringList> found = rt::testing::queryRows(sqlca, sql, u"<null>"_s);
+        return found ? found->join(u", "_s) : u"<error: "_s + sqlca.SQLErrText() + u'>';
     }
     QStringList books() { return corvane::testing::booksCheck(sqlca); }
 };

@@ -4,6 +4,8 @@
 #include "db/schema_installer.h"
 
 #include <QDir>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 using namespace Qt::StringLiterals;
 
@@ -60,6 +62,21 @@ std::unique_ptr<Transaction> TestDatabase::connectAnother(int busyTimeoutMs)
         return nullptr;
     }
     return other;
+}
+
+std::optional<QStringList> queryRows(Transaction &t, const QString &sql, const QString &null)
+{
+    std::optional<QSqlQuery> q = t.query(sql);
+    if (!q)
+        return std::nullopt;
+    QStringList out;
+    while (q->next()) {
+        QStringList fields;
+        for (int i = 0; i < q->record().count(); ++i)
+            fields << (q->value(i).isNull() ? null : q->value(i).toString());
+        out << fields.join(u'|');
+    }
+    return out;
 }
 
 } // namespace rt::testing

@@ -10,8 +10,10 @@
 #include "db/transaction.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
+#include <optional>
 
 namespace rt::testing {
 
@@ -40,5 +42,9 @@ private:
     std::unique_ptr<Transaction> m_transaction;
     QString m_error;
 };
+
+// Every row of `sql` read on `t`, each as its columns joined with '|' and a null column
+// shown as `null`; nullopt when the query fails (t's SQLErrText says why).
+std::optional<QStringList> queryRows(Transaction &t, const QString &sql, const QString &null = QStringLiteral("null"));
 
 } // namespace rt::testing

@@ -1,6 +1,6 @@
 #include "transaction/deliveries/deliveries_test_fixture.h"
 
-#include "dw/data_store.h"
+#include "testing/definition_rows.h"
 #include "dw/definition_registry.h"
 
 namespace deliverytest {
@@ -12,20 +12,7 @@ protected:
     // The rows a definition retrieves, as "a|b|..." of the named columns.
     QStringList retrieve(const QString &definition, const QStringList &columns, const std::vector<rt::Value> &args = {})
     {
-        rt::DataStore store;
-        EXPECT_TRUE(store.setDataObject(definition)) << qPrintable(store.lastError());
-        store.setTransaction(&sqlca);
-        EXPECT_GE(store.retrieve(args), 0) << qPrintable(store.lastError());
-        QStringList out;
-        for (int row = 1; row <= store.rowCount(); ++row) {
-            QStringList fields;
-            for (const QString &c : columns) {
-                const rt::Value v = store.getItemString(row, c);
-                fields << (v.isNull() ? u"null"_s : v.toString());
-            }
-            out << fields.join(u'|');
-        }
-        return out;
+        return rt::testing::definitionRows(definition, sqlca, args, columns);
     }
 };
 

@@ -3,7 +3,7 @@
 // show the status as a word.
 #include "transaction/issuance/issuance_test_fixture.h"
 
-#include "dw/data_store.h"
+#include "testing/definition_rows.h"
 
 namespace issuancetest {
 namespace {
@@ -14,20 +14,7 @@ protected:
     // Every row of the definition retrieved with `arguments`, as "a|b" of `columns`.
     QStringList retrieved(const QString &name, const std::vector<rt::Value> &arguments, const QStringList &columns)
     {
-        rt::DataStore store;
-        EXPECT_TRUE(store.setDataObject(name)) << qPrintable(store.lastError());
-        store.setTransaction(&sqlca);
-        EXPECT_GE(store.retrieve(arguments), 0) << qPrintable(store.lastError());
-        QStringList out;
-        for (int row = 1; row <= store.rowCount(); ++row) {
-            QStringList fields;
-            for (const QString &column : columns) {
-                const rt::Value v = store.getItemString(row, column);
-                fields << (v.isNull() ? u"null"_s : v.toString());
-            }
-            out << fields.join(u'|');
-        }
-        return out;
+        return rt::testing::definitionRows(name, sqlca, arguments, columns);
     }
 };
 

@@ -3,7 +3,7 @@
 // and totals.
 #include "transaction/purchase_orders/supplier_po_test_fixture.h"
 
-#include "dw/data_store.h"
+#include "testing/definition_rows.h"
 
 namespace purchaseorderstest {
 namespace {
@@ -14,20 +14,7 @@ protected:
     // The rows of a definition retrieved through sqlca, as "a|b|..." of the named columns.
     QStringList read(const QString &definition, const std::vector<rt::Value> &arguments, const QStringList &columns)
     {
-        rt::DataStore store;
-        EXPECT_TRUE(store.setDataObject(definition)) << qPrintable(store.lastError());
-        store.setTransaction(&sqlca);
-        EXPECT_GE(store.retrieve(arguments), 0) << qPrintable(sqlca.SQLErrText());
-        QStringList out;
-        for (int row = 1; row <= store.rowCount(); ++row) {
-            QStringList fields;
-            for (const QString &column : columns) {
-                const rt::Value v = store.getItemString(row, column);
-                fields << (v.isNull() ? u"null"_s : v.toString());
-            }
-            out << fields.join(u'|');
-        }
-        return out;
+        return rt::testing::definitionRows(definition, sqlca, arguments, columns);
     }
 };
 

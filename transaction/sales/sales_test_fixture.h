@@ -20,6 +20,7 @@
 
 #include "ui/menu.h"
 #include "ui/menu_item.h"
+#include "testing/test_database.h"
 
 #include <QDir>
 #include <QSqlRecord>
@@ -130,17 +131,8 @@ protected:
     // The rows of a query, each as its columns joined with '|', rows joined with ", ".
     QString rows(const QString &sql)
     {
-        QStringList out;
-        auto q = sqlca.query(sql);
-        if (!q)
-            return u"<error: "_s + sqlca.SQLErrText() + u'>';
-        while (q->next()) {
-            QStringList cells;
-            for (int c = 0; c < q->record().count(); ++c)
-                cells << (q->value(c).isNull() ? u"<null>"_s : q->value(c).toString());
-            out << cells.join(u'|');
-        }
-        return out.join(u", "_s);
+        const std::optional<QStringList> found = rt::testing::queryRows(sqlca, sql, u"<null>"_s);
+        return found ? found->join(u", "_s) : u"<error: "_s + sqlca.SQLErrText() + u'>';
     }
     // What the sales' receivable pairs leave out of balance; empty when the books agree.
     QStringList books()

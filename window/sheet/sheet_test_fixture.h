@@ -84,15 +84,9 @@ protected:
     // Every row of a query on a connection of the test's own, as "a|b|c".
     QStringList rows(const QString &sql)
     {
-        QStringList out;
-        std::optional<QSqlQuery> q = db.transaction().query(sql);
-        EXPECT_TRUE(q.has_value()) << qPrintable(db.transaction().SQLErrText());
-        while (q && q->next()) {
-            QStringList fields;
-            for (int i = 0; i < q->record().count(); ++i)
-                fields << (q->value(i).isNull() ? u"null"_s : q->value(i).toString());
-            out << fields.join(u'|');
-        }
+        const std::optional<QStringList> found = rt::testing::queryRows(db.transaction(), sql);
+        EXPECT_TRUE(found.has_value()) << qPrintable(db.transaction().SQLErrText());
+        const QStringList out = found.value_or(QStringList());
         return out;
     }
     QString value(const QString &sql)
