@@ -3,10 +3,17 @@
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/database_reset.h"
 #include "utility/misc/nv_misc.h"
+#include "window/access/menu_access_filter.h"
 
 using namespace Qt::StringLiterals;
 
 namespace corvane {
+
+bool DatabaseMaintenance::mayEmptyOrReplace(const QString &userName)
+{
+    // The same users for whom the menus hold nothing back.
+    return window::isUnrestrictedUser(userName);
+}
 
 bool DatabaseMaintenance::backup()
 {
@@ -21,6 +28,10 @@ bool DatabaseMaintenance::backup()
 
 bool DatabaseMaintenance::requestRestore()
 {
+    if (!mayEmptyOrReplace(m_userName)) {
+        m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreNotPermitted));
+        return false;
+    }
     QString error;
     if (!DatabaseBackup::requestRestore(&error)) {
         m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreRefused), 0, error);
@@ -32,6 +43,10 @@ bool DatabaseMaintenance::requestRestore()
 
 bool DatabaseMaintenance::resetDatabase(QStringList *log)
 {
+    if (!mayEmptyOrReplace(m_userName)) {
+        m_misc.msgbox(QString::fromUtf16(maintenance_text::resetNotPermitted));
+        return false;
+    }
     if (m_misc.msgbox_default_no(QString::fromUtf16(maintenance_text::resetQuestion), 2) != 1)
         return false;
     QString error;

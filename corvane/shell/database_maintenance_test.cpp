@@ -51,7 +51,7 @@ protected:
     rt::Transaction &sqlca = db.transaction();
     nv_misc misc{sqlca, nv_misc::PasswordCost::Minimum};
     rt::ScriptedAnswers user;
-    corvane::DatabaseMaintenance maintenance{sqlca, misc};
+    corvane::DatabaseMaintenance maintenance{sqlca, misc, u"Admin"_s};
 };
 
 TEST_F(DatabaseMaintenanceTest, BackupSaysWhetherItWasMade)

@@ -133,6 +133,10 @@ long w_configure::ue_open()
     const bool basic = corvane::settings::showBasic() == u"yes";
     rb_1->setChecked(basic);
     rb_2->setChecked(!basic);
+    // Only offered to those who may; the actions refuse anyone else themselves.
+    const bool mayEmptyOrReplace = corvane::DatabaseMaintenance::mayEmptyOrReplace(gs_user_name);
+    cb_1->setEnabled(mayEmptyOrReplace);
+    cb_3->setEnabled(mayEmptyOrReplace);
     return 0;
 }
 
@@ -162,7 +166,7 @@ long w_configure::ue_reset_db()
     if (!gnv_misc)
         return -1;
     QStringList log;
-    const bool reset = corvane::DatabaseMaintenance(sqlca, *gnv_misc).resetDatabase(&log);
+    const bool reset = maintenance().resetDatabase(&log);
     for (const QString &line : std::as_const(log)) {
         const int row = dw_2->InsertRow(0);
         dw_2->ScrollToRow(row);
@@ -207,16 +211,21 @@ void w_configure::setDisplayMode(bool basic)
 void w_configure::backup()
 {
     if (gnv_misc)
-        corvane::DatabaseMaintenance(sqlca, *gnv_misc).backup();
+        maintenance().backup();
 }
 
 void w_configure::requestRestore()
 {
-    if (!gnv_misc || !corvane::DatabaseMaintenance(sqlca, *gnv_misc).requestRestore())
+    if (!gnv_misc || !maintenance().requestRestore())
         return;
     // The frame asks its own exit question and may stay open.
     if (rt::Window *frame = mdiFrame())
         frame->Close();
+}
+
+corvane::DatabaseMaintenance w_configure::maintenance() const
+{
+    return corvane::DatabaseMaintenance(sqlca, *gnv_misc, gs_user_name);
 }
 
 void w_configure::openPasswordChange()

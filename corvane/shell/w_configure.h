@@ -2,14 +2,18 @@
 // The configuration sheet: the company's name and address (dw_1 on dw_configure, loaded and
 // closed as w_company does), the display mode of the entry forms (settings.ini [global]
 // showbasic and gs_user_level, at once), the password change, and the database buttons
-// Backup, Restore and Delete Now (corvane::DatabaseMaintenance). Its menu is the save-only sheet menu; a right click in the
-// company form pops up that menu's File drop-down (Save, Close).
+// Backup, Restore and Delete Now (corvane::DatabaseMaintenance, which decides who may restore
+// or reset; the two buttons are disabled for anyone else). Its menu is the save-only sheet
+// menu; a right click in the company form pops up that menu's File drop-down (Save, Close).
 //
 // Saving commits the company row and only then passes the name to gs_company_name and the
 // frame's title; a failed save is rolled back (the row keeps its changes for another try) and
 // leaves the name and title as they were.
 #include "utility/outside/w_company.h"
 
+namespace corvane {
+class DatabaseMaintenance;
+}
 namespace rt {
 class CommandButton;
 class DataWindow;
@@ -52,6 +56,8 @@ public:
 
 private:
     void setDisplayMode(bool basic);
+    // On sqlca and gnv_misc (which must be set), for the signed-in user.
+    corvane::DatabaseMaintenance maintenance() const;
     void backup();
     void requestRestore();
     void openPasswordChange();

@@ -1,6 +1,8 @@
 #include "corvane/shell/w_configure.h"
 
 #include "core/ini_file.h"
+#include "corvane/shell/database_backup.h"
+#include "corvane/shell/database_maintenance.h"
 #include "corvane/shell/shell_window_test_fixture.h"
 #include "corvane/shell/shell_windows.h"
 #include "core/units.h"
@@ -14,9 +16,14 @@
 #include "ui/menu_popup.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QTest>
+
+#include <functional>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
 
@@ -281,5 +288,141 @@ TEST_F(ConfigureTest, RightClickSaveSavesThisSheetEvenWhenAnotherWasActive)
               QVariantList{u"From The Pop-up"_s});
     EXPECT_EQ(frame->Title(), u"From The Pop-up"_s);
 }
+
+// Who may empty or replace the database. The all-access user is the one app.ini names; the
+// clerk's codes (in the signed-in company) even name the configuration sheet, and still give
+// no right to it.
+struct MaintenanceUser
+{
+    const char *label;
+    const char16_t *name;
+    bool mayEmptyOrReplace;
+};
+
+enum class MaintenanceAction { Backup, RestoreRequest, Reset };
+
+// Each action is reached the way a script would reach it, past its button: Backup and
+// Restore through their buttons' clicked events, Delete Now through the sheet's ue_reset_db.
+struct MaintenanceCase
+{
+    const char *label;
+    MaintenanceAction action;
+    std::function<long(w_configure &)> reach;
+    QList<int> answersWhenPermitted; // the scripted user's answers, in order
+    QStringList shownWhenPermitted;
+    const char16_t *refusal; // null: refused to nobody
+};
+
+const QList<MaintenanceUser> kMaintenanceUsers = {
+    {"Admin", u"Admin", true},
+    {"AllAccessUserOfAppIni", u"boss", true},
+    {"ClerkWithAccessCodes", u"clerk", false},
+    {"ClerkWithoutAccessCodes", u"walkin", false},
+};
+
+QString ludmoxText(const char16_t *text)
+{
+    return u"Ludmox: "_s + QString::fromUtf16(text);
+}
+
+const QList<MaintenanceCase> kMaintenanceActions = {
+    {"Backup", MaintenanceAction::Backup,
+     [](w_configure &sheet) { return rt::triggerEvent(sheet.cb_2, "clicked"); },
+     {1},
+     {ludmoxText(corvane::maintenance_text::backupDone)},
+     nullptr},
+    {"RestoreRequest", MaintenanceAction::RestoreRequest,
+     [](w_configure &sheet) { return rt::triggerEvent(sheet.cb_3, "clicked"); },
+     {2}, // quit now? no
+     {ludmoxText(corvane::maintenance_text::restoreQuestion)},
+     corvane::maintenance_text::restoreNotPermitted},
+    {"Reset", MaintenanceAction::Reset,
+     [](w_configure &sheet) { return rt::triggerEvent(&sheet, "ue_reset_db"); },
+     {1, 1}, // sure? yes; then the success message
+     {ludmoxText(corvane::maintenance_text::resetQuestion),
+      ludmoxText(corvane::maintenance_text::resetDone)},
+     corvane::maintenance_text::resetNotPermitted},
+};
+
+void PrintTo(const MaintenanceUser &u, std::ostream *out) { *out << u.label; }
+void PrintTo(const MaintenanceCase &c, std::ostream *out) { *out << c.label; }
+
+class ConfigureMaintenanceRights
+    : public ConfigureTest,
+      public ::testing::WithParamInterface<std::tuple<MaintenanceUser, MaintenanceCase>>
+{
+protected:
+    void SetUp() override
+    {
+        ConfigureTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"allaccessuser"_s,
+                                       u"boss"_s),
+                  1);
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"no"_s), 1);
+        run(u"INSERT INTO user_access (s_access_code, s_short_description, s_menu_code) "
+            u"VALUES ('SALESRPT', 'Sales report', 'w_sales_report1'), "
+            u"('CONFIG', 'Configure', 'w_configure'), ('COMPANY', 'Company', 'w_company')"_s);
+        run(u"INSERT INTO user_detail (s_user_name, s_company_code, s_access_code) "
+            u"VALUES ('clerk', 'LUDMOX', 'SALESRPT'), ('clerk', 'LUDMOX', 'CONFIG'), "
+            u"('clerk', 'LUDMOX', 'COMPANY')"_s);
+        run(u"INSERT INTO form_register (s_form_name, s_registered_tran_no, c_register_type, "
+            u"i_no) VALUES ('SAL', 'SAL0000001', 'PR', 1)"_s);
+        ASSERT_TRUE(QDir(db.folder()).mkpath(u"sql"_s));
+        QFile script(QDir(db.folder()).filePath(u"sql/deleteall.txt"_s));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("DELETE FROM form_register;");
+        script.close();
+        // A sound backup is there, so a restore request can only be refused for the user.
+        QString error;
+        ASSERT_TRUE(corvane::DatabaseBackup::backup(&error)) << qPrintable(error);
+    }
+};
+
+TEST_P(ConfigureMaintenanceRights, OnlyAdminAndTheAllAccessUserMayEmptyOrReplaceTheDatabase)
+{
+    const auto &[who, action] = GetParam();
+    gs_user_name = QString::fromUtf16(who.name);
+    w_configure *sheet = openConfigure();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->cb_2->isEnabled()) << "Backup is for everyone";
+    EXPECT_EQ(sheet->cb_3->isEnabled(), who.mayEmptyOrReplace);
+    EXPECT_EQ(sheet->cb_1->isEnabled(), who.mayEmptyOrReplace);
+
+    const bool permitted = who.mayEmptyOrReplace || !action.refusal;
+    if (permitted) {
+        for (int answer : action.answersWhenPermitted)
+            user.prompter().answer(answer);
+    } else {
+        user.prompter().answer(1);
+    }
+    const long result = action.reach(*sheet);
+    rt::Yield();
+
+    EXPECT_EQ(shownTexts(), permitted ? action.shownWhenPermitted
+                                      : QStringList{ludmoxText(action.refusal)});
+    if (action.action == MaintenanceAction::Reset) {
+        EXPECT_EQ(result, permitted ? 1 : -1);
+    }
+    const bool emptied = permitted && action.action == MaintenanceAction::Reset;
+    EXPECT_EQ(committed(u"SELECT count(*) FROM form_register"_s).value(0).toInt(),
+              emptied ? 0 : 1);
+    EXPECT_EQ(committed(u"SELECT s_company_name FROM company"_s), QVariantList{u"Acme"_s});
+    const bool requested = permitted && action.action == MaintenanceAction::RestoreRequest;
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, {}),
+              requested ? u"yes"_s : u"no"_s);
+    EXPECT_EQ(sheet->dw_2->RowCount(), emptied ? 1 : 0);
+    EXPECT_TRUE(rt::IsValid(frame));
+    EXPECT_EQ(user.problems(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UsersAndActions, ConfigureMaintenanceRights,
+    ::testing::Combine(::testing::ValuesIn(kMaintenanceUsers),
+                       ::testing::ValuesIn(kMaintenanceActions)),
+    [](const ::testing::TestParamInfo<ConfigureMaintenanceRights::ParamType> &row) {
+        return std::string(std::get<0>(row.param).label) + "_" + std::get<1>(row.param).label;
+    });
 
 } // namespace
