@@ -89,6 +89,10 @@ function(ludmox_add_test_binaries)
       add_executable(${name}_tests ${tests})
       ludmox_link_for_tests(${name}_tests ${name})
       target_link_libraries(${name}_tests PRIVATE rt_testing_main GTest::gtest GTest::gmock)
+      # A deliverable's tests read the shipped files from the program folder beside them.
+      if(TARGET ludmox_program_folder AND NOT name MATCHES "^rt_")
+        add_dependencies(${name}_tests ludmox_program_folder)
+      endif()
       gtest_discover_tests(${name}_tests
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120
         DISCOVERY_TIMEOUT 60)

@@ -70,7 +70,9 @@ TEST_F(SalesReports, SalesReportPrintsEveryLineByDayWithTotals)
 namespace {
 
 // Sales of two products and a service on May 1st, 2nd and 4th (none on the 3rd), each posted
-// with its two receivable rows; an open sale and one of the next day left out.
+// with its two receivable rows; an open sale and one of the next day left out. S1 is sold as a
+// time entry whose item line drew on two cost layers, so its posting also wrote an outgoing
+// receivable row per layer: its lines still count once.
 class ProductServiceSummaries : public reporttest::ReportTest
 {
 protected:
@@ -83,16 +85,20 @@ protected:
                " ('S1', '1', 'P1', 'Mouse', 100), ('S1', '2', 'SV1', 'Cleaning', 0.25),"
                " ('S2', '1', 'P1', 'Mouse', 100), ('S2', '1', 'P2', 'Keyboard', 50),"
                " ('S3', '2', 'SV1', 'Cleaning', 0.5), ('S4', '1', 'P2', 'Keyboard', 7), ('S5', '1', 'P1', 'Mouse', 9)"_s});
-        posted(u"S1"_s, 1, u"2024-05-01 09:00:00"_s);
+        posted(u"S1"_s, 1, u"2024-05-01 09:00:00"_s, 2);
         posted(u"S2"_s, 2, u"2024-05-02 17:00:00"_s);
         posted(u"S3"_s, 3, u"2024-05-04 23:59:00"_s);
         posted(u"S5"_s, 5, u"2024-05-05 00:00:00"_s);
     }
-    void posted(const QString &sale, int n, const QString &when)
+    // The receivable pair posting writes, then one outgoing "TTE" row per cost layer taken.
+    void posted(const QString &sale, int n, const QString &when, int layers = 0)
     {
+        QStringList rows{u"('SYS100000%1', 1, '%2', '%3', 'I', 'AR1')"_s, u"('SYS200000%1', 1, '%2', '%3', 'O', 'CA1')"_s};
+        for (int layer = 1; layer <= layers; ++layer)
+            rows << u"('SYS300000%1', "_s + QString::number(layer) + u", '%2', '%3', 'O', 'TTE')"_s;
         given({u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, dt_date, c_in_out, c_type)"
-               " VALUES ('SYS100000%1', 1, '%2', '%3', 'I', 'AR1'), ('SYS200000%1', 1, '%2', '%3', 'O', 'CA1')"_s
-                   .arg(n).arg(sale, when)});
+               " VALUES "_s
+               + rows.join(u", "_s).arg(n).arg(sale, when)});
     }
 };
 

@@ -1,8 +1,10 @@
 #include "testing/data_window_driver.h"
 
+#include "core/events.h"
 #include "ui/data_window.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -70,6 +72,16 @@ bool doubleClickObject(rt::DataWindow &dw, const QString &object, int row)
     w = widgetAt(dw, r.center(), &local);
     QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, local);
     return true;
+}
+
+QString shownText(rt::DataWindow &dw, const QString &object)
+{
+    rt::Yield();
+    QWidget *view = dw.presentation();
+    const QLabel *label = view ? view->findChild<QLabel *>(object) : nullptr;
+    if (!label || !label->isVisibleTo(view) || !label->parentWidget()->rect().intersects(label->geometry()))
+        return QStringLiteral("<not shown>");
+    return label->text();
 }
 
 } // namespace rt::testing

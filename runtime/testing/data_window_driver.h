@@ -27,5 +27,9 @@ void pressKey(rt::DataWindow &dw, Qt::Key key, Qt::KeyboardModifiers modifiers =
 bool clickObject(rt::DataWindow &dw, const QString &object, int row, Qt::MouseButton button = Qt::LeftButton);
 // A click and then a double click, as a user's double click arrives.
 bool doubleClickObject(rt::DataWindow &dw, const QString &object, int row);
+// The text the control shows for an object drawn once rather than per row (a text, computed
+// field or column of a band around the rows, such as a total below them), once the queued work
+// has run; "<not shown>" when the user cannot see it: hidden, or placed outside its band.
+QString shownText(rt::DataWindow &dw, const QString &object);
 
 } // namespace rt::testing

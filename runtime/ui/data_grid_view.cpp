@@ -3,10 +3,12 @@
 #include "core/units.h"
 #include "ui/data_store_model.h"
 #include "ui/edit_style_delegate.h"
+#include "ui/grid_bands.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <algorithm>
 #include <numeric>
 
@@ -37,6 +39,11 @@ DataGridView::DataGridView(DataStoreModel &model, QWidget *parent) : QTableView(
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     viewport()->setMouseTracking(true);
+    m_bands = new GridBands(model, [this](int x) { return bandX(x); }, this);
+    m_bands->setPressHandler([this](const ViewPress &press) { reportPress(press); });
+    // The band objects keep to their columns as these scroll or change width.
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_bands, &GridBands::refresh);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, m_bands, &GridBands::refresh);
     relayout();
 }
 
@@ -52,11 +59,6 @@ void DataGridView::relayout()
     if (!store)
         return;
     const Definition &def = store->definition();
-    struct Placed
-    {
-        int column;
-        int x;
-    };
     std::vector<Placed> order;
     for (int mc = 0; mc < m_model.columnCount(); ++mc) {
         const DataStoreModel::Object *o = m_model.object(mc);
@@ -84,13 +86,52 @@ void DataGridView::relayout()
         order.push_back({mc, g.x});
     }
     std::stable_sort(order.begin(), order.end(), [](const Placed &a, const Placed &b) { return a.x < b.x; });
-    for (int visual = 0; visual < int(order.size()); ++visual)
-        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(order[size_t(visual)].column), visual);
+    m_shownColumns.clear();
+    for (int visual = 0; visual < int(order.size()); ++visual) {
+        const Placed &p = order[size_t(visual)];
+        horizontalHeader()->moveSection(horizontalHeader()->visualIndex(p.column), visual);
+        if (!isColumnHidden(p.column))
+            m_shownColumns.push_back(p);
+    }
     if (def.bands.detail > 0)
         verticalHeader()->setDefaultSectionSize(units::toPixelsY(def.bands.detail));
     if (def.bands.header > 0)
         horizontalHeader()->setFixedHeight(units::toPixelsY(def.bands.header));
     updateIndicatorMargin();
+    updateGeometries();
+}
+
+// The bands take the bottom of the grid, below the rows and above the horizontal scroll bar.
+// The table sets the viewport's margins for its headers each time it lays itself out, so the
+// bands' margin is put back after it.
+void DataGridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    if (!m_bands)
+        return;
+    const int height = m_bands->bandsHeight();
+    QMargins margins = viewportMargins();
+    if (margins.bottom() != height) {
+        margins.setBottom(height);
+        setViewportMargins(margins);
+    }
+    const QRect rows = viewport()->geometry();
+    m_bands->setGeometry(rows.left(), rows.bottom() + 1, rows.width(), height);
+    m_bands->setVisible(height > 0);
+    m_bands->refresh();
+}
+
+int DataGridView::bandX(int x) const
+{
+    const Placed *under = nullptr;
+    for (const Placed &p : m_shownColumns) {
+        if (p.x > x)
+            break;
+        under = &p;
+    }
+    if (!under)
+        return units::toPixelsX(x) - horizontalOffset();
+    return horizontalHeader()->sectionViewportPosition(under->column) + units::toPixelsX(x - under->x);
 }
 
 void DataGridView::updateIndicatorMargin()
@@ -158,6 +199,8 @@ QRect DataGridView::objectRect(const QString &object, int row) const
     if (column < 0 || isColumnHidden(column)) {
         if (row != 0)
             return QRect();
+        if (const QRect band = m_bands->objectRect(object); band.isValid())
+            return QRect(m_bands->mapTo(this, band.topLeft()), band.size());
         // A heading text: "<column>_t".
         for (int mc = 0; mc < m_model.columnCount(); ++mc) {
             if (m_model.headingName(mc).compare(object, Qt::CaseInsensitive) == 0 && !isColumnHidden(mc)) {

@@ -28,17 +28,6 @@ bool truthy(const Value &v, bool fallback)
     return n && !n->isNull() ? !n->toDecimal().isZero() : fallback;
 }
 
-Qt::Alignment alignmentOf(const QString &alignment, ValueType type)
-{
-    const QString a = alignment.trimmed().toLower();
-    Qt::Alignment horizontal = Qt::AlignLeft;
-    if (a == u"right" || (a.isEmpty() && (type == ValueType::Decimal || type == ValueType::Long)))
-        horizontal = Qt::AlignRight;
-    else if (a == u"center")
-        horizontal = Qt::AlignHCenter;
-    return horizontal | Qt::AlignVCenter;
-}
-
 // The names an expression reads; nullopt when it does not parse (then it may read anything).
 std::optional<QStringList> namesRead(const QString &expression)
 {
@@ -52,6 +41,17 @@ std::optional<QStringList> namesRead(const QString &expression)
 }
 
 } // namespace
+
+Qt::Alignment textAlignment(const QString &alignment, ValueType type)
+{
+    const QString a = alignment.trimmed().toLower();
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    if (a == u"right" || (a.isEmpty() && (type == ValueType::Decimal || type == ValueType::Long)))
+        horizontal = Qt::AlignRight;
+    else if (a == u"center")
+        horizontal = Qt::AlignHCenter;
+    return horizontal | Qt::AlignVCenter;
+}
 
 DataStoreModel::DataStoreModel(DataStore *store, QObject *parent) : QAbstractTableModel(parent), m_store(store)
 {
@@ -327,9 +327,9 @@ QVariant DataStoreModel::data(const QModelIndex &index, int role) const
         return o.kind == ObjectKind::Column ? colourRole(row, o.name, QStringLiteral("color")) : QVariant();
     case Qt::TextAlignmentRole:
         if (o.kind == ObjectKind::Column)
-            return int(alignmentOf(def.columns[size_t(o.index)].alignment, def.columns[size_t(o.index)].type));
+            return int(textAlignment(def.columns[size_t(o.index)].alignment, def.columns[size_t(o.index)].type));
         if (o.kind == ObjectKind::Compute)
-            return int(alignmentOf(def.computes[size_t(o.index)].alignment, m_store->getItemValue(row, o.name).type()));
+            return int(textAlignment(def.computes[size_t(o.index)].alignment, m_store->getItemValue(row, o.name).type()));
         return QVariant();
     case Qt::CheckStateRole: {
         if (o.kind != ObjectKind::Column || def.columns[size_t(o.index)].edit.kind != EditStyleKind::CheckBox

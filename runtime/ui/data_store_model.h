@@ -20,6 +20,10 @@
 
 namespace rt {
 
+// How an object's text lines up: "left", "right" or "center"; without one, numbers to the
+// right and the rest to the left. Always centred vertically.
+Qt::Alignment textAlignment(const QString &alignment, ValueType type);
+
 class DataStoreModel : public QAbstractTableModel, private DataStoreObserver
 {
     Q_OBJECT

@@ -2,11 +2,14 @@
 // What the data window control asks of its presentation, the grid or the free-form view: one
 // editor at a time over the current item, the current row and column shown, and where the
 // pointer is (which object of which row).
+#include "dw/definition.h"
+
 #include <QRect>
 #include <QString>
 #include <functional>
 #include <optional>
 
+class QPainter;
 class QWidget;
 
 namespace rt {
@@ -74,6 +77,12 @@ private:
     std::function<void(const ViewPress &)> m_pressHandler;
     std::function<void(const ViewHit &, const QPoint &)> m_moveHandler;
 };
+
+// Draws a definition's lines in the pen `painter` holds: those of the bands `bandTop` places
+// (their top in layout units; nullopt leaves a band's lines out), x turned into pixels by
+// `toPixelX`, y by the layout scale.
+void drawLines(QPainter &painter, const Definition &def, const std::function<std::optional<int>(BandKind)> &bandTop,
+               const std::function<int(int)> &toPixelX);
 
 // The mouse pointer a definition names ("HyperLink!", "Arrow!", "HourGlass!", "Beam!",
 // "Cross!", "Hand!"); nullopt for none or an unknown name.

@@ -97,9 +97,7 @@ void FreeFormView::relayout()
     for (const TextDef &t : def.texts) {
         QLabel *label = add(t.name, -1, t.band, t.geometry);
         label->setText(t.text);
-        label->setAlignment(t.alignment.compare(u"right", Qt::CaseInsensitive) == 0 ? Qt::AlignRight | Qt::AlignVCenter
-                            : t.alignment.compare(u"center", Qt::CaseInsensitive) == 0 ? Qt::AlignCenter
-                                                                                        : Qt::AlignLeft | Qt::AlignVCenter);
+        label->setAlignment(textAlignment(t.alignment, ValueType::String));
     }
     for (const PictureDef &p : def.pictures) {
         QLabel *label = add(p.name, -1, p.band, p.geometry);
@@ -283,11 +281,8 @@ void FreeFormView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    for (const LineDef &l : store->definition().lines) {
-        const int top = bandTop(l.band);
-        painter.drawLine(units::toPixelsX(l.x1), units::toPixelsY(top + l.y1), units::toPixelsX(l.x2),
-                         units::toPixelsY(top + l.y2));
-    }
+    drawLines(painter, store->definition(), [this](BandKind band) { return std::optional<int>(bandTop(band)); },
+              units::toPixelsX);
 }
 
 } // namespace rt

@@ -100,6 +100,16 @@ TEST_F(DeliveryForm, ARetrievedDeliveryTakesTheStateOfItsStatus)
     EXPECT_TRUE(askedCodes().isEmpty());
 }
 
+// The delivery's total, of what was delivered, stands below its lines.
+TEST_F(DeliveryForm, TheLinesTotalShowsBelowTheLines)
+{
+    open();
+    storeDelivery(u"SDR0000010"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s,
+                  {{u"NAIL"_s, u"10"_s, u"6"_s, u"1.5"_s}, {u"GLUE"_s, u"2"_s, u"2"_s, u"4"_s}});
+    sheet->ue_retrieve(u"SDR0000010"_s);
+    EXPECT_EQ(rt::testing::shownText(*sheet->dw_1, u"f_total_amount"_s), u"17"_s);
+}
+
 TEST_F(DeliveryForm, ANumberWithoutAStoredHeaderOnlyEmptiesTheHeader)
 {
     storeDelivery(u"SDR0000005"_s, u"CL"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"6"_s, u"1.5"_s}});

@@ -131,6 +131,15 @@ TEST_F(IssuanceForm, StoredDocumentsOpenByTheirStatusAndAnUnknownNumberEmptiesOn
     EXPECT_EQ(askedCodes(), QStringList());
 }
 
+// The document's total stands below its lines.
+TEST_F(IssuanceForm, TheLinesTotalShowsBelowTheLines)
+{
+    storeDocument(u"ISS0000002"_s, u"OP"_s, u"C001"_s, {{u"NAIL"_s, u"2"_s, u"2.5"_s}, {u"BOLT"_s, u"1"_s, u"1000"_s}});
+    ASSERT_NE(open(), nullptr);
+    sheet->ue_retrieve(u"ISS0000002"_s);
+    EXPECT_EQ(rt::testing::shownText(*sheet->dw_1, u"f_d_total_amount"_s), u"1,005.00"_s);
+}
+
 TEST_F(IssuanceForm, BrowseLoadsTheChosenDocumentAndAClosedListChangesNothing)
 {
     storeDocument(u"ISS0000007"_s, u"CL"_s, u"C001"_s, {{u"NAIL"_s, u"2"_s, u"2.5"_s}});

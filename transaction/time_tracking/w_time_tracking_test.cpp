@@ -5,12 +5,16 @@
 
 #include "ui/picture.h"
 #include "dw/display_format.h"
+#include "ui/data_store_model.h"
 #include "ui/text_controls.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
 
@@ -106,6 +110,39 @@ TEST_F(TimeTrackingSheet, AClosedRowIsGreyAndReadOnlyOthersAreWhite)
     EXPECT_EQ(grid().Describe(u"dt_total_time.tabsequence"_s), u"0"_s);
     EXPECT_EQ(grid().GetItemString(1, u"compute_2"_s).toString(), u"Total no. of rows : 4 of"_s);
     EXPECT_EQ(grid().GetItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(), u"60"_s);
+}
+
+// Below the rows, the band of totals: the rows that have an amount and the sum of the amounts,
+// under the Amount column, kept current as rows are typed, added and deleted.
+TEST_F(TimeTrackingSheet, TheBandBelowTheRowsShowsTheirCountAndTotalAmount)
+{
+    const QDateTime today(now().date(), QTime(8, 0));
+    entry(u"TTE0000001"_s, today, u"SV1"_s, u"20"_s, u"CL"_s);
+    entry(u"TTE0000002"_s, today, u"SV2"_s, u"1234.5"_s, u"SV"_s);
+    open();
+    auto *rows = qobject_cast<QTableView *>(grid().presentation());
+    ASSERT_NE(rows, nullptr);
+    const auto shown = [this](const char *name) { return rt::testing::shownText(grid(), QString::fromLatin1(name)); };
+    EXPECT_EQ(shown("compute_2"), u"Total no. of rows : 3 of"_s) << "the new open row's amount is 0, not empty";
+    EXPECT_EQ(shown("t_1"), u"Total Amount : "_s);
+    EXPECT_EQ(shown("d_total_amount"), u"1,254.50"_s);
+
+    type(2, "d_amount", u"30"_s);
+    EXPECT_EQ(shown("d_total_amount"), u"50.00"_s);
+    frame->ue_insert();
+    EXPECT_EQ(shown("compute_2"), u"Total no. of rows : 4 of"_s);
+    grid().ScrollToRow(4);
+    frame->ue_delete_row();
+    EXPECT_EQ(shown("compute_2"), u"Total no. of rows : 3 of"_s);
+
+    const int amount = grid().model().columnOf(u"d_amount"_s);
+    EXPECT_EQ(rows->findChild<QLabel *>(u"d_total_amount"_s)->mapTo(rows, QPoint(0, 0)).x(),
+              rows->viewport()->x() + rows->horizontalHeader()->sectionViewportPosition(amount))
+        << "under the Amount column";
+    // Every line shows its entry number.
+    const int number = grid().model().columnOf(u"s_tran_no"_s);
+    EXPECT_FALSE(rows->isColumnHidden(number));
+    EXPECT_EQ(grid().model().index(0, number).data().toString(), u"TTE0000001"_s);
 }
 
 TEST_F(TimeTrackingSheet, RetrievesWholeCalendarDays)
