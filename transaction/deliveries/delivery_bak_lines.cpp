@@ -98,7 +98,7 @@ long w_supplier_delivery_bak::dw_1_ue_key_down(long key, long keyflags)
 
 int w_supplier_delivery_bak::dw_1_ue_validate()
 {
-    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, u"Ref. P.O. No."_s))
+    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, orderLabel()))
         return 1;
     const int header = dw_2->GetRow();
     if (dw_1->RowCount() == 0) {

@@ -59,7 +59,7 @@ long w_supplier_delivery::dw_1_ue_after_item_changed()
 
 int w_supplier_delivery::dw_1_ue_validate()
 {
-    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, u"Ref P.O. No."_s))
+    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, orderLabel()))
         return 1;
     const int header = dw_2->GetRow();
     if (!checkLines())
