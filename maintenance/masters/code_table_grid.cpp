@@ -31,9 +31,9 @@ long CodeTableGrid::ue_update()
 {
     const int saved = m_settings.codeLabel.isEmpty() ? dw_1->uf_update() : dw_1->uf_update_all();
     // A row another user changed meanwhile was not saved (the message said so): the grid
-    // shows the table as it is stored now.
+    // shows the table as it is stored now, with what the user typed elsewhere kept.
     if (saved != 1 && dw_1->store().updateConflicted())
-        dw_1->Retrieve();
+        uf_reread_keeping_edits();
     return 0;
 }
 

@@ -11,7 +11,8 @@
 // (every row deleted) there is nothing to examine, and the deletions are stored.
 //
 // A save refused because another user changed or deleted one of its rows since it was read
-// shows the table as it is stored now.
+// shows the table as it is stored now, keeps the user's other unsaved rows and names the rows
+// whose change was not kept.
 //
 // Closing with unsaved changes asks "SYS0000002" as every grid does; yes saves through the
 // single-control save.

@@ -173,20 +173,40 @@ TEST_P(BlankCheckGrid, AnUntouchedNewRowIsNotWrittenWhileAnotherRowIsCurrent)
     EXPECT_EQ(stored(), u"A1=Changed"_s);
 }
 
-TEST_P(BlankCheckGrid, ASaveOverAnotherUsersChangeIsRefusedAndShowsTheTableAsStored)
+// A save over another user's change is refused whole. The grid then shows the table as stored,
+// with what the user typed elsewhere still on it, and names the row whose change was not kept.
+TEST_P(BlankCheckGrid, ASaveOverAnotherUsersChangeKeepsTheOtherTypedRowsAndNamesTheOneNotKept)
 {
     ASSERT_EQ(other->execute(u"UPDATE %1 SET %2 = 'Theirs' WHERE %3 = 'A1'"_s.arg(table(), name(), code())), 0);
     ASSERT_EQ(other->commit(), 0);
-    dw().SetRow(1);
-    dw().SetItem(1, name(), rt::Value(u"Mine"_s));
+    const auto rowOf = [this](const QString &key) {
+        return dw().store().findValue(code(), rt::Value(key), 1, dw().RowCount());
+    };
+    dw().SetItem(rowOf(u"A1"_s), name(), rt::Value(u"Mine"_s));
+    dw().SetItem(rowOf(u"B2"_s), name(), rt::Value(u"Also mine"_s));
+    const int row = insertRow();
+    dw().SetItem(row, code(), rt::Value(u"C3"_s));
+    dw().SetItem(row, name(), rt::Value(u"Third"_s));
+    dw().SetRow(row);
+    user.prompter().answer(1);
     user.prompter().answer(1);
     frame->ue_update();
-    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000010"_s});
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000010"_s, u"SYS0000019"_s}));
+    EXPECT_EQ(extrasOf(1), QStringList{u"A1"_s});
     EXPECT_EQ(stored(), u"A1=Theirs,B2=Second"_s);
-    EXPECT_EQ(dw().store().modifiedCount(), 0);
-    const int row = dw().store().findValue(code(), rt::Value(u"A1"_s), 1, dw().RowCount());
-    EXPECT_EQ(dw().GetItemString(row, name()).toString(), u"Theirs"_s);
     EXPECT_FALSE(sqlca.inTransaction());
+    ASSERT_EQ(dw().RowCount(), 3);
+    EXPECT_EQ(dw().GetItemString(rowOf(u"A1"_s), name()).toString(), u"Theirs"_s);
+    EXPECT_EQ(dw().GetItemString(rowOf(u"B2"_s), name()).toString(), u"Also mine"_s);
+    ASSERT_GT(rowOf(u"C3"_s), 0);
+    EXPECT_EQ(dw().GetItemString(rowOf(u"C3"_s), name()).toString(), u"Third"_s);
+
+    // What was kept is saved by the next save, over the other user's change.
+    dw().SetRow(rowOf(u"C3"_s));
+    frame->ue_update();
+    EXPECT_EQ(askedCodes().size(), 2);
+    EXPECT_EQ(stored(), u"A1=Theirs,B2=Also mine,C3=Third"_s);
+    EXPECT_EQ(dw().store().modifiedCount(), 0);
 }
 
 TEST_P(BlankCheckGrid, DeletingEveryRowCanBeSaved)

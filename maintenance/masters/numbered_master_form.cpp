@@ -161,23 +161,10 @@ long NumberedMasterForm::ue_close()
 void NumberedMasterForm::releaseLock()
 {
     // Housekeeping commits only itself: with other work pending on sqlca it waits for the
-    // next sign-in, which frees every lock of the user.
-    if (!gnv_misc || gs_user_name.isEmpty() || sqlca.inTransaction())
-        return;
-    if (gnv_misc->locked_user_name(m_settings.formCode) != gs_user_name)
-        return;
-    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
-                      u"WHERE s_form_name = ?"_s,
-                      {m_settings.formCode})
-        == -1) {
-        sqlca.rollback();
+    // next sign-in, which frees every lock of the user. The row is freed also when a save has
+    // given the flag back and left the name.
+    if (gnv_misc && gnv_misc->release_own_lock(m_settings.formCode) == -1)
         showCoded(u"SYS0000001"_s);
-        return;
-    }
-    if (sqlca.commit() != 0) {
-        sqlca.rollback();
-        showCoded(u"SYS0000001"_s);
-    }
 }
 
 long NumberedMasterForm::closequery()

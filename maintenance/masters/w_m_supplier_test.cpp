@@ -116,6 +116,8 @@ TEST_F(SupplierForm, SavingThroughTheCloseQuestionNumbersAsSaveDoes)
     EXPECT_TRUE(closed());
     EXPECT_EQ(suppliers(), u"SUP0000001=Other,SUP0000002=Acme"_s);
     EXPECT_EQ(numbering(u"SUP"_s, u"s_last_tran_no"_s), u"SUP0000002"_s);
+    EXPECT_EQ(numbering(u"SUP"_s, u"c_locked"_s), u"N"_s);
+    EXPECT_EQ(numbering(u"SUP"_s, u"s_user_name"_s), QString()) << "the closing frees the lock row";
 }
 
 TEST_F(SupplierForm, TheLockIsFreedEvenWhenTheCloseQuestionKeepsTheSheet)

@@ -43,10 +43,6 @@ bool less(const rt::Value &a, const rt::Value &b)
 {
     return !a.isNull() && !b.isNull() && a.toDecimal() < b.toDecimal();
 }
-bool notPositive(const rt::Value &value)
-{
-    return value.isNull() || !(value.toDecimal() > rt::Decimal());
-}
 
 void alert(const QString &text)
 {
@@ -98,7 +94,7 @@ long w_supplier_delivery_bak::dw_1_ue_key_down(long key, long keyflags)
 
 int w_supplier_delivery_bak::dw_1_ue_validate()
 {
-    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, u"Ref. P.O. No."_s))
+    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, orderLabel()))
         return 1;
     const int header = dw_2->GetRow();
     if (dw_1->RowCount() == 0) {
@@ -185,16 +181,10 @@ int w_supplier_delivery_bak::compareWithOrder()
 bool w_supplier_delivery_bak::checkQuantities()
 {
     const auto bad = [this](const QString &column, const QString &label) {
-        for (int row = 1; row <= dw_1->RowCount(); ++row) {
-            if (notPositive(dw_1->GetItemDecimal(row, column))) {
-                dw_1->SetFocus();
-                dw_1->SetRow(row);
-                dw_1->SetColumn(column);
-                gnv_misc->msgbox(u"SYS0000011"_s, 0, label);
-                return true;
-            }
-        }
-        return false;
+        const int row = dw_1->uf_first_not_above_zero(column);
+        if (row)
+            dw_1->uf_refuse_line(row, column, u"SYS0000011"_s, label);
+        return row != 0;
     };
     return !bad(u"d_dr_qty"_s, QString(u""_s)) && !bad(u"d_unit_cost"_s, u"Unit cost"_s);
 }

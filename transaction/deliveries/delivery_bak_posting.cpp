@@ -3,6 +3,7 @@
 // stock and the supplier's balance under the write lock, and saves all of it with the closed
 // header in one transaction; any failure, or the save's checks refusing it, undoes it whole.
 #include "transaction/deliveries/delivery_support.h"
+#include "transaction/deliveries/order_pick.h"
 #include "transaction/deliveries/w_supplier_delivery_bak.h"
 
 #include "core/events.h"
@@ -40,6 +41,10 @@ long w_supplier_delivery_bak::ue_post_form()
         rt::triggerEvent(this, "ue_update");
         return 0;
     }
+    // A delivery against no stored order is not posted; the save that closes it checks the
+    // order again under its write lock.
+    if (!deliveries::orderIsStored(*dw_2, orderLabel()))
+        return 0;
     i_switch = 1;
     if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1)
         return 0;

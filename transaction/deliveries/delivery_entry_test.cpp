@@ -147,6 +147,32 @@ TEST_F(DeliveryPick, NothingChangesWhenThereIsNothingToCopy)
     EXPECT_TRUE(askedCodes().isEmpty());
 }
 
+// A typed order number names a stored order or nothing: a stored one is taken as the pick
+// takes it, so the lines are always the named order's own; any other is refused, and the
+// delivery keeps the order it had.
+TEST_F(DeliveryPick, ATypedOrderNumberIsTakenAsPickedOrRefused)
+{
+    storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1.5"_s}});
+    storeOrder(u"PO00000002"_s, u"OP"_s, u"S002"_s, {{u"BOLT"_s, u"3"_s, u"2"_s}});
+    storeOrder(u"PO00000003"_s, u"OP"_s, u"S001"_s, {});
+    open();
+    pick(u"PO00000001"_s);
+    const QStringList shown = headerShown() + lines();
+    for (const QString &typed : {u"10"_s, u"PO00000003"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        type(*sheet->dw_2, 1, u"s_ref_po_no"_s, typed);
+        EXPECT_EQ(headerShown() + lines(), shown);
+    }
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000007"_s, u"SYS0000009"_s}));
+    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Ref P.O. No."_s});
+
+    type(*sheet->dw_2, 1, u"s_ref_po_no"_s, u"PO00000002"_s);
+    EXPECT_EQ(headerShown(), (QStringList{u"S002"_s, u"PO00000002"_s, u"Bolt Brothers"_s, u"3 Dock Rd"_s, u""_s,
+                                          u""_s, u"6"_s, u" "_s}));
+    EXPECT_EQ(lines(), QStringList{u"BOLT|Bolts M8|PC|3|3|2|SDR0000001"_s});
+    EXPECT_EQ(askedCodes().size(), 2);
+}
+
 TEST_F(DeliveryPick, APostedOrLockedDeliveryKeepsItsOrder)
 {
     storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1.5"_s}});

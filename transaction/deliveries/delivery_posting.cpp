@@ -3,6 +3,7 @@
 // supplier's balance, and saves the closed header with them in one transaction; it either
 // writes all of that once or nothing at all. The purchase order is never written.
 #include "transaction/deliveries/delivery_support.h"
+#include "transaction/deliveries/order_pick.h"
 #include "transaction/deliveries/w_supplier_delivery.h"
 
 #include "core/events.h"
@@ -66,6 +67,10 @@ long w_supplier_delivery::ue_post_form()
     case PostingCheck::Post:
         break;
     }
+    // A delivery against no stored order has nothing to be checked against; the save that
+    // closes it checks the order again under its write lock.
+    if (!deliveries::orderIsStored(*dw_2, orderLabel()))
+        return 0;
     // Asked, and the quantities reported, before anything is written: no write lock waits on
     // the user.
     if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1)

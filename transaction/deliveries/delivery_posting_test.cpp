@@ -160,6 +160,7 @@ TEST_F(DeliveryPosting, EarlierDeliveriesCountOnlyForTheirOwnOrder)
 // the posting had raised go with everything else.
 TEST_F(DeliveryPosting, APostingRefusedByTheValidationLeavesNothingPending)
 {
+    storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"2.5"_s}});
     storeDelivery(u"SDR0000007"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"4"_s, u"0"_s}});
     open();
     sheet->ue_retrieve(u"SDR0000007"_s);
@@ -172,6 +173,38 @@ TEST_F(DeliveryPosting, APostingRefusedByTheValidationLeavesNothingPending)
     EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Unit cost"_s});
     EXPECT_EQ(stored(), before);
     expectBackAtOpen();
+}
+
+// A delivery against an order that is not stored (one whose number was typed before typed
+// numbers were checked) has nothing to be checked against: it is neither posted nor saved, and
+// nothing of either is written.
+TEST_F(DeliveryPosting, ADeliveryAgainstNoStoredOrderIsNeitherPostedNorSaved)
+{
+    storeDelivery(u"SDR0000007"_s, u"OP"_s, u"10"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"5"_s, u"1.5"_s}});
+    const QStringList before = stored() + rows(u"SELECT * FROM supplier_delivery_dtl"_s);
+    open();
+    answerYesButDoNotPrint();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Ref P.O. No."_s});
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_ref_po_no"_s);
+    expectBackAtOpen();
+
+    type(*sheet->dw_1, 1, u"d_dr_qty"_s, u"4"_s);
+    sheet->ue_update();
+    rt::Yield();
+    sheet->ue_new_form();
+    rt::Yield();
+    picked(u"10"_s, {{u"NAIL"_s, u"10"_s, u"10"_s, u"1.5"_s}});
+    sheet->ue_update();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000007"_s, u"SYS0000007"_s, u"SYS0000007"_s}));
+    EXPECT_EQ(stored() + rows(u"SELECT * FROM supplier_delivery_dtl"_s), before);
+    EXPECT_EQ(header(u"s_tran_no"_s), u"SDR0000001"_s) << "no number is fixed";
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(books(), QStringList());
 }
 
 // A posted delivery is never saved again, whatever a script left in its items.
@@ -191,6 +224,7 @@ TEST_F(DeliveryPosting, APostedDeliveryIsNotSavedAgain)
 
 TEST_F(DeliveryPosting, ANoToThePostingQuestionWritesNothing)
 {
+    storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"2.5"_s}});
     storeDelivery(u"SDR0000007"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"4"_s, u"2.5"_s}});
     open();
     sheet->ue_retrieve(u"SDR0000007"_s);
@@ -211,7 +245,9 @@ TEST_F(DeliveryPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
         const QString number = u"SDR%1"_s.arg(100 + k, 7, 10, QLatin1Char('0'));
-        storeDelivery(number, u"OP"_s, u"PO%1"_s.arg(k, 8, 10, QLatin1Char('0')), u"S001"_s,
+        const QString order = u"PO%1"_s.arg(k, 8, 10, QLatin1Char('0'));
+        storeOrder(order, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"2"_s, u"1.25"_s}, {u"GLUE"_s, u"1"_s, u"3"_s}});
+        storeDelivery(number, u"OP"_s, order, u"S001"_s,
                       {{u"NAIL"_s, u"2"_s, u"2"_s, u"1.25"_s}, {u"GLUE"_s, u"1"_s, u"1"_s, u"3"_s}});
         sheet->ue_retrieve(number);
         const QStringList before = stored();
@@ -354,6 +390,29 @@ TEST_F(DeliveryTwoClerks, ADeliveryTheOtherClerkPostedMeanwhileIsNotPostedAgain)
     EXPECT_EQ(balance(), u"107.5"_s);
     EXPECT_EQ(header(u"c_status"_s), u"CL"_s) << "shown as it is stored";
     EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(books(), QStringList());
+}
+
+// The other clerk deletes the order while this one is asked whether to post: the posting's
+// save reads the order under its write lock and writes nothing.
+TEST_F(DeliveryTwoClerks, ADeliveryWhoseOrderWasDeletedMeanwhileIsNotPosted)
+{
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    whileAsked([this] {
+        for (const QString &statement : {u"DELETE FROM supplier_po_entry_dtl WHERE s_tran_no = 'PO00000001'"_s,
+                                         u"DELETE FROM supplier_po_entry_hdr WHERE s_tran_no = 'PO00000001'"_s})
+            ASSERT_EQ(other.execute(statement), 0) << qPrintable(other.SQLErrText());
+        ASSERT_EQ(other.commit(), 0);
+    });
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000007"_s}));
+    EXPECT_EQ(layersOf(u"SDR0000007"_s), 0);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable"_s), u"0"_s);
+    EXPECT_EQ(stock(), u"10"_s);
+    EXPECT_EQ(balance(), u"100"_s);
+    expectBackAtOpen();
     EXPECT_EQ(books(), QStringList());
 }
 

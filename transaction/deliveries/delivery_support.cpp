@@ -2,6 +2,7 @@
 
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
+#include "transaction/deliveries/order_pick.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
@@ -226,7 +227,13 @@ bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QSt
         header.SetColumn(u"s_ref_po_no"_s);
         return false;
     }
-    return true;
+    // The save's write lock first: the order read here is the one the save is stored against.
+    // A refused save rolls it back with the rest.
+    if (sqlca.begin() != 0) {
+        gnv_misc->msgbox(u"SYS0000001"_s);
+        return false;
+    }
+    return orderIsStored(header, orderLabel);
 }
 
 bool isUnsavedOpen(const uo_dw &header, int row)

@@ -51,8 +51,10 @@ enum class DeleteOutcome { Untouched, Deleted, Kept };
 DeleteOutcome deleteShownDelivery(uo_dw &header, uo_dw &lines, QString &number);
 
 // The checks a save of either form opens with: what is being typed is accepted, untouched lines
-// dropped, and a header with its purchase order number. False (after the message, with the
-// focus on the order number) when the save must stop; orderLabel names that field.
+// dropped, and a header with the number of a stored purchase order. The order is looked up
+// under the save's write lock (taken here), so it cannot be deleted before the save commits.
+// False (after the message, with the focus on the order number) when the save must stop;
+// orderLabel names that field.
 bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QString &orderLabel);
 
 // Whether the header row is an open delivery never saved, the one that draws its final number.

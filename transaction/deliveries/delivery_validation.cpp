@@ -29,11 +29,6 @@ int firstBadLine(const uo_dw &lines, const QString &column, Bad bad)
     return 0;
 }
 
-bool notPositive(const rt::Value &value)
-{
-    return value.isNull() || !(value.toDecimal() > rt::Decimal());
-}
-
 } // namespace
 
 long w_supplier_delivery::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)
@@ -59,7 +54,7 @@ long w_supplier_delivery::dw_1_ue_after_item_changed()
 
 int w_supplier_delivery::dw_1_ue_validate()
 {
-    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, u"Ref P.O. No."_s))
+    if (!deliveries::acceptHeaderWithOrder(*dw_2, *dw_1, orderLabel()))
         return 1;
     const int header = dw_2->GetRow();
     if (!checkLines())
@@ -85,20 +80,12 @@ bool w_supplier_delivery::checkLines()
         dw_1->SetColumn(u"d_dr_qty"_s);
         return false;
     }
-    const auto focus = [this](int row, const QString &column) {
-        dw_1->SetFocus();
-        dw_1->SetRow(row);
-        dw_1->SetColumn(column);
-    };
-    const auto bad = [](int, const rt::Value &v) { return notPositive(v); };
-    if (const int row = firstBadLine(*dw_1, u"d_dr_qty"_s, bad)) {
-        focus(row, u"d_dr_qty"_s);
-        gnv_misc->msgbox(u"SYS0000011"_s, 0, QString(u""_s));
+    if (const int row = dw_1->uf_first_not_above_zero(u"d_dr_qty"_s)) {
+        dw_1->uf_refuse_line(row, u"d_dr_qty"_s, u"SYS0000011"_s, QString(u""_s));
         return false;
     }
-    if (const int row = firstBadLine(*dw_1, u"d_unit_cost"_s, bad)) {
-        focus(row, u"d_unit_cost"_s);
-        gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Unit cost"_s);
+    if (const int row = dw_1->uf_first_not_above_zero(u"d_unit_cost"_s)) {
+        dw_1->uf_refuse_line(row, u"d_unit_cost"_s, u"SYS0000011"_s, u"Unit cost"_s);
         return false;
     }
     return true;

@@ -9,6 +9,13 @@ namespace {
 class DeliveryValidation : public DeliveryFormFixture
 {
 protected:
+    // The orders the deliveries below are received against: a delivery names a stored order.
+    void SetUp() override
+    {
+        DeliveryFormFixture::SetUp();
+        storeOrder(u"PO1"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1"_s}});
+        storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1.5"_s}});
+    }
     int save()
     {
         const int result = sheet->dw_1->uf_update_all();

@@ -33,38 +33,36 @@ bool orderPickAllowed(const uo_dw &header)
            && !locked(header.Describe(u"s_ref_po_no.edit.displayonly"_s));
 }
 
-bool pickOrder(rt::Window &form, uo_dw &header, uo_dw &lines, uo_dw &orderLines,
-               const std::function<void()> &afterLine)
+OrderCopy copyOrder(uo_dw &header, uo_dw &lines, uo_dw &orderLines, const QString &number,
+                    const std::function<void()> &afterLine)
 {
-    const QString chosen = pick::browse(form, u"dw_browse_supplier_po"_s, u"s_tran_no"_s);
-    if (chosen.isEmpty())
-        return false;
-
     QVariantList found;
     const int code = sqlca.selectInto(
         u"SELECT supplier_po_entry_hdr.s_supplier_code, supplier.s_supplier_name, supplier.s_address_1, "
         u"supplier.s_address_2, supplier.s_tel_no FROM supplier_po_entry_hdr "
         u"JOIN supplier ON supplier.s_supplier_code = supplier_po_entry_hdr.s_supplier_code "
         u"WHERE supplier_po_entry_hdr.s_tran_no = ?"_s,
-        {chosen}, found);
+        {number}, found);
     if (code == -1) {
         gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
+        return OrderCopy::Failed;
     }
     if (code != 0)
-        return false;
-    const int count = orderLines.Retrieve({rt::Value(chosen)});
-    if (count < 1)
-        return false;
+        return OrderCopy::NotFound;
+    const int count = orderLines.Retrieve({rt::Value(number)});
+    if (count < 0)
+        return OrderCopy::Failed;
+    if (count == 0)
+        return OrderCopy::NoLines;
 
     // As rows, so the save deletes the stored ones (before it writes the new lines).
     for (int row = lines.RowCount(); row >= 1; --row)
         lines.DeleteRow(row);
 
     const int head = header.GetRow();
-    const rt::Value number = header.GetItemString(head, u"s_tran_no"_s);
+    const rt::Value delivery = header.GetItemString(head, u"s_tran_no"_s);
     header.SetItem(head, u"s_supplier_code"_s, found.value(0).toString());
-    header.SetItem(head, u"s_ref_po_no"_s, chosen);
+    header.SetItem(head, u"s_ref_po_no"_s, number);
     header.SetItem(head, u"s_supplier_name"_s, found.value(1).toString());
     header.SetItem(head, u"s_address_1"_s, found.value(2).toString());
     header.SetItem(head, u"s_address_2"_s, found.value(3).toString());
@@ -78,7 +76,7 @@ bool pickOrder(rt::Window &form, uo_dw &header, uo_dw &lines, uo_dw &orderLines,
     for (int row = 1; row <= count; ++row) {
         const int line = lines.InsertRow(0);
         const rt::Value ordered = orderLines.GetItemDecimal(row, u"d_qty"_s);
-        lines.SetItem(line, u"s_tran_no"_s, number);
+        lines.SetItem(line, u"s_tran_no"_s, delivery);
         lines.SetItem(line, u"s_item_code"_s, orderLines.GetItemString(row, u"s_item_code"_s));
         lines.SetItem(line, u"s_item_name"_s, orderLines.GetItemString(row, u"s_item_name"_s));
         lines.SetItem(line, u"s_unit"_s, orderLines.GetItemString(row, u"s_unit"_s));
@@ -88,7 +86,62 @@ bool pickOrder(rt::Window &form, uo_dw &header, uo_dw &lines, uo_dw &orderLines,
         if (afterLine)
             afterLine();
     }
-    return true;
+    return OrderCopy::Copied;
+}
+
+bool pickOrder(rt::Window &form, uo_dw &header, uo_dw &lines, uo_dw &orderLines,
+               const std::function<void()> &afterLine)
+{
+    const QString chosen = pick::browse(form, u"dw_browse_supplier_po"_s, u"s_tran_no"_s);
+    if (chosen.isEmpty())
+        return false;
+    return copyOrder(header, lines, orderLines, chosen, afterLine) == OrderCopy::Copied;
+}
+
+long headerItemChanged(uo_dw &header, uo_dw &lines, uo_dw &orderLines, long row, const QString &dwo,
+                       const QString &typed, const QString &orderLabel, const std::function<void()> &afterLine)
+{
+    header.uo_dw::itemchanged(row, dwo, typed);
+    if (dwo.compare(u"s_ref_po_no"_s, Qt::CaseInsensitive) != 0 || typed.trimmed().isEmpty())
+        return header.i_i_ret_item_changed;
+    switch (copyOrder(header, lines, orderLines, typed, afterLine)) {
+    case OrderCopy::Copied:
+        break;
+    case OrderCopy::NotFound:
+        header.i_i_ret_item_changed = 2;
+        gnv_misc->msgbox(u"SYS0000007"_s, 0, orderLabel);
+        break;
+    case OrderCopy::NoLines:
+        header.i_i_ret_item_changed = 2;
+        gnv_misc->msgbox(u"SYS0000009"_s);
+        break;
+    case OrderCopy::Failed: // already reported
+        header.i_i_ret_item_changed = 2;
+        break;
+    }
+    return header.i_i_ret_item_changed;
+}
+
+bool orderIsStored(uo_dw &header, const QString &orderLabel)
+{
+    const int row = header.GetRow();
+    const rt::Value order = row >= 1 ? header.GetItemString(row, u"s_ref_po_no"_s) : rt::Value();
+    QVariantList found;
+    const int code = sqlca.selectInto(u"SELECT 1 FROM supplier_po_entry_hdr WHERE s_tran_no = ?"_s,
+                                      {order.toVariant()}, found);
+    if (code == 0)
+        return true;
+    // The save or posting this check belongs to stops here: its write lock goes before the
+    // message waits on the clerk.
+    sqlca.rollback();
+    if (code == -1) {
+        gnv_misc->msgbox(u"SYS0000001"_s);
+    } else {
+        gnv_misc->msgbox(u"SYS0000007"_s, 0, orderLabel);
+        header.SetFocus();
+        header.SetColumn(u"s_ref_po_no"_s);
+    }
+    return false;
 }
 
 } // namespace deliveries

@@ -5,6 +5,7 @@
 #include "corvane/posting/master_updaters.h"
 #include "gridex/control/uo_dw.h"
 #include "transaction/deliveries/delivery_support.h"
+#include "transaction/deliveries/order_pick.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
@@ -53,6 +54,11 @@ w_supplier_delivery::w_supplier_delivery()
 
 void w_supplier_delivery::installControlScripts()
 {
+    // A typed order number is taken as a picked one, or refused.
+    rt::setScript(dw_2, "itemchanged", [this](const rt::EventArgs &a) {
+        return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, long(a.value(0).toLongLong()),
+                                             a.value(1).toString(), a.value(2).toString(), orderLabel());
+    });
     rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &a) {
         return dw_1_itemchanged(long(a.value(0).toLongLong()), a.value(1).toString(), a.value(2).toString());
     });

@@ -5,7 +5,9 @@
 // unit cost. dw_1 anchors the linked save of the header and the posting controls (the
 // stock-in layers and the payables a posting writes).
 //
-// A delivery reads purchase orders and never writes them.
+// A delivery reads purchase orders and never writes them. It names a stored order only: a
+// typed order number is taken as picking that order, any other is refused, and the save and
+// the posting look the order up again under their write lock.
 //
 // Saving an open delivery offers to post it. Posting first compares every line, together with
 // what earlier posted deliveries of the same order brought of its item, with the ordered
@@ -41,6 +43,8 @@ public:
     w_supplier_delivery();
 
     static QString formCode() { return QStringLiteral("SDR"); }
+    // The order number's name in the form's messages.
+    static QString orderLabel() { return QStringLiteral("Ref P.O. No."); }
 
     // The lines of the order being picked; never saved.
     uo_dw *dw_3;

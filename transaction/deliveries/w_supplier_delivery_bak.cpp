@@ -83,6 +83,11 @@ void w_supplier_delivery_bak::installControlScripts()
     rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
         return dw_2_ue_key_down(number(a, 0), number(a, 1));
     });
+    // A typed order number is taken as a picked one (with its tallies), or refused.
+    rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
+        return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, number(a, 0), text(a, 1), text(a, 2),
+                                             orderLabel(), [this] { rt::triggerEvent(this, "ue_action_1"); });
+    });
     rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
         return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
     });

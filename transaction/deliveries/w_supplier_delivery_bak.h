@@ -35,6 +35,8 @@ public:
     w_supplier_delivery_bak();
 
     static QString formCode() { return QStringLiteral("SDR"); }
+    // The order number's name in the form's messages.
+    static QString orderLabel() { return QStringLiteral("Ref. P.O. No."); }
 
     // The lines of the order being picked; never saved.
     uo_dw *dw_3;

@@ -169,11 +169,52 @@ TEST_F(EarlierDeliveryForm, AHeaderWithoutOrderOrWithoutLinesIsNotSaved)
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
     EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Ref. P.O. No."_s});
 
+    // A number of no stored order, set without the typed number's check.
+    form->dw_2->SetItem(1, u"s_ref_po_no"_s, u"10"_s);
+    EXPECT_EQ(save(), 0);
+    EXPECT_EQ(askedCodes().last(), u"SYS0000007"_s);
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Ref. P.O. No."_s});
+    EXPECT_FALSE(sqlca.inTransaction());
+
     form->dw_2->SetItem(1, u"s_ref_po_no"_s, u"PO00000001"_s);
     EXPECT_EQ(save(), 0);
     EXPECT_EQ(askedCodes().last(), u"SYS0000009"_s);
     EXPECT_EQ(form->dw_1->RowCount(), 1) << "a fresh line is added after the message";
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM supplier_delivery_hdr"_s), u"0"_s);
+}
+
+// The order number as the delivery form takes it: a typed stored order is taken with its
+// tallies, any other text is refused; a stored delivery against no stored order is not posted.
+TEST_F(EarlierDeliveryForm, OnlyAStoredOrderIsTakenOrPosted)
+{
+    open();
+    const auto typeOrder = [this](const QString &typed) {
+        form->dw_2->SetFocus();
+        form->dw_2->SetColumn(u"s_ref_po_no"_s);
+        rt::testing::typeText(*form->dw_2, typed);
+        rt::testing::pressKey(*form->dw_2, Qt::Key_Tab);
+        rt::Yield();
+    };
+    typeOrder(u"10"_s);
+    EXPECT_EQ(told(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Ref. P.O. No."_s});
+    EXPECT_EQ(header(u"s_ref_po_no"_s), u"null"_s);
+    typeOrder(u"PO00000001"_s);
+    EXPECT_EQ(header(u"s_supplier_code"_s), u"S001"_s);
+    EXPECT_EQ(tally(*form->dw_4, u"d_total_dr_qty"_s), (QStringList{u"GLUE:0"_s, u"NAIL:0"_s}));
+
+    storeDelivery(u"SDR0000007"_s, u"OP"_s, u"10"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"5"_s, u"1.5"_s}});
+    form->ue_retrieve(u"SDR0000007"_s);
+    rt::Yield();
+    for (int i = 0; i < 5; ++i)
+        user.prompter().answer(1);
+    form->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(told(), (QStringList{u"SYS0000007"_s, u"SYS0000007"_s}));
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT c_status FROM supplier_delivery_hdr"_s), u"OP"_s);
+    EXPECT_EQ(books(), QStringList());
+    EXPECT_FALSE(sqlca.inTransaction());
 }
 
 // The usual chain: save, number, posting asked and confirmed, the closed delivery re-read.

@@ -178,30 +178,10 @@ long w_issuance_entry::ue_close()
         return 0;
     m_closing = true;
     a_w_header_detail::ue_close();
-    // Released whether the sheet closed or stayed open; another user's lock is left alone.
-    if (gnv_misc) {
-        const QString holder = gnv_misc->locked_user_name(formCode());
-        if (!holder.isEmpty() && holder.compare(gs_user_name, Qt::CaseInsensitive) == 0)
-            releaseFormLock();
-    }
+    // Released whether the sheet closed or stayed open, also when a save has given the flag
+    // back and left the name; another user's lock is left alone.
+    if (gnv_misc && gnv_misc->release_own_lock(formCode()) != 1)
+        gnv_misc->msgbox(u"SYS0000001"_s);
     m_closing = false;
     return 0;
-}
-
-bool w_issuance_entry::releaseFormLock()
-{
-    // A lock release commits only itself: it never runs over someone else's pending work.
-    if (sqlca.inTransaction()) {
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
-                      u"WHERE s_form_name = 'ISS'"_s)
-            == -1
-        || sqlca.commit() != 0) {
-        sqlca.rollback();
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    return true;
 }

@@ -290,8 +290,9 @@ TEST_F(IssuanceSave, TheLockIsReleasedWhenTheSheetClosesOrStaysOpen)
     EXPECT_EQ(answers.asked, QStringList{u"SYS0000002"_s});
     EXPECT_TRUE(sheet.isNull() || sheet->isClosed());
     EXPECT_EQ(value(u"SELECT s_tran_no, c_status FROM issuance_hdr"_s), u"ISS0000001|OP"_s);
-    // The save drew its number under the lock it took again and freed it, keeping the name.
-    EXPECT_EQ(value(kCounter), u"ISS0000001|N|Admin"_s);
+    // The save drew its number under the lock it took again and gave the flag back, keeping
+    // the name; the closing that followed freed the row.
+    EXPECT_EQ(value(kCounter), u"ISS0000001|N|"_s);
     EXPECT_FALSE(sqlca.inTransaction());
 }
 

@@ -89,8 +89,6 @@ public:
 private:
     void installControlScripts();
     void resetPostingControls();
-    // Frees the "ISS" lock in a step of its own; false after "SYS0000001" was shown.
-    bool releaseFormLock();
 
     // Entry: a line's amount and the document total brought in step with the line's quantity
     // and issued cost.

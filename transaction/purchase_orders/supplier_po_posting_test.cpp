@@ -129,6 +129,24 @@ TEST_F(PurchaseOrderPosting, ADeclinedPostingWritesNothingAndIsOfferedAgain)
     EXPECT_EQ(user.problems(), QString());
 }
 
+// An order stored with a negative line (as one was before the save refused it) is not posted:
+// the posting's save checks its lines again, and nothing of the posting is written.
+TEST_F(PurchaseOrderPosting, AnOrderWithANegativeLineIsNotPosted)
+{
+    storeOrder(u"PO0000007"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}, {u"GLUE"_s, u"4"_s, u"-1"_s}});
+    open();
+    sheet->ue_retrieve(u"PO0000007"_s);
+    const QStringList before = stored();
+    answerYesButDoNotPrint();
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000011"_s}));
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Qty"_s});
+    EXPECT_EQ(stored(), before);
+    expectBackAtOpen(*sheet);
+    EXPECT_EQ(books(), QStringList());
+}
+
 TEST_F(PurchaseOrderPosting, F5SavesAChangedOrderFirstAndLeavesAClosedOneAlone)
 {
     storeOrder(u"PO0000007"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}, {u"GLUE"_s, u"4"_s, u"1"_s}});

@@ -13,13 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A cost or quantity the order cannot be saved with: zero, or none at all (a line without one
-// has no amount, and its payable would carry none).
-bool zeroOrMissing(const rt::Value &value)
-{
-    return value.isNull() || value.toDecimal().isZero();
-}
-
 // The line's amount as stored: its unit cost times its quantity, to 4 places.
 rt::Decimal lineAmount(const uo_dw &lines, int row)
 {
@@ -58,23 +51,21 @@ int w_supplier_po::dw_1_ue_validate()
     return giveFinalNumber() && numberPayables() ? 0 : 1;
 }
 
-// Line by line, the first failing check of a line stops the save.
+// Line by line, the first failing check of a line stops the save. A cost or quantity must be
+// above zero, as "SYS0000011" says: a line without one has no amount, and a negative one would
+// owe the supplier a negative payable.
 bool w_supplier_po::checkLines()
 {
     const auto refuse = [this](int row, const QString &column, const QString &code, const QString &label) {
-        dw_1->SetFocus();
-        dw_1->SetRow(row);
-        dw_1->ScrollToRow(row);
-        dw_1->SetColumn(column);
-        gnv_misc->msgbox(code, 0, label);
+        dw_1->uf_refuse_line(row, column, code, label);
         return false;
     };
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
         if (purchase_orders::trimmedText(*dw_1, row, u"s_item_code"_s).isEmpty())
             return refuse(row, u"s_item_code"_s, u"SYS0000003"_s, u"Item Code"_s);
-        if (zeroOrMissing(dw_1->GetItemDecimal(row, u"d_unit_cost"_s)))
+        if (!dw_1->uf_is_above_zero(row, u"d_unit_cost"_s))
             return refuse(row, u"d_unit_cost"_s, u"SYS0000011"_s, u"Unit Cost"_s);
-        if (zeroOrMissing(dw_1->GetItemDecimal(row, u"d_qty"_s)))
+        if (!dw_1->uf_is_above_zero(row, u"d_qty"_s))
             return refuse(row, u"d_qty"_s, u"SYS0000011"_s, u"Qty"_s);
     }
     return true;

@@ -53,6 +53,10 @@ const RefusalCase kRefusals[] = {
     {"QuantityMissing", u"S001"_s, {{u"NAIL"_s, u"2"_s, u""_s}}, u"SYS0000011"_s, u"Qty"_s, false, 1, u"d_qty"_s},
     {"UnitCostMissing", u"S001"_s, {{u"NAIL"_s, u""_s, u"3"_s}}, u"SYS0000011"_s, u"Unit Cost"_s, false, 1,
      u"d_unit_cost"_s},
+    // A negative figure would owe the supplier a negative amount.
+    {"UnitCostNegative", u"S001"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}, {u"GLUE"_s, u"-2"_s, u"5"_s}}, u"SYS0000011"_s,
+     u"Unit Cost"_s, false, 2, u"d_unit_cost"_s},
+    {"QuantityNegative", u"S001"_s, {{u"NAIL"_s, u"2"_s, u"-3"_s}}, u"SYS0000011"_s, u"Qty"_s, false, 1, u"d_qty"_s},
 };
 
 TEST_P(PurchaseOrderRefusal, StopsAtTheFirstFailureWithItsMessageAndField)
@@ -119,7 +123,7 @@ TEST_F(PurchaseOrderValidation, ASavedOrderTakesItsFinalNumberAndDropsItsUntouch
     sheet->ue_insert();
     type(*sheet->dw_1, 4, u"s_item_code"_s, u"GLUE"_s);
     type(*sheet->dw_1, 4, u"d_unit_cost"_s, u"2"_s);
-    type(*sheet->dw_1, 4, u"d_qty"_s, u"-3"_s); // a negative quantity passes
+    type(*sheet->dw_1, 4, u"d_qty"_s, u"3"_s);
     // Another buyer saves an order meanwhile: the proposal is not final.
     exec({u"UPDATE transaction_parameter SET s_last_tran_no = 'PO0000001' WHERE s_form_name = 'PO'"_s});
 
@@ -129,8 +133,8 @@ TEST_F(PurchaseOrderValidation, ASavedOrderTakesItsFinalNumberAndDropsItsUntouch
     rt::Yield();
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s}));
     EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Transaction No."_s, u"PO0000002"_s}));
-    EXPECT_EQ(storedOrders(), QStringList{u"PO0000002|OP|44"_s});
-    EXPECT_EQ(storedLines(), (QStringList{u"PO0000002|GLUE|2|-3|-6"_s, u"PO0000002|NAIL|12.5|4|50"_s}));
+    EXPECT_EQ(storedOrders(), QStringList{u"PO0000002|OP|56"_s});
+    EXPECT_EQ(storedLines(), (QStringList{u"PO0000002|GLUE|2|3|6"_s, u"PO0000002|NAIL|12.5|4|50"_s}));
     EXPECT_EQ(value(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'PO'"_s), u"PO0000002"_s);
     // The form shows the order as stored.
     EXPECT_EQ(header(u"s_tran_no"_s), u"PO0000002"_s);

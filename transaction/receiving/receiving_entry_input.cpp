@@ -73,8 +73,12 @@ long w_receiving_entry::dw_2_itemchanged(long row, const QString &dwo, const QSt
     dw_2->uo_dw::itemchanged(row, dwo, a_s_data);
     const QString typed = a_s_data;
     if (is(dwo, u"s_supplier_code")) {
-        if (typed.isEmpty())
+        if (typed.isEmpty()) {
+            // No supplier: nothing of the one named before stays on the document.
+            for (const QString &column : {u"s_supplier_name"_s, u"s_address_1"_s, u"s_address_2"_s, u"d_balance"_s})
+                dw_2->SetItem(int(row), column, rt::Value());
             return dw_2->i_i_ret_item_changed;
+        }
         const receiving::Supplier found = receiving::findSupplier(typed);
         if (found.sqlCode == -1) {
             dw_2->i_i_ret_item_changed = 2;

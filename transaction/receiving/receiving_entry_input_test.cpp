@@ -59,9 +59,30 @@ TEST_F(ReceivingEntry, ATypedSupplierCodeIsCheckedAndFillsTheSupplier)
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Supplier Code"_s});
     EXPECT_EQ(supplierShown(), u"s001|Acme Hardware|12 Main St|Springfield"_s) << "the code is refused";
 
-    type(*sheet->dw_2, 1, u"s_supplier_code"_s, QString());
-    EXPECT_EQ(header(u"s_supplier_name"_s), u"Acme Hardware"_s) << "clearing keeps the name";
     EXPECT_EQ(user.problems(), QString());
+}
+
+// A cleared supplier code leaves nothing of the supplier it named: not its name and addresses,
+// nor its balance read with a stored document.
+TEST_F(ReceivingEntry, ClearingTheSupplierCodeClearsWhatTheSupplierBrought)
+{
+    storeDocument(u"REM0000007"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    open();
+    sheet->ue_retrieve(u"REM0000007"_s);
+    rt::Yield();
+    ASSERT_EQ(header(u"d_balance"_s), u"100"_s);
+    type(*sheet->dw_2, 1, u"s_supplier_code"_s, QString());
+    EXPECT_EQ(header(u"s_supplier_code"_s), u""_s);
+    EXPECT_EQ(QStringList({header(u"s_supplier_name"_s), header(u"s_address_1"_s), header(u"s_address_2"_s),
+                           header(u"d_balance"_s)}),
+              QStringList({u"null"_s, u"null"_s, u"null"_s, u"null"_s}));
+    EXPECT_TRUE(askedCodes().isEmpty());
+
+    // The save then asks for a supplier, as for a new document.
+    user.prompter().answer(1);
+    sheet->ue_update();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Supplier Code"_s});
 }
 
 TEST_F(ReceivingEntry, ATypedItemCodeIsCheckedAndFillsTheLine)

@@ -59,13 +59,16 @@ protected:
         return sheet;
     }
 
-    // Types `text` into the column of the row and leaves the field with Tab, as a clerk does.
+    // Types `text` into the column of the row and leaves the field with Tab, as a clerk does;
+    // an empty text clears the field.
     void type(uo_dw &control, int row, const QString &column, const QString &text)
     {
         control.SetFocus();
         control.SetRow(row);
         control.SetColumn(column);
         rt::testing::typeText(control, text);
+        if (text.isEmpty())
+            rt::testing::pressKey(control, Qt::Key_Backspace);
         rt::testing::pressKey(control, Qt::Key_Tab);
         rt::Yield();
     }

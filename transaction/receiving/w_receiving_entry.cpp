@@ -25,15 +25,6 @@ using namespace Qt::StringLiterals;
 
 RT_REGISTER_WINDOW(w_receiving_entry)
 
-namespace {
-
-bool sameUser(const QString &a, const QString &b)
-{
-    return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 w_receiving_entry::w_receiving_entry()
 {
     setTitle(u"Receiving Entry"_s);
@@ -328,11 +319,10 @@ long w_receiving_entry::ue_close()
         }
     }
 
-    if (gnv_misc) {
-        const QString holder = gnv_misc->locked_user_name(formCode());
-        if (!holder.isEmpty() && sameUser(holder, gs_user_name))
-            releaseFormLock();
-    }
+    // The user's own lock row is freed, also when a save has given the flag back and left the
+    // name; another user's lock is left alone.
+    if (gnv_misc && gnv_misc->release_own_lock(formCode()) != 1)
+        gnv_misc->msgbox(u"SYS0000001"_s);
     m_closing = false;
     return 0;
 }

@@ -104,6 +104,32 @@ TEST_F(ReceivingForm, ClosingReleasesOnlyTheUsersOwnLock)
     }
 }
 
+// A new document saved, through the close question or before closing, gives the flag back and
+// keeps the name until the sheet closes; closing then frees the row.
+TEST_F(ReceivingForm, ClosingAfterANewDocumentWasSavedFreesTheLock)
+{
+    for (const bool throughTheQuestion : {true, false}) {
+        SCOPED_TRACE(throughTheQuestion ? "saved through the close question" : "saved before closing");
+        exec({u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' WHERE s_form_name = 'REM'"_s});
+        const qsizetype asked = askedCodes().size();
+        open();
+        fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+        for (int i = 0; i < 4; ++i) // yes to saving and its number, no to posting
+            user.prompter().answer([](const rt::Question &q) { return q.code == u"SYS0000016" ? 2 : 1; });
+        if (!throughTheQuestion) {
+            sheet->ue_update();
+            rt::Yield();
+        }
+        sheet->ue_close();
+        rt::Yield();
+        EXPECT_TRUE(sheet.isNull() || sheet->isClosed());
+        EXPECT_EQ(askedCodes().mid(asked).contains(u"SYS0000002"_s), throughTheQuestion);
+        EXPECT_EQ(lock(), u"N|"_s);
+        EXPECT_FALSE(sqlca.inTransaction());
+    }
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"2"_s);
+}
+
 TEST_F(ReceivingForm, TheUsersOwnLockDoesNotStopANewForm)
 {
     lockedBy(u"admin"_s);

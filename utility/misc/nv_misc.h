@@ -63,6 +63,13 @@ public:
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, bool a_b_store);
     // The user who holds the code's lock, "" when it is free (or the code is unknown).
     QString locked_user_name(const QString &a_s_form_name);
+    // Frees the code's lock row when it names the signed-in user (gs_user_name, without regard
+    // to case), whether or not its flag is still up: a document's save gives the flag back and
+    // leaves the name, which the form's closing clears. Another user's lock stays. A step that
+    // commits only itself: with other work pending on the connection it changes nothing and
+    // returns 0. 1 when the row is free of the user (freed now or already), -1 when the release
+    // failed (rolled back).
+    int release_own_lock(const QString &a_s_form_name);
     // A document's final number, called by a form's validation as the last step before its
     // linked save. While the header's row is new, the code's next number is drawn and stored
     // inside the save's transaction on sqlca (begun here if need be), so a save that fails or

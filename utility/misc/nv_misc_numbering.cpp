@@ -129,6 +129,33 @@ QString nv_misc::locked_user_name(const QString &a_s_form_name)
     return holder;
 }
 
+int nv_misc::release_own_lock(const QString &a_s_form_name)
+{
+    const QString form = a_s_form_name.trimmed();
+    if (gs_user_name.isEmpty())
+        return 1;
+    QVariantList row;
+    const int found = m_sqlca.selectInto(u"SELECT s_user_name FROM transaction_parameter WHERE s_form_name = ?"_s,
+                                         {form}, row);
+    if (found == -1)
+        return -1;
+    const QString holder = row.value(0).toString().trimmed();
+    if (found != 0 || holder.compare(gs_user_name, Qt::CaseInsensitive) != 0)
+        return 1;
+    if (m_sqlca.inTransaction())
+        return 0;
+    // Only the row as read: a lock another user took in between stays theirs.
+    if (m_sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
+                        u"WHERE s_form_name = ? AND s_user_name = ?"_s,
+                        {form, row.value(0)})
+            == -1
+        || m_sqlca.commit() != 0) {
+        m_sqlca.rollback();
+        return -1;
+    }
+    return 1;
+}
+
 // Takes the lock unless another user holds it, in one statement, so that no other draw can
 // take it between the check and the write. A lock held by someone else is no failure: the
 // number is still proposed, and the forms ask who holds the lock before they draw.

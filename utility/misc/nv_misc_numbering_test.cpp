@@ -210,4 +210,49 @@ TEST_F(NvMiscNumbering, LockTakenInsideTheCallersTransactionShowsWhenItCommits)
     EXPECT_EQ(bob->locked_user_name(u"CUS"_s), u"ANN"_s);
 }
 
+// Closing a form frees the lock row that names its user, also once a save has given the flag
+// back and left the name; another user's row stays, and so does one while other work is
+// pending on the connection.
+TEST_F(NvMiscNumbering, ReleasingTheUsersOwnLockClearsTheFlagAndTheName)
+{
+    struct Case
+    {
+        const char *name;
+        QString row;    // c_locked|s_user_name before
+        bool pending;   // other work open on the connection
+        int result;
+        QString after;
+    };
+    const Case cases[] = {
+        {"held", u"Y|ANN"_s, false, 1, u"N|"_s},
+        {"given back by a save", u"N|ANN"_s, false, 1, u"N|"_s},
+        {"named in another case", u"Y|ann"_s, false, 1, u"N|"_s},
+        {"another user's", u"Y|BOB"_s, false, 1, u"Y|BOB"_s},
+        {"free", u"N|"_s, false, 1, u"N|"_s},
+        {"while other work is pending", u"Y|ANN"_s, true, 0, u"Y|ANN"_s},
+    };
+    gs_user_name = u"ANN"_s;
+    draw(ann, u"ANN"_s, u"REM"_s, false, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList parts = c.row.split(u'|');
+        ASSERT_EQ(other->execute(u"UPDATE transaction_parameter SET c_locked = ?, s_user_name = ? "
+                                 u"WHERE s_form_name = 'REM'"_s,
+                                 {parts[0], parts[1]}),
+                  0);
+        ASSERT_EQ(other->commit(), 0);
+        if (c.pending)
+            ASSERT_EQ(sqlca().execute(u"INSERT INTO company (s_company_code) VALUES ('C1')"_s), 0);
+        EXPECT_EQ(ann.release_own_lock(u"REM"_s), c.result);
+        EXPECT_EQ(sqlca().inTransaction(), c.pending) << "pending work is left to its owner";
+        sqlca().rollback();
+        QVariantList row;
+        ASSERT_EQ(other->selectInto(u"SELECT c_locked || '|' || s_user_name FROM transaction_parameter "
+                                    u"WHERE s_form_name = 'REM'"_s,
+                                    {}, row),
+                  0);
+        EXPECT_EQ(row.value(0).toString(), c.after);
+    }
+}
+
 } // namespace

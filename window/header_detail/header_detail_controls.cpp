@@ -4,6 +4,7 @@
 #include "core/key_codes.h"
 #include "ui/window.h"
 #include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
 #include "window/header_detail/a_w_header_detail.h"
 #include "window/sheet/sheet_support.h"
 
@@ -71,6 +72,31 @@ int LinesControl::ue_validate()
         sheet->i_b_post_triggered = false;
     }
     return result;
+}
+
+bool LinesControl::uf_is_above_zero(int row, const QString &column) const
+{
+    const rt::Value value = GetItemDecimal(row, column);
+    return !value.isNull() && value.toDecimal() > rt::Decimal();
+}
+
+int LinesControl::uf_first_not_above_zero(const QString &column) const
+{
+    for (int row = 1; row <= RowCount(); ++row) {
+        if (!uf_is_above_zero(row, column))
+            return row;
+    }
+    return 0;
+}
+
+void LinesControl::uf_refuse_line(int row, const QString &column, const QString &code, const QString &extra)
+{
+    SetFocus();
+    SetRow(row);
+    ScrollToRow(row);
+    SetColumn(column);
+    if (gnv_misc)
+        gnv_misc->msgbox(code, 0, extra);
 }
 
 } // namespace window

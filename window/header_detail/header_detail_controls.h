@@ -47,6 +47,15 @@ public:
     Q_INVOKABLE virtual long updateend(long rowsinserted, long rowsupdated, long rowsdeleted);
     long ue_key_down(long key, long keyflags) override;
     int ue_validate() override;
+
+    // Whether the line's `column` holds a figure above zero. A quantity or cost that is missing,
+    // zero or negative would carry no value, or a negative one, into stock and the ledgers.
+    bool uf_is_above_zero(int row, const QString &column) const;
+    // The first line whose `column` is not above zero; 0 when every line's is.
+    int uf_first_not_above_zero(const QString &column) const;
+    // A save stopped on one line's field: the cursor goes to that line and column, then the
+    // coded message is shown with its extra text.
+    void uf_refuse_line(int row, const QString &column, const QString &code, const QString &extra);
 };
 
 } // namespace window

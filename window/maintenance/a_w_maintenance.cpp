@@ -1,6 +1,8 @@
 #include "window/maintenance/a_w_maintenance.h"
 
 #include "core/events.h"
+#include "gridex/control/control_messages.h"
+#include "gridex/control/pending_edits.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
@@ -107,6 +109,16 @@ long a_w_maintenance::closequery()
     default:
         return 1;
     }
+}
+
+void a_w_maintenance::uf_reread_keeping_edits()
+{
+    const gridex::PendingEdits edits(dw_1->store());
+    if (dw_1->Retrieve() < 0)
+        return;
+    const QStringList lost = edits.applyTo(dw_1->store());
+    if (!lost.isEmpty())
+        gridex::showMessage(u"SYS0000019"_s, lost.join(u", "_s));
 }
 
 bool a_w_maintenance::uf_save_before_close()

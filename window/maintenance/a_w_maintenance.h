@@ -55,6 +55,11 @@ public:
     long ue_configure_menu() override;
 
 protected:
+    // After a save refused because another user changed or deleted rows since they were read:
+    // the grid is read again as stored, with the user's unsaved work that no one else touched
+    // put back (gridex::PendingEdits); the rows whose change could not be kept are named
+    // ("SYS0000019" with their keys). When the grid cannot be read, it keeps what it shows.
+    void uf_reread_keeping_edits();
     // The save the close question's Yes runs; true when it stored everything, so the sheet may
     // close. The grid's own save here; a sheet that saves more replaces it.
     virtual bool uf_save_before_close();
