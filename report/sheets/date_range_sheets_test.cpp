@@ -31,7 +31,9 @@ protected:
     static QString shown()
     {
         w_print_preview *w = w_print_preview::current();
-        return w ? w->Title() + u" | "_s + w->preview().pageModel().texts(0).join(u" | "_s) : u"<none>"_s;
+        return w ? w->request().s_dw + u' ' + w->request().s_param1 + u" | "_s
+                       + w->preview().pageModel().texts(0).join(u" | "_s)
+                 : u"<none>"_s;
     }
     static void range(report_sheet &s, const QDateTime &from, const QDateTime &to)
     {
@@ -127,8 +129,8 @@ TEST_F(DateRangeSheets, ReceivingSummarySendsAllOrTheChosenClass)
             << "the class list shows only while All is NO";
         sheet->ue_print_preview();
         rt::Yield();
-        const QString title = w_print_preview::current() ? w_print_preview::current()->Title() : QString();
-        EXPECT_TRUE(title.endsWith(u"r_receiving_summary "_s + (c.all == u"1"_s ? u"1"_s : c.cls))) << qPrintable(title);
+        EXPECT_TRUE(shown().startsWith(u"r_receiving_summary "_s + (c.all == u"1"_s ? u"1"_s : c.cls) + u" | "_s))
+            << qPrintable(shown());
     }
     EXPECT_EQ(user.problems(), QString());
 }
@@ -149,8 +151,7 @@ TEST_F(DateRangeSheets, TheTwoProductSheetsSendTheSameRequestToTheirOwnReports)
         EXPECT_TRUE(page.contains(u"SERVICES"_s)) << qPrintable(page);
         requests << page.section(u" | "_s, 0, 0);
     }
-    EXPECT_EQ(requests, (QStringList{u"Print Preview - r_product_service_summary 2"_s,
-                                     u"Print Preview - r_monthly_product_services_report 2"_s}));
+    EXPECT_EQ(requests, (QStringList{u"r_product_service_summary 2"_s, u"r_monthly_product_services_report 2"_s}));
 }
 
 } // namespace
