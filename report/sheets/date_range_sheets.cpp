@@ -1,6 +1,7 @@
 #include "report/sheets/date_range_sheets.h"
 
 #include "ui/class_registry.h"
+#include "ui/picture.h"
 #include "ui/shape_controls.h"
 #include "utility/misc/str_pass_rpt.h"
 #include "utility/outside/uo_easy_bar_print.h"
@@ -25,6 +26,16 @@ date_range_sheet::date_range_sheet(const QString &form, const QString &title, co
     uo_1->place(27, 16, 1865, 120);
     gb_1->place(27, 148, 1865, 480);
     dw_1->place(55, 196, 1810, 400);
+    // A report sheet adds no record, saves nothing and has no help topic: of the bar, only
+    // printing (through the preview) and going back mean anything here.
+    uo_1->uf_hide_help();
+    uo_1->uf_hide_save();
+    uo_1->picture(u"p_insertrow"_s)->hide();
+}
+
+long date_range_sheet::ue_print()
+{
+    return ue_print_preview();
 }
 
 void date_range_sheet::uf_insert_defaults()

@@ -1,7 +1,8 @@
 #pragma once
 // The four date-range report sheets: a range on the current month and one selection, checked
 // on Preview (the dates only) and handed to the preview with the selection as the report's
-// first argument. Each carries the print button bar uo_1.
+// first argument. Each carries the print button bar uo_1, whose Print previews the report as
+// the menu's Preview does.
 #include "report/sheets/report_sheet.h"
 
 class uo_easy_bar_print;
@@ -16,6 +17,7 @@ public:
     uo_easy_bar_print *uo_1;
 
     long ue_print_preview() override;
+    long ue_print() override;
 
 protected:
     // Appends the row with the defaults and the current month.

@@ -1,10 +1,12 @@
 #include "report/sheets/date_range_sheets.h"
 #include "report/testing/report_test_fixture.h"
 
+#include "ui/picture.h"
 #include "utility/outside/uo_easy_bar_print.h"
 #include "window/free_form/free_form_control.h"
 #include "window/sheet/sheet_test_fixture.h"
 
+#include <QTest>
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -31,7 +33,9 @@ protected:
     static QString shown()
     {
         w_print_preview *w = w_print_preview::current();
-        return w ? w->Title() + u" | "_s + w->preview().pageModel().texts(0).join(u" | "_s) : u"<none>"_s;
+        return w ? w->request().s_dw + u' ' + w->request().s_param1 + u" | "_s
+                       + w->preview().pageModel().texts(0).join(u" | "_s)
+                 : u"<none>"_s;
     }
     static void range(report_sheet &s, const QDateTime &from, const QDateTime &to)
     {
@@ -127,8 +131,8 @@ TEST_F(DateRangeSheets, ReceivingSummarySendsAllOrTheChosenClass)
             << "the class list shows only while All is NO";
         sheet->ue_print_preview();
         rt::Yield();
-        const QString title = w_print_preview::current() ? w_print_preview::current()->Title() : QString();
-        EXPECT_TRUE(title.endsWith(u"r_receiving_summary "_s + (c.all == u"1"_s ? u"1"_s : c.cls))) << qPrintable(title);
+        EXPECT_TRUE(shown().startsWith(u"r_receiving_summary "_s + (c.all == u"1"_s ? u"1"_s : c.cls) + u" | "_s))
+            << qPrintable(shown());
     }
     EXPECT_EQ(user.problems(), QString());
 }
@@ -149,8 +153,36 @@ TEST_F(DateRangeSheets, TheTwoProductSheetsSendTheSameRequestToTheirOwnReports)
         EXPECT_TRUE(page.contains(u"SERVICES"_s)) << qPrintable(page);
         requests << page.section(u" | "_s, 0, 0);
     }
-    EXPECT_EQ(requests, (QStringList{u"Print Preview - r_product_service_summary 2"_s,
-                                     u"Print Preview - r_monthly_product_services_report 2"_s}));
+    EXPECT_EQ(requests, (QStringList{u"r_product_service_summary 2"_s, u"r_monthly_product_services_report 2"_s}));
+}
+
+// The bar keeps what means something on a sheet that only prints: Print shows the report as
+// Preview does, with the same checks, and Back closes the sheet.
+TEST_F(DateRangeSheets, TheBarPrintsThroughThePreviewAndGoesBack)
+{
+    QPointer<date_range_sheet> sheet = openSheet<date_range_sheet>(u"w_sales_tran_report"_s);
+    ASSERT_NE(sheet, nullptr);
+    rt::Yield();
+    for (const QString &name : {u"p_help"_s, u"p_insertrow"_s, u"p_save"_s})
+        EXPECT_FALSE(sheet->uo_1->picture(name)->isVisible()) << qPrintable(name);
+    for (const QString &name : {u"p_print"_s, u"p_back"_s})
+        EXPECT_TRUE(sheet->uo_1->picture(name)->isVisible()) << qPrintable(name);
+    const auto click = [&](const QString &picture) {
+        QTest::mouseClick(sheet->uo_1->picture(picture), Qt::LeftButton, {}, QPoint(2, 2));
+        rt::Yield();
+    };
+
+    range(*sheet, day(3, 2), day(3, 1));
+    click(u"p_print"_s);
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000022"_s});
+    EXPECT_EQ(shown(), u"<none>"_s);
+
+    range(*sheet, day(3, 1), day(3, 31));
+    click(u"p_print"_s);
+    EXPECT_TRUE(shown().startsWith(u"r_sales_tran_report 3 | "_s)) << qPrintable(shown());
+
+    click(u"p_back"_s);
+    EXPECT_TRUE(sheet.isNull() || sheet->isClosed()) << "the sheet closed";
 }
 
 } // namespace

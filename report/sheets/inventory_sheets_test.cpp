@@ -67,7 +67,9 @@ protected:
     static QString shown()
     {
         w_print_preview *w = w_print_preview::current();
-        return w ? w->Title() + u" | "_s + w->preview().pageModel().texts(0).join(u" | "_s) : u"<none>"_s;
+        return w ? w->request().s_dw + u' ' + w->request().s_param1 + u" | "_s
+                       + w->preview().pageModel().texts(0).join(u" | "_s)
+                 : u"<none>"_s;
     }
     void chooseInBrowse(const QString &choice)
     {

@@ -180,6 +180,7 @@ struct Definition
     std::optional<CrossTabDef> crossTab;
     QString color;                 // DataWindow.color
     bool landscape = false;        // report page orientation
+    QString title;                 // a printed report's title: its preview's and print job's name
     bool suppressRepeating = false;
     QStringList suppressColumns;   // columns whose repeated values are not printed
 

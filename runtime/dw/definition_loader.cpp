@@ -489,7 +489,7 @@ Definition readDefinition(const QJsonValue &root, const QString &defaultName)
     const Reader r(root, QString(),
                    {"name", "presentation", "sql", "external", "arguments", "update", "columns",
                     "computes", "texts", "pictures", "lines", "groups", "bands", "sort", "filter",
-                    "crossTab", "color", "landscape", "suppressRepeating"});
+                    "crossTab", "color", "landscape", "title", "suppressRepeating"});
     Definition def;
     def.name = r.string("name", defaultName);
     if (def.name.isEmpty())
@@ -559,6 +559,7 @@ Definition readDefinition(const QJsonValue &root, const QString &defaultName)
     }
     def.color = r.text("color");
     def.landscape = r.boolean("landscape");
+    def.title = r.string("title");
     def.suppressColumns = r.stringList("suppressRepeating");
     def.suppressRepeating = !def.suppressColumns.isEmpty();
     return def;

@@ -288,6 +288,7 @@ const char fullDocument[] = R"j({
                 "columnFormat": "mm/dd", "valueFormat": "##,###,##0.00" },
   "color": 14408667,
   "landscape": true,
+  "title": "Sales by Day",
   "suppressRepeating": ["row_column", "s_code"]
 })j";
 
@@ -436,6 +437,7 @@ TEST(DefinitionLoader, ReadsEveryKeyOfTheFormat)
     EXPECT_EQ(d.crossTab->valueFormat, u"##,###,##0.00"_s);
     EXPECT_EQ(d.color, u"14408667"_s);
     EXPECT_TRUE(d.landscape);
+    EXPECT_EQ(d.title, u"Sales by Day"_s);
     EXPECT_TRUE(d.suppressRepeating);
     EXPECT_EQ(d.suppressColumns, (QStringList{u"row_column"_s, u"s_code"_s}));
 

@@ -8,7 +8,9 @@
 #include "ui/class_registry.h"
 #include "ui/prompter.h"
 #include "ui/window_open.h"
+#include "dw/display_format.h"
 #include "utility/misc/app_globals.h"
+#include "utility/misc/nv_misc.h"
 #include "utility/misc/str_pass_rpt.h"
 
 #include <QVBoxLayout>
@@ -18,6 +20,30 @@ using namespace Qt::StringLiterals;
 RT_REGISTER_WINDOW(w_print_preview)
 
 QPointer<w_print_preview> w_print_preview::s_current;
+
+namespace {
+
+bool hasText(const rt::Definition &def, const QString &name)
+{
+    for (const rt::TextDef &t : def.texts) {
+        if (t.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A report names its document (a number, and no period) or a period; only a document's number
+// tells one printout from the next: a period report's selection is a code the reader never sees.
+bool isDocumentReport(const rt::Definition &def)
+{
+    for (const rt::ArgumentDef &a : def.arguments) {
+        if (a.type == rt::ValueType::Date || a.type == rt::ValueType::DateTime || a.type == rt::ValueType::Time)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
 
 w_print_preview::w_print_preview() : m_preview(new rt::ReportPreview(this))
 {
@@ -107,10 +133,36 @@ bool w_print_preview::showReport(const str_pass_rpt &parm, QString *error)
         *error = tr("The report %1 cannot be read: %2").arg(name, m_report.lastError());
         return false;
     }
-    const QString title = parm.s_param1.trimmed().isEmpty() ? name : name + u' ' + parm.s_param1.trimmed();
+    m_request = parm;
+    fillPrintedTexts();
+    const rt::Definition &def = m_report.definition();
+    QString title = def.title.isEmpty() ? name : def.title;
+    if (isDocumentReport(def) && !parm.s_param1.trimmed().isEmpty())
+        title += u' ' + parm.s_param1.trimmed();
     m_preview->setPageModel(rt::ReportLayout::layout(m_report), title);
     setTitle(tr("Print Preview - %1").arg(title));
     return true;
+}
+
+void w_print_preview::fillPrintedTexts()
+{
+    QString company = gnv_misc ? gnv_misc->get_company_name(gs_company_code) : QString();
+    if (company.isEmpty())
+        company = gs_company_name;
+    const QDateTime now = gnv_misc ? gnv_misc->get_date_time() : QDateTime::currentDateTime();
+    const std::pair<QString, QString> texts[] = {
+        {u"t_company_name"_s, company},
+        {u"t_printed_by"_s, gs_user_name},
+        {u"t_printed_on"_s, rt::formatValue(rt::Value(now), u"mm/dd/yyyy hh:mm AM/PM"_s)},
+    };
+    for (const auto &[object, text] : texts) {
+        // A printout without the company's name on record keeps the line its definition gives.
+        if (text.isEmpty() || !hasText(m_report.definition(), object))
+            continue;
+        QString quoted = text;
+        quoted.replace(u'~', u"~~"_s).replace(u'\'', u"~'"_s);
+        m_report.modify(object + u".text='"_s + quoted + u'\'');
+    }
 }
 
 long w_print_preview::key(long keycode, long)

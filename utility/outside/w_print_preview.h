@@ -5,18 +5,22 @@
 // any other argument takes s_param1 (a document number or a selection). The pages are shown
 // with the report engine's preview, which prints and saves them as PDF.
 //
+// Every printout is signed here, whatever report it shows: the texts t_company_name,
+// t_printed_by and t_printed_on, where the definition has them, take the company's name as
+// stored, the signed-in user and the date and time of printing. The window is titled with the
+// report's title (and a document's number).
+//
 // One preview at a time: opening another closes the one that is open, so the last report
 // printed is the one on show. A report that cannot be shown is reported and the window
 // closes. Esc closes it.
 #include "dw/data_store.h"
 #include "ui/window.h"
+#include "utility/misc/str_pass_rpt.h"
 
 #include <QPointer>
 #include <QString>
 #include <optional>
 #include <vector>
-
-struct str_pass_rpt;
 
 namespace rt {
 class ReportPreview;
@@ -43,13 +47,17 @@ public:
                                                                     QString *error);
 
     rt::ReportPreview &preview() { return *m_preview; }
+    // The request shown.
+    const str_pass_rpt &request() const { return m_request; }
     // The report's rows as retrieved.
     const rt::DataStore &report() const { return m_report; }
 
 private:
     bool showReport(const str_pass_rpt &parm, QString *error);
+    void fillPrintedTexts();
 
     rt::ReportPreview *m_preview;
+    str_pass_rpt m_request;
     rt::DataStore m_report;
     static QPointer<w_print_preview> s_current;
 };

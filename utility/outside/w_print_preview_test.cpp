@@ -27,7 +27,7 @@ constexpr int FooterHeight = 100;
 
 // A period report with a selection, as the report sheets print: class, then the two dates.
 const QByteArray PeriodReportJson = R"json({
-  "name": "r_test_sales_period", "presentation": "report",
+  "name": "r_test_sales_period", "presentation": "report", "title": "Sales by Class",
   "arguments": [ { "name": "a_s_class", "type": "string" },
                  { "name": "a_dt_from", "type": "datetime" }, { "name": "a_dt_to", "type": "datetime" } ],
   "sql": "SELECT s_tran_no, s_class, dt_date, d_amount FROM t_preview_sale WHERE s_class = :a_s_class AND dt_date BETWEEN :a_dt_from AND :a_dt_to ORDER BY s_tran_no",
@@ -194,7 +194,7 @@ TEST_F(WPrintPreviewTest, DocumentReportShowsTheNamedDocument)
     EXPECT_TRUE(texts.contains(u"Document S0002"_s)) << qPrintable(texts.join(u" | "_s));
     EXPECT_TRUE(texts.contains(u"S0002"_s));
     EXPECT_FALSE(texts.contains(u"S0001"_s));
-    EXPECT_TRUE(w->Title().contains(u"S0002"_s));
+    EXPECT_EQ(w->Title(), u"Print Preview - r_test_document S0002"_s) << "without a title, the name";
 }
 
 TEST_F(WPrintPreviewTest, PrintingTwiceLeavesOnePreviewShowingTheSecondReport)
@@ -230,7 +230,9 @@ TEST_F(WPrintPreviewTest, SavesAsPdfAndPrintsThroughTheChoosers)
     });
     action(*w, "preview_save_pdf")->trigger();
     EXPECT_EQ(w->preview().lastError(), QString());
-    EXPECT_TRUE(suggested.endsWith(u"r_test_sales_period A.pdf"_s)) << qPrintable(suggested);
+    // Named by the report's title; the selection is a code, no part of a name.
+    EXPECT_TRUE(suggested.endsWith(u"/Sales by Class.pdf"_s)) << qPrintable(suggested);
+    EXPECT_EQ(w->Title(), u"Print Preview - Sales by Class"_s);
     QFile saved(pdf + u".pdf"_s);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.read(5) == "%PDF-");

@@ -1,0 +1,138 @@
+// Every printed definition of the program (documents and reports alike) is checked as it
+// would come out of the report engine: each caption fits its box in the report font, no caption
+// shares a spot on the paper with another object, and nothing reaches past the printable width.
+#include "dw/definition_registry.h"
+#include "report/page_model.h"
+#include "report/report_options.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QRect>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Placed
+{
+    QString name;
+    rt::BandKind band;
+    int level;
+    QRect box;
+    std::optional<QString> caption; // the text of a static text
+};
+
+bool printed(const rt::PropertyText &visible)
+{
+    return visible.isExpression() || visible.text != u"0"_s;
+}
+
+int bandHeight(const rt::Definition &def, rt::BandKind band, int level)
+{
+    const bool grouped = level >= 1 && level <= int(def.groups.size());
+    switch (band) {
+    case rt::BandKind::Header: return def.bands.header;
+    case rt::BandKind::Detail: return def.bands.detail;
+    case rt::BandKind::Summary: return def.bands.summary;
+    case rt::BandKind::Footer: return def.bands.footer;
+    case rt::BandKind::GroupHeader: return grouped ? def.groups[size_t(level - 1)].headerHeight : 0;
+    case rt::BandKind::GroupTrailer: return grouped ? def.groups[size_t(level - 1)].trailerHeight : 0;
+    }
+    return 0;
+}
+
+// The objects that reach the paper: shown, with a size, in a band that has a height.
+std::vector<Placed> placedObjects(const rt::Definition &def)
+{
+    std::vector<Placed> out;
+    const auto add = [&](const QString &name, rt::BandKind band, int level, const rt::Geometry &g,
+                         const rt::PropertyText &visible, std::optional<QString> caption) {
+        if (printed(visible) && g.width > 0 && g.height > 0 && bandHeight(def, band, level) > 0)
+            out.push_back({name, band, level, QRect(g.x, g.y, g.width, g.height), std::move(caption)});
+    };
+    for (const rt::ColumnDef &c : def.columns)
+        add(c.name, c.band, c.groupLevel, c.geometry, c.visible, std::nullopt);
+    for (const rt::ComputeDef &c : def.computes)
+        add(c.name, c.band, c.groupLevel, c.geometry, c.visible, std::nullopt);
+    for (const rt::TextDef &t : def.texts)
+        add(t.name, t.band, t.groupLevel, t.geometry, t.visible, t.text);
+    return out;
+}
+
+// The width of `text` in layout units, in the font the engine prints with.
+double printedWidth(const QString &text)
+{
+    const rt::ReportOptions options;
+    static QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(std::lround(rt::unitsPerInchX() / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    QFont font(options.font.family);
+    font.setPointSizeF(options.font.pointSize);
+    font.setBold(options.font.bold);
+    return QFontMetricsF(font, &device).horizontalAdvance(text);
+}
+
+std::vector<const rt::Definition *> printedDefinitions()
+{
+    std::vector<const rt::Definition *> out;
+    for (const QString &name : rt::DefinitionRegistry::names()) {
+        const rt::Definition *def = rt::DefinitionRegistry::find(name);
+        if (def && def->presentation == rt::Presentation::Report)
+            out.push_back(def);
+    }
+    return out;
+}
+
+// With a blank's room to spare, two captions side by side never read as one.
+TEST(PrintedLayout, EveryCaptionFitsItsBoxWithRoomToSpare)
+{
+    const std::vector<const rt::Definition *> defs = printedDefinitions();
+    ASSERT_FALSE(defs.empty());
+    for (const rt::Definition *def : defs) {
+        for (const Placed &o : placedObjects(*def)) {
+            if (o.caption)
+                EXPECT_LE(printedWidth(*o.caption + u' '), o.box.width())
+                    << qPrintable(def->name) << ": \"" << qPrintable(*o.caption) << "\" (" << qPrintable(o.name) << ")";
+        }
+    }
+}
+
+// Values may share a spot on purpose (a line that prints one of two fields across others that
+// stay empty on it); a caption never does.
+TEST(PrintedLayout, NoCaptionSharesASpotWithAnotherObjectOfItsBand)
+{
+    for (const rt::Definition *def : printedDefinitions()) {
+        const std::vector<Placed> objects = placedObjects(*def);
+        for (size_t i = 0; i < objects.size(); ++i) {
+            for (size_t j = i + 1; j < objects.size(); ++j) {
+                const Placed &a = objects[i];
+                const Placed &b = objects[j];
+                if (a.band != b.band || a.level != b.level || !(a.caption || b.caption))
+                    continue;
+                EXPECT_FALSE(a.box.intersects(b.box))
+                    << qPrintable(def->name) << ": " << qPrintable(a.name) << " and " << qPrintable(b.name);
+            }
+        }
+    }
+}
+
+TEST(PrintedLayout, NothingReachesPastThePrintableWidth)
+{
+    const rt::ReportOptions options;
+    for (const rt::Definition *def : printedDefinitions()) {
+        const rt::PageFrame frame = rt::PageFrame::make(
+            options, def->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        for (const Placed &o : placedObjects(*def))
+            EXPECT_LE(o.box.right(), frame.content.width()) << qPrintable(def->name) << ": " << qPrintable(o.name);
+        for (const rt::LineDef &l : def->lines)
+            EXPECT_LE(std::max(l.x1, l.x2), frame.content.width()) << qPrintable(def->name) << ": " << qPrintable(l.name);
+    }
+}
+
+} // namespace
