@@ -99,9 +99,11 @@ long w_supplier_delivery::ue_new_form()
     deliveries::insertNewHeader(*dw_2, formCode());
 
     rt::postEvent(this, "ue_insert");
+    // The columns open before the caret is placed: a column still protected from the
+    // posted document shown before would refuse it.
+    uf_set_document_state(DocumentState::NewForm);
     dw_2->SetFocus();
     dw_2->SetColumn(u"s_ref_po_no"_s);
-    uf_set_document_state(DocumentState::NewForm);
     return 0;
 }
 

@@ -110,6 +110,18 @@ TEST_F(DeliveryForm, TheLinesTotalShowsBelowTheLines)
     EXPECT_EQ(rt::testing::shownText(*sheet->dw_1, u"f_total_amount"_s), u"17"_s);
 }
 
+// The posted delivery's columns are still protected when the new form places the caret.
+TEST_F(DeliveryForm, NewFormOnAPostedDeliveryStartsOnTheOrderNumber)
+{
+    storeDelivery(u"SDR0000008"_s, u"CL"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"6"_s, u"1.5"_s}});
+    open();
+    sheet->ue_retrieve(u"SDR0000008"_s);
+    rt::Yield();
+    sheet->ue_new_form();
+    rt::Yield();
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_ref_po_no"_s);
+}
+
 TEST_F(DeliveryForm, ANumberWithoutAStoredHeaderOnlyEmptiesTheHeader)
 {
     storeDelivery(u"SDR0000005"_s, u"CL"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"6"_s, u"1.5"_s}});

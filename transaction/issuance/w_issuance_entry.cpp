@@ -131,9 +131,11 @@ long w_issuance_entry::ue_new_form()
 
     // The first line comes after the columns are open, so it is added to an editable form.
     rt::postEvent(this, "ue_insert");
+    // The columns open before the caret is placed: a column still protected from the
+    // posted document shown before would refuse it.
+    uf_set_document_state(DocumentState::NewForm);
     dw_2->SetFocus();
     dw_2->SetColumn(u"dt_date"_s);
-    uf_set_document_state(DocumentState::NewForm);
     return 0;
 }
 

@@ -140,6 +140,22 @@ TEST_F(IssuanceForm, TheLinesTotalShowsBelowTheLines)
     EXPECT_EQ(rt::testing::shownText(*sheet->dw_1, u"f_d_total_amount"_s), u"1,005.00"_s);
 }
 
+// The posted document's columns are still protected when the new form places the header's
+// caret; the posted first line then takes the focus.
+TEST_F(IssuanceForm, NewFormOnAPostedDocumentStartsOnTheDateAndThenTheFirstLine)
+{
+    storeDocument(u"ISS0000008"_s, u"CL"_s, u"C001"_s, {{u"NAIL"_s, u"3"_s, u"2.5"_s}});
+    open();
+    sheet->dw_2->SetColumn(u"s_customer_code"_s);
+    sheet->ue_retrieve(u"ISS0000008"_s);
+    sheet->ue_new_form();
+    rt::Yield();
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"dt_date"_s);
+    ASSERT_EQ(sheet->dw_1->RowCount(), 1);
+    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s);
+    EXPECT_EQ(commandStates(), kNewForm);
+}
+
 TEST_F(IssuanceForm, BrowseLoadsTheChosenDocumentAndAClosedListChangesNothing)
 {
     storeDocument(u"ISS0000007"_s, u"CL"_s, u"C001"_s, {{u"NAIL"_s, u"2"_s, u"2.5"_s}});

@@ -103,9 +103,11 @@ long w_supplier_po::ue_new_form()
 
     // Posted, so the line is added once the form below is editable.
     rt::postEvent(this, "ue_insert");
+    // The columns open before the caret is placed: a column still protected from the
+    // posted document shown before would refuse it.
+    uf_set_document_state(DocumentState::NewForm);
     dw_2->SetFocus();
     dw_2->SetColumn(u"s_supplier_code"_s);
-    uf_set_document_state(DocumentState::NewForm);
     return 0;
 }
 

@@ -148,9 +148,11 @@ long w_receiving_entry::ue_new_form()
     dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
 
     rt::triggerEvent(this, "ue_insert");
+    // The columns open before the caret is placed: a column still protected from the
+    // posted document shown before would refuse it.
+    uf_set_document_state(DocumentState::NewForm);
     dw_2->SetFocus();
     dw_2->SetColumn(u"dt_date"_s);
-    uf_set_document_state(DocumentState::NewForm);
     return 0;
 }
 

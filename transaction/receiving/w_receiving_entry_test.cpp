@@ -178,6 +178,19 @@ TEST_F(ReceivingForm, ShowingAStoredDocumentSetsTheFormsState)
     EXPECT_EQ(commandStates(), kClosedCommands);
 }
 
+// The posted document's columns are still protected when the new form places the caret.
+TEST_F(ReceivingForm, NewFormOnAPostedDocumentStartsOnTheDate)
+{
+    storeDocument(u"REM0000008"_s, u"CL"_s, u"S002"_s, {{u"BOLT"_s, u"3"_s, u"1"_s}});
+    open();
+    sheet->dw_2->SetColumn(u"s_terms"_s);
+    sheet->ue_retrieve(u"REM0000008"_s);
+    sheet->ue_new_form();
+    rt::Yield();
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"dt_date"_s);
+    EXPECT_EQ(commandStates(), kNewFormCommands);
+}
+
 TEST_F(ReceivingForm, BrowseListsTheDocumentsAndShowsTheOneChosen)
 {
     storeDocument(u"REM0000007"_s, u"CL"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});

@@ -1,0 +1,31 @@
+#pragma once
+// What the keyboard roads read of the running program, written to a file whenever it changes:
+// the active window, the window and data window control the keyboard focus is in, and that
+// control's current row and column. One line of tab-separated key=value fields; the file is
+// replaced whole, so a reader never sees half a line.
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+namespace roads {
+
+class DeskProbe : public QObject
+{
+public:
+    // Writes to `path`; opens the sheet `openSheet` (a class name, empty: none) through the
+    // frame once the frame is there, for forms the menu does not offer.
+    DeskProbe(const QString &path, const QString &openSheet, QObject *parent = nullptr);
+
+    static QString describe();
+
+private:
+    void tick();
+
+    QString m_path;
+    QString m_openSheet;
+    QString m_last;
+    QTimer *m_timer;
+};
+
+} // namespace roads

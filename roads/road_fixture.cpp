@@ -1,0 +1,251 @@
+#include "roads/road_fixture.h"
+
+#include "testing/test_database.h"
+#include "utility/misc/nv_misc.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace Qt::StringLiterals;
+
+namespace roads {
+
+namespace {
+
+constexpr int kPollMs = 20;
+
+// The shipped program folder's files, all but the settings the road writes itself.
+bool copyProgramFiles(const QString &to)
+{
+    const QDir from(QStringLiteral(LUDMOX_PROGRAM_FILES));
+    QDirIterator it(from.path(), QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString relative = from.relativeFilePath(source);
+        if (relative == u"app.ini"_s)
+            continue;
+        const QString target = QDir(to).filePath(relative);
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+Desk parse(const QString &line)
+{
+    Desk desk;
+    desk.line = line;
+    for (const QString &field : line.split(u'\t')) {
+        const qsizetype eq = field.indexOf(u'=');
+        if (eq > 0)
+            desk.fields.insert(field.left(eq), field.mid(eq + 1));
+    }
+    return desk;
+}
+
+} // namespace
+
+void RoadFixture::SetUp()
+{
+    m_desk = std::make_unique<XDesk>();
+    ASSERT_TRUE(m_desk->error().isEmpty()) << qPrintable(m_desk->error());
+    m_db = std::make_unique<rt::testing::TestDatabase>();
+    ASSERT_TRUE(m_db->ok()) << qPrintable(m_db->error());
+    ASSERT_TRUE(copyProgramFiles(folder()));
+    m_probePath = QDir(folder()).filePath(u"desk-probe.txt"_s);
+}
+
+void RoadFixture::TearDown()
+{
+    if (HasFailure() && m_desk && m_desk->error().isEmpty()) {
+        const QString picture = QDir::temp().filePath(
+            u"road-%1.png"_s.arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        if (m_desk->screenshot(picture))
+            std::cerr << "The screen at the failure: " << qPrintable(picture) << '\n';
+    }
+    if (m_program) {
+        m_program->kill();
+        m_program->waitForFinished(5000);
+        if (HasFailure())
+            std::cerr << "The program said:\n" << m_program->readAll().constData() << '\n';
+    }
+    m_program.reset();
+    m_db.reset();
+    m_desk.reset();
+}
+
+QString RoadFixture::folder() const { return m_db->folder(); }
+
+void RoadFixture::exec(const QStringList &statements)
+{
+    rt::Transaction &t = db();
+    for (const QString &sql : statements) {
+        t.execute(sql);
+        ASSERT_EQ(t.SQLCode(), 0) << qPrintable(sql) << "\n" << qPrintable(t.SQLErrText());
+    }
+    t.commit();
+    ASSERT_EQ(t.SQLCode(), 0) << qPrintable(t.SQLErrText());
+}
+
+void RoadFixture::addUser(const QString &name, const QString &password, const QStringList &codes)
+{
+    nv_misc misc(db(), nv_misc::PasswordCost::Minimum);
+    const QString hash = misc.encrypt(password);
+    ASSERT_FALSE(hash.isEmpty());
+    rt::Transaction &t = db();
+    if (rows(u"SELECT count(*) FROM company"_s) == QStringList{u"0"_s})
+        t.execute(u"INSERT INTO company (s_company_code, s_company_name) VALUES ('LUDMOX', 'Road Hardware')"_s);
+    t.execute(u"INSERT INTO user_master (s_company_code, s_user_name, s_password, c_activated)"
+              " VALUES ('LUDMOX', ?, ?, 'Y')"_s,
+              {name, hash});
+    ASSERT_EQ(t.SQLCode(), 0) << qPrintable(t.SQLErrText());
+    for (const QString &code : codes) {
+        t.execute(u"INSERT INTO user_detail (s_user_name, s_company_code, s_access_code) VALUES (?, 'LUDMOX', ?)"_s,
+                  {name, code});
+        ASSERT_EQ(t.SQLCode(), 0) << qPrintable(t.SQLErrText());
+    }
+    ASSERT_EQ(t.commit(), 0) << qPrintable(t.SQLErrText());
+}
+
+QStringList RoadFixture::rows(const QString &sql)
+{
+    const std::optional<QStringList> read = rt::testing::queryRows(db(), sql);
+    db().rollback();
+    return read ? *read : QStringList{u"<failed: "_s + db().SQLErrText() + u'>'};
+}
+
+::testing::AssertionResult RoadFixture::start(const QString &sheet)
+{
+    QFile ini(QDir(folder()).filePath(u"app.ini"_s));
+    if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return ::testing::AssertionFailure() << "cannot write app.ini";
+    ini.write("[system]\nappdir=.\nupdatedir=update\nrestoredb=no\nlastusername=Admin\n"
+              "defaultadminpassword=" + adminPassword().toUtf8() + "\n" + m_systemSettings
+              + "\n[database]\nservername=local\ndefaultservername=local\ndbms=SQLite\n"
+                "database=ludmox.mdb\nlogid= \nlogpassword= \ndbparm= \n");
+    ini.close();
+
+    QProcessEnvironment env = m_desk->environment();
+    env.insert(u"LUDMOX_PROGRAM_FOLDER"_s, folder());
+    env.insert(u"LUDMOX_ROAD_PROBE"_s, m_probePath);
+    env.insert(u"LUDMOX_ROAD_OPEN"_s, sheet);
+    m_program = std::make_unique<QProcess>();
+    m_program->setProcessEnvironment(env);
+    m_program->setProcessChannelMode(QProcess::MergedChannels);
+    m_program->start(QStringLiteral(LUDMOX_ROAD_PROGRAM), {});
+    if (!m_program->waitForStarted(10000))
+        return ::testing::AssertionFailure() << "the program did not start";
+    return waitFor([](const Desk &d) { return d[u"window"_s] == u"w_login_user"_s; },
+                   u"the sign-in window with the focus"_s, 30000);
+}
+
+::testing::AssertionResult RoadFixture::signIn(const QString &user, const QString &password)
+{
+    // The sign-in window opens on the password when it knows the last user.
+    type(password);
+    key(u"shift+Tab"_s);
+    key(u"ctrl+a"_s);
+    type(user);
+    key(u"Return"_s);
+    return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000);
+}
+
+void RoadFixture::key(const QString &keys)
+{
+    QString out;
+    const bool sent = m_desk->xdotool({u"key"_s, u"--delay"_s, u"40"_s, keys}, &out);
+    EXPECT_TRUE(sent) << "xdotool key " << qPrintable(keys) << ": " << qPrintable(out);
+}
+
+void RoadFixture::type(const QString &text)
+{
+    QString out;
+    const bool sent = m_desk->xdotool({u"type"_s, u"--delay"_s, u"25"_s, text}, &out);
+    EXPECT_TRUE(sent) << "xdotool type " << qPrintable(text) << ": " << qPrintable(out);
+}
+
+Desk RoadFixture::desk() const
+{
+    QFile file(m_probePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse(QString::fromUtf8(file.readAll()).trimmed());
+}
+
+::testing::AssertionResult RoadFixture::failure(const QString &what) const
+{
+    return ::testing::AssertionFailure() << "waited in vain for " << qPrintable(what)
+                                         << "\n  the desk: " << qPrintable(desk().line);
+}
+
+::testing::AssertionResult RoadFixture::waitFor(const std::function<bool(const Desk &)> &condition,
+                                                const QString &what, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        if (condition(desk()))
+            return ::testing::AssertionSuccess();
+        if (m_program && m_program->state() == QProcess::NotRunning)
+            return ::testing::AssertionFailure() << "the program ended while waiting for " << qPrintable(what);
+        QThread::msleep(kPollMs);
+    } while (!deadline.hasExpired());
+    return failure(what);
+}
+
+::testing::AssertionResult RoadFixture::waitForField(const QString &dw, const QString &column, int row)
+{
+    return waitFor(
+        [&](const Desk &d) {
+            return d[u"dw"_s] == dw && d[u"column"_s].compare(column, Qt::CaseInsensitive) == 0
+                   && (row == 0 || d[u"row"_s] == QString::number(row));
+        },
+        u"the focus in %1.%2%3"_s.arg(dw, column, row ? u" row %1"_s.arg(row) : QString()));
+}
+
+::testing::AssertionResult RoadFixture::waitForTitle(const QString &title)
+{
+    return waitFor([&](const Desk &d) { return d[u"active"_s] == title; }, u"the window \"%1\""_s.arg(title));
+}
+
+::testing::AssertionResult RoadFixture::waitForSheet(const QString &className)
+{
+    return waitFor([&](const Desk &d) { return d[u"sheet"_s] == className; }, u"the sheet "_s + className);
+}
+
+::testing::AssertionResult RoadFixture::answer(const QString &keys, QString *title)
+{
+    QString shown;
+    if (auto up = waitFor(
+            [&](const Desk &d) {
+                shown = d[u"modal"_s];
+                return !shown.isEmpty() && d[u"active"_s] == shown;
+            },
+            u"a message box"_s);
+        !up)
+        return up;
+    if (title)
+        *title = shown;
+    key(keys);
+    return waitFor([](const Desk &d) { return d[u"modal"_s].isEmpty(); }, u"the message box \"%1\" to close"_s.arg(shown));
+}
+
+::testing::AssertionResult RoadFixture::waitForRows(const QString &sql, const QStringList &expected, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QStringList read;
+    do {
+        read = rows(sql);
+        if (read == expected)
+            return ::testing::AssertionSuccess();
+        QThread::msleep(50);
+    } while (!deadline.hasExpired());
+    return ::testing::AssertionFailure() << qPrintable(sql) << "\n  read:     " << qPrintable(read.join(u" ; "_s))
+                                         << "\n  expected: " << qPrintable(expected.join(u" ; "_s))
+                                         << "\n  the desk: " << qPrintable(desk().line);
+}
+
+} // namespace roads

@@ -1,0 +1,93 @@
+#pragma once
+// Test fixture of the keyboard roads: the real program on a private X desk, over a database of
+// the test's own, typed at with real X key events; the test then reads what was stored.
+//
+//     start();                       // the sign-in window is up
+//     signIn();                      // the frame is up
+//     key(u"ctrl+1"_s);              // the sales form, from the frame's menu
+//     ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_product_code"_s));
+//     type(u"I1"_s); key(u"Tab"_s);
+//     ASSERT_TRUE(waitForRows(u"SELECT ..."_s, {u"..."_s}));
+//
+// Waits poll what the program reports through its desk probe (active window, the control and
+// column the keyboard focus is in) or the database, never a fixed pause alone.
+#include "db/transaction.h"
+#include "roads/x_desk.h"
+#include "testing/test_database.h"
+
+#include <QHash>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace roads {
+
+// One reading of the desk probe: active, modal, sheet, focus, window, dw, row, column.
+struct Desk
+{
+    QHash<QString, QString> fields;
+    QString line;
+    QString operator[](const QString &key) const { return fields.value(key); }
+};
+
+class RoadFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    rt::Transaction &db() { return m_db->transaction(); }
+    // Runs each statement and commits; fails the test on an error.
+    void exec(const QStringList &statements);
+    // Every row of `sql`, its columns joined with '|'.
+    QStringList rows(const QString &sql);
+
+    // A user of the default company whose password is `password`, activated, granted `codes`.
+    void addUser(const QString &name, const QString &password, const QStringList &codes = {});
+
+    // app.ini's [system] lines besides the shipped ones (before start()).
+    void systemSettings(const QByteArray &lines) { m_systemSettings = lines; }
+    // Starts the program (and opens `sheet` once the frame is up, for forms the menu does
+    // not offer) and waits for the sign-in window.
+    ::testing::AssertionResult start(const QString &sheet = {});
+    // Signs in through the sign-in window and waits for the frame.
+    ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
+                                      const QString &password = adminPassword());
+    static QString adminPassword() { return QStringLiteral("road-admin-1"); }
+
+    // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
+    void key(const QString &keys);
+    void type(const QString &text);
+
+    Desk desk() const;
+    ::testing::AssertionResult waitFor(const std::function<bool(const Desk &)> &condition,
+                                       const QString &what, int timeoutMs = 15000);
+    // The keyboard focus in `column` of the control `dw` (and on `row`, when not 0).
+    ::testing::AssertionResult waitForField(const QString &dw, const QString &column, int row = 0);
+    // The active window's title (a message box, the frame) or the active sheet's class.
+    ::testing::AssertionResult waitForTitle(const QString &title);
+    ::testing::AssertionResult waitForSheet(const QString &className);
+    // Waits for a message box or modal window, answers it with `keys` and waits for it to go;
+    // its title goes to `title`.
+    ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
+    // `sql` reads exactly `expected` (rows joined with '|' per column).
+    ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected,
+                                           int timeoutMs = 15000);
+
+    XDesk &xdesk() { return *m_desk; }
+    QString folder() const;
+
+private:
+    ::testing::AssertionResult failure(const QString &what) const;
+
+    std::unique_ptr<XDesk> m_desk;
+    std::unique_ptr<rt::testing::TestDatabase> m_db;
+    std::unique_ptr<QProcess> m_program;
+    QByteArray m_systemSettings;
+    QString m_probePath;
+};
+
+} // namespace roads
