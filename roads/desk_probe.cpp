@@ -3,12 +3,17 @@
 #include "core/events.h"
 #include "ui/data_window.h"
 #include "ui/mdi_frame.h"
+#include "ui/picture.h"
 #include "ui/window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QSaveFile>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 namespace roads {
 
@@ -36,6 +41,21 @@ QString field(const char *key, const QString &value)
     QString clean = value;
     clean.replace(u'\t', u' ').replace(u'\n', u' ');
     return QString::fromLatin1(key) + u'=' + clean;
+}
+
+QString place(const QWidget &widget)
+{
+    const QPoint centre = widget.mapToGlobal(widget.rect().center());
+    return QString::number(centre.x()) + u',' + QString::number(centre.y());
+}
+
+void write(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8() + '\n');
+        file.commit();
+    }
 }
 
 } // namespace
@@ -71,6 +91,28 @@ QString DeskProbe::describe()
     return fields.join(u'\t');
 }
 
+QString DeskProbe::targets()
+{
+    QStringList lines;
+    rt::MdiFrame *frame = visibleFrame();
+    if (!frame)
+        return {};
+    if (QToolBar *bar = frame->toolBar()) {
+        for (QAction *action : bar->actions()) {
+            QWidget *button = bar->widgetForAction(action);
+            if (button && button->isVisible() && action->isEnabled())
+                lines << u"toolbar:"_s + action->text() + u'=' + place(*button);
+        }
+    }
+    if (rt::Window *sheet = frame->GetActiveSheet()) {
+        for (rt::Picture *picture : sheet->findChildren<rt::Picture *>()) {
+            if (picture->isVisible() && !picture->objectName().isEmpty())
+                lines << u"sheet:"_s + picture->objectName() + u'=' + place(*picture);
+        }
+    }
+    return lines.join(u'\n');
+}
+
 void DeskProbe::tick()
 {
     if (!m_openSheet.isEmpty()) {
@@ -79,14 +121,14 @@ void DeskProbe::tick()
             rt::triggerEvent(frame, "uf_open_window", name);
         }
     }
-    const QString now = describe();
-    if (now == m_last)
-        return;
-    m_last = now;
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(now.toUtf8() + '\n');
-        file.commit();
+    // The places first: a road that sees the state it waits for may click at once.
+    if (const QString places = targets(); places != m_lastTargets) {
+        m_lastTargets = places;
+        write(m_path + u".targets"_s, places);
+    }
+    if (const QString now = describe(); now != m_last) {
+        m_last = now;
+        write(m_path, now);
     }
 }
 

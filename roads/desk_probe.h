@@ -3,6 +3,10 @@
 // the active window, the window and data window control the keyboard focus is in, and that
 // control's current row and column. One line of tab-separated key=value fields; the file is
 // replaced whole, so a reader never sees half a line.
+//
+// Beside it (the same path with ".targets" added) the places a road may click, one per line as
+// name=x,y in screen pixels: the frame's enabled toolbar buttons as "toolbar:<text>" and the
+// active sheet's shown pictures (its button bar's commands) as "sheet:<name>".
 #include <QObject>
 #include <QString>
 
@@ -18,6 +22,7 @@ public:
     DeskProbe(const QString &path, const QString &openSheet, QObject *parent = nullptr);
 
     static QString describe();
+    static QString targets();
 
 private:
     void tick();
@@ -25,6 +30,7 @@ private:
     QString m_path;
     QString m_openSheet;
     QString m_last;
+    QString m_lastTargets;
     QTimer *m_timer;
 };
 

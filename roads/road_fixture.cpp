@@ -145,11 +145,20 @@ QStringList RoadFixture::rows(const QString &sql)
 
 ::testing::AssertionResult RoadFixture::signIn(const QString &user, const QString &password)
 {
-    // The sign-in window opens on the password when it knows the last user.
-    type(password);
+    // The sign-in window opens on the password when it knows the last user; Enter in the user
+    // name only moves on to the password, so the password is typed last.
     key(u"shift+Tab"_s);
+    if (auto there = waitForField(u"dw_1"_s, u"s_user_name"_s); !there)
+        return there;
     key(u"ctrl+a"_s);
+    key(u"BackSpace"_s);
     type(user);
+    key(u"Tab"_s);
+    if (auto there = waitForField(u"dw_1"_s, u"s_password"_s); !there)
+        return there;
+    key(u"ctrl+a"_s);
+    key(u"BackSpace"_s);
+    type(password);
     key(u"Return"_s);
     return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000);
 }
@@ -166,6 +175,31 @@ void RoadFixture::type(const QString &text)
     QString out;
     const bool sent = m_desk->xdotool({u"type"_s, u"--delay"_s, u"25"_s, text}, &out);
     EXPECT_TRUE(sent) << "xdotool type " << qPrintable(text) << ": " << qPrintable(out);
+}
+
+::testing::AssertionResult RoadFixture::click(const QString &target)
+{
+    QString place;
+    const QDeadlineTimer deadline(15000);
+    do {
+        QFile file(m_probePath + u".targets"_s);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+                if (line.startsWith(target + u'='))
+                    place = line.mid(target.size() + 1);
+            }
+        }
+        if (!place.isEmpty())
+            break;
+        QThread::msleep(kPollMs);
+    } while (!deadline.hasExpired());
+    const QStringList xy = place.split(u',');
+    if (xy.size() != 2)
+        return failure(u"the place to click "_s + target);
+    QString out;
+    if (!m_desk->xdotool({u"mousemove"_s, u"--sync"_s, xy[0], xy[1], u"click"_s, u"1"_s}, &out))
+        return ::testing::AssertionFailure() << "xdotool click on " << qPrintable(target) << ": " << qPrintable(out);
+    return ::testing::AssertionSuccess();
 }
 
 Desk RoadFixture::desk() const

@@ -56,11 +56,15 @@ protected:
     // Signs in through the sign-in window and waits for the frame.
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
                                       const QString &password = adminPassword());
-    static QString adminPassword() { return QStringLiteral("road-admin-1"); }
+    // At most ten characters: the password field takes no more.
+    static QString adminPassword() { return QStringLiteral("road-adm1"); }
 
     // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
     void key(const QString &keys);
     void type(const QString &text);
+    // A real mouse click on a place the probe names ("toolbar:Post Form", "sheet:p_insertrow"),
+    // once the program shows it.
+    ::testing::AssertionResult click(const QString &target);
 
     Desk desk() const;
     ::testing::AssertionResult waitFor(const std::function<bool(const Desk &)> &condition,
