@@ -12,12 +12,16 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace roads {
 
 namespace {
+
+// The rows whose cells a road may click: the first few are all a road types into.
+constexpr int kCellRows = 3;
 
 template <typename T>
 T *enclosing(QWidget *w)
@@ -68,13 +72,14 @@ DeskProbe::DeskProbe(const QString &path, const QString &openSheet, QObject *par
     m_timer->start();
 }
 
-QString DeskProbe::describe()
+QString DeskProbe::describe() const
 {
     QStringList fields;
     QWidget *active = QApplication::activeWindow();
     fields << field("active", active ? active->windowTitle() : QString());
     QWidget *modal = QApplication::activeModalWidget();
     fields << field("modal", modal ? modal->windowTitle() : QString());
+    fields << field("modals", QString::number(m_modals));
     rt::MdiFrame *frame = visibleFrame();
     rt::Window *sheet = frame ? frame->GetActiveSheet() : nullptr;
     fields << field("sheet", sheet ? sheet->className() : QString());
@@ -104,10 +109,26 @@ QString DeskProbe::targets()
                 lines << u"toolbar:"_s + action->text() + u'=' + place(*button);
         }
     }
-    if (rt::Window *sheet = frame->GetActiveSheet()) {
-        for (rt::Picture *picture : sheet->findChildren<rt::Picture *>()) {
-            if (picture->isVisible() && !picture->objectName().isEmpty())
-                lines << u"sheet:"_s + picture->objectName() + u'=' + place(*picture);
+    rt::Window *sheet = frame->GetActiveSheet();
+    if (!sheet)
+        return lines.join(u'\n');
+    for (rt::Picture *picture : sheet->findChildren<rt::Picture *>()) {
+        if (picture->isVisible() && !picture->objectName().isEmpty())
+            lines << u"sheet:"_s + picture->objectName() + u'=' + place(*picture);
+    }
+    for (rt::DataWindow *dw : sheet->findChildren<rt::DataWindow *>()) {
+        if (!dw->isVisible())
+            continue;
+        const int columns = dw->Describe(u"DataWindow.Column.Count"_s).toInt();
+        for (int row = 1; row <= std::min(dw->RowCount(), kCellRows); ++row) {
+            for (int column = 1; column <= columns; ++column) {
+                const QString name = dw->Describe(u"#%1.name"_s.arg(column));
+                const QRect cell = dw->objectRect(name, row);
+                if (cell.isEmpty())
+                    continue;
+                const QPoint centre = dw->mapToGlobal(cell.center());
+                lines << u"cell:%1:%2:%3=%4,%5"_s.arg(dw->objectName()).arg(row).arg(name).arg(centre.x()).arg(centre.y());
+            }
         }
     }
     return lines.join(u'\n');
@@ -120,6 +141,10 @@ void DeskProbe::tick()
             const QString name = std::exchange(m_openSheet, QString());
             rt::triggerEvent(frame, "uf_open_window", name);
         }
+    }
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_modal) {
+        m_modal = modal;
+        ++m_modals;
     }
     // The places first: a road that sees the state it waits for may click at once.
     if (const QString places = targets(); places != m_lastTargets) {

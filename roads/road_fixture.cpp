@@ -197,7 +197,9 @@ void RoadFixture::type(const QString &text)
     if (xy.size() != 2)
         return failure(u"the place to click "_s + target);
     QString out;
-    if (!m_desk->xdotool({u"mousemove"_s, u"--sync"_s, xy[0], xy[1], u"click"_s, u"1"_s}, &out))
+    // No --sync: it waits for a motion that never comes when the pointer is already there.
+    // The server takes the fake events in order, so the click lands where the pointer went.
+    if (!m_desk->xdotool({u"mousemove"_s, xy[0], xy[1], u"click"_s, u"1"_s}, &out))
         return ::testing::AssertionFailure() << "xdotool click on " << qPrintable(target) << ": " << qPrintable(out);
     return ::testing::AssertionSuccess();
 }
@@ -252,19 +254,24 @@ Desk RoadFixture::desk() const
 
 ::testing::AssertionResult RoadFixture::answer(const QString &keys, QString *title)
 {
+    // Each message counts once, also when the next one has the same title and comes up at once.
     QString shown;
+    int number = 0;
     if (auto up = waitFor(
             [&](const Desk &d) {
                 shown = d[u"modal"_s];
-                return !shown.isEmpty() && d[u"active"_s] == shown;
+                number = d[u"modals"_s].toInt();
+                return !shown.isEmpty() && d[u"active"_s] == shown && number > m_answered;
             },
             u"a message box"_s);
         !up)
         return up;
     if (title)
         *title = shown;
+    m_answered = number;
     key(keys);
-    return waitFor([](const Desk &d) { return d[u"modal"_s].isEmpty(); }, u"the message box \"%1\" to close"_s.arg(shown));
+    return waitFor([&](const Desk &d) { return d[u"modal"_s].isEmpty() || d[u"modals"_s].toInt() > number; },
+                   u"the message box \"%1\" to close"_s.arg(shown));
 }
 
 ::testing::AssertionResult RoadFixture::waitForRows(const QString &sql, const QStringList &expected, int timeoutMs)

@@ -25,7 +25,7 @@
 
 namespace roads {
 
-// One reading of the desk probe: active, modal, sheet, focus, window, dw, row, column.
+// One reading of the desk probe: active, modal, modals, sheet, focus, window, dw, row, column.
 struct Desk
 {
     QHash<QString, QString> fields;
@@ -62,8 +62,8 @@ protected:
     // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
     void key(const QString &keys);
     void type(const QString &text);
-    // A real mouse click on a place the probe names ("toolbar:Post Form", "sheet:p_insertrow"),
-    // once the program shows it.
+    // A real mouse click on a place the probe names ("toolbar:Post Form", "sheet:p_insertrow",
+    // "cell:dw_1:1:s_account_code"), once the program shows it.
     ::testing::AssertionResult click(const QString &target);
 
     Desk desk() const;
@@ -74,8 +74,8 @@ protected:
     // The active window's title (a message box, the frame) or the active sheet's class.
     ::testing::AssertionResult waitForTitle(const QString &title);
     ::testing::AssertionResult waitForSheet(const QString &className);
-    // Waits for a message box or modal window, answers it with `keys` and waits for it to go;
-    // its title goes to `title`.
+    // Waits for a message box or modal window not answered yet, answers it with `keys` and waits
+    // for it to go (or the next one to come); its title goes to `title`.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
     // `sql` reads exactly `expected` (rows joined with '|' per column).
     ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected,
@@ -92,6 +92,7 @@ private:
     std::unique_ptr<QProcess> m_program;
     QByteArray m_systemSettings;
     QString m_probePath;
+    int m_answered = 0; // the message boxes answered, counted as the probe counts them
 };
 
 } // namespace roads
