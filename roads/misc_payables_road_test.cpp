@@ -41,31 +41,21 @@ TEST_F(MiscPayablesRoad, ARefusedSaveKeepsTheFirstLineAndTheMendedDocumentIsPost
     for (int message = 0; message < 3; ++message)
         ASSERT_TRUE(answerCode(u"SYS0000003"_s)) << message;
     ASSERT_TRUE(waitForField(u"dw_2"_s, u"s_terms"_s));
-    type(u"30 days"_s);
-    key(u"shift+Tab"_s);
-    key(u"shift+Tab"_s);
-    ASSERT_TRUE(waitForField(u"dw_2"_s, u"s_misc_ap_code"_s));
-    type(u"P1"_s);
-    key(u"Tab"_s); // the payee found, the caret goes on to the terms
-    ASSERT_TRUE(waitForField(u"dw_2"_s, u"s_terms"_s));
-    for (const QString &column : {u"dt_due_date"_s, u"s_remarks"_s, u"s_ref_form_no"_s}) {
-        key(u"Tab"_s);
-        ASSERT_TRUE(waitForField(u"dw_2"_s, column));
-    }
+    ASSERT_TRUE(typeThenMove(u"30 days"_s, u"shift+Tab"_s, u"dw_2"_s, u"s_description"_s));
+    ASSERT_TRUE(typeThenMove({}, u"shift+Tab"_s, u"dw_2"_s, u"s_misc_ap_code"_s));
+    // The payee found, the caret goes on to the terms.
+    ASSERT_TRUE(typeThenMove(u"P1"_s, u"Tab"_s, u"dw_2"_s, u"s_terms"_s));
+    for (const QString &column : {u"dt_due_date"_s, u"s_remarks"_s, u"s_ref_form_no"_s})
+        ASSERT_TRUE(typeThenMove({}, u"Tab"_s, u"dw_2"_s, column));
     type(u"INV-7"_s);
 
-    // The untouched first account line is still there to be typed into.
+    // The untouched first account line is still there to be typed into; Enter past the last
+    // line's amount adds the next.
     ASSERT_TRUE(click(u"cell:dw_1:1:s_account_code"_s));
     ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_account_code"_s, 1));
-    type(u"5010"_s);
-    key(u"Tab"_s);
-    ASSERT_TRUE(waitForField(u"dw_1"_s, u"d_amount"_s, 1));
-    type(u"60"_s);
-    key(u"Return"_s); // past the last line's amount: a new line
-    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_account_code"_s, 2));
-    type(u"5020"_s);
-    key(u"Tab"_s);
-    ASSERT_TRUE(waitForField(u"dw_1"_s, u"d_amount"_s, 2));
+    ASSERT_TRUE(typeThenMove(u"5010"_s, u"Tab"_s, u"dw_1"_s, u"d_amount"_s, 1));
+    ASSERT_TRUE(typeThenMove(u"60"_s, u"Return"_s, u"dw_1"_s, u"s_account_code"_s, 2));
+    ASSERT_TRUE(typeThenMove(u"5020"_s, u"Tab"_s, u"dw_1"_s, u"d_amount"_s, 2));
     type(u"15"_s);
 
     // Saved with the amount still being typed, then posted.

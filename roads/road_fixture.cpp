@@ -150,15 +150,11 @@ QStringList RoadFixture::rows(const QString &sql)
     key(u"shift+Tab"_s);
     if (auto there = waitForField(u"dw_1"_s, u"s_user_name"_s); !there)
         return there;
-    key(u"ctrl+a"_s);
-    key(u"BackSpace"_s);
-    type(user);
+    retype(user);
     key(u"Tab"_s);
     if (auto there = waitForField(u"dw_1"_s, u"s_password"_s); !there)
         return there;
-    key(u"ctrl+a"_s);
-    key(u"BackSpace"_s);
-    type(password);
+    retype(password);
     key(u"Return"_s);
     return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000);
 }
@@ -170,11 +166,34 @@ void RoadFixture::key(const QString &keys)
     EXPECT_TRUE(sent) << "xdotool key " << qPrintable(keys) << ": " << qPrintable(out);
 }
 
+void RoadFixture::keys(const QStringList &sequence)
+{
+    for (const QString &keys : sequence)
+        key(keys);
+}
+
 void RoadFixture::type(const QString &text)
 {
     QString out;
     const bool sent = m_desk->xdotool({u"type"_s, u"--delay"_s, u"25"_s, text}, &out);
     EXPECT_TRUE(sent) << "xdotool type " << qPrintable(text) << ": " << qPrintable(out);
+}
+
+void RoadFixture::retype(const QString &text)
+{
+    key(u"ctrl+a"_s);
+    key(u"BackSpace"_s);
+    if (!text.isEmpty())
+        type(text);
+}
+
+::testing::AssertionResult RoadFixture::typeThenMove(const QString &text, const QString &leave, const QString &dw,
+                                                     const QString &column, int row)
+{
+    if (!text.isEmpty())
+        type(text);
+    key(leave);
+    return waitForField(dw, column, row);
 }
 
 ::testing::AssertionResult RoadFixture::click(const QString &target)

@@ -61,7 +61,15 @@ protected:
 
     // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
     void key(const QString &keys);
+    // Each of `sequence` in turn, as key() sends it ("alt+i", "m", "Return": a menu entry).
+    void keys(const QStringList &sequence);
     void type(const QString &text);
+    // Replaces the text of the field the caret is in with `text`.
+    void retype(const QString &text);
+    // Types `text` (nothing when empty) into the field the caret is in, leaves it with `leave`
+    // and waits for the caret in `column` of `dw` (on `row`, when not 0).
+    ::testing::AssertionResult typeThenMove(const QString &text, const QString &leave, const QString &dw,
+                                            const QString &column, int row = 0);
     // A real mouse click on a place the probe names ("toolbar:Post Form", "sheet:p_insertrow",
     // "cell:dw_1:1:s_account_code"), once the program shows it.
     ::testing::AssertionResult click(const QString &target);
