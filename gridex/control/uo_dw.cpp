@@ -130,8 +130,12 @@ long uo_dw::ue_key_down(long key, long keyflags)
     }
 }
 
+// A key's queued move gives way to a script that placed the cursor while the key was handled
+// (a check that sends the user back to a field).
 void uo_dw::ue_send_tab()
 {
+    if (placedSinceKey())
+        return;
     if (uf_leave_field())
         SendTab();
 }
@@ -155,7 +159,11 @@ long uo_dw::uf_tab_key(long keyflags)
     return uf_leave_field() ? 0 : 1;
 }
 
-void uo_dw::ue_send_shift_tab() { SendShiftTab(); }
+void uo_dw::ue_send_shift_tab()
+{
+    if (!placedSinceKey())
+        SendShiftTab();
+}
 
 // Runs while the cursor still stands in the field that Tab or Enter is leaving: a line added
 // on arriving at the last field would take the cursor away before the user typed into it.

@@ -6,7 +6,8 @@
 //    a value;
 //  - the application's keys: F1, F2, F5, F12 post ue_browse, ue_update, ue_post_form and
 //    ue_print to the window that holds the control; Enter moves to the next field, Shift+Enter
-//    to the previous one; Tab or Enter leaving the last editable column of the last row (one
+//    to the previous one (a queued move that gives way when a script placed the cursor
+//    while the key was handled); Tab or Enter leaving the last editable column of the last row (one
 //    that is not an untouched new line) asks the window for a new line (ue_insert);
 //  - linked saving: uf_link_to joins controls into one save set, uf_update_all writes the
 //    links in link order, then the anchor, in one transaction on sqlca;

@@ -144,6 +144,31 @@ TEST_F(UoDwKeys, EnterMovesToTheNextFieldAndShiftEnterBackInsteadOfToTheNextRow)
     EXPECT_TRUE(window.posted.isEmpty());
 }
 
+// A check run by the key (a refusal that sends the user to another field) places the cursor
+// before Enter's queued move runs: the move gives way, also for Shift+Enter; the next Enter
+// moves again.
+TEST_F(UoDwKeys, EntersQueuedMoveGivesWayToAScriptThatPlacedTheCursorMeanwhile)
+{
+    bool placing = true;
+    rt::setScript(dw, "ue_key_down", [this, &placing](const rt::EventArgs &a) -> long {
+        const long answer = dw->uo_dw::ue_key_down(a.value(0).toLongLong(), a.value(1).toLongLong());
+        if (placing && a.value(0).toLongLong() == rt::key::Enter) {
+            dw->SetRow(2);
+            dw->SetColumn(u"s_note"_s);
+        }
+        return answer;
+    });
+    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+        moveTo(1, u"d_qty"_s);
+        rt::Yield();
+        press(Qt::Key_Return, modifiers);
+        EXPECT_EQ(at(), "2:s_note") << modifiers;
+    }
+    placing = false;
+    press(Qt::Key_Return);
+    EXPECT_EQ(at(), "2:d_qty") << "a key no script answered moves as usual";
+}
+
 // Where the cursor starts, what is typed there, which key moves it on, whether the window is
 // asked for a line and where the cursor then stands. The rule judges the field the key leaves,
 // never the one the move arrives at.

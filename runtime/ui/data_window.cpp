@@ -317,16 +317,15 @@ void DataWindow::focusChanged(QWidget *, QWidget *now)
 void DataWindow::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    SetFocus();
+    focusEditor();
 }
 
-int DataWindow::SetFocus()
+void DataWindow::focusEditor()
 {
     if (m_editor && m_editor->isVisible())
         m_editor->setFocus(Qt::OtherFocusReason);
     else if (m_viewWidget)
         m_viewWidget->setFocus(Qt::OtherFocusReason);
-    return 1;
 }
 
 } // namespace rt

@@ -37,12 +37,17 @@
 //
 // A change of the rows (insert, delete, retrieve, filter, sort) drops text not yet accepted;
 // scripts call AcceptText first, as they do before Update.
+//
+// A script that places the cursor (SetFocus, SetColumn, SetRow on any control) while a key is
+// being handled has the last word over a move that key queued: placedSinceKey() tells the
+// queued move to give way (an Enter whose check sends the user to another field).
 #include "dw/data_store.h"
 #include "ui/control.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rt {
@@ -96,6 +101,9 @@ public:
     // "Off!", "Hand!", "FocusRect!" or a picture file; -1 for a picture that cannot be read.
     int SetRowFocusIndicator(const QString &picture);
     int SetFocus();
+    // Whether a script placed the cursor since the key being handled by this control was
+    // pressed; false again once the calls that key queued have run.
+    bool placedSinceKey() const;
     // The moves of Tab and Shift+Tab, done at once: 1 moved, 0 stayed (no further column),
     // -1 the text was not accepted or the move was refused.
     int SendTab();
@@ -158,6 +166,8 @@ private:
     bool handleKey(QKeyEvent *event);
     void pressed(const ViewPress &press);
     void focusChanged(QWidget *old, QWidget *now);
+    // The editor, or the view without one, takes the keyboard focus (no script's placement).
+    void focusEditor();
     QString columnName(int column) const;
 
     std::unique_ptr<DataStore> m_ownStore;
@@ -179,6 +189,9 @@ private:
     QString m_pointer;
     QString m_lastError;
     quint64 m_lastKeyDelivery = 0;
+    quint64 m_keysHandled = 0;
+    // The count of script placements when the key being handled was pressed.
+    std::optional<quint64> m_placementsAtKey;
 };
 
 } // namespace rt

@@ -15,6 +15,25 @@
 
 namespace rt {
 
+namespace {
+
+// How many times a script has placed the cursor, on any control.
+quint64 scriptPlacements = 0;
+
+} // namespace
+
+int DataWindow::SetFocus()
+{
+    ++scriptPlacements;
+    focusEditor();
+    return 1;
+}
+
+bool DataWindow::placedSinceKey() const
+{
+    return m_placementsAtKey && *m_placementsAtKey != scriptPlacements;
+}
+
 int DataWindow::GetRow() const
 {
     return m_store->getRow();
@@ -203,6 +222,7 @@ bool DataWindow::moveTo(int row, int column, bool accept)
 
 int DataWindow::SetRow(int row)
 {
+    ++scriptPlacements;
     if (row < 1 || row > RowCount())
         return -1;
     return moveTo(row, m_column, true) ? 1 : -1;
@@ -219,6 +239,7 @@ int DataWindow::ScrollToRow(int row)
 // A column without a tab order, or one that cannot take the focus on the current row, is refused.
 int DataWindow::SetColumn(int column)
 {
+    ++scriptPlacements;
     const int c = column - 1;
     if (c < 0 || c >= m_store->columnCount() || m_store->definition().columns[size_t(c)].tabOrder <= 0)
         return -1;
@@ -312,7 +333,15 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
 bool DataWindow::handleKey(QKeyEvent *event)
 {
     const KeyCode code = keyCodeFromQt(event->key(), event->modifiers());
-    if (code.code != 0 && raise("ue_key_down", {qlonglong(code.code), qlonglong(code.flags)}) == 1)
+    const quint64 key = ++m_keysHandled;
+    m_placementsAtKey = scriptPlacements;
+    const long answer = code.code != 0 ? raise("ue_key_down", {qlonglong(code.code), qlonglong(code.flags)}) : 0;
+    // Queued behind whatever the key map queued: the key's own calls still see the mark.
+    postCall(this, [this, key] {
+        if (m_keysHandled == key)
+            m_placementsAtKey.reset();
+    });
+    if (answer == 1)
         return true;
     if (m_editor && delegate(m_column) && delegate(m_column)->wantsKey(m_editor, *event))
         return false;
@@ -355,7 +384,7 @@ void DataWindow::pressed(const ViewPress &press)
         moveTo(row, press.hit.column, true);
     else if (row >= 1 && row != GetRow())
         moveTo(row, m_column, true);
-    SetFocus();
+    focusEditor();
 }
 
 } // namespace rt
