@@ -3,16 +3,25 @@
 #include "core/events.h"
 #include "ui/data_window.h"
 #include "ui/mdi_frame.h"
+#include "ui/picture.h"
 #include "ui/window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QSaveFile>
 #include <QTimer>
+#include <QToolBar>
 #include <QWidget>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace roads {
 
 namespace {
+
+// The rows whose cells a road may click: the first few are all a road types into.
+constexpr int kCellRows = 3;
 
 template <typename T>
 T *enclosing(QWidget *w)
@@ -38,6 +47,21 @@ QString field(const char *key, const QString &value)
     return QString::fromLatin1(key) + u'=' + clean;
 }
 
+QString place(const QWidget &widget)
+{
+    const QPoint centre = widget.mapToGlobal(widget.rect().center());
+    return QString::number(centre.x()) + u',' + QString::number(centre.y());
+}
+
+void write(const QString &path, const QString &text)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(text.toUtf8() + '\n');
+        file.commit();
+    }
+}
+
 } // namespace
 
 DeskProbe::DeskProbe(const QString &path, const QString &openSheet, QObject *parent)
@@ -48,13 +72,14 @@ DeskProbe::DeskProbe(const QString &path, const QString &openSheet, QObject *par
     m_timer->start();
 }
 
-QString DeskProbe::describe()
+QString DeskProbe::describe() const
 {
     QStringList fields;
     QWidget *active = QApplication::activeWindow();
     fields << field("active", active ? active->windowTitle() : QString());
     QWidget *modal = QApplication::activeModalWidget();
     fields << field("modal", modal ? modal->windowTitle() : QString());
+    fields << field("modals", QString::number(m_modals));
     rt::MdiFrame *frame = visibleFrame();
     rt::Window *sheet = frame ? frame->GetActiveSheet() : nullptr;
     fields << field("sheet", sheet ? sheet->className() : QString());
@@ -71,6 +96,44 @@ QString DeskProbe::describe()
     return fields.join(u'\t');
 }
 
+QString DeskProbe::targets()
+{
+    QStringList lines;
+    rt::MdiFrame *frame = visibleFrame();
+    if (!frame)
+        return {};
+    if (QToolBar *bar = frame->toolBar()) {
+        for (QAction *action : bar->actions()) {
+            QWidget *button = bar->widgetForAction(action);
+            if (button && button->isVisible() && action->isEnabled())
+                lines << u"toolbar:"_s + action->text() + u'=' + place(*button);
+        }
+    }
+    rt::Window *sheet = frame->GetActiveSheet();
+    if (!sheet)
+        return lines.join(u'\n');
+    for (rt::Picture *picture : sheet->findChildren<rt::Picture *>()) {
+        if (picture->isVisible() && !picture->objectName().isEmpty())
+            lines << u"sheet:"_s + picture->objectName() + u'=' + place(*picture);
+    }
+    for (rt::DataWindow *dw : sheet->findChildren<rt::DataWindow *>()) {
+        if (!dw->isVisible())
+            continue;
+        const int columns = dw->Describe(u"DataWindow.Column.Count"_s).toInt();
+        for (int row = 1; row <= std::min(dw->RowCount(), kCellRows); ++row) {
+            for (int column = 1; column <= columns; ++column) {
+                const QString name = dw->Describe(u"#%1.name"_s.arg(column));
+                const QRect cell = dw->objectRect(name, row);
+                if (cell.isEmpty())
+                    continue;
+                const QPoint centre = dw->mapToGlobal(cell.center());
+                lines << u"cell:%1:%2:%3=%4,%5"_s.arg(dw->objectName()).arg(row).arg(name).arg(centre.x()).arg(centre.y());
+            }
+        }
+    }
+    return lines.join(u'\n');
+}
+
 void DeskProbe::tick()
 {
     if (!m_openSheet.isEmpty()) {
@@ -79,14 +142,18 @@ void DeskProbe::tick()
             rt::triggerEvent(frame, "uf_open_window", name);
         }
     }
-    const QString now = describe();
-    if (now == m_last)
-        return;
-    m_last = now;
-    QSaveFile file(m_path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(now.toUtf8() + '\n');
-        file.commit();
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_modal) {
+        m_modal = modal;
+        ++m_modals;
+    }
+    // The places first: a road that sees the state it waits for may click at once.
+    if (const QString places = targets(); places != m_lastTargets) {
+        m_lastTargets = places;
+        write(m_path + u".targets"_s, places);
+    }
+    if (const QString now = describe(); now != m_last) {
+        m_last = now;
+        write(m_path, now);
     }
 }
 

@@ -1,10 +1,19 @@
 #pragma once
 // What the keyboard roads read of the running program, written to a file whenever it changes:
 // the active window, the window and data window control the keyboard focus is in, and that
-// control's current row and column. One line of tab-separated key=value fields; the file is
-// replaced whole, so a reader never sees half a line.
+// control's current row and column, and how many message boxes or modal windows have come up
+// so far (so that a road tells one message from the next of the same title). One line of
+// tab-separated key=value fields; the file is replaced whole, so a reader never sees half a
+// line.
+//
+// Beside it (the same path with ".targets" added) the places a road may click, one per line as
+// name=x,y in screen pixels: the frame's enabled toolbar buttons as "toolbar:<text>", the
+// active sheet's shown pictures (its button bar's commands) as "sheet:<name>" and the cells of
+// the first rows of its shown data window controls as "cell:<control>:<row>:<column>".
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QTimer;
 
@@ -17,7 +26,8 @@ public:
     // frame once the frame is there, for forms the menu does not offer.
     DeskProbe(const QString &path, const QString &openSheet, QObject *parent = nullptr);
 
-    static QString describe();
+    QString describe() const;
+    static QString targets();
 
 private:
     void tick();
@@ -25,6 +35,9 @@ private:
     QString m_path;
     QString m_openSheet;
     QString m_last;
+    QString m_lastTargets;
+    QPointer<QWidget> m_modal;
+    int m_modals = 0;
     QTimer *m_timer;
 };
 

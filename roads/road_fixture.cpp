@@ -145,11 +145,16 @@ QStringList RoadFixture::rows(const QString &sql)
 
 ::testing::AssertionResult RoadFixture::signIn(const QString &user, const QString &password)
 {
-    // The sign-in window opens on the password when it knows the last user.
-    type(password);
+    // The sign-in window opens on the password when it knows the last user; Enter in the user
+    // name only moves on to the password, so the password is typed last.
     key(u"shift+Tab"_s);
-    key(u"ctrl+a"_s);
-    type(user);
+    if (auto there = waitForField(u"dw_1"_s, u"s_user_name"_s); !there)
+        return there;
+    retype(user);
+    key(u"Tab"_s);
+    if (auto there = waitForField(u"dw_1"_s, u"s_password"_s); !there)
+        return there;
+    retype(password);
     key(u"Return"_s);
     return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000);
 }
@@ -161,11 +166,61 @@ void RoadFixture::key(const QString &keys)
     EXPECT_TRUE(sent) << "xdotool key " << qPrintable(keys) << ": " << qPrintable(out);
 }
 
+void RoadFixture::keys(const QStringList &sequence)
+{
+    for (const QString &keys : sequence)
+        key(keys);
+}
+
 void RoadFixture::type(const QString &text)
 {
     QString out;
     const bool sent = m_desk->xdotool({u"type"_s, u"--delay"_s, u"25"_s, text}, &out);
     EXPECT_TRUE(sent) << "xdotool type " << qPrintable(text) << ": " << qPrintable(out);
+}
+
+void RoadFixture::retype(const QString &text)
+{
+    key(u"ctrl+a"_s);
+    key(u"BackSpace"_s);
+    if (!text.isEmpty())
+        type(text);
+}
+
+::testing::AssertionResult RoadFixture::typeThenMove(const QString &text, const QString &leave, const QString &dw,
+                                                     const QString &column, int row)
+{
+    if (!text.isEmpty())
+        type(text);
+    key(leave);
+    return waitForField(dw, column, row);
+}
+
+::testing::AssertionResult RoadFixture::click(const QString &target)
+{
+    QString place;
+    const QDeadlineTimer deadline(15000);
+    do {
+        QFile file(m_probePath + u".targets"_s);
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+                if (line.startsWith(target + u'='))
+                    place = line.mid(target.size() + 1);
+            }
+        }
+        if (!place.isEmpty())
+            break;
+        QThread::msleep(kPollMs);
+    } while (!deadline.hasExpired());
+    const QStringList xy = place.split(u',');
+    if (xy.size() != 2)
+        return failure(u"the place to click "_s + target);
+    QString out;
+    // No --sync: it waits for a motion that never comes when the pointer is already there.
+    // The server takes the fake events in order, so the click lands where the pointer went.
+    if (!m_desk->xdotool({u"mousemove"_s, xy[0], xy[1], u"click"_s, u"1"_s}, &out))
+        return ::testing::AssertionFailure() << "xdotool click on " << qPrintable(target) << ": " << qPrintable(out);
+    return ::testing::AssertionSuccess();
 }
 
 Desk RoadFixture::desk() const
@@ -218,19 +273,24 @@ Desk RoadFixture::desk() const
 
 ::testing::AssertionResult RoadFixture::answer(const QString &keys, QString *title)
 {
+    // Each message counts once, also when the next one has the same title and comes up at once.
     QString shown;
+    int number = 0;
     if (auto up = waitFor(
             [&](const Desk &d) {
                 shown = d[u"modal"_s];
-                return !shown.isEmpty() && d[u"active"_s] == shown;
+                number = d[u"modals"_s].toInt();
+                return !shown.isEmpty() && d[u"active"_s] == shown && number > m_answered;
             },
             u"a message box"_s);
         !up)
         return up;
     if (title)
         *title = shown;
+    m_answered = number;
     key(keys);
-    return waitFor([](const Desk &d) { return d[u"modal"_s].isEmpty(); }, u"the message box \"%1\" to close"_s.arg(shown));
+    return waitFor([&](const Desk &d) { return d[u"modal"_s].isEmpty() || d[u"modals"_s].toInt() > number; },
+                   u"the message box \"%1\" to close"_s.arg(shown));
 }
 
 ::testing::AssertionResult RoadFixture::waitForRows(const QString &sql, const QStringList &expected, int timeoutMs)

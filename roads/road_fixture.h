@@ -25,7 +25,7 @@
 
 namespace roads {
 
-// One reading of the desk probe: active, modal, sheet, focus, window, dw, row, column.
+// One reading of the desk probe: active, modal, modals, sheet, focus, window, dw, row, column.
 struct Desk
 {
     QHash<QString, QString> fields;
@@ -56,11 +56,23 @@ protected:
     // Signs in through the sign-in window and waits for the frame.
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
                                       const QString &password = adminPassword());
-    static QString adminPassword() { return QStringLiteral("road-admin-1"); }
+    // At most ten characters: the password field takes no more.
+    static QString adminPassword() { return QStringLiteral("road-adm1"); }
 
     // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
     void key(const QString &keys);
+    // Each of `sequence` in turn, as key() sends it ("alt+i", "m", "Return": a menu entry).
+    void keys(const QStringList &sequence);
     void type(const QString &text);
+    // Replaces the text of the field the caret is in with `text`.
+    void retype(const QString &text);
+    // Types `text` (nothing when empty) into the field the caret is in, leaves it with `leave`
+    // and waits for the caret in `column` of `dw` (on `row`, when not 0).
+    ::testing::AssertionResult typeThenMove(const QString &text, const QString &leave, const QString &dw,
+                                            const QString &column, int row = 0);
+    // A real mouse click on a place the probe names ("toolbar:Post Form", "sheet:p_insertrow",
+    // "cell:dw_1:1:s_account_code"), once the program shows it.
+    ::testing::AssertionResult click(const QString &target);
 
     Desk desk() const;
     ::testing::AssertionResult waitFor(const std::function<bool(const Desk &)> &condition,
@@ -70,8 +82,8 @@ protected:
     // The active window's title (a message box, the frame) or the active sheet's class.
     ::testing::AssertionResult waitForTitle(const QString &title);
     ::testing::AssertionResult waitForSheet(const QString &className);
-    // Waits for a message box or modal window, answers it with `keys` and waits for it to go;
-    // its title goes to `title`.
+    // Waits for a message box or modal window not answered yet, answers it with `keys` and waits
+    // for it to go (or the next one to come); its title goes to `title`.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
     // `sql` reads exactly `expected` (rows joined with '|' per column).
     ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected,
@@ -88,6 +100,7 @@ private:
     std::unique_ptr<QProcess> m_program;
     QByteArray m_systemSettings;
     QString m_probePath;
+    int m_answered = 0; // the message boxes answered, counted as the probe counts them
 };
 
 } // namespace roads

@@ -23,14 +23,6 @@ protected:
         addUser(u"ADMIN"_s, adminPassword());
         addUser(u"CASHIER"_s, u"till-pass"_s);
     }
-    // Replaces the text of the field the caret is in.
-    void retype(const QString &text)
-    {
-        key(u"ctrl+a"_s);
-        key(u"BackSpace"_s);
-        if (!text.isEmpty())
-            type(text);
-    }
 };
 
 TEST_P(SignInRoad, AfterARefusalTheNextKeysLandWhereTheMessageSaysAndSignIn)

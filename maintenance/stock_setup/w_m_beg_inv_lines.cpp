@@ -1,7 +1,8 @@
 // The beginning inventory grid's scripts: a typed item code is looked up (bound, exactly as
 // typed), a changed quantity or unit cost recomputes the line's amount, the search picture and
-// F1 open the item search, F2 saves, and entering the unit cost of the last line that has been
-// typed into adds a new line. The save check drops the lines without an item code.
+// F1 open the item search, F2 saves, and leaving the last field of the last line that has been
+// typed into (by Tab or Enter) adds a new line. The save check drops the lines without an item
+// code.
 #include "maintenance/stock_setup/w_m_beg_inv.h"
 
 #include "core/events.h"
@@ -16,8 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr long F2 = rt::key::F1 + 1;
-// The grid's last column that adds a line, by number: the unit cost.
-constexpr int LastEnabledColumn = 6;
 
 bool is(const QString &dwo, const char16_t *name)
 {
@@ -141,8 +140,8 @@ long w_m_beg_inv::dw_1_ue_key_down(long key, long keyflags)
         rt::postEvent(this, "ue_update");
         return 0;
     case rt::key::Tab:
-        rt::postEvent(dw_1, "ue_check_new_row");
-        return 0;
+        // The new-line check looks at the field being left, before the grid moves on.
+        return dw_1->uf_tab_key(keyflags);
     case rt::key::Escape:
         // Esc in the grid closes the sheet, as on every sheet.
         rt::postEvent(this, "ue_system_close");
@@ -152,12 +151,23 @@ long w_m_beg_inv::dw_1_ue_key_down(long key, long keyflags)
     }
 }
 
+// Runs as Tab or Enter leaves a field. The line's last field is the last one the caret
+// reaches on it: the quantity, which stands after the unit cost on screen. Adding the line any
+// earlier would take the caret away from the fields still to be typed.
 void w_m_beg_inv::dw_1_ue_check_new_row()
 {
-    if (dw_1->uf_get_column_count() < LastEnabledColumn
-        || dw_1->Describe(u"#"_s + QString::number(LastEnabledColumn) + u".visible"_s) != u"1")
-        return;
-    if (dw_1->GetColumn() != LastEnabledColumn)
+    int lastField = 0;
+    int lastTab = 0;
+    for (int column = 1; column <= dw_1->uf_get_column_count(); ++column) {
+        const QString n = u"#"_s + QString::number(column);
+        if (dw_1->Describe(n + u".visible"_s) != u"1")
+            continue;
+        if (const int tab = dw_1->Describe(n + u".tabsequence"_s).toInt(); tab > lastTab) {
+            lastTab = tab;
+            lastField = column;
+        }
+    }
+    if (lastField == 0 || dw_1->GetColumn() != lastField)
         return;
     const int rows = dw_1->RowCount();
     const int row = dw_1->GetRow();

@@ -76,13 +76,11 @@ TEST_F(BeginningInventory, PostFormTurnsEveryOpenLineIntoItsOwnLayer)
     type(grid, 1, u"s_item_code"_s, u"A"_s);
     EXPECT_EQ(cell(grid, 1, "s_item_name"), u"Alpha bolt"_s);
     type(grid, 1, u"d_unit_cost"_s, u"2.50"_s);
-    type(grid, 1, u"d_qty"_s, u"10"_s);
+    type(grid, 1, u"d_qty"_s, u"10"_s); // leaving the last line's quantity adds a line
     EXPECT_EQ(decimal(grid, 1, "d_amount"), u"25.00"_s) << "cost times quantity";
-    sheet->ue_insert();
     type(grid, 2, u"s_item_code"_s, u"B"_s);
     type(grid, 2, u"d_unit_cost"_s, u"5"_s);
     type(grid, 2, u"d_qty"_s, u"4"_s);
-    sheet->ue_insert();
     type(grid, 3, u"s_item_code"_s, u"C"_s);
     sheet->ue_insert(); // left blank: posting drops it
     ASSERT_EQ(grid.RowCount(), 4);
@@ -216,26 +214,30 @@ TEST_F(BeginningInventory, LinesTakeItemsByTypedCodeOrFromTheSearch)
     EXPECT_EQ(lines(), u"1|A|0|0|0|OP, 2|C|0|0|0|OP"_s);
 }
 
-// Entering the unit cost (the sixth column) of the last line once it has been typed into adds
-// a line; an untouched last line, another column or another line adds none.
-TEST_F(BeginningInventory, TheUnitCostOfTheLastTypedLineAddsALine)
+// Leaving the quantity, the last field of a line, by Tab or Enter adds a line once the last
+// line has been typed into; the unit cost before it, an untouched last line or another line
+// adds none, and Shift+Tab never does.
+TEST_F(BeginningInventory, LeavingTheQuantityOfTheLastTypedLineAddsALine)
 {
     w_m_beg_inv *sheet = open();
     uo_dw &grid = *sheet->dw_1;
-    const auto check = [&](int row, const QString &column) {
+    const auto leave = [&](int row, const QString &column, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
         grid.SetRow(row);
         grid.SetColumn(column);
-        sheet->dw_1_ue_check_new_row();
-        rt::Yield();
+        press(grid, key, modifiers);
         return grid.RowCount();
     };
-    EXPECT_EQ(check(1, u"d_unit_cost"_s), 1) << "untouched";
+    EXPECT_EQ(leave(1, u"d_qty"_s, Qt::Key_Tab), 1) << "untouched";
     type(grid, 1, u"s_item_code"_s, u"A"_s);
-    EXPECT_EQ(check(1, u"d_qty"_s), 1);
-    EXPECT_EQ(check(1, u"d_unit_cost"_s), 2);
+    EXPECT_EQ(leave(1, u"d_unit_cost"_s, Qt::Key_Tab), 1) << "the quantity is still to come";
+    EXPECT_EQ(leave(1, u"d_unit_cost"_s, Qt::Key_Return), 1);
+    EXPECT_EQ(leave(1, u"d_qty"_s, Qt::Key_Tab, Qt::ShiftModifier), 1) << "going back";
+    EXPECT_EQ(leave(1, u"d_qty"_s, Qt::Key_Tab), 2);
     EXPECT_EQ(grid.GetRow(), 2) << "the new line takes the cursor";
     EXPECT_EQ(grid.GetColumnName(), u"s_item_code"_s);
-    EXPECT_EQ(check(1, u"d_unit_cost"_s), 2) << "not the last line";
+    EXPECT_EQ(leave(1, u"d_qty"_s, Qt::Key_Return), 2) << "not the last line";
+    type(grid, 2, u"s_item_code"_s, u"B"_s);
+    EXPECT_EQ(leave(2, u"d_qty"_s, Qt::Key_Return), 3);
 }
 
 TEST_F(BeginningInventory, DeletingRenumbersTheLinesAndClosingSavesThemAsPostingDoes)

@@ -52,16 +52,22 @@ long w_misc_payables_entry::ue_update()
 
 int w_misc_payables_entry::dw_1_ue_validate()
 {
-    // What is still being typed belongs to the document: accepted before the untouched lines
-    // are dropped, so a line whose first entry is still in the edit is not lost.
+    // What is still being typed belongs to the document: accepted before anything is checked,
+    // so a line whose first entry is still in the edit counts as typed into.
     dw_2->AcceptText();
     dw_1->AcceptText();
     dw_3->AcceptText();
-    // Drops the account lines nobody typed into and clears the number and posting flags.
-    dw_1->::window::LinesControl::ue_validate();
+    i_b_send_update_message = false;
+    i_b_post_triggered = false;
     uf_refresh_total();
 
-    if (!checkHeader() || !checkLines() || !giveFinalNumber())
+    // A refused save leaves the lines as they are: the untouched first line of a new document
+    // stays there for the user to type into once the message is answered.
+    if (!checkHeader() || !checkLines())
+        return 1;
+    // Drops the account lines nobody typed into, which are no lines of the document.
+    dw_1->::window::LinesControl::ue_validate();
+    if (!giveFinalNumber())
         return 1;
     if (i_b_posting && !writePosting())
         return 1;
@@ -93,7 +99,8 @@ bool w_misc_payables_entry::checkHeader()
     return passed;
 }
 
-// Every account code is checked before any amount; the first failing line is reported.
+// Every account code is checked before any amount; the first failing line is reported. A line
+// nobody typed into is no line of the document and is not checked.
 bool w_misc_payables_entry::checkLines()
 {
     const auto refuse = [this](int row, const QString &column, const QString &code, const QString &label) {
@@ -104,11 +111,14 @@ bool w_misc_payables_entry::checkLines()
         return false;
     };
     const int lines = dw_1->RowCount();
+    const auto untouched = [this](int row) { return dw_1->store().getItemStatus(row, 0) == rt::RowStatus::New; };
     for (int row = 1; row <= lines; ++row) {
-        if (blank(dw_1->GetItemString(row, u"s_account_code"_s)))
+        if (!untouched(row) && blank(dw_1->GetItemString(row, u"s_account_code"_s)))
             return refuse(row, u"s_account_code"_s, u"SYS0000003"_s, u"Account code"_s);
     }
     for (int row = 1; row <= lines; ++row) {
+        if (untouched(row))
+            continue;
         const rt::Value amount = dw_1->GetItemDecimal(row, u"d_amount"_s);
         if (amount.isNull() || amount.toDecimal().isNegative() || amount.toDecimal().isZero())
             return refuse(row, u"d_amount"_s, u"SYS0000011"_s, u"Amount"_s);

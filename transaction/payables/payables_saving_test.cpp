@@ -83,10 +83,12 @@ TEST_P(PayablesValidation, ChecksSpeakInOrderAndWriteNothing)
         if (!c.header[i].isEmpty())
             sheet->dw_2->SetItem(1, columns[i], c.header[i]);
     }
+    const int lines = sheet->dw_1->RowCount();
     answerByCode();
     sheet->ue_update();
     rt::Yield();
 
+    EXPECT_EQ(sheet->dw_1->RowCount(), lines) << "a refused save keeps every line";
     QStringList said;
     for (const rt::Question &q : user.prompter().asked())
         said << q.code + u'/' + q.extras.value(0);
@@ -103,6 +105,11 @@ TEST_P(PayablesValidation, ChecksSpeakInOrderAndWriteNothing)
 INSTANTIATE_TEST_SUITE_P(
     Cases, PayablesValidation,
     ::testing::Values(
+        ValidationCase{"a new document saved at once keeps its untouched first line to type into",
+                       {u""_s, u""_s, u""_s},
+                       {},
+                       {u"SYS0000003/Misc Ap code"_s, u"SYS0000003/Ref Form No."_s, u"SYS0000003/Terms"_s},
+                       "dw_2", "s_terms", 0},
         ValidationCase{"header fields all empty: three messages, the cursor on the last, no line looked at",
                        {u""_s, u""_s, u""_s},
                        {{u""_s, u"0"_s}},
@@ -134,6 +141,32 @@ INSTANTIATE_TEST_SUITE_P(
                        {u"SYS0000011/Amount"_s},
                        "dw_1", "d_amount", 1}),
     [](const ::testing::TestParamInfo<ValidationCase> &param) { return "case" + std::to_string(param.index); });
+
+// A line nobody typed into is no line of the document: the checks pass over it, a refused save
+// leaves it where it is, and a save that goes ahead drops it.
+TEST_F(PayablesSaving, AnUntouchedLineIsNotCheckedAndOnlyASaveThatGoesAheadDropsIt)
+{
+    open();
+    fillHeader();
+    fillLines({{u"5010"_s, u"12"_s}, {u"5020"_s, u"0"_s}});
+    sheet->ue_insert();
+    ASSERT_EQ(sheet->dw_1->RowCount(), 3);
+    answerByCode({{u"SYS0000016"_s, 2}});
+    sheet->ue_update();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000011"_s}) << "the zero amount, not the untouched line";
+    EXPECT_EQ(sheet->dw_1->GetRow(), 2);
+    EXPECT_EQ(sheet->dw_1->RowCount(), 3);
+    EXPECT_EQ(sheet->dw_1->store().getItemStatus(3, 0), rt::RowStatus::New);
+    expectNothingWritten();
+
+    type(*sheet->dw_1, 2, u"d_amount"_s, u"5"_s);
+    sheet->ue_update();
+    rt::Yield();
+    EXPECT_EQ(rows(u"SELECT s_account_code, d_amount FROM misc_payables_dtl ORDER BY 1"_s),
+              (QStringList{u"5010|12"_s, u"5020|5"_s}));
+    EXPECT_EQ(sheet->dw_1->RowCount(), 2) << "read back as saved";
+}
 
 TEST_F(PayablesSaving, TheFinalNumberGoesToHeaderLinesAndPayLines)
 {
