@@ -25,7 +25,8 @@
 
 namespace roads {
 
-// One reading of the desk probe: active, modal, modals, sheet, focus, window, dw, row, column.
+// One reading of the desk probe: active, modal, modals, sheet, focus, window, dw, row, column,
+// text (what the edit control of the current item holds).
 struct Desk
 {
     QHash<QString, QString> fields;
