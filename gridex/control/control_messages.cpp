@@ -19,38 +19,52 @@ QString databaseErrorCode(long sqldbcode)
     return sqldbcode == rt::Transaction::DuplicateKeyCode ? u"SYS0000004"_s : u"SYS0000010"_s;
 }
 
-QString databaseErrorText(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax)
+QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax)
 {
-    return u"\r\n"_s.repeated(11) + u"\r["_s + QString::number(sqldbcode) + u"]"_s + sqlerrtext
-           + u". The SQL Code is "_s + sqlsyntax;
+    const QString text = sqlerrtext.trimmed();
+    const bool stopped = text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?');
+    return u"\r\n"_s.repeated(11) + u'\r' + text + (stopped ? u""_s : u"."_s) + u" The SQL Code is "_s + sqlsyntax;
+}
+
+QString databaseErrorAdvice(long sqldbcode, bool rowChanged)
+{
+    if (rowChanged)
+        return u"Read the record again to see the other user's change, then make yours again and save."_s;
+    if (rt::Transaction::isDiskFull(sqldbcode))
+        return u"Free some space on the disk that holds the database, then save again."_s;
+    return {};
 }
 
 namespace {
-std::vector<std::pair<QString, QString>> g_held; // code, extra text
-}
-
-void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax)
+struct HeldMessage
 {
-    const QString code = databaseErrorCode(sqldbcode);
-    const QString extra = databaseErrorText(sqldbcode, sqlerrtext, sqlsyntax);
+    QString code, extra, advice;
+};
+std::vector<HeldMessage> g_held;
+} // namespace
+
+void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged)
+{
+    HeldMessage message{databaseErrorCode(sqldbcode), databaseErrorText(sqlerrtext, sqlsyntax),
+                        databaseErrorAdvice(sqldbcode, rowChanged)};
     if (UnitOfWork::holdsMessages()) {
-        g_held.emplace_back(code, extra);
+        g_held.push_back(std::move(message));
         return;
     }
-    showMessage(code, extra);
+    showMessage(message.code, message.extra, message.advice);
 }
 
 void showHeldMessages()
 {
-    const std::vector<std::pair<QString, QString>> held = std::exchange(g_held, {});
-    for (const auto &[code, extra] : held)
-        showMessage(code, extra);
+    const std::vector<HeldMessage> held = std::exchange(g_held, {});
+    for (const HeldMessage &m : held)
+        showMessage(m.code, m.extra, m.advice);
 }
 
-void showMessage(const QString &code, const QString &extra)
+void showMessage(const QString &code, const QString &extra, const QString &advice)
 {
     if (gnv_misc)
-        gnv_misc->msgbox(code, 0, extra);
+        gnv_misc->msgbox_advice(code, 0, {extra}, advice);
     else
         rt::MessageBox(code, extra.trimmed(), rt::MessageIcon::StopSign);
 }

@@ -12,15 +12,23 @@ namespace gridex {
 // "SYS0000004" for a duplicate key (database code 2627), "SYS0000010" for any other error.
 QString databaseErrorCode(long sqldbcode);
 // The extra text of a database error message: eleven CR LF pairs, one CR, then
-// "[<code>]<database text>. The SQL Code is <statement>".
-QString databaseErrorText(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax);
+// "<database text>. The SQL Code is <statement>". The database's number is left out: it tells
+// the user nothing the text does not, and the message code already names the case.
+QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax);
+// What to do where the cause is known better than the message's own advice (which blames the
+// data): a row another user changed is read again (`rowChanged`); a full disk needs room.
+// "" for any other cause.
+QString databaseErrorAdvice(long sqldbcode, bool rowChanged);
 // Held while a save's unit of work is open (see UnitOfWork) and shown when it has ended.
-void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax);
+// `rowChanged`: the statement found its row changed or deleted by another user.
+void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax,
+                       bool rowChanged = false);
 // Shows the database error messages held so far, in the order they were raised.
 void showHeldMessages();
-// A coded message with the OK button and one extra text, through gnv_misc; without the utility
-// object (it is gone once the frame has closed) a plain box shows the code and the text.
-void showMessage(const QString &code, const QString &extra);
+// A coded message with the OK button and one extra text, through gnv_misc, with `advice` in
+// place of the message's own when given; without the utility object (it is gone once the
+// frame has closed) a plain box shows the code and the text.
+void showMessage(const QString &code, const QString &extra, const QString &advice = {});
 // Tells the user that `text` cannot be stored in `column` and that the old value stays.
 void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text);
 

@@ -1,5 +1,7 @@
 -- The texts of every message code the system shows. The first text is the message, the
--- second what the user can do about it; the caller's extra texts are shown between them.
+-- second what the user can do about it; the caller's extra texts are shown between them. A
+-- caller that knows better what to do gives its own advice in place of the second (a report
+-- sheet saves nothing; a field may take zero; a database error may have a known cause).
 -- Each text fits the 80 characters the message definition allows.
 INSERT INTO messages (s_message_code, s_message, s_what_to_do) VALUES
 ('SYS0000000', 'The database reported an error while looking up the item.',
@@ -20,8 +22,8 @@ INSERT INTO messages (s_message_code, s_message, s_what_to_do) VALUES
  'Add at least one line, then save again.'),
 ('SYS0000010', 'The database refused to save the changes. Nothing was saved.',
  'Correct the data the details above point to, then save again.'),
-('SYS0000011', 'This value must be greater than zero:',
- 'Enter a value above zero, then save again.'),
+('SYS0000011', 'This value is missing or too small:',
+ 'Enter a value greater than zero, then save again.'),
 ('SYS0000013', 'The document was saved under this number:',
  'Use this number to find the document again.'),
 ('SYS0000014', 'Another user is numbering documents on this form:',

@@ -372,7 +372,7 @@ long uo_dw::dberror(long sqldbcode, const QString &sqlerrtext, const QString &sq
     // Code 0 with a text is a failure the database did not number (a row changed by another
     // program since it was read); the write still fails, so the user must hear of it.
     if (sqldbcode != 0 || !sqlerrtext.isEmpty())
-        gridex::showDatabaseError(sqldbcode, sqlerrtext, sqlsyntax);
+        gridex::showDatabaseError(sqldbcode, sqlerrtext, sqlsyntax, sqldbcode == 0 && store().updateConflicted());
     return 1;
 }
 

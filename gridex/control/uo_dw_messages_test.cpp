@@ -10,13 +10,15 @@ struct DbErrorCase
     long code;
     const char *text;    // the database's text
     const char *message; // "" when nothing is shown
+    const char *advice;  // the last paragraph of what is shown
+    const char *shownText; // the database's text as the message shows it
 };
 
 class DbErrorMessages : public UoDwTest, public ::testing::WithParamInterface<DbErrorCase>
 {
 };
 
-TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOut)
+TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOutAndAdviceForItsCause)
 {
     uo_dw dw(u"dw_1"_s);
     build(dw, u"d_uo_dw_log"_s);
@@ -31,18 +33,29 @@ TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOut)
         return;
     }
     ASSERT_EQ(codesShown(), QStringList{expected});
-    const QString layout = u"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r"_s + u"["_s
-                           + QString::number(GetParam().code) + u"]"_s + text + u". The SQL Code is "_s + sql;
-    EXPECT_EQ(user.prompter().asked().first().extras, QStringList{layout});
+    const QString layout = u"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r"_s
+                           + QString::fromLatin1(GetParam().shownText) + u" The SQL Code is "_s + sql;
+    const rt::Question &asked = user.prompter().asked().first();
+    EXPECT_EQ(asked.extras, QStringList{layout});
+    EXPECT_EQ(asked.text.section(u"\n\n"_s, -1), QString::fromLatin1(GetParam().advice));
 }
 
-INSTANTIATE_TEST_SUITE_P(Codes, DbErrorMessages,
-                         ::testing::Values(DbErrorCase{2627, "UNIQUE constraint failed: t_uo_dw_log.s_key", "SYS0000004"},
-                                           DbErrorCase{1, "no such table: t_uo_dw_x", "SYS0000010"},
-                                           DbErrorCase{-1, "disk I/O error", "SYS0000010"},
-                                           // no error at all; code 0 with a text is the row
-                                           // changed meanwhile, reported below
-                                           DbErrorCase{0, "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Codes, DbErrorMessages,
+    ::testing::Values(
+        DbErrorCase{2627, "UNIQUE constraint failed: t_uo_dw_log.s_key", "SYS0000004",
+                    "Change the code or number to one not yet used, then save again.",
+                    "UNIQUE constraint failed: t_uo_dw_log.s_key."},
+        DbErrorCase{1, "no such table: t_uo_dw_x", "SYS0000010",
+                    "Correct the data the details above point to, then save again.", "no such table: t_uo_dw_x."},
+        DbErrorCase{-1, "disk I/O error.", "SYS0000010", "Correct the data the details above point to, then save again.",
+                    "disk I/O error."},
+        // The data is not at fault when the disk is full.
+        DbErrorCase{13, "database or disk is full", "SYS0000010",
+                    "Free some space on the disk that holds the database, then save again.",
+                    "database or disk is full."},
+        // no error at all; code 0 with a text is the row changed meanwhile, reported below
+        DbErrorCase{0, "", "", "", ""}));
 
 TEST_F(UoDwTest, AFailedRetrievalShowsOneCodedMessageAndNoneOfTheRuntimes)
 {
@@ -71,6 +84,14 @@ TEST_F(UoDwTest, ARowChangedByAnotherProgramIsReportedNotSwallowed)
     EXPECT_EQ(dw.uf_update(), -1);
 
     EXPECT_EQ(codesShown(), QStringList{u"SYS0000010"_s});
+    const QString shown = user.prompter().asked().first().text;
+    EXPECT_TRUE(shown.contains(u"\nAnother user changed or deleted this row after it was read; it was not saved. "
+                               u"The SQL Code is UPDATE"_s))
+        << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(u"[0]"_s)) << "the database gave the case no number";
+    EXPECT_TRUE(shown.endsWith(u"\n\nRead the record again to see the other user's change, then make yours again and "
+                               u"save."_s))
+        << qPrintable(shown);
 }
 
 TEST_F(UoDwTest, ASaveWithoutAConnectionSaysSo)

@@ -24,7 +24,8 @@ namespace masters {
 
 struct CodeTable
 {
-    QString title;       // empty: the sheet shows the company name
+    QString title;       // as the menu entry reads: an untitled sheet would show the company's
+                         // name and not say what it keeps
     QString dataObject;
     QString codeColumn;
     QString nameColumn;

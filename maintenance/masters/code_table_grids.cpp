@@ -31,7 +31,7 @@ w_m_class::w_m_class()
 }
 
 w_m_item_type::w_m_item_type()
-    : CodeTableGrid({QString(), u"dw_m_item_type"_s, u"s_type_code"_s, u"s_type_name"_s, QString(),
+    : CodeTableGrid({u"Item Type"_s, u"dw_m_item_type"_s, u"s_type_code"_s, u"s_type_name"_s, QString(),
                      QString(), u"uo_1"_s}),
       uo_1(bar())
 {

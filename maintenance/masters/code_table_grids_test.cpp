@@ -37,9 +37,9 @@ const Grid kGrids[] = {
     {"w_mlocation", "location", "s_location_code", "s_location_name", u"Location code",
      u"Location name", u"Location", "uo_1"},
     {"w_m_accounts_master", "accounts", "s_account_code", "s_account_title", u"Account code",
-     u"Account Title", nullptr, nullptr},
+     u"Account Title", u"Accounts Master File", nullptr},
     {"w_m_misc_payables_master_file", "misc_payables_master", "s_misc_ap_code", "s_description",
-     u"AP code", u"Description", nullptr, "uo_1"},
+     u"AP code", u"Description", u"Miscellaneous Payables Master File", "uo_1"},
     {"w_messages", "messages", "s_message_code", "s_message", u"Message code", u"Message",
      u"Messages", nullptr},
 };
@@ -262,7 +262,7 @@ TEST_F(CodeGrid, ItemTypesSaveWithTheSingleControlSave)
     exec({u"INSERT INTO item_type VALUES ('T1', 'Tools')"_s});
     auto *sheet = open<w_m_item_type>(u"w_m_item_type"_s);
     ASSERT_NE(sheet, nullptr);
-    EXPECT_EQ(sheet->Title(), gs_company_name);
+    EXPECT_EQ(sheet->Title(), u"Item Type"_s) << "as its menu entry, not the company's name";
     uo_dw &dw = *sheet->dw_1;
 
     frame->ue_insert();

@@ -9,7 +9,7 @@ RT_REGISTER_WINDOW(w_m_accounts_master)
 RT_REGISTER_WINDOW(w_m_misc_payables_master_file)
 
 w_m_accounts_master::w_m_accounts_master()
-    : CodeTableGrid({QString(), u"dw_m_accounts_master"_s, u"s_account_code"_s,
+    : CodeTableGrid({u"Accounts Master File"_s, u"dw_m_accounts_master"_s, u"s_account_code"_s,
                      u"s_account_title"_s, u"Account code"_s, u"Account Title"_s, QString()})
 {
 }
@@ -22,7 +22,7 @@ long w_m_accounts_master::ue_open()
 }
 
 w_m_misc_payables_master_file::w_m_misc_payables_master_file()
-    : CodeTableGrid({QString(), u"dw_misc_payables_master_file"_s, u"s_misc_ap_code"_s,
+    : CodeTableGrid({u"Miscellaneous Payables Master File"_s, u"dw_misc_payables_master_file"_s, u"s_misc_ap_code"_s,
                      u"s_description"_s, u"AP code"_s, u"Description"_s, u"uo_1"_s}),
       uo_1(bar())
 {

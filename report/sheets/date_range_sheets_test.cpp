@@ -107,6 +107,7 @@ TEST_F(DateRangeSheets, PreviewChecksTheDatesAndSendsTheSelection)
         }
         EXPECT_EQ(answers.prompter().askedCodes(), QStringList{c.code}) << c.label;
         EXPECT_EQ(answers.prompter().asked().value(0).extras, c.extras) << c.label;
+        EXPECT_FALSE(answers.prompter().asked().value(0).text.contains(u"save"_s)) << "the sheet saves nothing";
         EXPECT_EQ(sheet->dw_1->GetColumnName(), c.focus) << c.label;
         EXPECT_EQ(shown(), u"<none>"_s) << c.label;
     }

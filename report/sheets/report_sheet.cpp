@@ -53,13 +53,11 @@ bool report_sheet::uf_check_range(const QString &fromColumn, const QString &toCo
     const QDateTime from = dw_1->GetItemDateTime(row, fromColumn).toDateTime();
     const QDateTime to = dw_1->GetItemDateTime(row, toColumn).toDateTime();
     if (!from.isValid()) {
-        gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Date From"_s);
-        uf_focus(fromColumn);
+        uf_refuse_empty(u"Date From"_s, fromColumn);
         return false;
     }
     if (!to.isValid()) {
-        gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Date To"_s);
-        uf_focus(toColumn);
+        uf_refuse_empty(u"Date To"_s, toColumn);
         return false;
     }
     if (from > to) {
@@ -68,6 +66,12 @@ bool report_sheet::uf_check_range(const QString &fromColumn, const QString &toCo
         return false;
     }
     return true;
+}
+
+void report_sheet::uf_refuse_empty(const QString &label, const QString &column)
+{
+    gnv_misc->msgbox_advice(u"SYS0000003"_s, 0, {label}, u"Fill in this field, then preview the report again."_s);
+    uf_focus(column);
 }
 
 void report_sheet::uf_open_preview(const str_pass_rpt &request)

@@ -24,6 +24,9 @@ public:
     // from-date after the to-date, in this order; the first failure is shown, the cursor put
     // on the date concerned, and false returned.
     bool uf_check_range(const QString &fromColumn, const QString &toColumn);
+    // Says that the field `label` is empty ("SYS0000003", advising to preview again, as the
+    // sheet saves nothing) and puts the cursor into `column`.
+    void uf_refuse_empty(const QString &label, const QString &column);
     // Closes the preview that is open and opens a new one for `request`.
     void uf_open_preview(const str_pass_rpt &request);
     // The form's current row.

@@ -121,8 +121,7 @@ long w_inv_ledger::ue_print_preview()
     dw_1->AcceptText();
     const int row = uf_row();
     if (dw_1->GetItemString(row, ItemCode).toString().trimmed().isEmpty()) {
-        gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Item Code"_s);
-        uf_focus(ItemCode);
+        uf_refuse_empty(u"Item Code"_s, ItemCode);
         return 0;
     }
     if (!uf_check_range(u"dt_date_from"_s, u"dt_date_to"_s))

@@ -17,6 +17,7 @@ namespace {
 // SQLite's extended result codes for the violations the forms treat as a duplicate key.
 constexpr long SqliteConstraintPrimaryKey = 1555;
 constexpr long SqliteConstraintUnique = 2067;
+constexpr long SqliteFull = 13;
 
 QString nextConnectionName()
 {
@@ -52,6 +53,11 @@ const QString &abortedText()
 } // namespace
 
 Transaction::Transaction() : m_connectionName(nextConnectionName()) {}
+
+bool Transaction::isDiskFull(long sqldbcode)
+{
+    return sqldbcode == SqliteFull;
+}
 
 Transaction::~Transaction()
 {

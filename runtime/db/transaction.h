@@ -29,6 +29,8 @@ class Transaction
 public:
     // SQLDBCode reported for a UNIQUE or PRIMARY KEY violation, whatever the database says.
     static constexpr long DuplicateKeyCode = 2627;
+    // Whether SQLDBCode says the database could not grow: its disk (or its size limit) is full.
+    static bool isDiskFull(long sqldbcode);
 
     Transaction();
     ~Transaction();

@@ -276,6 +276,25 @@ TEST_F(TransactionTest, RefusedCommitFailsAndKeepsTheTransactionForRollback)
     EXPECT_EQ(out.value(0).toInt(), 0);
 }
 
+// The database's file cannot grow past the limit set here, as on a full disk.
+TEST_F(TransactionTest, AFullDatabaseIsToldApartFromOtherErrors)
+{
+    QVariantList pages;
+    ASSERT_EQ(m_tx.selectInto(u"PRAGMA page_count"_s, {}, pages), 0);
+    ASSERT_EQ(m_tx.executeImmediate(u"PRAGMA max_page_count = %1"_s.arg(pages.value(0).toLongLong())), 0);
+    const QString wide = QString(4000, u'x');
+    int code = 0;
+    for (int k = 10; k < 200 && code == 0; ++k)
+        code = m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {k, wide + QString::number(k)});
+    ASSERT_EQ(code, -1);
+    EXPECT_TRUE(Transaction::isDiskFull(m_tx.SQLDBCode())) << m_tx.SQLDBCode() << " " << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.rollback(), 0);
+
+    EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (1, 'again')"_s), -1);
+    EXPECT_FALSE(Transaction::isDiskFull(m_tx.SQLDBCode())) << "a duplicate key is no full disk";
+    ASSERT_EQ(m_tx.rollback(), 0);
+}
+
 TEST_F(TransactionTest, DatabaseRollbackAfterAnErrorIsNeverCommittedHalfway)
 {
     ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);

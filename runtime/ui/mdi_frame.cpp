@@ -83,12 +83,17 @@ void MdiFrame::SetMicroHelp(const QString &text)
     m_statusBar->showMessage(text);
 }
 
+int MdiFrame::cascadeStep() const
+{
+    return std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+}
+
 QPoint MdiFrame::cascadePosition() const
 {
     const Window *front = GetFirstSheet();
     if (!front)
         return {0, 0};
-    const int step = std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const int step = cascadeStep();
     const QPoint next = front->container()->pos() + QPoint(step, step);
     const QSize area = m_area->viewport()->size();
     // Start again at the top left once the title bar would leave the client area.
@@ -111,9 +116,26 @@ void MdiFrame::addSheet(Window *sheet)
     connect(sheet, &Window::menuChanged, this, &MdiFrame::syncActiveSheet);
 }
 
+QPoint MdiFrame::freePosition(const Window *sheet) const
+{
+    QList<QPoint> taken;
+    for (const Window *other : sheets()) {
+        const QWidget *sub = other->container();
+        if (other != sheet && sub->isVisible() && !sub->isMaximized() && !sub->isMinimized())
+            taken << sub->pos();
+    }
+    const int step = cascadeStep();
+    QPoint at = sheet->container()->pos();
+    // Each step leaves one spot behind, so as many steps as there are sheets always end free.
+    for (qsizetype i = 0; i < taken.size() && taken.contains(at); ++i)
+        at += QPoint(step, step);
+    return at;
+}
+
 void MdiFrame::showSheet(Window *sheet)
 {
     QWidget *sub = sheet->container();
+    sub->move(freePosition(sheet));
     sub->show();
     sheet->show();
     sheet->bringToTop();

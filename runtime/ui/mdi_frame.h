@@ -49,7 +49,9 @@ public:
     void SetMicroHelp(const QString &text);
 
     // Used by OpenSheet: takes `sheet` into a hidden sub-window at the class's own size,
-    // cascaded from the front sheet; showSheet shows and activates it.
+    // cascaded from the front sheet; showSheet shows and activates it. A sheet whose open
+    // script placed it exactly where a shown sheet stands (forms that always open at one spot)
+    // is moved on by the cascade step, so it never hides that sheet whole.
     void addSheet(Window *sheet);
     void showSheet(Window *sheet);
 
@@ -62,6 +64,8 @@ private:
     void resumeSheet();
     void presentMenu(Menu *menu);
     QPoint cascadePosition() const;
+    int cascadeStep() const;
+    QPoint freePosition(const Window *sheet) const;
     static Window *sheetOf(QMdiSubWindow *subWindow);
 
     QMenuBar *m_menuBar;

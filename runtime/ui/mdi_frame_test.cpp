@@ -44,6 +44,22 @@ public:
 
 RT_REGISTER_WINDOW(w_frame_sheet)
 
+// Opens at one spot, as the sales form places itself.
+class w_placed_sheet : public rt::Window
+{
+    Q_OBJECT
+public:
+    w_placed_sheet() { Resize(1100, 800); }
+    long open() override
+    {
+        setX(100);
+        setY(50);
+        return 0;
+    }
+};
+
+RT_REGISTER_WINDOW(w_placed_sheet)
+
 class m_test : public rt::Menu
 {
     Q_OBJECT
@@ -105,6 +121,27 @@ TEST_F(MdiFrameTest, ActiveSheetAndFrontToBackOrder)
     ASSERT_EQ(a->Close(), 1);
     EXPECT_EQ(frame->GetActiveSheet(), c) << "the next sheet in front becomes active";
     EXPECT_EQ(titles(frame->sheets()), (QStringList{u"C"_s, u"B"_s}));
+}
+
+TEST_F(MdiFrameTest, ASheetPlacedOnAnotherMovesOnByTheCascadeStep)
+{
+    QList<QPoint> at;
+    for (int i = 0; i < 3; ++i) {
+        rt::Window *sheet = rt::OpenSheet(u"w_placed_sheet"_s, frame);
+        ASSERT_NE(sheet, nullptr);
+        at << sheet->container()->pos();
+    }
+    const QPoint step = at[1] - at[0];
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(step.x(), step.y());
+    EXPECT_EQ(at[2] - at[1], step);
+
+    // Where the spot is free, the sheet stays where its script put it.
+    frame->GetFirstSheet()->Close();
+    frame->GetFirstSheet()->Close();
+    rt::Window *again = rt::OpenSheet(u"w_placed_sheet"_s, frame);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->container()->pos(), at[1]);
 }
 
 TEST_F(MdiFrameTest, SheetsGetActivateAndDeactivateAsTheActiveSheetChanges)

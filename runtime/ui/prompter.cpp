@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
@@ -39,6 +40,20 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box is as wide as its text and buttons, and a short text left its title cut in the title
+// bar, which holds the window's icon and buttons as well: the text takes room for all of them.
+void makeRoomForTitle(QMessageBox &box, const QString &title)
+{
+    QFont font = box.font();
+    font.setBold(true);
+    auto *text = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    auto *icon = box.findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (!text)
+        return;
+    const int beside = icon ? icon->sizeHint().width() : 0;
+    text->setMinimumWidth(std::max(text->minimumWidth(), titleBarWidth(title, QFontMetrics(font)) - beside));
+}
+
 std::unique_ptr<Prompter> &installed()
 {
     static std::unique_ptr<Prompter> p = std::make_unique<DialogPrompter>();
@@ -46,6 +61,11 @@ std::unique_ptr<Prompter> &installed()
 }
 
 } // namespace
+
+int titleBarWidth(const QString &title, const QFontMetrics &metrics)
+{
+    return metrics.horizontalAdvance(title) + 6 * metrics.height();
+}
 
 int buttonCount(MessageButtons buttons)
 {
@@ -61,6 +81,7 @@ int DialogPrompter::ask(const Question &question)
         question.title.isEmpty() ? QGuiApplication::applicationDisplayName() : question.title;
     QMessageBox box(boxIcon(question.icon), title, question.text, QMessageBox::NoButton,
                     QApplication::activeWindow());
+    makeRoomForTitle(box, title);
     const auto kinds = standardButtons(question.buttons);
     std::vector<QAbstractButton *> buttons;
     for (QMessageBox::StandardButton kind : kinds)

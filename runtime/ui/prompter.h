@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QFontMetrics;
+
 namespace rt {
 
 enum class MessageIcon { Information, StopSign, Exclamation, Question, None };
@@ -37,12 +39,17 @@ public:
 };
 
 // A QMessageBox, modal, raising the post queue's modal level while it is open. Esc or the
-// close box answers with the last button (Cancel, No), or OK when it is the only one.
+// close box answers with the last button (Cancel, No), or OK when it is the only one. The box
+// is at least titleBarWidth() wide, so its whole title shows however short its text.
 class DialogPrompter : public Prompter
 {
 public:
     int ask(const Question &question) override;
 };
+
+// The width a title bar needs for `title` in the (bold) title font, with the window's icon and
+// buttons beside it.
+int titleBarWidth(const QString &title, const QFontMetrics &metrics);
 
 // Answers from a queue of scripted answers and records every question. While a question is
 // "shown" the modal level is raised and pending events are processed, as a real box would.

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -83,6 +84,28 @@ TEST_P(DialogPrompterTest, MapsTheButtonToItsNumber)
     rt::DialogPrompter prompter;
     EXPECT_EQ(prompter.ask({u"t"_s, u"q"_s, rt::MessageIcon::Question, c.buttons}), c.expected);
     EXPECT_TRUE(sawBox);
+}
+
+// "Password Alert" over "Password changed." lost the end of its title to the window's buttons.
+TEST(DialogPrompter, AShortTextLeavesRoomForTheWholeTitle)
+{
+    const QString title = u"Password Alert - the title of a box over a short text"_s;
+    int width = 0;
+    int needed = 0;
+    QTimer::singleShot(20, qApp, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        QFont bold = box->font();
+        bold.setBold(true);
+        needed = rt::titleBarWidth(title, QFontMetrics(bold));
+        width = box->width();
+        box->button(QMessageBox::Ok)->click();
+    });
+    rt::DialogPrompter prompter;
+    prompter.ask({title, u"Done."_s, rt::MessageIcon::Information, rt::MessageButtons::OK});
+    ASSERT_GT(needed, 0) << "the box was not seen";
+    EXPECT_GE(width, needed);
 }
 
 INSTANTIATE_TEST_SUITE_P(

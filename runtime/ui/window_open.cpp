@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -44,6 +45,24 @@ Window *createByName(const QString &className)
     return window;
 }
 
+// A pop-up or response window its open script did not place stands over the middle of the
+// window it was opened from, inside the screen: left at the screen's corner it covered the
+// frame's menu and title.
+void centreOver(Window &window, const QWidget &parent)
+{
+    const QWidget &over = *parent.window();
+    QRect box(QPoint(), window.frameGeometry().size());
+    box.moveCenter(over.frameGeometry().center());
+    if (const QScreen *screen = over.screen()) {
+        const QRect room = screen->availableGeometry();
+        box.moveRight(std::min(box.right(), room.right()));
+        box.moveBottom(std::min(box.bottom(), room.bottom()));
+        box.moveLeft(std::max(box.left(), room.left()));
+        box.moveTop(std::max(box.top(), room.top()));
+    }
+    window.move(box.topLeft());
+}
+
 } // namespace
 
 bool IsValid(const QObject *object)
@@ -76,11 +95,14 @@ long openWindow(Window *window, QWidget *parent)
     }
     if (kind == WindowKind::Child && parent) {
         window->setParent(parent);
-    } else if (parent && (kind == WindowKind::Popup || modal)) {
+    }
+    const bool floating = parent && (kind == WindowKind::Popup || modal);
+    if (floating) {
         const QPoint at = window->pos();
         window->setParent(parent, modal ? Qt::Dialog : Qt::Window);
         window->move(at);
     }
+    const QPoint placed = window->pos();
     // A response window's own events, open included, run at its modal level, so what it
     // posts runs while it is open and what the opener posted waits.
     std::optional<ModalScope> scope;
@@ -92,6 +114,8 @@ long openWindow(Window *window, QWidget *parent)
     window->runOpenEvents();
     if (!IsValid(guard))
         return 1;
+    if (floating && placed == QPoint() && window->pos() == placed)
+        centreOver(*window, *parent);
     window->show();
     if (modal) {
         modalDriver().run(*window);

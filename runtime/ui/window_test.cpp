@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMap>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -91,6 +92,20 @@ public:
     }
 };
 RT_REGISTER_WINDOW(w_pick)
+
+// A modal window that places itself.
+class w_placed_pick : public rt::Window
+{
+    Q_OBJECT
+public:
+    w_placed_pick() { setKind(rt::WindowKind::Response); }
+    long open() override
+    {
+        Move(40, 80);
+        return 0;
+    }
+};
+RT_REGISTER_WINDOW(w_placed_pick)
 
 class WindowTest : public ::testing::Test
 {
@@ -276,6 +291,27 @@ TEST_F(WindowTest, OpenWithParmAndCloseWithReturnRoundTrip)
     EXPECT_EQ(modal->opened(), QStringList{u"w_pick"_s});
     EXPECT_TRUE(modal->unhandled().isEmpty());
     EXPECT_TRUE(modal->leftOpen().isEmpty());
+}
+
+// The lookup window opened at the screen's corner, over the frame's menu.
+TEST_F(WindowTest, AModalWindowThatDoesNotPlaceItselfStandsOverTheMiddleOfItsOpener)
+{
+    QPointer<w_counting> opener;
+    ASSERT_EQ(rt::Open(opener), 1);
+    opener->container()->setGeometry(120, 90, 700, 500);
+    QMap<QString, QPoint> at;
+    for (const QString &name : {u"w_pick"_s, u"w_placed_pick"_s}) {
+        modal->on(name, [&at, name](rt::Window &w) {
+            at[name] = w.frameGeometry().center();
+            rt::CloseWithReturn(&w, QString());
+        });
+        QPointer<rt::Window> w;
+        ASSERT_EQ(rt::OpenWithParm(w, QString(), name, opener.data()), 1);
+    }
+    const QPoint middle = opener->container()->frameGeometry().center();
+    EXPECT_LE((at[u"w_pick"_s] - middle).manhattanLength(), 20);
+    EXPECT_GT((at[u"w_placed_pick"_s] - middle).manhattanLength(), 20) << "a window that places itself stays there";
+    opener->Close();
 }
 
 TEST_F(WindowTest, ModalWindowNobodyClosesIsClosedAndReported)

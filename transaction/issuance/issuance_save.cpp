@@ -70,11 +70,14 @@ bool w_issuance_entry::checkDocument()
         dw_2->SetColumn(u"s_customer_code"_s);
         return false;
     }
-    const auto refuse = [this](int row, const QString &column, const QString &code, const QString &label) {
+    const auto focus = [this](int row, const QString &column) {
         dw_1->SetFocus();
         dw_1->SetRow(row);
         dw_1->ScrollToRow(row);
         dw_1->SetColumn(column);
+    };
+    const auto refuse = [&focus](int row, const QString &column, const QString &code, const QString &label) {
+        focus(row, column);
         gnv_misc->msgbox(code, 0, label);
         return false;
     };
@@ -86,8 +89,11 @@ bool w_issuance_entry::checkDocument()
     if (const int row = firstBadLine(*dw_1, u"d_qty"_s, notAboveZero))
         return refuse(row, u"d_qty"_s, u"SYS0000011"_s, u"Quantity."_s);
     const auto missingOrNegative = [](const rt::Value &v) { return v.isNull() || v.toDecimal().isNegative(); };
-    if (const int row = firstBadLine(*dw_1, u"d_issued_cost"_s, missingOrNegative))
-        return refuse(row, u"d_issued_cost"_s, u"SYS0000011"_s, u"Issued cost"_s);
+    if (const int row = firstBadLine(*dw_1, u"d_issued_cost"_s, missingOrNegative)) {
+        focus(row, u"d_issued_cost"_s);
+        gnv_misc->msgbox_zero_or_more(u"Issued cost"_s);
+        return false;
+    }
     return true;
 }
 

@@ -94,7 +94,7 @@ bool w_misc_payables_entry::checkHeader()
     const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
     if (total.isNull() || total.toDecimal().isNegative()) {
         passed = false;
-        gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Total Amount"_s);
+        gnv_misc->msgbox_zero_or_more(u"Total Amount"_s);
     }
     return passed;
 }

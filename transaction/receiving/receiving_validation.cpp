@@ -84,12 +84,12 @@ bool w_receiving_entry::checkLines()
     }
     if (const int row = firstBadLine(*dw_1, u"d_qty"_s, missingOrNegative)) {
         focus(row, u"d_qty"_s);
-        gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Quantity."_s);
+        gnv_misc->msgbox_zero_or_more(u"Quantity."_s);
         return false;
     }
     if (const int row = firstBadLine(*dw_1, u"d_unit_cost"_s, missingOrNegative)) {
         focus(row, u"d_unit_cost"_s);
-        gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Unit cost"_s);
+        gnv_misc->msgbox_zero_or_more(u"Unit cost"_s);
         return false;
     }
     return true;

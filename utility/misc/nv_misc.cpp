@@ -79,8 +79,19 @@ int nv_misc::msgbox_default_no(const QString &a_s_code, int a_i_buttons)
     return show(a_s_code, a_i_buttons, {}, 2);
 }
 
+int nv_misc::msgbox_advice(const QString &a_s_code, int a_i_buttons, const QStringList &a_s_extras,
+                           const QString &a_s_what_to_do)
+{
+    return show(a_s_code, a_i_buttons, a_s_extras, 1, a_s_what_to_do);
+}
+
+int nv_misc::msgbox_zero_or_more(const QString &a_s_label)
+{
+    return msgbox_advice(u"SYS0000011"_s, 0, {a_s_label}, u"Enter zero or more, then save again."_s);
+}
+
 int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras,
-                  int defaultButton)
+                  int defaultButton, const QString &advice)
 {
     rt::Question question;
     question.buttons = buttonSet(buttons);
@@ -96,18 +107,23 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
         question.title = codeOrText;
         // Without its row the code itself is all there is to show; it still names the case.
         question.text = found.found && !found.message.isEmpty() ? found.message : codeOrText;
-        whatToDo = found.whatToDo;
+        whatToDo = advice.isEmpty() ? found.whatToDo : advice;
     } else {
         question.title = u"Ludmox"_s;
         question.text = codeOrText;
     }
     // Callers pad some extras with line breaks for a layout of their own; here each extra
     // simply takes a line.
+    QStringList lines;
     for (const QString &extra : extras) {
-        const QString line = extra.trimmed();
-        if (!line.isEmpty())
-            question.text += u'\n' + line;
+        if (const QString line = extra.trimmed(); !line.isEmpty())
+            lines << line;
     }
+    // "This value is missing or too small:" with no field named after it.
+    if (lines.isEmpty() && !question.code.isEmpty() && question.text.endsWith(u':'))
+        question.text.back() = u'.';
+    for (const QString &line : std::as_const(lines))
+        question.text += u'\n' + line;
     if (!whatToDo.isEmpty())
         question.text += u"\n\n"_s + whatToDo;
     return rt::prompter().ask(question);

@@ -3,7 +3,8 @@
 // application at start with the global transaction and destroyed when the frame closes.
 //
 // Coded messages: a first argument of "SYS" and seven digits names a row of `messages`; the
-// box shows the message, then each extra text on a line of its own, then what to do. Any
+// box shows the message, then each extra text on a line of its own, then what to do. A
+// message that ends in a colon, shown with no extra text to follow, ends in a full stop. Any
 // other first argument is shown as it is. The texts are read on a connection of their own,
 // so showing a message never changes sqlca's SQLCode or SQLErrText, which a caller may still
 // read after reporting a database error.
@@ -57,6 +58,14 @@ public:
     // As msgbox with a button set, but with No as the default button: for a question whose
     // Yes cannot be undone, so that Enter alone never answers it.
     int msgbox_default_no(const QString &a_s_code, int a_i_buttons);
+    // As msgbox with its extra texts, but advising `a_s_what_to_do` in place of the message's
+    // own advice: for a caller that knows the cause, or the step to take next, better than the
+    // message table can (the message and its code stay the table's).
+    int msgbox_advice(const QString &a_s_code, int a_i_buttons, const QStringList &a_s_extras,
+                      const QString &a_s_what_to_do);
+    // "SYS0000011" for the field `a_s_label` that takes zero and refuses only a missing or a
+    // negative value; the message's own advice asks for more than zero, which most fields do.
+    int msgbox_zero_or_more(const QString &a_s_label);
 
     QString get_next_tran_no(const QString &a_s_form_name);
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock);
@@ -128,7 +137,7 @@ private:
         bool found = false;
     };
     int show(const QString &codeOrText, int buttons, const QStringList &extras,
-             int defaultButton = 1);
+             int defaultButton = 1, const QString &whatToDo = {});
     MessageText lookupMessage(const QString &code) const;
     bool takeLock(const QString &formName);
     bool readLastNumber(const QString &formName, QString *last);

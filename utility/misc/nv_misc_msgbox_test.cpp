@@ -94,6 +94,35 @@ TEST_F(NvMiscMsgbox, LaysOutMessageExtrasAndWhatToDo)
     EXPECT_EQ(asked().extras, QStringList({block, u""_s})) << "recorded as the caller passed them";
 }
 
+TEST_F(NvMiscMsgbox, ACallerMayGiveTheAdviceThatFitsTheCase)
+{
+    misc.msgbox_advice(u"SYS9000001"_s, 0, {u"Qty"_s}, u"Free some disk space."_s);
+    EXPECT_EQ(asked().text, u"Stock is short:\nQty\n\nFree some disk space."_s);
+    EXPECT_EQ(asked().code, u"SYS9000001"_s);
+    EXPECT_EQ(asked().extras, QStringList{u"Qty"_s});
+    misc.msgbox_advice(u"SYS9000001"_s, 0, {u"Qty"_s}, u""_s);
+    EXPECT_EQ(asked().text, u"Stock is short:\nQty\n\nReceive stock first."_s) << "none given: the message's own";
+}
+
+TEST_F(NvMiscMsgbox, AMessageThatNamesNothingAfterItsColonEndsInAFullStop)
+{
+    misc.msgbox(u"SYS9000001"_s, 0, u""_s); // as a form passes an empty label
+    EXPECT_EQ(asked().text, u"Stock is short.\n\nReceive stock first."_s);
+    misc.msgbox(u"Enter the name:"_s);
+    EXPECT_EQ(asked().text, u"Enter the name:"_s) << "a text of the caller's own is shown as given";
+}
+
+// Most quantities, costs and amounts must be above zero; some fields take zero, and say so.
+TEST_F(NvMiscMsgbox, TheOutOfRangeMessageAdvisesWhatTheFieldTakes)
+{
+    misc.msgbox(u"SYS0000011"_s, 0, u"Qty"_s);
+    EXPECT_EQ(asked().text, u"This value is missing or too small:\nQty\n\nEnter a value greater than zero, then save again."_s);
+    misc.msgbox_zero_or_more(u"Quantity."_s);
+    EXPECT_EQ(asked().text, u"This value is missing or too small:\nQuantity.\n\nEnter zero or more, then save again."_s);
+    EXPECT_EQ(asked().code, u"SYS0000011"_s);
+    EXPECT_EQ(asked().extras, QStringList{u"Quantity."_s});
+}
+
 TEST_F(NvMiscMsgbox, CodeWithoutRowShowsTheCode)
 {
     user.prompter().answer(2);

@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/key_codes.h"
 #include "core/message.h"
+#include "core/units.h"
 #include "gridex/control/uo_dw.h"
 #include "ui/button_controls.h"
 #include "ui/class_registry.h"
@@ -12,7 +13,10 @@
 #include "utility/misc/str_pass.h"
 #include "utility/outside/browse_search.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -154,6 +158,7 @@ bool w_browse::loadList(const QString &dataObject, const QString &column, QStrin
         return false;
     }
     protectList();
+    fitToList();
     if (!dw_2->setDataObject(SearchStrip) || dw_2->InsertRow(0) != 1) {
         *error = tr("The search strip cannot be shown: %1").arg(dw_2->lastError());
         return false;
@@ -173,6 +178,27 @@ void w_browse::protectList()
     for (const rt::ColumnDef &c : dw_1->store().definition().columns)
         changes << c.name + u".protect=1"_s;
     dw_1->Modify(changes.join(u' '));
+}
+
+// The item list's stock, type and class columns were cut at the edge of a window of one size
+// for every list.
+void w_browse::fitToList()
+{
+    int right = 0;
+    for (const rt::ColumnDef &c : dw_1->store().definition().columns) {
+        if (c.visible.isExpression() || c.visible.text != u"0"_s)
+            right = std::max(right, c.geometry.x + c.geometry.width);
+    }
+    int left = 0, top = 0, margin = 0, bottom = 0;
+    layout()->getContentsMargins(&left, &top, &margin, &bottom);
+    const QStyle *s = style();
+    const int around = left + margin + 2 * s->pixelMetric(QStyle::PM_DefaultFrameWidth)
+                       + s->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    int wanted = rt::units::toPixelsX(right) + around;
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        wanted = std::min(wanted, screen->availableGeometry().width());
+    if (wanted > rt::units::toPixelsX(Width()))
+        Resize(rt::units::toUnitsX(wanted), Height());
 }
 
 void w_browse::reportReadError()

@@ -11,7 +11,8 @@
 // Enter, a double click on a row or cb_select raise ue_select, which closes the window with
 // i_s_column of dw_1's current row as text in the message object's string parameter. Esc,
 // cb_cancel or the close box return "" instead. A list that cannot be shown is reported and
-// the window closes returning "".
+// the window closes returning "". The window widens to show every column of its list, as far
+// as the screen allows.
 #include "ui/window.h"
 
 #include <QString>
@@ -62,6 +63,7 @@ private:
     void reportReadError();
     void postClose();
     void protectList();
+    void fitToList();
     void moveCurrentRow(int delta);
     void wireScripts();
 

@@ -10,6 +10,7 @@
 #include "utility/misc/str_pass.h"
 #include "utility/outside/w_browse.h"
 
+#include <QMap>
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -103,6 +104,40 @@ protected:
     // The form that opens the lookup, as the forms pass themselves.
     rt::Window form;
 };
+
+// The item list's stock column was cut at the edge of a window of one size for every list.
+TEST_F(WBrowseTest, TheWindowWidensToShowEveryColumnOfItsList)
+{
+    const QByteArray wideJson = R"json({
+      "name": "dw_browse_test_wide_party", "presentation": "grid",
+      "sql": "SELECT s_party_code, s_party_name, d_balance FROM t_browse_party ORDER BY s_party_code",
+      "columns": [
+        { "name": "s_party_name", "type": "char(40)", "x": 10, "width": 1100, "heading": "Name" },
+        { "name": "s_party_code", "type": "char(10)", "x": 1120, "width": 1000, "heading": "Code" },
+        { "name": "d_balance", "type": "decimal", "x": 2130, "width": 500, "format": "#,##0.00", "heading": "Stock On Hand" }
+      ],
+      "bands": { "header": 80, "detail": 80 }
+    })json";
+    QString error;
+    ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(wideJson, &error)) << qPrintable(error);
+    QMap<QString, bool> whole;
+    QMap<QString, int> width;
+    for (const QString &list : {u"dw_browse_test_wide_party"_s, u"dw_browse_test_party"_s}) {
+        browse(QVariant::fromValue(str_pass{list, u"s_party_code"_s, {}, {}}), [&](w_browse &b) {
+            b.show();
+            QCoreApplication::processEvents();
+            const QRect last = b.dw_1->objectRect(u"d_balance"_s, 1);
+            whole[list] = !last.isEmpty() && b.dw_1->rect().contains(last);
+            width[list] = b.Width();
+            b.Close();
+        });
+    }
+    rt::DefinitionRegistry::unregisterDefinition(u"dw_browse_test_wide_party"_s);
+    EXPECT_TRUE(whole[u"dw_browse_test_wide_party"_s]);
+    EXPECT_GT(width[u"dw_browse_test_wide_party"_s], 2630);
+    EXPECT_TRUE(whole[u"dw_browse_test_party"_s]);
+    EXPECT_EQ(width[u"dw_browse_test_party"_s], 2600) << "a narrow list keeps the window's own size";
+}
 
 TEST_F(WBrowseTest, ChosenRowComesBackAsItsKey)
 {
