@@ -1,8 +1,8 @@
 #pragma once
 // What the keyboard roads read of the running program, written to a file whenever it changes:
 // the active window, the window and data window control the keyboard focus is in, and that
-// control's current row and column. One line of tab-separated key=value fields; the file is
-// replaced whole, so a reader never sees half a line.
+// control's current row, column and edit text. One line of tab-separated key=value fields;
+// the file is replaced whole, so a reader never sees half a line.
 #include <QObject>
 #include <QString>
 

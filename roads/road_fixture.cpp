@@ -150,6 +150,10 @@ QStringList RoadFixture::rows(const QString &sql)
     key(u"shift+Tab"_s);
     key(u"ctrl+a"_s);
     type(user);
+    // Enter in the user name only moves on to the password; Enter there signs in.
+    key(u"Tab"_s);
+    if (auto back = waitForField(u"dw_1"_s, u"s_password"_s); !back)
+        return back;
     key(u"Return"_s);
     return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000);
 }
