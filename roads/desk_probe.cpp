@@ -6,9 +6,13 @@
 #include "ui/window.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QPointer>
 #include <QSaveFile>
 #include <QTimer>
 #include <QWidget>
+
+using namespace Qt::StringLiterals;
 
 namespace roads {
 
@@ -55,6 +59,15 @@ QString DeskProbe::describe()
     fields << field("active", active ? active->windowTitle() : QString());
     QWidget *modal = QApplication::activeModalWidget();
     fields << field("modal", modal ? modal->windowTitle() : QString());
+    // Each modal window shown gets a number of its own, so a road tells two boxes of the same
+    // title apart.
+    static QPointer<QWidget> lastModal;
+    static int modalNumber = 0;
+    if (modal && modal != lastModal) {
+        lastModal = modal;
+        ++modalNumber;
+    }
+    fields << field("modalid", modal ? QString::number(modalNumber) : QString());
     rt::MdiFrame *frame = visibleFrame();
     rt::Window *sheet = frame ? frame->GetActiveSheet() : nullptr;
     fields << field("sheet", sheet ? sheet->className() : QString());
@@ -72,8 +85,37 @@ QString DeskProbe::describe()
     return fields.join(u'\t');
 }
 
+QString DeskProbe::whereIs(const QString &dw, const QString &column, int row)
+{
+    rt::MdiFrame *frame = visibleFrame();
+    rt::Window *sheet = frame ? frame->GetActiveSheet() : nullptr;
+    auto *control = sheet ? sheet->findChild<rt::DataWindow *>(dw) : nullptr;
+    const QRect item = control && control->isVisible() ? control->objectRect(column, row) : QRect();
+    if (item.isEmpty())
+        return QStringLiteral("none");
+    const QPoint middle = control->mapToGlobal(item.center());
+    return QStringLiteral("%1 %2").arg(middle.x()).arg(middle.y());
+}
+
+void DeskProbe::answerQuestion()
+{
+    QFile ask(m_path + u".ask"_s);
+    if (!ask.exists() || !ask.open(QIODevice::ReadOnly))
+        return;
+    const QStringList words = QString::fromUtf8(ask.readAll()).simplified().split(u' ');
+    ask.close();
+    ask.remove();
+    const QString where = words.size() == 3 ? whereIs(words[0], words[1], words[2].toInt()) : u"none"_s;
+    QSaveFile file(m_path + u".where"_s);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(where.toUtf8() + '\n');
+        file.commit();
+    }
+}
+
 void DeskProbe::tick()
 {
+    answerQuestion();
     if (!m_openSheet.isEmpty()) {
         if (rt::MdiFrame *frame = visibleFrame()) {
             const QString name = std::exchange(m_openSheet, QString());

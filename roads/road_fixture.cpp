@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -62,8 +63,9 @@ void RoadFixture::SetUp()
 void RoadFixture::TearDown()
 {
     if (HasFailure() && m_desk && m_desk->error().isEmpty()) {
-        const QString picture = QDir::temp().filePath(
-            u"road-%1.png"_s.arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        // A parameterised test's name holds a '/'.
+        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const QString picture = QDir::temp().filePath(u"road-%1.png"_s.arg(QString(name).replace(u'/', u'-')));
         if (m_desk->screenshot(picture))
             std::cerr << "The screen at the failure: " << qPrintable(picture) << '\n';
     }
@@ -145,17 +147,23 @@ QStringList RoadFixture::rows(const QString &sql)
 
 ::testing::AssertionResult RoadFixture::signIn(const QString &user, const QString &password)
 {
-    // The sign-in window opens on the password when it knows the last user.
+    // The sign-in window opens on the password when it knows the last user; Enter in the
+    // user name only moves on to the password.
+    if (auto ready = waitForField(u"dw_1"_s, u"s_password"_s); !ready)
+        return ready;
     type(password);
     key(u"shift+Tab"_s);
+    if (auto back = waitForField(u"dw_1"_s, u"s_user_name"_s); !back)
+        return back;
     key(u"ctrl+a"_s);
     type(user);
-    // Enter in the user name only moves on to the password; Enter there signs in.
     key(u"Tab"_s);
-    if (auto back = waitForField(u"dw_1"_s, u"s_password"_s); !back)
-        return back;
+    if (auto on = waitForField(u"dw_1"_s, u"s_password"_s); !on)
+        return on;
     key(u"Return"_s);
-    return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000);
+    // Keys reach the frame's menu once the keyboard focus is in its first sheet.
+    return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty() && d[u"window"_s] == d[u"sheet"_s]; },
+                   u"the frame with the focus in a sheet"_s, 30000);
 }
 
 void RoadFixture::key(const QString &keys)
@@ -170,6 +178,30 @@ void RoadFixture::type(const QString &text)
     QString out;
     const bool sent = m_desk->xdotool({u"type"_s, u"--delay"_s, u"25"_s, text}, &out);
     EXPECT_TRUE(sent) << "xdotool type " << qPrintable(text) << ": " << qPrintable(out);
+}
+
+::testing::AssertionResult RoadFixture::click(const QString &dw, const QString &column, int row)
+{
+    QFile::remove(m_probePath + u".where"_s);
+    QSaveFile ask(m_probePath + u".ask"_s);
+    if (!ask.open(QIODevice::WriteOnly))
+        return ::testing::AssertionFailure() << "cannot ask the probe where to click";
+    ask.write(u"%1 %2 %3"_s.arg(dw, column).arg(row).toUtf8());
+    ask.commit();
+    QFile answer(m_probePath + u".where"_s);
+    const QDeadlineTimer deadline(15000);
+    while (!answer.exists() && !deadline.hasExpired())
+        QThread::msleep(kPollMs);
+    if (!answer.open(QIODevice::ReadOnly))
+        return failure(u"the place of %1.%2 row %3"_s.arg(dw, column).arg(row));
+    const QStringList xy = QString::fromUtf8(answer.readAll()).simplified().split(u' ');
+    if (xy.size() != 2)
+        return failure(u"%1.%2 row %3 shown on the sheet"_s.arg(dw, column).arg(row));
+    QString out;
+    if (!m_desk->xdotool({u"mousemove"_s, xy[0], xy[1], u"click"_s, u"1"_s}, &out))
+        return ::testing::AssertionFailure() << "xdotool click at " << qPrintable(xy.join(u' ')) << ": "
+                                             << qPrintable(out);
+    return ::testing::AssertionSuccess();
 }
 
 Desk RoadFixture::desk() const
@@ -223,9 +255,11 @@ Desk RoadFixture::desk() const
 ::testing::AssertionResult RoadFixture::answer(const QString &keys, QString *title)
 {
     QString shown;
+    QString number;
     if (auto up = waitFor(
             [&](const Desk &d) {
                 shown = d[u"modal"_s];
+                number = d[u"modalid"_s];
                 return !shown.isEmpty() && d[u"active"_s] == shown;
             },
             u"a message box"_s);
@@ -234,7 +268,9 @@ Desk RoadFixture::desk() const
     if (title)
         *title = shown;
     key(keys);
-    return waitFor([](const Desk &d) { return d[u"modal"_s].isEmpty(); }, u"the message box \"%1\" to close"_s.arg(shown));
+    // Gone, or another box in its place.
+    return waitFor([&](const Desk &d) { return d[u"modalid"_s] != number; },
+                   u"the message box \"%1\" to close"_s.arg(shown));
 }
 
 ::testing::AssertionResult RoadFixture::waitForRows(const QString &sql, const QStringList &expected, int timeoutMs)

@@ -25,8 +25,8 @@
 
 namespace roads {
 
-// One reading of the desk probe: active, modal, sheet, focus, window, dw, row, column, text
-// (what the edit control of the current item holds).
+// One reading of the desk probe: active, modal, modalid, sheet, focus, window, dw, row, column,
+// text (what the edit control of the current item holds).
 struct Desk
 {
     QHash<QString, QString> fields;
@@ -54,7 +54,8 @@ protected:
     // Starts the program (and opens `sheet` once the frame is up, for forms the menu does
     // not offer) and waits for the sign-in window.
     ::testing::AssertionResult start(const QString &sheet = {});
-    // Signs in through the sign-in window and waits for the frame.
+    // Signs in through the sign-in window and waits for the frame, with the keyboard focus in
+    // its first sheet.
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
                                       const QString &password = adminPassword());
     // The password field holds ten characters.
@@ -63,6 +64,8 @@ protected:
     // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
     void key(const QString &keys);
     void type(const QString &text);
+    // A left click in the middle of `column` of `row` of the active sheet's control `dw`.
+    ::testing::AssertionResult click(const QString &dw, const QString &column, int row = 1);
 
     Desk desk() const;
     ::testing::AssertionResult waitFor(const std::function<bool(const Desk &)> &condition,
@@ -72,8 +75,8 @@ protected:
     // The active window's title (a message box, the frame) or the active sheet's class.
     ::testing::AssertionResult waitForTitle(const QString &title);
     ::testing::AssertionResult waitForSheet(const QString &className);
-    // Waits for a message box or modal window, answers it with `keys` and waits for it to go;
-    // its title goes to `title`.
+    // Waits for a message box or modal window, answers it with `keys` and waits for it to go
+    // (or for the next one to take its place); its title goes to `title`.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
     // `sql` reads exactly `expected` (rows joined with '|' per column).
     ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected,
