@@ -31,6 +31,7 @@ public:
 
 private:
     void tick();
+    void answerQuestion();
 
     QString m_path;
     QString m_openSheet;

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -62,8 +63,9 @@ void RoadFixture::SetUp()
 void RoadFixture::TearDown()
 {
     if (HasFailure() && m_desk && m_desk->error().isEmpty()) {
-        const QString picture = QDir::temp().filePath(
-            u"road-%1.png"_s.arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name())));
+        // A parameterised test's name holds a '/'.
+        const QString name = QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        const QString picture = QDir::temp().filePath(u"road-%1.png"_s.arg(QString(name).replace(u'/', u'-')));
         if (m_desk->screenshot(picture))
             std::cerr << "The screen at the failure: " << qPrintable(picture) << '\n';
     }
@@ -156,7 +158,9 @@ QStringList RoadFixture::rows(const QString &sql)
         return there;
     retype(password);
     key(u"Return"_s);
-    return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000);
+    // Keys reach the frame's menu once the keyboard focus is in its first sheet.
+    return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty() && d[u"window"_s] == d[u"sheet"_s]; },
+                   u"the frame with the focus in a sheet"_s, 30000);
 }
 
 void RoadFixture::key(const QString &keys)

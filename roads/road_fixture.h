@@ -54,7 +54,8 @@ protected:
     // Starts the program (and opens `sheet` once the frame is up, for forms the menu does
     // not offer) and waits for the sign-in window.
     ::testing::AssertionResult start(const QString &sheet = {});
-    // Signs in through the sign-in window and waits for the frame.
+    // Signs in through the sign-in window and waits for the frame, with the keyboard focus in
+    // its first sheet.
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
                                       const QString &password = adminPassword());
     // At most ten characters: the password field takes no more.
@@ -74,6 +75,11 @@ protected:
     // A real mouse click on a place the probe names ("toolbar:Post Form", "sheet:p_insertrow",
     // "cell:dw_1:1:s_account_code"), once the program shows it.
     ::testing::AssertionResult click(const QString &target);
+    // A click in the middle of `column` of `row` of the active sheet's control `dw`.
+    ::testing::AssertionResult click(const QString &dw, const QString &column, int row = 1)
+    {
+        return click(QStringLiteral("cell:%1:%2:%3").arg(dw).arg(row).arg(column));
+    }
 
     Desk desk() const;
     ::testing::AssertionResult waitFor(const std::function<bool(const Desk &)> &condition,

@@ -130,7 +130,9 @@ long w_supplier_delivery_bak::ue_new_form()
     resetPostingControls();
     deliveries::insertNewHeader(*dw_2, formCode());
 
-    rt::postEvent(this, "ue_insert");
+    // The first line comes once the form is open. It is appended as a row, not by the Insert
+    // Row command, which takes the caret to the lines: a new delivery starts on its order number.
+    rt::postCall(dw_1, [lines = dw_1] { lines->InsertRow(0); });
     // The columns open before the caret is placed: a column still protected from the
     // posted document shown before would refuse it.
     uf_set_document_state(DocumentState::NewForm);

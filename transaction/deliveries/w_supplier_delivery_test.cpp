@@ -3,6 +3,8 @@
 #include "corvane/posting/ledger_controls.h"
 #include "corvane/posting/master_updaters.h"
 
+#include <QApplication>
+
 namespace deliverytest {
 namespace {
 
@@ -110,7 +112,8 @@ TEST_F(DeliveryForm, TheLinesTotalShowsBelowTheLines)
     EXPECT_EQ(rt::testing::shownText(*sheet->dw_1, u"f_total_amount"_s), u"17"_s);
 }
 
-// The posted delivery's columns are still protected when the new form places the caret.
+// The posted delivery's columns are still protected when the new form places the caret, and
+// the first line comes after it.
 TEST_F(DeliveryForm, NewFormOnAPostedDeliveryStartsOnTheOrderNumber)
 {
     storeDelivery(u"SDR0000008"_s, u"CL"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"6"_s, u"1.5"_s}});
@@ -120,6 +123,9 @@ TEST_F(DeliveryForm, NewFormOnAPostedDeliveryStartsOnTheOrderNumber)
     sheet->ue_new_form();
     rt::Yield();
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_ref_po_no"_s);
+    EXPECT_TRUE(sheet->dw_2->hasFocus() || sheet->dw_2->isAncestorOf(QApplication::focusWidget()))
+        << "the first line is added without taking the caret";
+    EXPECT_EQ(sheet->dw_1->RowCount(), 1);
 }
 
 TEST_F(DeliveryForm, ANumberWithoutAStoredHeaderOnlyEmptiesTheHeader)

@@ -147,10 +147,11 @@ long w_receiving_entry::ue_new_form()
     // An untouched new form has nothing to save and asks nothing on close.
     dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
 
-    rt::triggerEvent(this, "ue_insert");
-    // The columns open before the caret is placed: a column still protected from the
-    // posted document shown before would refuse it.
+    // The columns open before the first line and the caret are placed: a column still
+    // protected from the posted document shown before would refuse the caret, or take it
+    // without taking what is typed.
     uf_set_document_state(DocumentState::NewForm);
+    rt::triggerEvent(this, "ue_insert");
     dw_2->SetFocus();
     dw_2->SetColumn(u"dt_date"_s);
     return 0;

@@ -178,7 +178,8 @@ TEST_F(ReceivingForm, ShowingAStoredDocumentSetsTheFormsState)
     EXPECT_EQ(commandStates(), kClosedCommands);
 }
 
-// The posted document's columns are still protected when the new form places the caret.
+// The posted document's columns are still protected when the new form adds its first line
+// and places the caret.
 TEST_F(ReceivingForm, NewFormOnAPostedDocumentStartsOnTheDate)
 {
     storeDocument(u"REM0000008"_s, u"CL"_s, u"S002"_s, {{u"BOLT"_s, u"3"_s, u"1"_s}});
@@ -189,6 +190,9 @@ TEST_F(ReceivingForm, NewFormOnAPostedDocumentStartsOnTheDate)
     rt::Yield();
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"dt_date"_s);
     EXPECT_EQ(commandStates(), kNewFormCommands);
+    // The first line was added to an open form: its item code takes what is typed.
+    type(*sheet->dw_1, 1, u"s_item_code"_s, u"NAIL"_s);
+    EXPECT_EQ(text(*sheet->dw_1, 1, u"s_item_name"_s), u"Nails 2in"_s);
 }
 
 TEST_F(ReceivingForm, BrowseListsTheDocumentsAndShowsTheOneChosen)
