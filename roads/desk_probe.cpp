@@ -93,6 +93,7 @@ QString DeskProbe::describe() const
     fields << field("dw", dw ? dw->objectName() : QString());
     fields << field("row", dw ? QString::number(dw->GetRow()) : QString());
     fields << field("column", dw ? dw->GetColumnName() : QString());
+    fields << field("text", dw ? dw->GetText() : QString());
     return fields.join(u'\t');
 }
 

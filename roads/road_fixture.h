@@ -25,7 +25,8 @@
 
 namespace roads {
 
-// One reading of the desk probe: active, modal, modals, sheet, focus, window, dw, row, column.
+// One reading of the desk probe: active, modal, modals, sheet, focus, window, dw, row, column,
+// text (what the edit control of the current item holds).
 struct Desk
 {
     QHash<QString, QString> fields;
@@ -56,8 +57,8 @@ protected:
     // Signs in through the sign-in window and waits for the frame.
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
                                       const QString &password = adminPassword());
-    // At most ten characters: the password field takes no more.
-    static QString adminPassword() { return QStringLiteral("road-adm1"); }
+    // The password field holds ten characters.
+    static QString adminPassword() { return QStringLiteral("road-admin"); }
 
     // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
     void key(const QString &keys);

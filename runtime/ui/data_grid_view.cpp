@@ -132,7 +132,9 @@ void DataGridView::closeEditor()
 {
     QWidget *editor = m_editor;
     m_editor = nullptr;
-    QWidget *focus = QApplication::focusWidget();
+    // Also while a message box holds the focus: the window's focus must not return to a
+    // closed editor.
+    QWidget *focus = window()->focusWidget();
     if (editor && focus && (editor == focus || editor->isAncestorOf(focus)))
         setFocus(Qt::OtherFocusReason);
     if (m_editorIndex.isValid())

@@ -160,6 +160,21 @@ void DataWindow::shareStore(DataStore *store)
     syncWithStore();
 }
 
+int DataWindow::InsertRow(int beforeRow)
+{
+    return AcceptText() == 1 ? m_store->insertRow(beforeRow) : -1;
+}
+
+int DataWindow::DeleteRow(int row)
+{
+    return AcceptText() == 1 ? m_store->deleteRow(row) : -1;
+}
+
+int DataWindow::Retrieve(const std::vector<Value> &arguments)
+{
+    return AcceptText() == 1 ? m_store->retrieve(arguments) : -1;
+}
+
 QWidget *DataWindow::presentation() const
 {
     return m_viewWidget;

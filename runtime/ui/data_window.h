@@ -35,8 +35,9 @@
 // last column of the last row stays where it is. Enter, Up and Down move a row in the same
 // column; Page Up / Page Down a page. Every move accepts the text first.
 //
-// A change of the rows (insert, delete, retrieve, filter, sort) drops text not yet accepted;
-// scripts call AcceptText first, as they do before Update.
+// InsertRow, DeleteRow and Retrieve accept the text being typed first, with its checks: a
+// refused text keeps its message and the rows stay as they are (the call answers -1). Other
+// changes of the rows (reset, filter, sort) drop text not yet accepted.
 //
 // A script that places the cursor (SetFocus, SetColumn, SetRow on any control) while a key is
 // being handled has the last word over a move that key queued: placedSinceKey() tells the
@@ -51,6 +52,9 @@
 #include <vector>
 
 namespace rt {
+
+// How many times a script has placed the cursor (SetFocus, SetColumn, SetRow of any control).
+quint64 scriptPlacements();
 
 class DataStoreModel;
 class DataWindowView;
@@ -113,10 +117,10 @@ public:
 
     // The store's functions the scripts call on the control.
     void SetTransObject(Transaction *transaction) { m_store->setTransaction(transaction); }
-    int Retrieve(const std::vector<Value> &arguments = {}) { return m_store->retrieve(arguments); }
+    int Retrieve(const std::vector<Value> &arguments = {});
     int Update(bool accept = true, bool resetFlag = true) { return m_store->update(accept, resetFlag); }
-    int InsertRow(int beforeRow) { return m_store->insertRow(beforeRow); }
-    int DeleteRow(int row) { return m_store->deleteRow(row); }
+    int InsertRow(int beforeRow);
+    int DeleteRow(int row);
     int RowCount() const { return m_store->rowCount(); }
     int Reset() { return m_store->reset(); }
     int SetItem(int row, const ColumnRef &column, const Value &value) { return m_store->setItem(row, column, value); }
@@ -166,6 +170,9 @@ private:
     bool handleKey(QKeyEvent *event);
     void pressed(const ViewPress &press);
     void focusChanged(QWidget *old, QWidget *now);
+    // The keyboard focus is in the control, or goes back into it once its window is active
+    // again (a message box or a modal window holds it meanwhile).
+    bool holdsFocus() const;
     // The editor, or the view without one, takes the keyboard focus (no script's placement).
     void focusEditor();
     QString columnName(int column) const;

@@ -17,21 +17,25 @@ namespace rt {
 
 namespace {
 
-// How many times a script has placed the cursor, on any control.
-quint64 scriptPlacements = 0;
+quint64 placements = 0;
 
 } // namespace
 
+quint64 scriptPlacements()
+{
+    return placements;
+}
+
 int DataWindow::SetFocus()
 {
-    ++scriptPlacements;
+    ++placements;
     focusEditor();
     return 1;
 }
 
 bool DataWindow::placedSinceKey() const
 {
-    return m_placementsAtKey && *m_placementsAtKey != scriptPlacements;
+    return m_placementsAtKey && *m_placementsAtKey != placements;
 }
 
 int DataWindow::GetRow() const
@@ -57,7 +61,7 @@ void DataWindow::openEditor()
     const int row = GetRow();
     if (!m_view || row < 1 || !m_model->canFocus(row, m_column) || !delegate(m_column))
         return;
-    const bool focusInside = m_hasFocus;
+    const bool focusInside = holdsFocus();
     QWidget *editor = m_view->openEditor(row, m_column);
     if (!editor)
         return;
@@ -66,6 +70,15 @@ void DataWindow::openEditor()
     watchEditor(editor);
     if (focusInside)
         editor->setFocus(Qt::OtherFocusReason);
+}
+
+bool DataWindow::holdsFocus() const
+{
+    if (m_hasFocus)
+        return true;
+    // An inactive window's focus widget is the one that gets the focus when it is activated.
+    const QWidget *target = window()->focusWidget();
+    return target && (target == this || isAncestorOf(target));
 }
 
 void DataWindow::watchEditor(QWidget *editor)
@@ -222,7 +235,7 @@ bool DataWindow::moveTo(int row, int column, bool accept)
 
 int DataWindow::SetRow(int row)
 {
-    ++scriptPlacements;
+    ++placements;
     if (row < 1 || row > RowCount())
         return -1;
     return moveTo(row, m_column, true) ? 1 : -1;
@@ -239,7 +252,7 @@ int DataWindow::ScrollToRow(int row)
 // A column without a tab order, or one that cannot take the focus on the current row, is refused.
 int DataWindow::SetColumn(int column)
 {
-    ++scriptPlacements;
+    ++placements;
     const int c = column - 1;
     if (c < 0 || c >= m_store->columnCount() || m_store->definition().columns[size_t(c)].tabOrder <= 0)
         return -1;
@@ -334,7 +347,7 @@ bool DataWindow::handleKey(QKeyEvent *event)
 {
     const KeyCode code = keyCodeFromQt(event->key(), event->modifiers());
     const quint64 key = ++m_keysHandled;
-    m_placementsAtKey = scriptPlacements;
+    m_placementsAtKey = placements;
     const long answer = code.code != 0 ? raise("ue_key_down", {qlonglong(code.code), qlonglong(code.flags)}) : 0;
     // Queued behind whatever the key map queued: the key's own calls still see the mark.
     postCall(this, [this, key] {

@@ -5,12 +5,14 @@
 #include "core/events.h"
 #include "testing/scripted_answers.h"
 #include "ui/data_store_model.h"
+#include "ui/modal_driver.h"
 #include "ui/text_controls.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 namespace rt::dwuitest {
 namespace {
@@ -544,6 +546,41 @@ TEST_F(DataWindowGrid, TheFocusStaysInsideWhileTheRowsChange)
     EXPECT_EQ(QApplication::focusWidget(), testing::keyTarget(*dw)) << "the new edit control has the focus";
 }
 
+// Once a modal window has gone, the caret is on the item the control shows as current (the
+// modal window's work may have moved it), or where a script placed it meanwhile.
+TEST_F(DataWindowGrid, AfterAModalWindowTheCaretIsOnTheCurrentItemOrWhereAScriptPlacedIt)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}, {u"C3"_s, u"OP"_s}});
+    ASSERT_EQ(dw->SetRow(2), 1);
+    dw->SetFocus();
+    QApplication::processEvents();
+    const auto whileModal = [](const std::function<void()> &work) {
+        const FocusReturn focusReturn;
+        QWidget modal;
+        auto *field = new QLineEdit(&modal);
+        modal.show();
+        QApplication::setActiveWindow(&modal);
+        field->setFocus();
+        QApplication::processEvents();
+        work();
+    };
+
+    whileModal([this] { dw->DeleteRow(1); });
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &window);
+    EXPECT_EQ(dw->GetText(), u"C3"_s);
+    EXPECT_EQ(QApplication::focusWidget(), testing::keyTarget(*dw));
+
+    auto *other = new DataWindow(u"dw_2"_s, &window);
+    other->place(0, 2100, 3600, 600);
+    ASSERT_TRUE(other->setDataObject(u"d_test_dw_lines"_s));
+    other->InsertRow(0);
+    other->show();
+    whileModal([other] { other->SetFocus(); });
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), testing::keyTarget(*other));
+}
+
 // The scripts of a control belong to its window, which may be half destroyed by then: a
 // control going away with the focus tells nobody.
 TEST_F(DataWindowGrid, AControlDestroyedWithTheFocusRaisesNoLoseFocus)
@@ -573,21 +610,38 @@ TEST_F(DataWindowGrid, RowFocusIndicatorShowsBesideTheCurrentRow)
     EXPECT_FALSE(dw->model().headerData(1, Qt::Vertical, Qt::DecorationRole).isValid());
 }
 
-TEST_F(DataWindowGrid, RowChangesDropTheUnacceptedTextAndFollowTheStore)
+// A command that changes the rows takes the text being typed first, with its check; a
+// refused text stops the command and stays for the user to mend.
+TEST_F(DataWindowGrid, RowChangesAcceptTheTypedTextFirstAndFollowTheStore)
 {
     openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
-    typeText(*dw, u"LOST"_s);
-    dw->InsertRow(1);
+    typeText(*dw, u"KEPT"_s);
+    EXPECT_EQ(dw->InsertRow(1), 1);
+    EXPECT_EQ(named("itemchanged").size(), 1u);
+    EXPECT_EQ(dw->GetItemString(2, "s_code").toString(), u"KEPT"_s);
     EXPECT_EQ(dw->GetText(), QString()) << "the new row 1 is current, its edit control empty";
-    EXPECT_EQ(dw->AcceptText(), 1);
-    EXPECT_TRUE(named("itemchanged").empty());
+
     ASSERT_EQ(dw->SetRow(3), 1);
+    answers["itemchanged"] = 1;
+    typeText(*dw, u"REFUSED"_s);
     raised.clear();
-    dw->DeleteRow(3);
+    EXPECT_EQ(dw->InsertRow(0), -1);
+    EXPECT_EQ(dw->DeleteRow(3), -1);
+    EXPECT_EQ(dw->Retrieve(), -1);
+    EXPECT_EQ(named("itemchanged").size(), 3u) << "each command checks the text";
+    EXPECT_EQ(dw->RowCount(), 3);
+    EXPECT_EQ(at(), "3:s_code");
+    EXPECT_EQ(dw->GetText(), u"REFUSED"_s);
+    EXPECT_EQ(dw->GetItemString(3, "s_code").toString(), u"B2"_s);
+
+    answers.erase("itemchanged");
+    dw->SetText(u"B2"_s);
+    raised.clear();
+    EXPECT_EQ(dw->DeleteRow(3), 1);
     EXPECT_EQ(dw->GetRow(), 2);
     ASSERT_EQ(named("rowfocuschanged").size(), 1u) << "the store moved the current row";
     EXPECT_EQ(named("rowfocuschanged")[0].arg(0), 2);
-    EXPECT_EQ(dw->GetText(), u"A1"_s);
+    EXPECT_EQ(dw->GetText(), u"KEPT"_s);
 }
 
 TEST_F(DataWindowGrid, AnUnknownDataObjectIsReported)

@@ -196,7 +196,9 @@ void FreeFormView::closeEditor()
     m_editorColumn = -1;
     if (!editor)
         return;
-    QWidget *focus = QApplication::focusWidget();
+    // Also while a message box holds the focus: the window's focus must not return to a
+    // closed editor.
+    QWidget *focus = window()->focusWidget();
     if (focus && (editor == focus || editor->isAncestorOf(focus)))
         setFocus(Qt::OtherFocusReason);
     editor->hide();

@@ -1,6 +1,7 @@
 #include "ui/modal_driver.h"
 
 #include "core/events.h"
+#include "ui/data_window.h"
 #include "ui/window.h"
 
 #include <QApplication>
@@ -32,7 +33,16 @@ void EventLoopModalDriver::run(Window &window)
     loop.exec(QEventLoop::DialogExec);
 }
 
-FocusReturn::FocusReturn() : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()) {}
+FocusReturn::FocusReturn()
+    : m_window(QApplication::activeWindow()), m_focus(QApplication::focusWidget()), m_placements(scriptPlacements())
+{
+    for (QWidget *w = m_focus; w; w = w->parentWidget()) {
+        if (qobject_cast<DataWindow *>(w)) {
+            m_focus = w;
+            break;
+        }
+    }
+}
 
 FocusReturn::~FocusReturn()
 {
@@ -40,7 +50,7 @@ FocusReturn::~FocusReturn()
     // the user goes on where they were, so a sheet's keys and menu keep working.
     if (m_window && m_window->isVisible())
         m_window->activateWindow();
-    if (m_focus && m_focus->isVisible())
+    if (m_focus && m_focus->isVisible() && scriptPlacements() == m_placements)
         m_focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 

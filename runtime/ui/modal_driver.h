@@ -23,7 +23,10 @@ public:
 };
 
 // Gives the activation and the focus back to the window and control that had them when it
-// was made, once a modal window or message box it brackets has closed.
+// was made, once a modal window or message box it brackets has closed. A field of a data
+// window control goes back as the control, which puts the caret on its current item (the
+// modal window's work may have moved it); when a script placed the cursor meanwhile, only
+// the activation goes back.
 class FocusReturn
 {
 public:
@@ -35,6 +38,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
+    quint64 m_placements = 0;
 };
 
 class EventLoopModalDriver : public ModalDriver

@@ -179,10 +179,12 @@ long w_sales_entry::ue_new_form()
     dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
     dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
     dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    // Editable before the first line takes the cursor: a column still protected from a posted
+    // sale would refuse it, and the cashier's first keys would land in the old column.
+    uf_set_document_state(DocumentState::NewForm);
     dw_1->SetFocus();
     rt::triggerEvent(this, "ue_insert");
     dw_1->SetColumn(u"s_display_description"_s);
-    uf_set_document_state(DocumentState::NewForm);
     return 0;
 }
 
@@ -205,7 +207,9 @@ long w_sales_entry::ue_insert()
             list->filter();
         }
     }
-    // The row first: an entry column is offered only on a line of its own type.
+    // The row first: an entry column is offered only on a line of its own type. The caret
+    // follows, also from the menu or after a refused save.
+    dw_1->SetFocus();
     dw_1->SetRow(row);
     dw_1->ScrollToRow(row);
     if (type == u"1")

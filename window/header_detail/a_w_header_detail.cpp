@@ -90,10 +90,13 @@ long a_w_header_detail::ue_close()
     return 0;
 }
 
+// The row commands act on the lines, so the caret goes there, onto the row now current,
+// wherever the command came from (a menu, the toolbar, a key in the header).
 long a_w_header_detail::ue_insert()
 {
     a_w::ue_insert();
     dw_1->InsertRow(0);
+    dw_1->SetFocus();
     return 0;
 }
 
@@ -108,6 +111,7 @@ long a_w_header_detail::ue_delete_row()
 {
     a_w::ue_delete_row();
     dw_1->uf_delete_row();
+    dw_1->SetFocus();
     return 0;
 }
 

@@ -85,10 +85,11 @@ public:
     long resize(long sizetype, long newwidth, long newheight) override;
 
     long ue_close() override;
-    // Appends an empty line to dw_1 (neither the current row nor the focus moves).
+    // Appends an empty line to dw_1; the current row stays, the caret goes to the lines.
     long ue_insert() override;
     // The linked save of dw_1 (validation, links, then the lines; one COMMIT or ROLLBACK).
     long ue_update() override;
+    // Deletes dw_1's current line; the caret goes to the lines.
     long ue_delete_row() override;
     // Blanks the header texts t_prepared_by, t_closed_by and t_reversed_by and posts
     // ue_after_retrieve; the value is for the form.
