@@ -26,7 +26,9 @@ protected:
     {
         if (const char16_t *target = GetParam().target)
             return click(QString::fromUtf16(target));
-        keys({u"alt+f"_s, u"Return"_s}); // Insert Row, the first entry
+        if (auto open = menuKey(u"alt+f"_s, u"File"_s, u"Insert Row"_s); !open)
+            return open;
+        key(u"Return"_s);
         return ::testing::AssertionSuccess();
     }
 };
@@ -35,8 +37,11 @@ TEST_P(CodeGridRoad, InsertRowKeepsTheNameBeingTyped)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(signIn());
-    // Inventory > Maintenance > Class, the second entry.
-    keys({u"alt+i"_s, u"m"_s, u"Down"_s, u"Return"_s});
+    // Inventory > Maintenance > Class.
+    ASSERT_TRUE(menuKey(u"alt+i"_s, u"Inventory"_s));
+    ASSERT_TRUE(menuKey(u"m"_s, u"Maintenance"_s));
+    ASSERT_TRUE(menuKey(u"Down"_s, u"Maintenance"_s, u"Class"_s));
+    key(u"Return"_s);
     ASSERT_TRUE(waitForSheet(u"w_m_class"_s));
 
     // Each new row's code, then its name, and the command given while the name is in the edit.

@@ -1,8 +1,9 @@
 #pragma once
 // What the keyboard roads read of the running program, written to a file whenever it changes:
 // the active window, the window and data window control the keyboard focus is in, and that
-// control's current row, column and edit text, and how many message boxes or modal windows
-// have come up so far (so that a road tells one message from the next of the same title). One
+// control's current row, column and edit text, how many message boxes or modal windows have
+// come up so far (so that a road tells one message from the next of the same title), and the
+// open menu with its highlighted entry. One
 // line of tab-separated key=value fields; the file is replaced whole, so a reader never sees
 // half a line.
 //
