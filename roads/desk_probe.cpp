@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QSaveFile>
 #include <QTimer>
 #include <QToolBar>
@@ -80,6 +81,11 @@ QString DeskProbe::describe() const
     QWidget *modal = QApplication::activeModalWidget();
     fields << field("modal", modal ? modal->windowTitle() : QString());
     fields << field("modals", QString::number(m_modals));
+    // An open menu: its title and its highlighted entry, without mnemonics or shortcut texts.
+    auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    const auto plain = [](QString text) { return text.section(u'\t', 0, 0).remove(u'&'); };
+    fields << field("popup", popup ? plain(popup->title()) : QString());
+    fields << field("entry", popup && popup->activeAction() ? plain(popup->activeAction()->text()) : QString());
     rt::MdiFrame *frame = visibleFrame();
     rt::Window *sheet = frame ? frame->GetActiveSheet() : nullptr;
     fields << field("sheet", sheet ? sheet->className() : QString());

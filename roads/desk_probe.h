@@ -1,10 +1,11 @@
 #pragma once
 // What the keyboard roads read of the running program, written to a file whenever it changes:
 // the active window, the window and data window control the keyboard focus is in, and that
-// control's current row, column and edit text, and how many message boxes or modal windows have come up
-// so far (so that a road tells one message from the next of the same title). One line of
-// tab-separated key=value fields; the file is replaced whole, so a reader never sees half a
-// line.
+// control's current row, column and edit text, how many message boxes or modal windows have
+// come up so far (so that a road tells one message from the next of the same title), and the
+// open menu with its highlighted entry. One
+// line of tab-separated key=value fields; the file is replaced whole, so a reader never sees
+// half a line.
 //
 // Beside it (the same path with ".targets" added) the places a road may click, one per line as
 // name=x,y in screen pixels: the frame's enabled toolbar buttons as "toolbar:<text>", the
@@ -31,7 +32,6 @@ public:
 
 private:
     void tick();
-    void answerQuestion();
 
     QString m_path;
     QString m_openSheet;

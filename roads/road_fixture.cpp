@@ -158,9 +158,13 @@ QStringList RoadFixture::rows(const QString &sql)
         return there;
     retype(password);
     key(u"Return"_s);
-    // Keys reach the frame's menu once the keyboard focus is in its first sheet.
-    return waitFor([](const Desk &d) { return !d[u"sheet"_s].isEmpty() && d[u"window"_s] == d[u"sheet"_s]; },
-                   u"the frame with the focus in a sheet"_s, 30000);
+    // Keys go to the frame once it is the active window with the focus in it, not as soon as
+    // its first sheet exists.
+    return waitFor(
+        [](const Desk &d) {
+            return !d[u"sheet"_s].isEmpty() && !d[u"window"_s].isEmpty() && d[u"window"_s] != u"w_login_user";
+        },
+        u"the frame with the focus"_s, 30000);
 }
 
 void RoadFixture::key(const QString &keys)
@@ -170,10 +174,11 @@ void RoadFixture::key(const QString &keys)
     EXPECT_TRUE(sent) << "xdotool key " << qPrintable(keys) << ": " << qPrintable(out);
 }
 
-void RoadFixture::keys(const QStringList &sequence)
+::testing::AssertionResult RoadFixture::menuKey(const QString &keys, const QString &popup, const QString &entry)
 {
-    for (const QString &keys : sequence)
-        key(keys);
+    key(keys);
+    return waitFor([&](const Desk &d) { return d[u"popup"_s] == popup && (entry.isEmpty() || d[u"entry"_s] == entry); },
+                   u"the menu %1 open on %2"_s.arg(popup, entry.isEmpty() ? u"any entry"_s : entry));
 }
 
 void RoadFixture::type(const QString &text)

@@ -25,8 +25,8 @@
 
 namespace roads {
 
-// One reading of the desk probe: active, modal, modals, sheet, focus, window, dw, row, column,
-// text (what the edit control of the current item holds).
+// One reading of the desk probe: active, modal, modals, popup, entry, sheet, focus, window, dw,
+// row, column, text (what the edit control of the current item holds).
 struct Desk
 {
     QHash<QString, QString> fields;
@@ -63,8 +63,9 @@ protected:
 
     // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
     void key(const QString &keys);
-    // Each of `sequence` in turn, as key() sends it ("alt+i", "m", "Return": a menu entry).
-    void keys(const QStringList &sequence);
+    // A key in the menus ("alt+i", "m", "Down"): waits for the menu titled `popup` to be open
+    // with `entry` highlighted (any entry, when empty).
+    ::testing::AssertionResult menuKey(const QString &keys, const QString &popup, const QString &entry = {});
     void type(const QString &text);
     // Replaces the text of the field the caret is in with `text`.
     void retype(const QString &text);
