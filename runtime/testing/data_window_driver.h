@@ -31,5 +31,9 @@ bool doubleClickObject(rt::DataWindow &dw, const QString &object, int row);
 // field or column of a band around the rows, such as a total below them), once the queued work
 // has run; "<not shown>" when the user cannot see it: hidden, or placed outside its band.
 QString shownText(rt::DataWindow &dw, const QString &object);
+// The text a grid shows on `row` under the column headed `heading`, once the queued work has
+// run; "<not shown>" when no column shown carries that heading, the row is not there, or the
+// place lies outside the grid's visible part.
+QString cellText(rt::DataWindow &dw, const QString &heading, int row);
 
 } // namespace rt::testing

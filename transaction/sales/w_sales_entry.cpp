@@ -276,6 +276,9 @@ long w_sales_entry::ue_browse()
     if (number.trimmed().isEmpty())
         return 0;
     rt::triggerEvent(this, "ue_retrieve", number);
+    // The prompt follows the sale brought back: an open one waits for its cash, a posted one
+    // (or none found) for the next sale.
+    st_1->setText(dw_2->RowCount() < 1 || status() == u"CL" ? PromptNext : PromptCash);
     return 0;
 }
 

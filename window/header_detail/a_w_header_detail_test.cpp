@@ -6,6 +6,7 @@
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/shape_controls.h"
+#include "ui/text_controls.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
@@ -614,6 +615,32 @@ TEST_F(HeaderDetailSheet, TheLinesFollowTheSheetsSizeFromTheirDesignedSize)
     rt::triggerEvent(sheet, "resize", 1L, clientWidth + 900, clientHeight + 900);
     EXPECT_EQ(QSize(lines.Width(), lines.Height()), before + QSize(40, -60))
         << "minimised: nothing";
+}
+
+// A form's bar below the lines stays clear of them when the sheet is maximised, and goes back
+// to where it was drawn when the sheet is restored; what stands above the lines stays put.
+TEST_F(HeaderDetailSheet, WhatStandsBelowTheLinesKeepsToTheSheetsBottomEdge)
+{
+    open();
+    auto *bar = new rt::StaticText(u"st_bar"_s, sheet);
+    bar->place(27, 1200, 1200, 110);
+    bar->show();
+    uo_dw &lines = *sheet->dw_1;
+    const QRect header = sheet->dw_2->geometry();
+    const int drawnHeight = lines.Height();
+
+    sheet->setState(rt::WindowState::Maximized);
+    QCoreApplication::processEvents();
+    ASSERT_GT(lines.Height(), drawnHeight + 100) << "the maximised sheet is taller";
+    EXPECT_NEAR(bar->Y() - 1200, lines.Height() - drawnHeight, 4);
+    EXPECT_GT(bar->geometry().top(), lines.geometry().bottom()) << "the lines do not cover the bar";
+    EXPECT_GT(bar->geometry().top(), sheet->gb_1->geometry().bottom());
+    EXPECT_EQ(sheet->dw_2->geometry(), header);
+
+    sheet->setState(rt::WindowState::Normal);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(lines.Height(), drawnHeight, 4);
+    EXPECT_NEAR(bar->Y(), 1200, 4);
 }
 
 TEST_F(HeaderDetailSheet, WhileTheFormSetsItsOwnSizeNothingFollowsNotEvenTheRememberedSize)
