@@ -87,6 +87,11 @@ TEST_P(SalesLayoutModes, EveryLinesUnitQuantityPriceAndAmountShowWithoutScrollin
     EXPECT_EQ(headings(), (QStringList{u"Sales Type"_s, u"Description"_s, u"Unit"_s, u"Qty"_s, u"Price"_s,
                                        u"Amount"_s}));
     EXPECT_EQ(grid()->horizontalScrollBar()->maximum(), 0) << "the lines fit their grid";
+    for (int more = 0; more < 12; ++more)
+        sheet->dw_1->InsertRow(0);
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid()->horizontalScrollBar()->maximum(), 0) << "also beside the scroll bar of many lines";
     EXPECT_TRUE(insideSheet(*sheet->dw_1));
 
     EXPECT_EQ(cell("Description", 1), u"Bolt's 50% off"_s);
