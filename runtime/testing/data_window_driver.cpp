@@ -86,6 +86,21 @@ QString shownText(rt::DataWindow &dw, const QString &object)
     return label->text();
 }
 
+QStringList gridHeadings(rt::DataWindow &dw)
+{
+    QStringList out;
+    const auto *grid = qobject_cast<QTableView *>(dw.presentation());
+    if (!grid)
+        return out;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            out << grid->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    return out;
+}
+
 QString cellText(rt::DataWindow &dw, const QString &heading, int row)
 {
     rt::Yield();

@@ -6,7 +6,6 @@
 #include "testing/qt_printers.h"
 #include "ui/data_store_model.h"
 
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QImage>
 #include <QTableView>
@@ -77,18 +76,6 @@ protected:
             dw->SetItem(r, "d_amount", amount);
     }
 
-    // The headings of the grid's columns as the user sees them, left to right.
-    QStringList headings() const
-    {
-        QStringList out;
-        const QHeaderView *header = grid->horizontalHeader();
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            if (!header->isSectionHidden(logical))
-                out << grid->model()->headerData(logical, Qt::Horizontal).toString();
-        }
-        return out;
-    }
     // The pixels of the cell the grid draws at that place of a row.
     QImage cell(const QString &object, int row)
     {
@@ -101,7 +88,7 @@ protected:
 
 TEST_F(SharedGridColumns, AlternativesForOnePlaceShareOneHeadedColumnAsWideAsTheWidest)
 {
-    EXPECT_EQ(headings(), (QStringList{u"Kind"_s, u"Item"_s, u"Amount"_s, u"Note"_s}));
+    EXPECT_EQ(testing::gridHeadings(*dw), (QStringList{u"Kind"_s, u"Item"_s, u"Amount"_s, u"Note"_s}));
     const int item = dw->model().columnOf(u"s_item"_s);
     EXPECT_EQ(grid->columnWidth(item), units::toPixelsX(400));
     for (int row = 1; row <= 3; ++row) {

@@ -12,7 +12,6 @@
 #include "utility/outside/w_print_preview.h"
 
 #include <QCoreApplication>
-#include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -53,18 +52,6 @@ protected:
     }
 
     QTableView *grid() const { return qobject_cast<QTableView *>(sheet->dw_1->presentation()); }
-    // The grid's headings, left to right.
-    QStringList headings() const
-    {
-        QStringList out;
-        const QHeaderView *header = grid()->horizontalHeader();
-        for (int visual = 0; visual < header->count(); ++visual) {
-            const int logical = header->logicalIndex(visual);
-            if (!header->isSectionHidden(logical))
-                out << grid()->model()->headerData(logical, Qt::Horizontal).toString();
-        }
-        return out;
-    }
     // Whether the whole of `w` lies inside the sheet's client area.
     bool insideSheet(const QWidget &w) const { return sheet->rect().contains(QRect(w.mapTo(sheet, QPoint()), w.size())); }
     QString cell(const char *heading, int row)
@@ -84,7 +71,7 @@ TEST_P(SalesLayoutModes, EveryLinesUnitQuantityPriceAndAmountShowWithoutScrollin
     open();
     ringUp();
     QCoreApplication::processEvents();
-    EXPECT_EQ(headings(), (QStringList{u"Sales Type"_s, u"Description"_s, u"Unit"_s, u"Qty"_s, u"Price"_s,
+    EXPECT_EQ(rt::testing::gridHeadings(*sheet->dw_1), (QStringList{u"Sales Type"_s, u"Description"_s, u"Unit"_s, u"Qty"_s, u"Price"_s,
                                        u"Amount"_s}));
     EXPECT_EQ(grid()->horizontalScrollBar()->maximum(), 0) << "the lines fit their grid";
     for (int more = 0; more < 12; ++more)
