@@ -330,6 +330,8 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
         m_lastKeyDelivery = delivery;
         return handleKey(static_cast<QKeyEvent *>(event));
     }
+    if (event->type() == QEvent::FocusIn && m_editor && watched == m_editor && delegate(m_column))
+        delegate(m_column)->focused(m_editor, static_cast<QFocusEvent *>(event)->reason());
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (press && m_editor && watched->isWidgetType()
         && (watched == m_editor || m_editor->isAncestorOf(static_cast<QWidget *>(watched)))) {

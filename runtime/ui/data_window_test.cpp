@@ -581,6 +581,42 @@ TEST_F(DataWindowGrid, AfterAModalWindowTheCaretIsOnTheCurrentItemOrWhereAScript
     EXPECT_EQ(QApplication::focusWidget(), testing::keyTarget(*other));
 }
 
+// An auto-selecting amount the program moves the caret back into (a command key, a script)
+// is selected again, so the cash typed replaces it; a line edit drops its selection whenever
+// the focus leaves it, and digits typed after the decimals are refused.
+TEST_F(DataWindowGrid, AnAutoSelectingFieldTheProgramReturnsToIsTypedOver)
+{
+    const QByteArray cash = R"json({
+      "name": "d_test_dw_cash", "external": true, "presentation": "freeForm",
+      "columns": [
+        { "name": "s_code", "type": "char(10)", "tabOrder": 10, "x": 400, "y": 20, "width": 300, "height": 72 },
+        { "name": "d_cash", "type": "decimal", "tabOrder": 20, "x": 400, "y": 120, "width": 300, "height": 72,
+          "edit": { "style": "editMask", "mask": "##,###,###.00", "autoSelect": true } }
+      ]
+    })json";
+    QString error;
+    ASSERT_TRUE(DefinitionRegistry::registerDefinition(cash, &error)) << error.toStdString();
+    auto *other = new SingleLineEdit(u"sle_other"_s, &window);
+    other->place(0, 2100, 500, 80);
+    other->show();
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_cash"_s));
+    dw->InsertRow(0);
+    dw->SetItem(1, "d_cash", Value(Decimal(5)));
+    ASSERT_EQ(dw->SetColumn(u"d_cash"_s), 1);
+    dw->SetFocus();
+    QApplication::processEvents();
+    other->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+
+    dw->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), testing::keyTarget(*dw));
+    // Typed as the user types: the driver's typeText selects the text first.
+    QTest::keyClicks(testing::keyTarget(*dw), u"10"_s);
+    EXPECT_EQ(dw->GetText(), u"10"_s);
+    DefinitionRegistry::unregisterDefinition(u"d_test_dw_cash"_s);
+}
+
 // The scripts of a control belong to its window, which may be half destroyed by then: a
 // control going away with the focus tells nobody.
 TEST_F(DataWindowGrid, AControlDestroyedWithTheFocusRaisesNoLoseFocus)

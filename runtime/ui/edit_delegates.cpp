@@ -58,6 +58,16 @@ void EditDelegate::watch(QWidget *editor, QObject *context, const EditorHooks &h
                      [edited = hooks.edited] { edited(); });
 }
 
+// A line edit selects its text itself when tabbed into, and loses the selection whenever the
+// focus leaves it; an auto-selecting field the program moves the caret back into (a command key,
+// a script) selects it again, as when it was opened, else the first digits typed after the
+// decimals of a filled amount are refused.
+void EditDelegate::focused(QWidget *editor, Qt::FocusReason reason) const
+{
+    if (columnDef().edit.autoSelect && reason == Qt::OtherFocusReason)
+        static_cast<QLineEdit *>(editor)->selectAll();
+}
+
 void EditDelegate::setReadOnly(QWidget *editor, bool readOnly) const
 {
     static_cast<QLineEdit *>(editor)->setReadOnly(readOnly);

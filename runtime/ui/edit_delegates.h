@@ -14,6 +14,7 @@ public:
     QString editorText(const QWidget *editor) const override;
     void setEditorText(QWidget *editor, const QString &text) const override;
     void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const override;
+    void focused(QWidget *editor, Qt::FocusReason reason) const override;
 
 protected:
     QWidget *makeEditor(QWidget *parent) const override;

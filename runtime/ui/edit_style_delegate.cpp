@@ -42,6 +42,8 @@ std::optional<Value> EditStyleDelegate::valueFromText(const QString &text) const
     return rt::valueFromText(columnDef(), text);
 }
 
+void EditStyleDelegate::focused(QWidget *, Qt::FocusReason) const {}
+
 bool EditStyleDelegate::wantsKey(const QWidget *, const QKeyEvent &) const
 {
     return false;

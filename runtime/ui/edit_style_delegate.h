@@ -59,6 +59,9 @@ public:
     virtual void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const = 0;
     // Keys the editor handles itself rather than the control (arrows in a list).
     virtual bool wantsKey(const QWidget *editor, const QKeyEvent &event) const;
+    // The editor took the keyboard focus for `reason` (an auto-selecting edit selects its text
+    // again, so the first key typed replaces it).
+    virtual void focused(QWidget *editor, Qt::FocusReason reason) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

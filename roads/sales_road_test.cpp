@@ -1,0 +1,231 @@
+// The counter sales form typed at on a real desk, as a cashier rings up sales one after the
+// other: every key lands in the field the form shows as current, and what was typed is what
+// the database holds, posted with books that agree.
+#include "corvane/posting/books_check.h"
+#include "roads/road_fixture.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class SalesRoad : public roads::RoadFixture
+{
+protected:
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        systemSettings("walkincust=WALKIN\ndefaultloc=MAIN\n");
+        // Anchor Bolt: 5 in stock at 0.40, sold at 1; Hinge Plate: 20 in two layers, sold at 2.50.
+        exec({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost,"
+              " d_current_selling_price, d_stock_on_hand) VALUES"
+              " ('I1', 'Anchor Bolt', 'pc', 0.40, 1, 5), ('I2', 'Hinge Plate', 'pc', 1.10, 2.50, 20)"_s,
+              u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('WALKIN', 'Walk-in', 0)"_s,
+              u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
+              layer(u"SYS0000900"_s, 1, u"I1"_s, u"2024-01-01"_s, 5, u"0.40"_s),
+              layer(u"SYS0000900"_s, 2, u"I2"_s, u"2024-01-01"_s, 8, u"1.00"_s),
+              layer(u"SYS0000901"_s, 1, u"I2"_s, u"2024-01-05"_s, 12, u"1.20"_s)});
+    }
+
+    static QString layer(const QString &system, int line, const QString &item, const QString &date, int qty,
+                         const QString &cost)
+    {
+        return u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date,"
+               " s_ref_tran_no, c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no)"
+               " VALUES ('%1', %2, '%3', 'MAIN', '%4 00:00:00', 'REM0000001', 'RCV', 'I', %5, %5, %6, %5 * %6, 'R1')"_s
+            .arg(system)
+            .arg(line)
+            .arg(item, date)
+            .arg(qty)
+            .arg(cost);
+    }
+
+    // Signs in and opens the sales form by its key; the caret waits on the first line's item.
+    ::testing::AssertionResult openSales()
+    {
+        if (auto up = start(); !up)
+            return up;
+        if (auto in = signIn(); !in)
+            return in;
+        key(u"ctrl+1"_s);
+        if (auto sheet = waitForSheet(u"w_sales_entry"_s); !sheet)
+            return sheet;
+        return waitForField(u"dw_1"_s, u"s_display_description"_s, 1);
+    }
+
+    // On line `row`: part of the item's name, Tab takes the highlighted item, then the quantity
+    // typed over the proposed one.
+    void sellItem(int row, const QString &name, const QString &qty)
+    {
+        ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_display_description"_s, row));
+        type(name);
+        key(u"Tab"_s);
+        ASSERT_TRUE(waitForField(u"dw_1"_s, u"d_qty"_s, row));
+        type(qty);
+    }
+
+    // F8, the cash, F2: the sale is saved, posted and its invoice shown; the cashier closes the
+    // preview and is back on the sale.
+    void payAndPost(const QString &cash)
+    {
+        key(u"F8"_s);
+        ASSERT_TRUE(waitForField(u"dw_2"_s, u"d_cash_payment"_s));
+        type(cash);
+        key(u"F2"_s);
+        ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"window"_s] == u"w_print_preview"_s; },
+                            u"the invoice preview"_s));
+        key(u"Escape"_s);
+        ASSERT_TRUE(waitForSheet(u"w_sales_entry"_s));
+        ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"window"_s] == u"w_sales_entry"_s; },
+                            u"the keyboard back on the sale"_s));
+    }
+
+    // F3: a new sale, the caret on its first line's empty item.
+    void newSale()
+    {
+        key(u"F3"_s);
+        ASSERT_TRUE(waitFor(
+            [](const roads::Desk &d) {
+                return d[u"dw"_s] == u"dw_1"_s && d[u"column"_s] == u"s_display_description"_s
+                       && d[u"row"_s] == u"1"_s && d[u"text"_s].isEmpty();
+            },
+            u"a new sale"_s));
+    }
+
+    // A command of the sheet's File menu, by keys: Down until `command` is highlighted, Enter.
+    void fileCommand(const QString &command)
+    {
+        ASSERT_TRUE(menuKey(u"alt+f"_s, u"File"_s));
+        for (int i = 0; i < 12 && desk()[u"entry"_s] != command; ++i) {
+            const QString before = desk()[u"entry"_s];
+            key(u"Down"_s);
+            ASSERT_TRUE(waitFor([&](const roads::Desk &d) { return d[u"popup"_s] == u"File"_s && d[u"entry"_s] != before; },
+                                u"the next entry of File"_s));
+        }
+        ASSERT_EQ(desk()[u"entry"_s], command);
+        key(u"Return"_s);
+    }
+
+    // Rings up a sale of 9 Anchor Bolts with 20 cash: F2 stores it open and reports the
+    // shortage (5 in stock), which the cashier acknowledges.
+    void shortSale()
+    {
+        ASSERT_NO_FATAL_FAILURE(sellItem(1, u"Anchor"_s, u"9"_s));
+        key(u"F8"_s);
+        ASSERT_TRUE(waitForField(u"dw_2"_s, u"d_cash_payment"_s));
+        type(u"20"_s);
+        key(u"F2"_s);
+        QString title;
+        ASSERT_TRUE(answer(u"Return"_s, &title));
+        EXPECT_EQ(title, u"SYS0000017"_s);
+        ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"OP"_s}));
+    }
+
+    // Each stored sale: number, status, cash, total; then its lines.
+    QStringList sales()
+    {
+        return rows(u"SELECT h.s_tran_no || '|' || h.c_status || '|' || printf('%.2f', h.d_cash_payment) || '|'"
+                    " || printf('%.2f', h.d_total_amount) || '|' || group_concat(d.s_product_code || 'x'"
+                    " || printf('%g', d.d_qty), ',')"
+                    " FROM sales_entry_hdr h LEFT JOIN sales_entry_dtl d ON d.s_tran_no = h.s_tran_no"
+                    " GROUP BY h.s_tran_no ORDER BY h.s_tran_no"_s);
+    }
+
+    QStringList books()
+    {
+        return corvane::testing::booksCheck(
+            db(), {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
+                   {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+    }
+
+    QStringList stock()
+    {
+        return rows(u"SELECT s_item_code || '=' || printf('%g', d_stock_on_hand) FROM item_master ORDER BY 1"_s);
+    }
+};
+
+// Two sales rung up one after the other, F3 between them and the next item typed at once.
+TEST_F(SalesRoad, TwoSalesInARowByF3)
+{
+    ASSERT_TRUE(openSales());
+    ASSERT_NO_FATAL_FAILURE(sellItem(1, u"Anchor"_s, u"2"_s));
+    ASSERT_NO_FATAL_FAILURE(payAndPost(u"10"_s));
+    ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"CL"_s}));
+
+    ASSERT_NO_FATAL_FAILURE(newSale());
+    ASSERT_NO_FATAL_FAILURE(sellItem(1, u"Hinge"_s, u"3"_s));
+    ASSERT_NO_FATAL_FAILURE(payAndPost(u"20"_s));
+
+    ASSERT_TRUE(waitForRows(u"SELECT count(*) FROM sales_entry_hdr WHERE c_status = 'CL'"_s, {u"2"_s}));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|10.00|2.00|I1x2"_s, u"SAL0000002|CL|20.00|7.50|I2x3"_s}));
+    EXPECT_EQ(stock(), (QStringList{u"I1=3"_s, u"I2=17"_s}));
+    EXPECT_EQ(books(), QStringList());
+}
+
+// A sale short of stock stays open after its message; the first F3 starts the next sale.
+TEST_F(SalesRoad, AShortSaleStaysOpenAndTheFirstF3StartsTheNext)
+{
+    ASSERT_TRUE(openSales());
+    ASSERT_NO_FATAL_FAILURE(shortSale());
+
+    ASSERT_NO_FATAL_FAILURE(newSale());
+    ASSERT_NO_FATAL_FAILURE(sellItem(1, u"Hinge"_s, u"2"_s));
+    ASSERT_NO_FATAL_FAILURE(payAndPost(u"10"_s));
+
+    ASSERT_TRUE(waitForRows(u"SELECT count(*) FROM sales_entry_hdr"_s, {u"2"_s}));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|OP|20.00|9.00|I1x9"_s, u"SAL0000002|CL|10.00|5.00|I2x2"_s}));
+    EXPECT_EQ(stock(), (QStringList{u"I1=5"_s, u"I2=18"_s}));
+    EXPECT_EQ(books(), QStringList());
+}
+
+// The open sale, once stock has come in, is fetched with F1, given another line from the File
+// menu, paid with new cash and posted: the cash typed is the cash stored.
+TEST_F(SalesRoad, AnOpenSaleRetrievedByF1IsEditedAndPostedWithTheCashTyped)
+{
+    ASSERT_TRUE(openSales());
+    ASSERT_NO_FATAL_FAILURE(shortSale());
+    exec({layer(u"SYS0000902"_s, 1, u"I1"_s, u"2024-02-01"_s, 10, u"0.40"_s),
+          u"UPDATE item_master SET d_stock_on_hand = 15 WHERE s_item_code = 'I1'"_s});
+
+    ASSERT_NO_FATAL_FAILURE(newSale());
+    key(u"F1"_s);
+    ASSERT_TRUE(answer(u"Return"_s));
+    ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"dw"_s] == u"dw_2"_s; }, u"the sale read back"_s));
+    fileCommand(u"Insert Row"_s);
+    ASSERT_NO_FATAL_FAILURE(sellItem(2, u"Hinge"_s, u"2"_s));
+    ASSERT_NO_FATAL_FAILURE(payAndPost(u"30"_s));
+
+    ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"CL"_s}));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|30.00|14.00|I1x9,I2x2"_s}));
+    EXPECT_EQ(stock(), (QStringList{u"I1=6"_s, u"I2=18"_s}));
+    EXPECT_EQ(books(), QStringList());
+}
+
+// Mistakes on the way to a sale: F2 on an empty sale ("SYS0000009"), then the item typed at
+// once; a second line deleted from the File menu while the caret is in the cash, then the
+// corrected quantity typed at once.
+TEST_F(SalesRoad, AfterARefusedSaveAndADeletedLineTheNextKeysLandInTheLines)
+{
+    ASSERT_TRUE(openSales());
+    key(u"F2"_s);
+    QString title;
+    ASSERT_TRUE(answer(u"Return"_s, &title));
+    EXPECT_EQ(title, u"SYS0000009"_s);
+    ASSERT_NO_FATAL_FAILURE(sellItem(1, u"Anchor"_s, u"2"_s));
+    key(u"Tab"_s);
+    ASSERT_NO_FATAL_FAILURE(sellItem(2, u"Hinge"_s, u"1"_s));
+    key(u"F8"_s);
+    ASSERT_TRUE(waitForField(u"dw_2"_s, u"d_cash_payment"_s));
+    fileCommand(u"Delete Row"_s); // line 2 goes, line 1 is current
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"d_qty"_s, 1));
+    type(u"3"_s);
+    ASSERT_NO_FATAL_FAILURE(payAndPost(u"10"_s));
+
+    ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"CL"_s}));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|10.00|3.00|I1x3"_s}));
+    EXPECT_EQ(stock(), (QStringList{u"I1=2"_s, u"I2=20"_s}));
+    EXPECT_EQ(books(), QStringList());
+}
+
+} // namespace
