@@ -250,9 +250,10 @@ TEST_F(InventorySheets, LedgerChecksTheItemFirstThenTheDatesAndPreviews)
         }
         ASSERT_EQ(answers.prompter().askedCodes(), QStringList{c.message}) << c.label;
         EXPECT_EQ(answers.prompter().asked()[0].extras, c.extras) << c.label;
-        if (c.message == u"SYS0000003"_s)
+        if (c.message == u"SYS0000003"_s) {
             EXPECT_TRUE(answers.prompter().asked()[0].text.endsWith(u"\n\nFill in this field, then preview the report again."_s))
                 << c.label << ": the sheet saves nothing";
+        }
         EXPECT_EQ(sheet->dw_1->GetColumnName(), c.focus) << c.label;
         EXPECT_EQ(shown(), u"<none>"_s) << c.label;
     }
