@@ -87,8 +87,12 @@ TEST_F(LayeringTest, EachBreachIsFound)
         // Library code must not include test code, even its own.
         {"high/forms/other.cpp", "#include \"form_test_fixture.h\"\n",
          "high/forms/other.cpp:1: library code includes the test code \"form_test_fixture.h\""},
+        // Nor the test support of a testing/ folder, whatever its file is called.
+        {"high/forms/other.cpp", "#include \"high/testing/books.h\"\n",
+         "high/forms/other.cpp:1: library code includes the test code \"high/testing/books.h\""},
     };
     write(u"high/forms/form_test_fixture.h"_s, u"#pragma once\n"_s);
+    write(u"high/testing/books.h"_s, u"#pragma once\n"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         write(QString::fromUtf8(c.file), QString::fromUtf8(c.text));
@@ -108,6 +112,17 @@ TEST_F(LayeringTest, TestsMayIncludeWhatTheirProgramLinks)
     layering.libraries[1].testsUseAll = false;
     layering.libraries[1].testsUse = {u"mid"_s};
     EXPECT_EQ(problems(), "low/misc/tools_test.cpp:1: low includes \"high/forms/form.h\" of high, "
+                          "which low does not build on");
+}
+
+// Test support in a testing/ folder is held as the tests are, whatever its files are called.
+TEST_F(LayeringTest, ATestingFolderMayIncludeWhatItsTestsLink)
+{
+    write(u"low/testing/rows.h"_s, u"#pragma once\n#include \"high/forms/form.h\"\n"_s);
+    EXPECT_EQ(problems(), "") << "a deliverable's tests link every library";
+    layering.libraries[1].testsUseAll = false;
+    layering.libraries[1].testsUse = {u"mid"_s};
+    EXPECT_EQ(problems(), "low/testing/rows.h:2: low includes \"high/forms/form.h\" of high, "
                           "which low does not build on");
 }
 

@@ -7,9 +7,9 @@
 // them, plain lists take their names for the test.
 #include "core/events.h"
 #include "core/message.h"
-#include "corvane/posting/books_check.h"
 #include "corvane/posting/ledger_controls.h"
 #include "corvane/posting/master_updaters.h"
+#include "corvane/testing/books_check.h"
 #include "dw/definition_registry.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"

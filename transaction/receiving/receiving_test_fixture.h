@@ -5,7 +5,7 @@
 #include "core/events.h"
 #include "core/ini_file.h"
 #include "core/message.h"
-#include "corvane/posting/books_check.h"
+#include "corvane/testing/books_check.h"
 #include "ui/menu.h"
 #include "utility/outside/w_browse.h"
 #include "testing/data_window_driver.h"

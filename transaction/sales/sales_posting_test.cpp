@@ -5,7 +5,6 @@
 #include "transaction/sales/sales_stock_test_fixture.h"
 #include "transaction/sales/sales_test_fixture.h"
 
-#include "corvane/posting/books_check.h"
 #include "corvane/posting/cost_layers.h"
 #include "corvane/posting/held_rows.h"
 #include "corvane/posting/ledger_controls.h"
@@ -13,6 +12,7 @@
 #include "corvane/posting/uo_update_remaining_inv.h"
 #include "corvane/posting/receivables.h"
 #include "corvane/posting/uo_check_inv_qty.h"
+#include "corvane/testing/books_check.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "testing/fault_injection.h"
