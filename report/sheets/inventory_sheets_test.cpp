@@ -71,25 +71,6 @@ protected:
                        + w->preview().pageModel().texts(0).join(u" | "_s)
                  : u"<none>"_s;
     }
-    void chooseInBrowse(const QString &choice)
-    {
-        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
-            auto *lookup = qobject_cast<w_browse *>(&w);
-            ASSERT_NE(lookup, nullptr);
-            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
-            const int row = choice.isEmpty() ? 0
-                                             : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
-                                                                               lookup->dw_1->RowCount());
-            if (row > 0) {
-                lookup->dw_1->SetRow(row);
-                lookup->ue_select();
-            } else {
-                rt::CloseWithReturn(&w, QString());
-            }
-        });
-    }
-
-    QStringList browsed;
 };
 
 TEST_F(InventorySheets, BothOpenOnTheCurrentMonthFromTheMenu)

@@ -116,7 +116,7 @@ TEST_F(SalesPosting, OneF2SavesPostsClosesAndPreviewsTheSale)
     EXPECT_EQ(scalar(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"0"_s);
 
     EXPECT_EQ(header("c_status"), u"CL"_s);
-    EXPECT_EQ(commandStates(), QString::fromUtf16(ClosedSaleCommands)) << "read back read-only";
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(ClosedSaleCommands)) << "read back read-only";
     EXPECT_EQ(sheet->st_1->Text(), w_sales_entry::PromptNext);
     EXPECT_EQ(heldPostingRows(), 0) << "the posting controls are emptied after the save";
     EXPECT_FALSE(sqlca.inTransaction());
