@@ -105,25 +105,21 @@ TEST_F(LayeringTest, EachBreachIsFound)
     EXPECT_EQ(problems(), "low/loose.h: belongs to no library (put it in a library's folder)");
 }
 
+// Tests, and the test support of a testing/ folder whatever its files are called, may include
+// what their test program links.
 TEST_F(LayeringTest, TestsMayIncludeWhatTheirProgramLinks)
 {
-    write(u"low/misc/tools_test.cpp"_s, u"#include \"high/forms/form.h\"\n"_s);
-    EXPECT_EQ(problems(), "") << "a deliverable's tests link every library";
-    layering.libraries[1].testsUseAll = false;
-    layering.libraries[1].testsUse = {u"mid"_s};
-    EXPECT_EQ(problems(), "low/misc/tools_test.cpp:1: low includes \"high/forms/form.h\" of high, "
-                          "which low does not build on");
-}
-
-// Test support in a testing/ folder is held as the tests are, whatever its files are called.
-TEST_F(LayeringTest, ATestingFolderMayIncludeWhatItsTestsLink)
-{
-    write(u"low/testing/rows.h"_s, u"#pragma once\n#include \"high/forms/form.h\"\n"_s);
-    EXPECT_EQ(problems(), "") << "a deliverable's tests link every library";
-    layering.libraries[1].testsUseAll = false;
-    layering.libraries[1].testsUse = {u"mid"_s};
-    EXPECT_EQ(problems(), "low/testing/rows.h:2: low includes \"high/forms/form.h\" of high, "
-                          "which low does not build on");
+    for (const QString &file : {u"low/misc/tools_test.cpp"_s, u"low/testing/rows.h"_s}) {
+        SCOPED_TRACE(file.toStdString());
+        write(file, u"#include \"high/forms/form.h\"\n"_s);
+        layering.libraries[1].testsUseAll = true;
+        EXPECT_EQ(problems(), "") << "a deliverable's tests link every library";
+        layering.libraries[1].testsUseAll = false;
+        layering.libraries[1].testsUse = {u"mid"_s};
+        EXPECT_EQ(problems(), file.toStdString() + ":1: low includes \"high/forms/form.h\" of high, "
+                                                   "which low does not build on");
+        QFile::remove(dir.filePath(file));
+    }
 }
 
 TEST_F(LayeringTest, DeclaredDependenciesMustNotCycleOrNameStrangers)
