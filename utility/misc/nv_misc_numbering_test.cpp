@@ -241,8 +241,9 @@ TEST_F(NvMiscNumbering, ReleasingTheUsersOwnLockClearsTheFlagAndTheName)
                                  {parts[0], parts[1]}),
                   0);
         ASSERT_EQ(other->commit(), 0);
-        if (c.pending)
+        if (c.pending) {
             ASSERT_EQ(sqlca().execute(u"INSERT INTO company (s_company_code) VALUES ('C1')"_s), 0);
+        }
         EXPECT_EQ(ann.release_own_lock(u"REM"_s), c.result);
         EXPECT_EQ(sqlca().inTransaction(), c.pending) << "pending work is left to its owner";
         sqlca().rollback();

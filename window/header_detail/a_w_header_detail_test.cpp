@@ -267,20 +267,6 @@ protected:
         return scalar(u"SELECT group_concat(s_tran_no || '/' || i_line_no || '/' || s_item || '/' || d_qty)"
                       " FROM (SELECT * FROM hd_doc_dtl ORDER BY s_tran_no, i_line_no)"_s);
     }
-    // Each command of the sheet menu as "on" (shown, enabled, on the toolbar), "off" (none of
-    // them) or "mixed".
-    QString commandStates()
-    {
-        QStringList states;
-        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
-            if (entry->tag().isEmpty())
-                continue;
-            const int on = int(entry->isVisible()) + int(entry->isEnabled())
-                           + int(entry->isToolbarItemVisible());
-            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
-        }
-        return states.join(u", "_s);
-    }
     bool closed() const { return sheet.isNull() || sheet->isClosed(); }
 
     QPointer<w_hd_doc> sheet;
@@ -388,7 +374,7 @@ TEST_P(HeaderDetailState, CommandsFollowTheDocumentsState)
     open();
     c.act(*sheet);
     EXPECT_EQ(sheet->editable, c.editable);
-    EXPECT_EQ(commandStates(), QString::fromUtf16(c.commands));
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(c.commands));
     EXPECT_EQ(askedCodes(), c.questions);
     if (!c.questions.isEmpty()) {
         EXPECT_EQ(user.prompter().asked().at(0).extras, QStringList{u"bob"_s});
