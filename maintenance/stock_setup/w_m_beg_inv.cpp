@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/ini_file.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
@@ -167,22 +168,14 @@ long w_m_beg_inv::ue_post_form()
             failure = u"no system number could be drawn for the layer of "_s + item.toString();
             break;
         }
-        const rt::Value qty = dw_1->GetItemDecimal(row, u"d_qty"_s);
         const rt::Value reference = dw_1->GetItemString(row, u"s_tran_no"_s);
-        const int layer = dw_inv->InsertRow(0);
-        dw_inv->SetItem(layer, u"s_system_tran_no"_s, system);
-        dw_inv->SetItem(layer, u"i_no"_s, dw_1->GetItemNumber(row, u"i_no"_s));
-        dw_inv->SetItem(layer, u"s_item_code"_s, item);
-        dw_inv->SetItem(layer, u"s_location_code"_s, location);
-        dw_inv->SetItem(layer, u"dt_date"_s, dw_1->GetItemDateTime(row, u"dt_date"_s));
-        dw_inv->SetItem(layer, u"c_type"_s, u"B"_s);
-        dw_inv->SetItem(layer, u"c_in_out"_s, u"I"_s);
-        dw_inv->SetItem(layer, u"d_qty"_s, qty);
-        dw_inv->SetItem(layer, u"d_remaining_qty"_s, qty);
-        dw_inv->SetItem(layer, u"d_unit_cost"_s, dw_1->GetItemDecimal(row, u"d_unit_cost"_s));
-        dw_inv->SetItem(layer, u"d_amount"_s, dw_1->GetItemDecimal(row, u"d_amount"_s));
-        dw_inv->SetItem(layer, u"s_ref_tran_no"_s, reference);
-        dw_inv->SetItem(layer, u"s_ref_rcv_no"_s, reference);
+        corvane::appendStockRow(dw_inv->store(),
+                                {.s_system_tran_no = system, .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
+                                 .s_item_code = item, .s_location_code = location,
+                                 .dt_date = dw_1->GetItemDateTime(row, u"dt_date"_s), .s_ref_tran_no = reference,
+                                 .c_type = u"B"_s, .c_in_out = u"I"_s, .d_qty = dw_1->GetItemDecimal(row, u"d_qty"_s),
+                                 .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
+                                 .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s), .s_ref_rcv_no = reference});
         dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
         closed.push_back(row);
         ++row;

@@ -1,5 +1,6 @@
 #include "transaction/deliveries/delivery_support.h"
 
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
 #include "transaction/deliveries/order_pick.h"
@@ -58,36 +59,22 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
         const rt::Decimal amount = decimalOf(lines.GetItemDecimal(line, u"f_amount"_s)).round(4);
         total += amount;
 
-        // A cost layer and a payable share the line's keys, date, kind ("SDR" in) and amount.
-        const auto insertRow = [&](uo_dw &rows) {
-            const int row = rows.InsertRow(0);
-            rows.SetItem(row, u"s_system_tran_no"_s, systemNo);
-            rows.SetItem(row, u"i_no"_s, line);
-            rows.SetItem(row, u"s_ref_tran_no"_s, number);
-            rows.SetItem(row, u"dt_date"_s, date);
-            rows.SetItem(row, u"c_type"_s, u"SDR"_s);
-            rows.SetItem(row, u"c_in_out"_s, u"I"_s);
-            rows.SetItem(row, u"d_amount"_s, amount);
-            return row;
-        };
-
-        const int layer = insertRow(layers);
-        layers.SetItem(layer, u"s_item_code"_s, item);
-        layers.SetItem(layer, u"s_location_code"_s, location);
-        layers.SetItem(layer, u"d_qty"_s, delivered);
-        layers.SetItem(layer, u"d_remaining_qty"_s, delivered);
-        layers.SetItem(layer, u"d_unit_cost"_s, cost);
-        layers.SetItem(layer, u"s_ref_rcv_no"_s, reference == LayerReference::Order ? order : number);
+        corvane::appendStockRow(layers.store(),
+                                {.s_system_tran_no = systemNo, .i_no = line, .s_item_code = item,
+                                 .s_location_code = location, .dt_date = date, .s_ref_tran_no = number,
+                                 .c_type = u"SDR"_s, .c_in_out = u"I"_s, .d_qty = delivered, .d_unit_cost = cost,
+                                 .d_amount = amount,
+                                 .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
 
         if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
                           u"WHERE s_item_code = ?"_s,
                           {delivered.toVariant(), item.toVariant()}))
             return false;
 
-        const int payable = insertRow(payables);
-        payables.SetItem(payable, u"s_supplier_code"_s, supplier);
-        payables.SetItem(payable, u"d_remaining_balance"_s, amount);
-        payables.SetItem(payable, u"s_ref_rcv_no"_s, order);
+        corvane::appendPayable(payables.store(),
+                               {.s_system_tran_no = systemNo, .i_no = line, .s_ref_tran_no = number,
+                                .s_supplier_code = supplier, .dt_date = date, .c_type = u"SDR"_s,
+                                .d_amount = amount, .s_ref_rcv_no = order});
     }
     return changeOneRow(u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
                         u"WHERE s_supplier_code = ?"_s,

@@ -11,6 +11,7 @@
 #include "core/events.h"
 #include "corvane/posting/cost_layers.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "corvane/posting/master_updaters.h"
 #include "corvane/posting/uo_check_inv_qty.h"
 #include "corvane/posting/uo_update_remaining_inv.h"
@@ -138,22 +139,15 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
             const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
             if (systemNo.isEmpty())
                 return fail(u"SYS0000001"_s, sqlca.SQLErrText());
-            const int row = dw_inv->InsertRow(0);
             const rt::Value cost = layer.d_unit_cost;
-            dw_inv->SetItem(row, u"s_system_tran_no"_s, systemNo);
-            dw_inv->SetItem(row, u"i_no"_s, row);
-            dw_inv->SetItem(row, u"s_item_code"_s, layer.s_item_code);
-            dw_inv->SetItem(row, u"s_location_code"_s, location);
-            dw_inv->SetItem(row, u"dt_date"_s, date);
-            dw_inv->SetItem(row, u"s_ref_tran_no"_s, number);
-            dw_inv->SetItem(row, u"c_type"_s, u"ISS"_s);
-            dw_inv->SetItem(row, u"c_in_out"_s, u"O"_s);
-            dw_inv->SetItem(row, u"d_qty"_s, layer.d_qty);
-            dw_inv->SetItem(row, u"d_remaining_qty"_s, rt::Decimal(0));
-            dw_inv->SetItem(row, u"d_unit_cost"_s, cost);
             // The part of the line taken from this layer, at the line's issued cost.
-            dw_inv->SetItem(row, u"d_amount"_s, (cost.toDecimal() * layer.d_qty).round(4));
-            dw_inv->SetItem(row, u"s_ref_rcv_no"_s, layer.s_ref_rcv_no);
+            corvane::appendStockRow(dw_inv->store(),
+                                    {.s_system_tran_no = systemNo, .i_no = dw_inv->RowCount() + 1,
+                                     .s_item_code = layer.s_item_code, .s_location_code = location, .dt_date = date,
+                                     .s_ref_tran_no = number, .c_type = u"ISS"_s, .c_in_out = u"O"_s,
+                                     .d_qty = layer.d_qty, .d_unit_cost = cost,
+                                     .d_amount = (cost.toDecimal() * layer.d_qty).round(4),
+                                     .s_ref_rcv_no = layer.s_ref_rcv_no});
             if (dw_update_remaining_inv->ue_update(layer.s_ref_rcv_no, long(layer.i_no), layer.s_item_code,
                                                    rt::Value(layer.d_qty), u"-"_s)
                 != 1)

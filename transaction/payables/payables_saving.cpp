@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
@@ -172,19 +173,12 @@ bool w_misc_payables_entry::writePosting()
     const rt::Value formNo = dw_2->GetItemString(header, u"s_ref_form_no"_s);
     const int lines = dw_1->RowCount();
     for (int line = 1; line <= lines; ++line) {
-        const rt::Value amount = dw_1->GetItemDecimal(line, u"d_amount"_s);
-        const int row = dw_accounts_payable->InsertRow(0);
-        dw_accounts_payable->SetItem(row, u"s_system_tran_no"_s, systemNo);
-        dw_accounts_payable->SetItem(row, u"i_no"_s, line);
-        dw_accounts_payable->SetItem(row, u"s_account_code"_s, dw_1->GetItemString(line, u"s_account_code"_s));
-        dw_accounts_payable->SetItem(row, u"s_ref_tran_no"_s, dw_1->GetItemString(line, u"s_tran_no"_s));
-        dw_accounts_payable->SetItem(row, u"s_supplier_code"_s, payee);
-        dw_accounts_payable->SetItem(row, u"dt_date"_s, date);
-        dw_accounts_payable->SetItem(row, u"c_in_out"_s, u"I"_s);
-        dw_accounts_payable->SetItem(row, u"c_type"_s, formCode());
-        dw_accounts_payable->SetItem(row, u"d_amount"_s, amount);
-        dw_accounts_payable->SetItem(row, u"d_remaining_balance"_s, amount);
-        dw_accounts_payable->SetItem(row, u"s_ref_rcv_no"_s, formNo);
+        corvane::appendPayable(dw_accounts_payable->store(),
+                               {.s_system_tran_no = systemNo, .i_no = line,
+                                .s_ref_tran_no = dw_1->GetItemString(line, u"s_tran_no"_s), .s_supplier_code = payee,
+                                .dt_date = date, .c_type = formCode(),
+                                .d_amount = dw_1->GetItemDecimal(line, u"d_amount"_s), .s_ref_rcv_no = formNo,
+                                .s_account_code = dw_1->GetItemString(line, u"s_account_code"_s)});
     }
     return true;
 }

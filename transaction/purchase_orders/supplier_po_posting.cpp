@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
@@ -90,16 +91,9 @@ void w_supplier_po::fillPayables()
     for (int line = 1; line <= dw_1->RowCount(); ++line) {
         const rt::Value computed = dw_1->GetItemDecimal(line, u"f_amount"_s);
         const rt::Value amount(computed.isNull() ? rt::Decimal() : computed.toDecimal().round(4));
-        const int row = dw_accounts_payable->InsertRow(0);
-        dw_accounts_payable->SetItem(row, u"i_no"_s, line);
-        dw_accounts_payable->SetItem(row, u"s_ref_tran_no"_s, number);
-        dw_accounts_payable->SetItem(row, u"s_supplier_code"_s, supplier);
-        dw_accounts_payable->SetItem(row, u"dt_date"_s, date);
-        dw_accounts_payable->SetItem(row, u"c_in_out"_s, u"I"_s);
-        dw_accounts_payable->SetItem(row, u"c_type"_s, u"PO"_s);
-        dw_accounts_payable->SetItem(row, u"d_amount"_s, amount);
-        dw_accounts_payable->SetItem(row, u"d_remaining_balance"_s, amount);
-        dw_accounts_payable->SetItem(row, u"s_ref_rcv_no"_s, number);
+        corvane::appendPayable(dw_accounts_payable->store(),
+                               {.i_no = line, .s_ref_tran_no = number, .s_supplier_code = supplier, .dt_date = date,
+                                .c_type = u"PO"_s, .d_amount = amount, .s_ref_rcv_no = number});
     }
 }
 

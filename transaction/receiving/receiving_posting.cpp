@@ -6,6 +6,7 @@
 
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
@@ -108,32 +109,15 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
         const rt::Value amount = dw_1->GetItemDecimal(line, u"d_amount"_s);
         const rt::Value item = dw_1->GetItemString(line, u"s_item_code"_s);
 
-        const int payable = dw_accounts_payable->InsertRow(0);
-        dw_accounts_payable->SetItem(payable, u"s_system_tran_no"_s, a_s_system_no);
-        dw_accounts_payable->SetItem(payable, u"i_no"_s, line);
-        dw_accounts_payable->SetItem(payable, u"s_ref_tran_no"_s, number);
-        dw_accounts_payable->SetItem(payable, u"s_supplier_code"_s, supplier);
-        dw_accounts_payable->SetItem(payable, u"dt_date"_s, date);
-        dw_accounts_payable->SetItem(payable, u"c_in_out"_s, u"I"_s);
-        dw_accounts_payable->SetItem(payable, u"c_type"_s, u"RCV"_s);
-        dw_accounts_payable->SetItem(payable, u"d_amount"_s, amount);
-        dw_accounts_payable->SetItem(payable, u"d_remaining_balance"_s, amount);
-        dw_accounts_payable->SetItem(payable, u"s_ref_rcv_no"_s, number);
-
-        const int layer = dw_inv->InsertRow(0);
-        dw_inv->SetItem(layer, u"s_system_tran_no"_s, a_s_system_no);
-        dw_inv->SetItem(layer, u"i_no"_s, line);
-        dw_inv->SetItem(layer, u"s_item_code"_s, item);
-        dw_inv->SetItem(layer, u"s_location_code"_s, location);
-        dw_inv->SetItem(layer, u"dt_date"_s, date);
-        dw_inv->SetItem(layer, u"s_ref_tran_no"_s, number);
-        dw_inv->SetItem(layer, u"c_type"_s, u"RCV"_s);
-        dw_inv->SetItem(layer, u"c_in_out"_s, u"I"_s);
-        dw_inv->SetItem(layer, u"d_qty"_s, qty);
-        dw_inv->SetItem(layer, u"d_remaining_qty"_s, qty);
-        dw_inv->SetItem(layer, u"d_unit_cost"_s, cost);
-        dw_inv->SetItem(layer, u"d_amount"_s, amount);
-        dw_inv->SetItem(layer, u"s_ref_rcv_no"_s, number);
+        corvane::appendPayable(dw_accounts_payable->store(),
+                               {.s_system_tran_no = a_s_system_no, .i_no = line, .s_ref_tran_no = number,
+                                .s_supplier_code = supplier, .dt_date = date, .c_type = u"RCV"_s, .d_amount = amount,
+                                .s_ref_rcv_no = number});
+        const int layer = corvane::appendStockRow(
+            dw_inv->store(), {.s_system_tran_no = a_s_system_no, .i_no = line, .s_item_code = item,
+                              .s_location_code = location, .dt_date = date, .s_ref_tran_no = number,
+                              .c_type = u"RCV"_s, .c_in_out = u"I"_s, .d_qty = qty, .d_unit_cost = cost,
+                              .d_amount = amount, .s_ref_rcv_no = number});
 
         // The item's last cost is the one its new layer holds.
         if (!changeOneRow(u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,

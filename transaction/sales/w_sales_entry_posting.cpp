@@ -12,6 +12,7 @@
 #include "core/events.h"
 #include "corvane/posting/cost_layers.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "corvane/posting/master_updaters.h"
 #include "corvane/posting/uo_check_inv_qty.h"
 #include "corvane/posting/uo_update_remaining_inv.h"
@@ -130,21 +131,14 @@ w_sales_entry::Run w_sales_entry::postLines(QStringList &shortItems, QString &fa
                 failure = u"no system number could be drawn for the stock of "_s + item;
                 return Run::Failed;
             }
-            const int row = dw_inv->InsertRow(0);
-            dw_inv->SetItem(row, u"s_system_tran_no"_s, system);
-            dw_inv->SetItem(row, u"i_no"_s, rt::Value(row));
-            dw_inv->SetItem(row, u"s_item_code"_s, layer.s_item_code);
-            dw_inv->SetItem(row, u"s_location_code"_s, location);
-            dw_inv->SetItem(row, u"dt_date"_s, date);
-            dw_inv->SetItem(row, u"s_ref_tran_no"_s, tranNo);
-            dw_inv->SetItem(row, u"c_type"_s, u"SAL"_s);
-            dw_inv->SetItem(row, u"c_in_out"_s, u"O"_s);
-            dw_inv->SetItem(row, u"d_qty"_s, rt::Value(layer.d_qty));
-            dw_inv->SetItem(row, u"d_remaining_qty"_s, rt::Value(0));
-            // The line's selling price, as the sale's value of the units taken.
-            dw_inv->SetItem(row, u"d_unit_cost"_s, layer.d_unit_cost);
-            dw_inv->SetItem(row, u"d_amount"_s, layer.d_unit_cost * rt::Value(layer.d_qty));
-            dw_inv->SetItem(row, u"s_ref_rcv_no"_s, layer.s_ref_rcv_no);
+            // Priced at the line's selling price, as the sale's value of the units taken.
+            corvane::appendStockRow(dw_inv->store(),
+                                    {.s_system_tran_no = system, .i_no = dw_inv->RowCount() + 1,
+                                     .s_item_code = layer.s_item_code, .s_location_code = location, .dt_date = date,
+                                     .s_ref_tran_no = tranNo, .c_type = u"SAL"_s, .c_in_out = u"O"_s,
+                                     .d_qty = layer.d_qty, .d_unit_cost = layer.d_unit_cost,
+                                     .d_amount = layer.d_unit_cost * rt::Value(layer.d_qty),
+                                     .s_ref_rcv_no = layer.s_ref_rcv_no});
             if (dw_update_remaining_inv->ue_update(layer.s_system_tran_no, long(layer.i_no), item,
                                                    rt::Value(layer.d_qty), u"-"_s)
                 != 1) {
