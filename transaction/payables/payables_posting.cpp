@@ -1,7 +1,7 @@
 // Posting, deleting and unlocking a payable. A posting saves the closed header with its
 // payable rows in one transaction and either writes all of that once or nothing at all; a
 // deletion removes the header, its account lines and its pay lines in one transaction and
-// never touches a posted document; the lock release commits only itself.
+// never touches a posted document; the lock release (the numbering's) commits only itself.
 #include "transaction/payables/payables_support.h"
 #include "transaction/payables/w_misc_payables_entry.h"
 
@@ -127,26 +127,6 @@ long w_misc_payables_entry::ue_delete_form()
 
 long w_misc_payables_entry::ue_unlock_form()
 {
-    if (releaseFormLock())
-        gnv_misc->msgbox(u"SYS0000015"_s);
+    gnv_misc->msgbox(gnv_misc->release_lock(formCode()) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
     return 0;
-}
-
-bool w_misc_payables_entry::releaseFormLock()
-{
-    // A lock release commits only itself: it never runs over someone else's pending work.
-    if (sqlca.inTransaction()) {
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
-                      u"WHERE s_form_name = ?"_s,
-                      {formCode()})
-            == -1
-        || sqlca.commit() != 0) {
-        sqlca.rollback();
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    return true;
 }

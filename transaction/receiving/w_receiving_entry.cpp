@@ -253,28 +253,8 @@ long w_receiving_entry::ue_delete_form()
 
 long w_receiving_entry::ue_unlock_form()
 {
-    if (releaseFormLock())
-        gnv_misc->msgbox(u"SYS0000015"_s);
+    gnv_misc->msgbox(gnv_misc->release_lock(formCode()) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
     return 0;
-}
-
-bool w_receiving_entry::releaseFormLock()
-{
-    // A lock release commits only itself: it never runs over someone else's pending work.
-    if (sqlca.inTransaction()) {
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
-                      u"WHERE s_form_name = ?"_s,
-                      {formCode()})
-            == -1
-        || sqlca.commit() != 0) {
-        sqlca.rollback();
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    return true;
 }
 
 void w_receiving_entry::resetPostingControls()
