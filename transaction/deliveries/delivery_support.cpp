@@ -2,6 +2,7 @@
 
 #include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "transaction/deliveries/order_pick.h"
 #include "utility/misc/app_globals.h"
@@ -116,18 +117,20 @@ bool deleteStoredDelivery(uo_dw &header, uo_dw &lines)
 
     // Header and lines go in one transaction, under the write lock, and only while the stored
     // delivery is still open: one another clerk has posted meanwhile stays with its ledger rows.
+    // The save commits or rolls back the whole unit.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QVariantList stored;
-    const bool locked = sqlca.begin() == 0;
-    const int found = locked ? sqlca.selectInto(u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = ?"_s,
-                                                {number}, stored)
-                             : -1;
+    const int found = work.begin() ? sqlca.selectInto(
+                                         u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = ?"_s,
+                                         {number}, stored)
+                                   : -1;
     if (found == -1) {
-        sqlca.rollback();
+        work.rollback();
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
     }
     if (found == 0 && stored.value(0).toString().trimmed() == u"CL") {
-        sqlca.rollback();
+        work.rollback();
         return false;
     }
     // The linked save reports its own failure and rolls everything back, so a failed
@@ -233,7 +236,6 @@ bool isUnsavedOpen(const uo_dw &header, int row)
 
 void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables)
 {
-    sqlca.rollback();
     const int row = header.GetRow();
     if (row >= 1) {
         header.SetItem(row, u"c_status"_s, u"OP"_s);

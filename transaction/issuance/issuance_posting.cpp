@@ -16,6 +16,7 @@
 #include "corvane/posting/uo_check_inv_qty.h"
 #include "corvane/posting/uo_update_remaining_inv.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
@@ -58,8 +59,12 @@ long w_issuance_entry::ue_post_form()
     dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
     resetPostingControls();
     sqlca.setAutoCommit(false);
+    // The posting and its save are one unit of work, which the save commits or rolls back; the
+    // first read takes the write lock.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QList<PostingProblem> problems;
     if (!fillPosting(problems)) {
+        work.rollback();
         undoPosting();
         tellPostingProblems(problems);
         return 0;
@@ -157,12 +162,11 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
     return problems.isEmpty();
 }
 
-// Everything the posting did goes: its transaction first (before any message is shown), then
-// the closed status of the header item (the rest of the row keeps its own state) and every row
-// of the posting controls, so no later save can write any of it.
+// What the posting left in the form goes once its unit of work is rolled back (before any
+// message is shown): the closed status of the header item (the rest of the row keeps its own
+// state) and every row of the posting controls, so no later save can write any of it.
 void w_issuance_entry::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow();
     if (header >= 1) {
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);

@@ -8,6 +8,7 @@
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
@@ -45,6 +46,8 @@ long w_misc_payables_entry::ue_post_form()
 
     const QString number = payables::text(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
+    // The posting is its save's: the save writes the payables and commits or rolls back both.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     i_b_posting = true;
     const long saved = rt::triggerEvent(this, "ue_update");
     i_b_posting = false;
@@ -61,7 +64,6 @@ long w_misc_payables_entry::ue_post_form()
 
 void w_misc_payables_entry::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow();
     if (header >= 1) {
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
@@ -100,19 +102,21 @@ long w_misc_payables_entry::ue_delete_form()
     }
 
     // The whole document goes in one transaction, under the write lock, and only while the
-    // stored document is still open: one another user has posted meanwhile stays.
+    // stored document is still open: one another user has posted meanwhile stays. The save
+    // commits or rolls back the whole unit.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QVariantList stored;
-    const int found = sqlca.begin() == 0
+    const int found = work.begin()
         ? sqlca.selectInto(u"SELECT c_status FROM misc_payables_hdr WHERE s_tran_no = ?"_s, {number}, stored)
         : -1;
     if (found == -1) {
-        sqlca.rollback();
+        work.rollback();
         gnv_misc->msgbox(u"SYS0000001"_s);
         rt::triggerEvent(this, "ue_retrieve", number);
         return 0;
     }
     if (found == 0 && stored.value(0).toString() == u"CL") {
-        sqlca.rollback();
+        work.rollback();
         rt::triggerEvent(this, "ue_retrieve", number);
         return 0;
     }

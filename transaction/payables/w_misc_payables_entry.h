@@ -100,8 +100,8 @@ private:
     bool checkLines();
     bool giveFinalNumber();
     bool writePosting();
-    // Posting undone: the transaction rolled back, the status item back at "OP" and
-    // dw_accounts_payable emptied.
+    // What a posting left in the form, once its unit of work is rolled back: the status item
+    // back at "OP" and dw_accounts_payable emptied.
     void undoPosting();
 
     // True while the save under way is a posting's.

@@ -7,6 +7,7 @@
 #include "corvane/posting/ledger_controls.h"
 #include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
@@ -48,6 +49,8 @@ long w_supplier_po::ue_post_form()
 
     const int header = dw_2->GetRow();
     dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
+    // The posting and its save are one unit of work, which the save commits or rolls back.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     fillPayables();
     // The save numbers the payables in its own transaction, reports its own failure and has
     // rolled everything back with it.
@@ -117,12 +120,11 @@ bool w_supplier_po::numberPayables()
     return true;
 }
 
-// Everything the posting did goes: its transaction first (before any message is shown), then
-// the closed status of the header item and the rows of the posting controls, so no later save
-// can write any of it.
+// What the posting left in the form goes once its unit of work is rolled back (before any
+// message is shown): the closed status of the header item and the rows of the posting
+// controls, so no later save can write any of it.
 void w_supplier_po::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow();
     if (header >= 1) {
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);

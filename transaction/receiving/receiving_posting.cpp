@@ -8,6 +8,7 @@
 #include "corvane/posting/ledger_controls.h"
 #include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
@@ -59,10 +60,13 @@ long w_receiving_entry::ue_post_form()
 
     dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
     sqlca.setAutoCommit(false);
-    // The write lock comes first: a second clerk's posting waits for this one to end, and every
+    // The posting and its save are one unit of work, which the save commits or rolls back. The
+    // write lock comes first: a second clerk's posting waits for this one to end, and every
     // relative update below starts from what the other one committed.
-    const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    const QString systemNo = work.begin() ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
     if (systemNo.isEmpty() || !writePosting(systemNo)) {
+        work.rollback();
         undoPosting();
         gnv_misc->msgbox(u"SYS0000001"_s);
         return 0;
@@ -142,12 +146,11 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
     return true;
 }
 
-// Everything the posting did goes: its transaction first (before any message is shown), then
-// the closed status of the header item and the rows of the posting controls, so no later save
-// can write any of it.
+// What the posting left in the form goes once its unit of work is rolled back (before any
+// message is shown): the closed status of the header item and the rows of the posting
+// controls, so no later save can write any of it.
 void w_receiving_entry::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow();
     if (header >= 1) {
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);

@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "corvane/posting/ledger_controls.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "transaction/receiving/receiving_support.h"
 #include "ui/class_registry.h"
@@ -224,21 +225,22 @@ long w_receiving_entry::ue_delete_form()
     }
 
     // Header and lines go in one transaction, under the write lock, and only while the stored
-    // document is still open: a document another clerk has posted meanwhile stays.
+    // document is still open: a document another clerk has posted meanwhile stays. The save
+    // commits or rolls back the whole unit.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QVariantList stored;
-    const bool locked = sqlca.begin() == 0;
-    const int found = locked ? sqlca.selectInto(u"SELECT c_status FROM receiving_hdr "
-                                                u"WHERE s_tran_no = ?"_s,
-                                                {number}, stored)
-                             : -1;
+    const int found = work.begin() ? sqlca.selectInto(u"SELECT c_status FROM receiving_hdr "
+                                                      u"WHERE s_tran_no = ?"_s,
+                                                      {number}, stored)
+                                   : -1;
     if (found == -1) {
-        sqlca.rollback();
+        work.rollback();
         gnv_misc->msgbox(u"SYS0000001"_s);
         ue_retrieve(number);
         return 0;
     }
     if (found == 0 && stored.value(0).toString().trimmed() == u"CL") {
-        sqlca.rollback();
+        work.rollback();
         ue_retrieve(number);
         return 0;
     }

@@ -18,6 +18,7 @@
 #include "corvane/posting/uo_update_remaining_inv.h"
 #include "db/transaction.h"
 #include "dw/data_row.h"
+#include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
@@ -46,10 +47,14 @@ bool w_sales_entry::postSale()
     }
 
     const QScopedValueRollback posting(m_posting, true);
+    // The run and the save that follows are one unit of work: the save commits or rolls back
+    // all of it, and a run that stops before its save is rolled back here.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QStringList shortItems;
     QString failure;
-    const Run run = postLines(shortItems, failure);
+    const Run run = postLines(work, shortItems, failure);
     if (run != Run::Ready) {
+        work.rollback();
         undoPosting();
         if (run == Run::AlreadyClosed) {
             // Posted meanwhile (by another cashier): show it as it is stored.
@@ -72,9 +77,9 @@ bool w_sales_entry::postSale()
     return true;
 }
 
-w_sales_entry::Run w_sales_entry::postLines(QStringList &shortItems, QString &failure)
+w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringList &shortItems, QString &failure)
 {
-    if (sqlca.begin() != 0) {
+    if (!work.begin()) {
         failure = sqlca.SQLErrText();
         return Run::Failed;
     }
@@ -156,7 +161,6 @@ bool w_sales_entry::uf_post_line_layers(int, const corvane::AllocationRows &, QS
 
 void w_sales_entry::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
     if (dw_2->RowCount() >= header) {
         // The status item only: whatever else the header holds keeps its own state.
