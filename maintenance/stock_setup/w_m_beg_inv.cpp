@@ -10,6 +10,7 @@
 #include "ui/picture.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
 #include "utility/outside/pick_code.h"
 #include "window/sheet/sheet_control.h"
 #include "window/sheet/sheet_support.h"
@@ -100,16 +101,14 @@ long w_m_beg_inv::ue_button_clicked(const QString &a_s_button_name)
     const QString code = pick::browse(*this, u"dw_browse_item_code"_s, u"s_item_code"_s);
     if (code.isEmpty())
         return 0;
-    QVariantList found;
-    const int result =
-        sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s, {code}, found);
-    if (result == -1) {
+    const pick::Item found = pick::findItem(code);
+    if (found.sqlCode == -1) {
         if (gnv_misc)
             gnv_misc->msgbox(u"SYS0000000"_s, 0, sqlca.SQLErrText());
         return 0;
     }
     dw_1->SetItem(row, u"s_item_code"_s, code);
-    dw_1->SetItem(row, u"s_item_name"_s, result == 0 ? found.value(0).toString() : QString());
+    dw_1->SetItem(row, u"s_item_name"_s, found.name);
     return 0;
 }
 

@@ -13,19 +13,12 @@
 #include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-using deliveries::trimmedText;
-
-namespace {
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
-}
-
-} // namespace
+using window::hasChanges;
+using window::trimmedText;
 
 long w_supplier_delivery_bak::ue_post_form()
 {

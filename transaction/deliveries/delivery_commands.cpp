@@ -14,12 +14,13 @@
 #include "utility/outside/str_pass.h"
 #include "utility/outside/str_pass_rpt.h"
 #include "utility/outside/w_print_preview.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
-using deliveries::trimmedText;
+using window::trimmedText;
 
 long w_supplier_delivery::ue_browse()
 {

@@ -14,24 +14,16 @@
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using window::hasChanges;
+using window::trimmedText;
 
 namespace {
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
-}
-
-QString trimmedText(const uo_dw &control, int row, const QString &column)
-{
-    const rt::Value v = control.GetItemString(row, column);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
 
 rt::Decimal decimalOf(const rt::Value &v)
 {

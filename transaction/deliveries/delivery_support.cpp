@@ -1,12 +1,14 @@
 #include "transaction/deliveries/delivery_support.h"
 
 #include "corvane/posting/ledger_rows.h"
+#include "corvane/posting/one_row_update.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "transaction/deliveries/order_pick.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -14,13 +16,6 @@ using namespace Qt::StringLiterals;
 namespace deliveries {
 
 namespace {
-
-// An embedded update that must change exactly its one master row: an error or a missing row
-// fails the posting, never passes silently.
-bool changeOneRow(const QString &sql, const rt::SqlBinds &binds)
-{
-    return sqlca.execute(sql, binds) == 0 && sqlca.SQLNRows() == 1;
-}
 
 rt::Decimal decimalOf(const rt::Value &v)
 {
@@ -67,9 +62,11 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                                  .d_amount = amount,
                                  .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
 
-        if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
-                          u"WHERE s_item_code = ?"_s,
-                          {delivered.toVariant(), item.toVariant()}))
+        if (!corvane::changeOneRow(sqlca,
+                                   u"UPDATE item_master "
+                                   u"SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
+                                   u"WHERE s_item_code = ?"_s,
+                                   {delivered.toVariant(), item.toVariant()}))
             return false;
 
         corvane::appendPayable(payables.store(),
@@ -77,9 +74,10 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                                 .s_supplier_code = supplier, .dt_date = date, .c_type = u"SDR"_s,
                                 .d_amount = amount, .s_ref_rcv_no = order});
     }
-    return changeOneRow(u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
-                        u"WHERE s_supplier_code = ?"_s,
-                        {rt::Value(total).toVariant(), supplier.toVariant()});
+    return corvane::changeOneRow(sqlca,
+                                 u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
+                                 u"WHERE s_supplier_code = ?"_s,
+                                 {rt::Value(total).toVariant(), supplier.toVariant()});
 }
 
 // Each line's amount is its delivered quantity times its unit cost as stored (4 places), and
@@ -176,12 +174,6 @@ void enableEntryColumns(uo_dw &header, uo_dw &lines, bool editable, ItemEntry it
     header.show();
 }
 
-QString trimmedText(const uo_dw &control, int row, const QString &column)
-{
-    const rt::Value v = control.GetItemString(row, column);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
 DeleteOutcome deleteShownDelivery(uo_dw &header, uo_dw &lines, QString &number)
 {
     const int row = header.GetRow();
@@ -190,12 +182,12 @@ DeleteOutcome deleteShownDelivery(uo_dw &header, uo_dw &lines, QString &number)
     const auto status = header.store().getItemStatus(row, 0);
     if (status && *status == rt::RowStatus::New)
         return DeleteOutcome::Untouched;
-    if (trimmedText(header, row, u"c_status"_s) == u"CL")
+    if (window::trimmedText(header, row, u"c_status"_s) == u"CL")
         return DeleteOutcome::Untouched;
     if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
         return DeleteOutcome::Untouched;
 
-    number = trimmedText(header, row, u"s_tran_no"_s);
+    number = window::trimmedText(header, row, u"s_tran_no"_s);
     return deleteStoredDelivery(header, lines) ? DeleteOutcome::Deleted : DeleteOutcome::Kept;
 }
 

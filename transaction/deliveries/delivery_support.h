@@ -65,9 +65,6 @@ bool isUnsavedOpen(const uo_dw &header, int row);
 // posting controls, so no later save can write any of it.
 void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables);
 
-// A text item trimmed, a null as empty.
-QString trimmedText(const uo_dw &control, int row, const QString &column);
-
 void insertNewHeader(uo_dw &header, const QString &formCode);
 
 // Opens or locks the entry columns of the header and the lines. The supplier, and the line's

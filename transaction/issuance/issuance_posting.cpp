@@ -19,18 +19,12 @@
 #include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
-}
-
-} // namespace
+using window::hasChanges;
 
 long w_issuance_entry::ue_post_form()
 {
@@ -72,7 +66,7 @@ long w_issuance_entry::ue_post_form()
     // The save reports its own failure; it has rolled back everything above with it.
     if (rt::triggerEvent(this, "ue_update") != 1) {
         const bool theirs = dw_2->store().updateConflicted();
-        const QString number = issuance::text(*dw_2, header, u"s_tran_no"_s);
+        const QString number = window::itemText(*dw_2, header, u"s_tran_no"_s);
         undoPosting();
         // Another clerk changed or posted the document since it was read: it is shown as it
         // is stored now.
@@ -92,7 +86,7 @@ w_issuance_entry::PostingCheck w_issuance_entry::postingCheck()
     dw_2->AcceptText();
     dw_1->AcceptText();
     const int header = dw_2->GetRow();
-    if (header < 1 || issuance::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
     const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified
@@ -126,7 +120,7 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
 
     const int lines = dw_1->RowCount();
     for (int line = 1; line <= lines; ++line) {
-        const QString item = issuance::text(*dw_1, line, u"s_item_code"_s);
+        const QString item = window::itemText(*dw_1, line, u"s_item_code"_s);
         const rt::Value issuedCost = dw_1->GetItemDecimal(line, u"d_issued_cost"_s);
         const rt::Value qty = dw_1->GetItemDecimal(line, u"d_qty"_s);
         corvane::AllocationRows taken;
@@ -183,14 +177,12 @@ void w_issuance_entry::tellPostingProblems(const QList<PostingProblem> &problems
             gnv_misc->msgbox(problem.code, 0, problem.text);
             continue;
         }
-        QVariantList found;
-        const int code = sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s,
-                                          {problem.text}, found);
-        if (code == -1)
+        const pick::Item found = pick::findItem(problem.text);
+        if (found.sqlCode == -1)
             gnv_misc->msgbox(u"SYS0000001"_s);
-        else if (code == 100)
+        else if (found.sqlCode == 100)
             gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
         else
-            gnv_misc->msgbox(problem.code, 0, found.value(0).toString());
+            gnv_misc->msgbox(problem.code, 0, found.name);
     }
 }

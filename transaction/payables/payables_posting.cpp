@@ -12,6 +12,7 @@
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -44,7 +45,7 @@ long w_misc_payables_entry::ue_post_form()
         return 0;
     }
 
-    const QString number = payables::text(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+    const QString number = window::itemText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
     // The posting is its save's: the save writes the payables and commits or rolls back both.
     gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
@@ -86,7 +87,7 @@ long w_misc_payables_entry::ue_delete_form()
     if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
         return 0;
 
-    const QString number = payables::text(*dw_2, header, u"s_tran_no"_s);
+    const QString number = window::itemText(*dw_2, header, u"s_tran_no"_s);
     sqlca.setAutoCommit(false);
     bool removed = true;
     for (uo_dw *lines : {static_cast<uo_dw *>(dw_1), dw_3}) {

@@ -10,6 +10,7 @@
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -144,7 +145,7 @@ bool w_misc_payables_entry::giveFinalNumber()
     i_b_send_update_message = !numbered;
     // The pay lines are the document's too; an untouched one stays untouched.
     for (int row = 1; row <= dw_3->RowCount(); ++row) {
-        if (payables::text(*dw_3, row, u"s_tran_no"_s) == i_s_tran_no)
+        if (window::itemText(*dw_3, row, u"s_tran_no"_s) == i_s_tran_no)
             continue;
         const bool untouched = dw_3->store().getItemStatus(row, 0) == rt::RowStatus::New;
         dw_3->SetItem(row, u"s_tran_no"_s, i_s_tran_no);

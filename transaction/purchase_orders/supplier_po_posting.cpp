@@ -10,18 +10,11 @@
 #include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
-}
-
-} // namespace
+using window::hasChanges;
 
 long w_supplier_po::ue_update()
 {
@@ -56,7 +49,7 @@ long w_supplier_po::ue_post_form()
     // rolled everything back with it.
     if (rt::triggerEvent(this, "ue_update") != 1) {
         const bool changedElsewhere = dw_2->store().updateConflicted();
-        const QString number = purchase_orders::trimmedText(*dw_2, header, u"s_tran_no"_s);
+        const QString number = window::trimmedText(*dw_2, header, u"s_tran_no"_s);
         undoPosting();
         // Another user posted or changed the order meanwhile: show it as it is stored.
         if (changedElsewhere)
@@ -70,7 +63,7 @@ long w_supplier_po::ue_post_form()
 w_supplier_po::PostingCheck w_supplier_po::postingCheck()
 {
     const int header = dw_2->GetRow();
-    if (header < 1 || purchase_orders::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     dw_2->AcceptText();
     dw_1->AcceptText();
@@ -107,7 +100,7 @@ void w_supplier_po::fillPayables()
 bool w_supplier_po::numberPayables()
 {
     for (int row = 1; row <= dw_accounts_payable->RowCount(); ++row) {
-        if (!purchase_orders::trimmedText(*dw_accounts_payable, row, u"s_system_tran_no"_s).isEmpty())
+        if (!window::trimmedText(*dw_accounts_payable, row, u"s_system_tran_no"_s).isEmpty())
             continue;
         const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
         if (systemNo.isEmpty()) {

@@ -1,6 +1,7 @@
 // Saving and posting a receiving document. A posting fills the posting controls, makes its
 // embedded master-row updates and saves the closed header with them in one transaction; it
 // either writes all of that once or nothing at all.
+#include "corvane/posting/one_row_update.h"
 #include "transaction/receiving/receiving_support.h"
 #include "transaction/receiving/w_receiving_entry.h"
 
@@ -12,27 +13,17 @@
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
+using window::hasChanges;
 
 namespace {
-
-// An embedded update that must change exactly its one master row: an error or a missing row
-// fails the posting, never passes silently.
-bool changeOneRow(const QString &sql, const rt::SqlBinds &binds)
-{
-    return sqlca.execute(sql, binds) == 0 && sqlca.SQLNRows() == 1;
-}
 
 QVariant bound(const rt::Value &value)
 {
     return value.toVariant();
-}
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
 }
 
 } // namespace
@@ -74,7 +65,7 @@ long w_receiving_entry::ue_post_form()
     // The save reports its own failure; it has rolled back every update above with it.
     if (rt::triggerEvent(this, "ue_update") != 1) {
         const bool changedElsewhere = dw_2->store().updateConflicted();
-        const QString number = receiving::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+        const QString number = window::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
         undoPosting();
         // Another clerk posted or changed the document meanwhile: show it as it is stored.
         if (changedElsewhere)
@@ -88,7 +79,7 @@ long w_receiving_entry::ue_post_form()
 w_receiving_entry::PostingCheck w_receiving_entry::postingCheck()
 {
     const int header = dw_2->GetRow();
-    if (header < 1 || receiving::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
     const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified
@@ -124,23 +115,26 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
                               .d_amount = amount, .s_ref_rcv_no = number});
 
         // The item's last cost is the one its new layer holds.
-        if (!changeOneRow(u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,
-                          {bound(dw_inv->GetItemDecimal(layer, u"d_unit_cost"_s)), bound(item)}))
+        if (!corvane::changeOneRow(sqlca, u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,
+                                   {bound(dw_inv->GetItemDecimal(layer, u"d_unit_cost"_s)), bound(item)}))
             return false;
     }
 
     // Balance and stock rise by what this document adds to the figure stored now, never to a
     // figure read earlier, so another clerk's posting in between is kept.
     const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
-    if (!changeOneRow(u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
-                      u"WHERE s_supplier_code = ?"_s,
-                      {bound(total), bound(supplier)}))
+    if (!corvane::changeOneRow(sqlca,
+                               u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
+                               u"WHERE s_supplier_code = ?"_s,
+                               {bound(total), bound(supplier)}))
         return false;
     for (int line = 1; line <= dw_1->RowCount(); ++line) {
-        if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
-                          u"WHERE s_item_code = ?"_s,
-                          {bound(dw_1->GetItemDecimal(line, u"d_qty"_s)),
-                           bound(dw_1->GetItemString(line, u"s_item_code"_s))}))
+        if (!corvane::changeOneRow(sqlca,
+                                   u"UPDATE item_master "
+                                   u"SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
+                                   u"WHERE s_item_code = ?"_s,
+                                   {bound(dw_1->GetItemDecimal(line, u"d_qty"_s)),
+                                    bound(dw_1->GetItemString(line, u"s_item_code"_s))}))
             return false;
     }
     return true;

@@ -20,6 +20,7 @@
 #include "utility/outside/uo_easy_bar.h"
 #include "utility/outside/w_print_preview.h"
 #include "window/base/window_base.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -202,12 +203,12 @@ long w_receiving_entry::ue_delete_form()
     const auto status = dw_2->store().getItemStatus(header, 0);
     if (status && *status == rt::RowStatus::New)
         return 0;
-    if (receiving::trimmedText(*dw_2, header, u"c_status"_s) == u"CL")
+    if (window::trimmedText(*dw_2, header, u"c_status"_s) == u"CL")
         return 0;
     if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
         return 0;
 
-    const QString number = receiving::trimmedText(*dw_2, header, u"s_tran_no"_s);
+    const QString number = window::trimmedText(*dw_2, header, u"s_tran_no"_s);
     sqlca.setAutoCommit(false);
     bool deleted = true;
     for (int line = dw_1->RowCount(); line >= 1; --line) {

@@ -21,6 +21,7 @@
 #include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QScopedValueRollback>
@@ -183,14 +184,12 @@ void w_sales_entry::reportShortages(const QStringList &shortItems)
     if (!gnv_misc)
         return;
     for (const QString &item : shortItems) {
-        QVariantList found;
-        const int result =
-            sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s, {item}, found);
-        if (result == -1)
+        const pick::Item found = pick::findItem(item);
+        if (found.sqlCode == -1)
             gnv_misc->msgbox(u"SYS0000000"_s, 0, sqlca.SQLErrText());
-        else if (result == 100)
+        else if (found.sqlCode == 100)
             gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
         else
-            gnv_misc->msgbox(u"SYS0000017"_s, 0, found.value(0).toString());
+            gnv_misc->msgbox(u"SYS0000017"_s, 0, found.name);
     }
 }
