@@ -1,6 +1,7 @@
 #include "roads/desk_probe.h"
 
 #include "core/events.h"
+#include "testing/title_bar.h"
 #include "ui/data_window.h"
 #include "ui/mdi_frame.h"
 #include "ui/picture.h"
@@ -8,8 +9,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QSaveFile>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QWidget>
@@ -48,10 +51,14 @@ QString field(const char *key, const QString &value)
     return QString::fromLatin1(key) + u'=' + clean;
 }
 
+QString place(const QPoint &global)
+{
+    return QString::number(global.x()) + u',' + QString::number(global.y());
+}
+
 QString place(const QWidget &widget)
 {
-    const QPoint centre = widget.mapToGlobal(widget.rect().center());
-    return QString::number(centre.x()) + u',' + QString::number(centre.y());
+    return place(widget.mapToGlobal(widget.rect().center()));
 }
 
 void write(const QString &path, const QString &text)
@@ -115,6 +122,13 @@ QString DeskProbe::targets()
             if (button && button->isVisible() && action->isEnabled())
                 lines << u"toolbar:"_s + action->text() + u'=' + place(*button);
         }
+    }
+    for (rt::Window *shown : frame->sheets()) {
+        auto *sub = qobject_cast<QMdiSubWindow *>(shown->container());
+        if (!sub || !sub->isVisible() || sub->isMinimized())
+            continue;
+        if (const auto box = rt::testing::titleBarPart(*sub, QStyle::SC_TitleBarCloseButton))
+            lines << u"close:"_s + shown->className() + u'=' + place(sub->mapToGlobal(*box));
     }
     rt::Window *sheet = frame->GetActiveSheet();
     if (!sheet)

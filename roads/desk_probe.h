@@ -10,7 +10,8 @@
 // Beside it (the same path with ".targets" added) the places a road may click, one per line as
 // name=x,y in screen pixels: the frame's enabled toolbar buttons as "toolbar:<text>", the
 // active sheet's shown pictures (its button bar's commands) as "sheet:<name>" and the cells of
-// the first rows of its shown data window controls as "cell:<control>:<row>:<column>".
+// the first rows of its shown data window controls as "cell:<control>:<row>:<column>", and the
+// close box of every shown sheet that is not minimised as "close:<class>".
 #include <QObject>
 #include <QPointer>
 #include <QString>

@@ -181,6 +181,24 @@ void RoadFixture::key(const QString &keys)
                    u"the menu %1 open on %2"_s.arg(popup, entry.isEmpty() ? u"any entry"_s : entry));
 }
 
+::testing::AssertionResult RoadFixture::chooseMenuEntry(const QString &popup, const QString &entry)
+{
+    // A menu holds fewer entries than this; past them the highlight wraps round.
+    constexpr int kMostEntries = 30;
+    for (int step = 0; step < kMostEntries && desk()[u"entry"_s] != entry; ++step) {
+        const QString before = desk()[u"entry"_s];
+        key(u"Down"_s);
+        if (auto moved = waitFor([&](const Desk &d) { return d[u"popup"_s] == popup && d[u"entry"_s] != before; },
+                                 u"the highlight to move on in the menu "_s + popup);
+            !moved)
+            return moved;
+    }
+    if (desk()[u"entry"_s] != entry)
+        return failure(u"the entry %1 in the menu %2"_s.arg(entry, popup));
+    key(u"Return"_s);
+    return ::testing::AssertionSuccess();
+}
+
 void RoadFixture::type(const QString &text)
 {
     QString out;

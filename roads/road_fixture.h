@@ -66,6 +66,8 @@ protected:
     // A key in the menus ("alt+i", "m", "Down"): waits for the menu titled `popup` to be open
     // with `entry` highlighted (any entry, when empty).
     ::testing::AssertionResult menuKey(const QString &keys, const QString &popup, const QString &entry = {});
+    // In the open menu `popup`: Down until `entry` is highlighted, then Return.
+    ::testing::AssertionResult chooseMenuEntry(const QString &popup, const QString &entry);
     void type(const QString &text);
     // Replaces the text of the field the caret is in with `text`.
     void retype(const QString &text);

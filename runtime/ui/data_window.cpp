@@ -242,8 +242,10 @@ void DataWindow::syncWithStore()
     if (m_builtFor != m_store->dataObject() || int(m_delegates.size()) != m_store->columnCount())
         buildPresentation();
     const int row = m_store->getRow();
-    if (m_column < 0 || m_column >= m_store->columnCount())
+    if (m_column < 0 || m_column >= m_store->columnCount() || (m_columnByDefault && !canType(row, m_column))) {
         m_column = firstTabColumn(row);
+        m_columnByDefault = true;
+    }
     const int old = m_shownRow;
     m_shownRow = row;
     m_model->currentRowChanged(old, row);
@@ -266,15 +268,38 @@ std::vector<int> DataWindow::tabOrder() const
     return order;
 }
 
-// The first column in tab order that can take the focus on `row`, else the first in tab order.
+// The first column in tab order that takes typing on `row`, else the first that can take the
+// focus (a display-only one), else the first in tab order.
 int DataWindow::firstTabColumn(int row) const
 {
     const std::vector<int> order = tabOrder();
+    for (const int c : order) {
+        if (canType(row, c))
+            return c;
+    }
     for (const int c : order) {
         if (m_model->canFocus(row, c))
             return c;
     }
     return order.empty() ? -1 : order.front();
+}
+
+bool DataWindow::canType(int row, int column) const
+{
+    return m_model->canFocus(row, column) && !m_model->isDisplayOnly(column);
+}
+
+// The column the control chose itself gives way to the first field to type once it takes no
+// typing on the current row (a code the form filled in after the row became current, which its
+// protection now locks): the focus never arrives in a field that takes no keys.
+void DataWindow::settleColumn()
+{
+    const int row = GetRow();
+    if (!m_columnByDefault || row < 1 || canType(row, m_column))
+        return;
+    const int column = firstTabColumn(row);
+    if (column >= 0 && column != m_column && canType(row, column) && moveTo(row, column, false))
+        m_columnByDefault = true;
 }
 
 bool DataWindow::setPointer(const QString &pointer)
@@ -326,6 +351,8 @@ void DataWindow::focusChanged(QWidget *, QWidget *now)
     if (inside == m_hasFocus)
         return;
     m_hasFocus = inside;
+    if (inside)
+        settleColumn();
     raise(inside ? "getfocus" : "losefocus");
 }
 

@@ -104,6 +104,7 @@ public:
     int AcceptText();
     // "Off!", "Hand!", "FocusRect!" or a picture file; -1 for a picture that cannot be read.
     int SetRowFocusIndicator(const QString &picture);
+    // -1, and the focus stays where it is, for a control hidden inside its window.
     int SetFocus();
     // Whether a script placed the cursor since the key being handled by this control was
     // pressed; false again once the calls that key queued have run.
@@ -155,6 +156,10 @@ private:
     void buildPresentation();
     EditStyleDelegate *delegate(int column) const;
     int firstTabColumn(int row) const;
+    // The column can take the focus on `row` and is not display-only.
+    bool canType(int row, int column) const;
+    // See data_window.cpp.
+    void settleColumn();
     std::vector<int> tabOrder() const;
     void syncWithStore();
     void openEditor();
@@ -173,6 +178,8 @@ private:
     // The keyboard focus is in the control, or goes back into it once its window is active
     // again (a message box or a modal window holds it meanwhile).
     bool holdsFocus() const;
+    // The control, or a part of its window it lies in, is hidden (not merely not shown yet).
+    bool hiddenInItsWindow() const;
     // The editor, or the view without one, takes the keyboard focus (no script's placement).
     void focusEditor();
     QString columnName(int column) const;
@@ -189,6 +196,7 @@ private:
     QString m_builtFor;                // the definition the presentation was built for
     QPointer<QWidget> m_editor;
     int m_column = -1;                 // current model column
+    bool m_columnByDefault = false;    // m_column is the control's own choice, no script's or user's
     int m_shownRow = 0;                // the current row as last shown and reported
     bool m_dirty = false;              // the user changed the edit text since it was last set
     bool m_accepting = false;

@@ -8,6 +8,7 @@
 #include "ui/data_window_view.h"
 #include "ui/edit_style_delegate.h"
 #include "ui/prompter.h"
+#include "ui/window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -28,9 +29,20 @@ quint64 scriptPlacements()
 
 int DataWindow::SetFocus()
 {
+    // A control the scripts hid takes no keys: what the user typed would go where nothing shows.
+    if (hiddenInItsWindow())
+        return -1;
     ++placements;
     focusEditor();
     return 1;
+}
+
+bool DataWindow::hiddenInItsWindow() const
+{
+    const QWidget *owner = parentWidget();
+    while (owner && !qobject_cast<const Window *>(owner) && !owner->isWindow())
+        owner = owner->parentWidget();
+    return owner && !isVisibleTo(owner);
 }
 
 bool DataWindow::placedSinceKey() const
@@ -215,6 +227,8 @@ bool DataWindow::moveTo(int row, int column, bool accept)
         if (m_store->setRow(row) != 1)
             return false;
         m_shownRow = row;
+        if (column != m_column)
+            m_columnByDefault = false;
         m_column = column;
         m_model->currentRowChanged(old, row);
         m_view->showCurrent(row, m_column);
@@ -227,6 +241,7 @@ bool DataWindow::moveTo(int row, int column, bool accept)
         return true;
     closeEditor();
     m_column = column;
+    m_columnByDefault = false;
     m_view->showCurrent(row, m_column);
     openEditor();
     raise("itemfocuschanged", {qlonglong(row), GetColumnName()});
@@ -259,11 +274,13 @@ int DataWindow::SetColumn(int column)
     const int row = GetRow();
     if (row < 1) {
         m_column = c;
+        m_columnByDefault = false;
         return 1;
     }
-    if (!m_model->canFocus(row, c))
+    if (!m_model->canFocus(row, c) || !moveTo(row, c, true))
         return -1;
-    return moveTo(row, c, true) ? 1 : -1;
+    m_columnByDefault = false;
+    return 1;
 }
 
 int DataWindow::SetColumn(const QString &column)

@@ -93,6 +93,16 @@ QString EditMaskDelegate::editorText(const QWidget *editor) const
     return static_cast<const QLineEdit *>(editor)->text();
 }
 
+// A masked field is typed over place by place from its start: with the caret after its last
+// place, a filled date would take no key at all.
+void EditMaskDelegate::setEditorText(QWidget *editor, const QString &text) const
+{
+    EditDelegate::setEditorText(editor, text);
+    auto *edit = static_cast<QLineEdit *>(editor);
+    if (!edit->inputMask().isEmpty() && !edit->hasSelectedText())
+        edit->setCursorPosition(0);
+}
+
 // ---- check box ----
 
 QWidget *CheckBoxDelegate::makeEditor(QWidget *parent) const

@@ -28,6 +28,7 @@ class EditMaskDelegate : public EditDelegate
 public:
     using EditDelegate::EditDelegate;
     QString editorText(const QWidget *editor) const override;
+    void setEditorText(QWidget *editor, const QString &text) const override;
 
 protected:
     QWidget *makeEditor(QWidget *parent) const override;

@@ -4,9 +4,11 @@
 #include "ui/menu.h"
 #include "ui/menu_presenter.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -112,6 +114,7 @@ void MdiFrame::addSheet(Window *sheet)
     sub->resize(outer);
     sub->move(at);
     sheet->attachToFrame(this, sub);
+    sub->installEventFilter(this);
     connect(sheet, &Window::closed, this, &MdiFrame::syncActiveSheet);
     connect(sheet, &Window::menuChanged, this, &MdiFrame::syncActiveSheet);
 }
@@ -179,6 +182,31 @@ void MdiFrame::resumeSheet()
     if (current && !current->isMinimized())
         return; // a sheet the user chose on the way back
     m_area->setActiveSubWindow(wanted);
+}
+
+// A sheet's title bar acts on the button it last saw the pointer over, and forgets that button
+// when a message box comes over the sheet: answered by a key, the box leaves the pointer on the
+// close box, and a press with no move before it would find no button. And the bar takes a
+// second click on the same spot soon after the first for a double click, which its buttons
+// ignore: the close box clicked again at once after its question was answered did nothing. So
+// before every press the bar is told where the pointer is, and a double click presses too.
+bool MdiFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool press = event->type() == QEvent::MouseButtonPress;
+    const bool doubleClick = event->type() == QEvent::MouseButtonDblClick;
+    if ((press || doubleClick) && qobject_cast<QMdiSubWindow *>(watched)) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        QMouseEvent hover(QEvent::MouseMove, mouse->position(), mouse->scenePosition(), mouse->globalPosition(),
+                          Qt::NoButton, Qt::NoButton, mouse->modifiers(), mouse->pointingDevice());
+        QCoreApplication::sendEvent(watched, &hover);
+        if (doubleClick) {
+            QMouseEvent again(QEvent::MouseButtonPress, mouse->position(), mouse->scenePosition(),
+                              mouse->globalPosition(), mouse->button(), mouse->buttons(), mouse->modifiers(),
+                              mouse->pointingDevice());
+            QCoreApplication::sendEvent(watched, &again);
+        }
+    }
+    return Window::eventFilter(watched, event);
 }
 
 void MdiFrame::presentMenu(Menu *menu)

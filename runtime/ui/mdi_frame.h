@@ -56,6 +56,7 @@ public:
     void showSheet(Window *sheet);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void activationChanged(bool active) override;
     void closeOwnedWindows() override;
 

@@ -1,4 +1,5 @@
 #include "core/events.h"
+#include "testing/title_bar.h"
 #include "ui/mdi_frame.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"
@@ -7,6 +8,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QStyleHints>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -231,6 +234,37 @@ TEST_F(MdiFrameTest, WindowStateOfSheetsAndFrame)
     EXPECT_EQ(frame->state(), rt::WindowState::Minimized);
     frame->setState(rt::WindowState::Normal);
     EXPECT_EQ(frame->state(), rt::WindowState::Normal);
+}
+
+// A sheet's close box asks the sheet at every click: again once a message box that came over
+// the sheet has gone with the pointer still on the box, and on both clicks of a double click.
+TEST_F(MdiFrameTest, EveryClickOnASheetsCloseBoxAsksTheSheet)
+{
+    w_frame_sheet *a = open(u"A"_s);
+    int asked = 0;
+    rt::setScript(a, "closequery", [&asked](const rt::EventArgs &) -> long {
+        ++asked;
+        return 1;
+    });
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    auto *sub = static_cast<QMdiSubWindow *>(a->container());
+    const std::optional<QPoint> box = rt::testing::titleBarPart(*sub, QStyle::SC_TitleBarCloseButton);
+    ASSERT_TRUE(box);
+    const int apart = QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100;
+    QTest::mouseMove(sub, *box);
+    QTest::mouseClick(sub, Qt::LeftButton, {}, *box);
+    ASSERT_EQ(asked, 1);
+
+    QEvent covered(QEvent::Leave);
+    QCoreApplication::sendEvent(sub, &covered);
+    QTest::mouseClick(sub, Qt::LeftButton, {}, *box, apart);
+    EXPECT_EQ(asked, 2);
+
+    // A double click comes as a click, then the double click and its release.
+    QTest::mouseClick(sub, Qt::LeftButton, {}, *box, apart);
+    QTest::mouseDClick(sub, Qt::LeftButton, {}, *box);
+    QTest::mouseRelease(sub, Qt::LeftButton, {}, *box);
+    EXPECT_EQ(asked, 4);
 }
 
 TEST_F(MdiFrameTest, ClosingTheFrameClosesItsSheets)
