@@ -120,12 +120,12 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
                                    rt::Value(LayersPerLine), u"-"_s, false, &error) != 1)
             return false;
     }
+    const std::vector<corvane::ReceivableRow> receivables{
+        {u"AR1"_s, u"I"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s},
+        {u"CA1"_s, u"O"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s}};
     if (corvane::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s,
                                rt::Value(300), u"+"_s, false, &error) != 1
-        || corvane::appendReceivables(ar, numbering, u"SAL0000001"_s, date, u"C1"_s,
-                                      {{u"AR1"_s, u"I"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s},
-                                       {u"CA1"_s, u"O"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s}},
-                                      &error) != 1)
+        || corvane::appendReceivables(ar, numbering, u"SAL0000001"_s, date, u"C1"_s, receivables, &error) != 1)
         return false;
     for (rt::DataStore *store : {&layers, &items, &customers, &inventory, &ar}) {
         if (store->update() != 1)

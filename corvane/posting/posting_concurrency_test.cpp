@@ -1,11 +1,11 @@
 // Two programs post against the same item, layers and customer at the same moment, each on a
 // connection of its own in a thread of its own. Postings take the write lock before they read,
 // so they run one after the other: never oversold, no change lost, and the books hold.
-#include "corvane/posting/books_check.h"
 #include "corvane/posting/cost_layers.h"
 #include "corvane/posting/held_rows.h"
 #include "corvane/posting/posting_test_fixture.h"
 #include "corvane/posting/receivables.h"
+#include "corvane/testing/books_check.h"
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
 
@@ -101,12 +101,13 @@ private:
                                        u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, failure) != 1)
                 return -1;
         }
+        const std::vector<corvane::ReceivableRow> receivables{
+            {u"AR1"_s, u"I"_s, rt::Value(7), rt::Value(7), tranNo}};
         if (corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"A"_s)}}, u"d_stock_on_hand"_s,
                                    rt::Value(1), u"-"_s, false, failure) != 1
             || corvane::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s,
                                       rt::Value(7), u"+"_s, false, failure) != 1
-            || corvane::appendReceivables(ar, numbering, tranNo, date, u"C1"_s,
-                                          {{u"AR1"_s, u"I"_s, rt::Value(7), rt::Value(7), tranNo}}, failure) != 1)
+            || corvane::appendReceivables(ar, numbering, tranNo, date, u"C1"_s, receivables, failure) != 1)
             return -1;
         for (rt::DataStore *s : {&layers, &items, &customers, &inventory, &ar}) {
             if (s->update() != 1) {

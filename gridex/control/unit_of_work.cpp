@@ -3,31 +3,47 @@
 #include "db/transaction.h"
 #include "gridex/control/control_messages.h"
 
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace gridex {
 
 namespace {
-int g_openUnits = 0;
+std::vector<UnitOfWork *> g_openUnits; // in the order they were opened
 }
 
-UnitOfWork::UnitOfWork(rt::Transaction &transaction) : m_transaction(transaction) { ++g_openUnits; }
-
-bool UnitOfWork::holdsMessages() { return g_openUnits > 0; }
-
-void UnitOfWork::end()
+UnitOfWork::UnitOfWork(rt::Transaction &transaction, Encloses encloses)
+    : m_transaction(transaction), m_encloses(encloses)
 {
-    m_ended = true;
-    if (--g_openUnits == 0)
+    g_openUnits.push_back(this);
+}
+
+bool UnitOfWork::holdsMessages() { return !g_openUnits.empty(); }
+
+void UnitOfWork::end(bool committed)
+{
+    std::erase_if(g_openUnits, [&](UnitOfWork *unit) {
+        const bool ends = unit == this
+                          || (unit->m_encloses == Encloses::Save && &unit->m_transaction == &m_transaction);
+        if (ends) {
+            unit->m_ended = true;
+            unit->m_committed = committed;
+        }
+        return ends;
+    });
+    if (g_openUnits.empty())
         showHeldMessages();
 }
+
+bool UnitOfWork::begin() { return !m_ended && m_transaction.begin() == 0; }
 
 bool UnitOfWork::commit()
 {
     if (m_ended)
-        return false;
+        return m_committed;
     if (m_transaction.commit() == 0) {
-        end();
+        end(true);
         return true;
     }
     // Read before the ROLLBACK replaces them.
@@ -43,7 +59,7 @@ void UnitOfWork::rollback()
     if (m_ended)
         return;
     m_transaction.rollback();
-    end();
+    end(false);
 }
 
 } // namespace gridex

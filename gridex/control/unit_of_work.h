@@ -1,7 +1,12 @@
 #pragma once
-// One save's unit of work on a transaction: it ends in exactly one COMMIT or one ROLLBACK. A
-// COMMIT that fails is reported as a database error and rolled back, so nothing it covered
-// stays pending for a later COMMIT; leaving the scope without a COMMIT rolls back.
+// One unit of work on a transaction: it ends in exactly one COMMIT or one ROLLBACK. A COMMIT
+// that fails is reported as a database error and rolled back, so nothing it covered stays
+// pending for a later COMMIT; leaving the scope without a COMMIT rolls back.
+// A unit may enclose a save: a posting (or a deletion) does its own work under the write lock
+// and then runs the form's linked save, whose unit commits or rolls back all of it in one
+// transaction. The enclosing unit ends with the save's, so leaving its scope after a save that
+// committed rolls back nothing, and one left before the save (or after a save that never ran)
+// rolls its work back.
 // While a unit is open, database error messages are held and shown once it has ended, so no
 // message waits for the user while the save's write lock is held.
 namespace rt {
@@ -13,24 +18,34 @@ namespace gridex {
 class UnitOfWork
 {
 public:
-    explicit UnitOfWork(rt::Transaction &transaction);
+    enum class Encloses { Nothing, Save };
+
+    explicit UnitOfWork(rt::Transaction &transaction, Encloses encloses = Encloses::Nothing);
     ~UnitOfWork() { rollback(); }
     UnitOfWork(const UnitOfWork &) = delete;
     UnitOfWork &operator=(const UnitOfWork &) = delete;
 
-    // True when committed; false (reported and rolled back) when the COMMIT failed.
+    // Takes the write lock now, before the reads whose figures the work will change. False
+    // when it could not be taken (the transaction's SQLErrText says why).
+    bool begin();
+    // True when committed (by this unit, or by the save it encloses); false (reported and
+    // rolled back) when the COMMIT failed, or when the unit ended without one.
     bool commit();
     // Does nothing once the unit has ended.
     void rollback();
+    bool committed() const { return m_committed; }
 
     // Whether a unit is open, so that a database error message must wait for its end.
     static bool holdsMessages();
 
 private:
-    void end();
+    // This unit has ended, and with it every open unit on the same transaction that encloses it.
+    void end(bool committed);
 
     rt::Transaction &m_transaction;
+    Encloses m_encloses;
     bool m_ended = false;
+    bool m_committed = false;
 };
 
 } // namespace gridex

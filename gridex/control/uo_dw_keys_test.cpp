@@ -211,8 +211,9 @@ TEST_P(UoDwNewLine, FollowsTheFieldTheKeyLeaves)
 
     EXPECT_EQ(window.posted, c.asksForALine ? QStringList{u"ue_insert"_s} : QStringList());
     EXPECT_EQ(at(), c.after) << "the rule leaves the cursor where the move put it";
-    if (c.typed)
+    if (c.typed) {
         EXPECT_EQ(dw->GetItemString(c.row, c.column).toString(), QString::fromUtf16(c.typed));
+    }
 }
 
 // d_qty is the last editable column; nothing editable follows it, so Tab out of it stays.

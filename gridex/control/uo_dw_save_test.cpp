@@ -3,6 +3,7 @@
 #include "gridex/control/uo_dw_test_fixture.h"
 
 #include "dw/data_row.h"
+#include "gridex/control/unit_of_work.h"
 
 #include <vector>
 
@@ -48,12 +49,30 @@ protected:
         }
     }
 
+    // A document whose log key is stored already: its save fails at the log's INSERT.
+    void fillClashingDocument()
+    {
+        ASSERT_EQ(db.transaction().execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('L1', 'OLD')"_s), 0);
+        ASSERT_EQ(db.transaction().commit(), 0);
+        fillDocument(u"T1"_s, u"L1"_s);
+    }
+
+    // Records in lockedWhileAsked whether sqlca held its write lock while a message waited.
+    void watchTheLockWhileAsked()
+    {
+        user.prompter().answer([this](const rt::Question &) {
+            lockedWhileAsked = sqlca.inTransaction();
+            return 1;
+        });
+    }
+
     static int changed(const uo_dw &dw) { return dw.store().modifiedCount(); }
 
     uo_dw header{u"dw_2"_s};
     uo_dw log{u"uo_log"_s};
     uo_dw lines{u"dw_1"_s};
     QStringList written;
+    bool lockedWhileAsked = true;
 };
 
 TEST_F(LinkedSave, WritesTheLinksInLinkOrderThenTheAnchorInOneCommit)
@@ -81,15 +100,9 @@ TEST_F(LinkedSave, WritesTheLinksInLinkOrderThenTheAnchorInOneCommit)
 
 TEST_F(LinkedSave, AFailureInTheMiddleStoresNothingKeepsTheChangesAndARetryStoresAllOnce)
 {
-    ASSERT_EQ(db.transaction().execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('L1', 'OLD')"_s), 0);
-    ASSERT_EQ(db.transaction().commit(), 0);
-    fillDocument(u"T1"_s, u"L1"_s);
+    fillClashingDocument();
     // The error is shown once the save has rolled back: no write lock waits for the user.
-    bool lockedWhileAsked = true;
-    user.prompter().answer([&](const rt::Question &) {
-        lockedWhileAsked = sqlca.inTransaction();
-        return 1;
-    });
+    watchTheLockWhileAsked();
 
     EXPECT_EQ(lines.uf_update_all(), -1);
 
@@ -157,6 +170,81 @@ TEST_F(LinkedSave, ARefusedCommitIsAFailureThatKeepsEveryChange)
     header.SetItem(1, "s_tran_no", u"T9"_s);
     EXPECT_EQ(lines.uf_update_all(), 1);
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line WHERE s_tran_no = 'T9'"_s), 2);
+}
+
+// A posting's (or a deletion's) unit of work takes the write lock, does its own writes and then
+// runs the linked save, which commits or rolls back all of it: the enclosing unit ends with the
+// save's, so leaving its scope afterwards touches nothing begun since.
+TEST_F(LinkedSave, AUnitEnclosingTheSaveIsCommittedByItAndLeavesLaterWorkAlone)
+{
+    fillDocument(u"T1"_s, u"L1"_s);
+    {
+        gridex::UnitOfWork posting(sqlca, gridex::UnitOfWork::Encloses::Save);
+        ASSERT_TRUE(posting.begin());
+        EXPECT_TRUE(sqlca.inTransaction()) << "the lock comes before the posting's reads";
+        ASSERT_EQ(sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('POST', 'T1')"_s), 0);
+
+        ASSERT_EQ(lines.uf_update_all(), 1);
+
+        EXPECT_TRUE(posting.committed());
+        EXPECT_FALSE(gridex::UnitOfWork::holdsMessages());
+        ASSERT_EQ(sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('LATER', 'T1')"_s), 0);
+    }
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log WHERE s_key IN ('POST', 'L1')"_s), 2);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line WHERE s_tran_no = 'T1'"_s), 2);
+    EXPECT_TRUE(sqlca.inTransaction()) << "work begun after the save is not the posting's to roll back";
+    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log WHERE s_key = 'LATER'"_s), 1);
+}
+
+TEST_F(LinkedSave, AUnitEnclosingAFailedSaveEndsWithItBeforeTheMessage)
+{
+    fillClashingDocument();
+    watchTheLockWhileAsked();
+    {
+        gridex::UnitOfWork posting(sqlca, gridex::UnitOfWork::Encloses::Save);
+        ASSERT_TRUE(posting.begin());
+        ASSERT_EQ(sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('POST', 'T1')"_s), 0);
+
+        EXPECT_EQ(lines.uf_update_all(), -1);
+
+        EXPECT_FALSE(posting.committed());
+        EXPECT_EQ(codesShown(), QStringList{u"SYS0000004"_s}) << "shown when the save ends, not the posting's scope";
+        EXPECT_FALSE(lockedWhileAsked);
+    }
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log WHERE s_key = 'POST'"_s), 0);
+}
+
+TEST_F(LinkedSave, AUnitLeftBeforeItsSaveRollsBackItsWork)
+{
+    {
+        gridex::UnitOfWork posting(sqlca, gridex::UnitOfWork::Encloses::Save);
+        ASSERT_TRUE(posting.begin());
+        ASSERT_EQ(sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('POST', 'T1')"_s), 0);
+    }
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 0);
+}
+
+// A save's own unit covers whatever is pending when it ends, so a unit ended inside it (a check
+// that commits a step of its own) does not end it.
+TEST_F(LinkedSave, ASavesUnitOutlivesAUnitEndedInsideIt)
+{
+    gridex::UnitOfWork save(sqlca);
+    {
+        gridex::UnitOfWork step(sqlca);
+        ASSERT_EQ(sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('STEP', 'T1')"_s), 0);
+        ASSERT_TRUE(step.commit());
+    }
+    EXPECT_TRUE(gridex::UnitOfWork::holdsMessages());
+    ASSERT_EQ(sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('SAVE', 'T1')"_s), 0);
+
+    save.rollback();
+
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log WHERE s_key = 'SAVE'"_s), 0);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log WHERE s_key = 'STEP'"_s), 1);
 }
 
 class SingleSave : public UoDwTest

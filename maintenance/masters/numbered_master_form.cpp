@@ -98,10 +98,7 @@ long NumberedMasterForm::uf_check_record()
         for (int r = 1; r <= dw_1->RowCount(); ++r)
             dw_1->SetItem(r, m_settings.keyColumn, rt::Value(fresh));
     }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' "
-                      u"WHERE s_form_name = ?"_s,
-                      {fresh, m_settings.formCode})
-        == -1)
+    if (!gnv_misc->store_final_number(m_settings.formCode, fresh))
         return refuse();
     return 0;
 }

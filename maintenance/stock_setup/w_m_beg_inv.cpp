@@ -3,11 +3,14 @@
 #include "core/events.h"
 #include "core/ini_file.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
 #include "utility/outside/pick_code.h"
 #include "window/sheet/sheet_control.h"
 #include "window/sheet/sheet_support.h"
@@ -98,16 +101,14 @@ long w_m_beg_inv::ue_button_clicked(const QString &a_s_button_name)
     const QString code = pick::browse(*this, u"dw_browse_item_code"_s, u"s_item_code"_s);
     if (code.isEmpty())
         return 0;
-    QVariantList found;
-    const int result =
-        sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s, {code}, found);
-    if (result == -1) {
+    const pick::Item found = pick::findItem(code);
+    if (found.sqlCode == -1) {
         if (gnv_misc)
             gnv_misc->msgbox(u"SYS0000000"_s, 0, sqlca.SQLErrText());
         return 0;
     }
     dw_1->SetItem(row, u"s_item_code"_s, code);
-    dw_1->SetItem(row, u"s_item_name"_s, result == 0 ? found.value(0).toString() : QString());
+    dw_1->SetItem(row, u"s_item_name"_s, found.name);
     return 0;
 }
 
@@ -143,15 +144,39 @@ long w_m_beg_inv::ue_post_form()
     // that a layer and its line agree.
     dw_1->AcceptText();
     recomputeAmounts();
-    const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
-    // The system numbers are drawn in the transaction that stores their layers.
-    if (sqlca.begin() != 0) {
+    // The system numbers are drawn in the transaction that stores their layers: the save
+    // commits or rolls back all of it, and a posting that stops before its save is rolled back.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    if (!work.begin()) {
         if (gnv_misc)
             gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
         return 0;
     }
     std::vector<int> closed;
-    QString failure;
+    const QString failure = layOpenLines(closed);
+    if (!failure.isEmpty()) {
+        work.rollback();
+        undoPosting(closed);
+        if (gnv_misc)
+            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure);
+        return 0;
+    }
+    if (closed.empty())
+        return 0;
+    if (uf_save() == 1)
+        return 0;
+    if (dw_1->store().updateConflicted()) {
+        // The grid was read again as stored; only the layers are left to drop.
+        dw_inv->Reset();
+    } else {
+        undoPosting(closed);
+    }
+    return 0;
+}
+
+QString w_m_beg_inv::layOpenLines(std::vector<int> &closedRows)
+{
+    const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
     for (int row = 1; row <= dw_1->RowCount();) {
         if (text(dw_1->GetItemString(row, u"c_status"_s)) != u"OP") {
             ++row;
@@ -163,55 +188,25 @@ long w_m_beg_inv::ue_post_form()
             continue;
         }
         const QString system = gnv_misc ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
-        if (system.isEmpty()) {
-            failure = u"no system number could be drawn for the layer of "_s + item.toString();
-            break;
-        }
-        const rt::Value qty = dw_1->GetItemDecimal(row, u"d_qty"_s);
+        if (system.isEmpty())
+            return u"no system number could be drawn for the layer of "_s + item.toString();
         const rt::Value reference = dw_1->GetItemString(row, u"s_tran_no"_s);
-        const int layer = dw_inv->InsertRow(0);
-        dw_inv->SetItem(layer, u"s_system_tran_no"_s, system);
-        dw_inv->SetItem(layer, u"i_no"_s, dw_1->GetItemNumber(row, u"i_no"_s));
-        dw_inv->SetItem(layer, u"s_item_code"_s, item);
-        dw_inv->SetItem(layer, u"s_location_code"_s, location);
-        dw_inv->SetItem(layer, u"dt_date"_s, dw_1->GetItemDateTime(row, u"dt_date"_s));
-        dw_inv->SetItem(layer, u"c_type"_s, u"B"_s);
-        dw_inv->SetItem(layer, u"c_in_out"_s, u"I"_s);
-        dw_inv->SetItem(layer, u"d_qty"_s, qty);
-        dw_inv->SetItem(layer, u"d_remaining_qty"_s, qty);
-        dw_inv->SetItem(layer, u"d_unit_cost"_s, dw_1->GetItemDecimal(row, u"d_unit_cost"_s));
-        dw_inv->SetItem(layer, u"d_amount"_s, dw_1->GetItemDecimal(row, u"d_amount"_s));
-        dw_inv->SetItem(layer, u"s_ref_tran_no"_s, reference);
-        dw_inv->SetItem(layer, u"s_ref_rcv_no"_s, reference);
+        corvane::appendStockRow(dw_inv->store(),
+                                {.s_system_tran_no = system, .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
+                                 .s_item_code = item, .s_location_code = location,
+                                 .dt_date = dw_1->GetItemDateTime(row, u"dt_date"_s), .s_ref_tran_no = reference,
+                                 .c_type = u"B"_s, .c_in_out = u"I"_s, .d_qty = dw_1->GetItemDecimal(row, u"d_qty"_s),
+                                 .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
+                                 .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s), .s_ref_rcv_no = reference});
         dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
-        closed.push_back(row);
+        closedRows.push_back(row);
         ++row;
     }
-    if (!failure.isEmpty()) {
-        undoPosting(closed);
-        if (gnv_misc)
-            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure);
-        return 0;
-    }
-    if (closed.empty()) {
-        sqlca.rollback();
-        return 0;
-    }
-    if (uf_save() == 1)
-        return 0;
-    if (dw_1->store().updateConflicted()) {
-        // The grid was read again as stored; only the layers are left to drop.
-        sqlca.rollback();
-        dw_inv->Reset();
-    } else {
-        undoPosting(closed);
-    }
-    return 0;
+    return {};
 }
 
 void w_m_beg_inv::undoPosting(const std::vector<int> &closedRows)
 {
-    sqlca.rollback();
     for (int row : closedRows) {
         if (row > dw_1->RowCount())
             continue;

@@ -62,7 +62,11 @@ protected:
 
 private:
     void wireControlScripts();
-    // A posting that could not be saved: its layers dropped, its lines open again.
+    // Turns each open line into a cost layer ("B", in) under a system number of its own and
+    // closes it (closedRows); an open line without an item is dropped. What stopped it, or "".
+    QString layOpenLines(std::vector<int> &closedRows);
+    // A posting that could not be saved, once its unit of work is rolled back: its layers
+    // dropped, its lines open again.
     void undoPosting(const std::vector<int> &closedRows);
     // Each open line's amount set to its unit cost times its quantity.
     void recomputeAmounts();

@@ -7,9 +7,9 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
-#include "db/transaction.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;
@@ -54,21 +54,19 @@ long w_m_beg_inv::dw_1_itemchanged(long row, const QString &dwo, const QString &
     if (is(dwo, u"s_item_code")) {
         if (a_s_data.isEmpty())
             return dw_1->i_i_ret_item_changed;
-        QVariantList found;
-        const int result =
-            sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s, {a_s_data}, found);
-        if (result == -1) {
+        const pick::Item found = pick::findItem(a_s_data);
+        if (found.sqlCode == -1) {
             dw_1->i_i_ret_item_changed = 2;
             if (gnv_misc)
                 gnv_misc->msgbox(u"SYS0000001"_s);
-        } else if (result == 100) {
+        } else if (found.sqlCode == 100) {
             dw_1->i_i_ret_item_changed = 2;
             if (gnv_misc)
                 gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
         } else {
             const int current = dw_1->GetRow();
             dw_1->SetItem(current, u"s_item_code"_s, a_s_data);
-            dw_1->SetItem(current, u"s_item_name"_s, found.value(0).toString());
+            dw_1->SetItem(current, u"s_item_name"_s, found.name);
         }
     } else if (is(dwo, u"d_qty") || is(dwo, u"d_unit_cost")) {
         i_b_item_changed = true;

@@ -10,7 +10,6 @@
 #include "ui/menu.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
-#include "utility/outside/w_browse.h"
 #include "window/sheet/sheet_test_fixture.h"
 #include "testing/test_database.h"
 
@@ -106,27 +105,6 @@ protected:
                     " AND s_company_code = '%2' ORDER BY s_access_code"_s.arg(name, company));
     }
 
-    // w_browse, when it opens, records its list and key column, then the row whose key is
-    // `choice` is chosen; for "" the list is closed without a choice.
-    void chooseInBrowse(const QString &choice)
-    {
-        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
-            auto *lookup = qobject_cast<w_browse *>(&w);
-            ASSERT_NE(lookup, nullptr);
-            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
-            const int row = choice.isEmpty()
-                ? 0
-                : lookup->dw_1->store().findValue(lookup->i_s_column, rt::Value(choice), 1,
-                                                  lookup->dw_1->RowCount());
-            if (row > 0) {
-                lookup->dw_1->SetRow(row);
-                lookup->ue_select();
-            } else {
-                w.Close();
-            }
-        });
-    }
-
     // The texts of the message boxes shown, as "title: text" or the message code with its
     // extra texts.
     QStringList shown()
@@ -137,8 +115,6 @@ protected:
                                      : (QStringList{q.code} + q.extras).join(u' '));
         return out;
     }
-
-    QStringList browsed;
 };
 
 } // namespace userstest

@@ -15,7 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include "maintenance/users/user_rights_test_support.h"
+#include "maintenance/testing/user_rights.h"
 
 #include <gtest/gtest.h>
 #include <memory>

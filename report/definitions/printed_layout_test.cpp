@@ -96,9 +96,10 @@ TEST(PrintedLayout, EveryCaptionFitsItsBoxWithRoomToSpare)
     ASSERT_FALSE(defs.empty());
     for (const rt::Definition *def : defs) {
         for (const Placed &o : placedObjects(*def)) {
-            if (o.caption)
+            if (o.caption) {
                 EXPECT_LE(printedWidth(*o.caption + u' '), o.box.width())
                     << qPrintable(def->name) << ": \"" << qPrintable(*o.caption) << "\" (" << qPrintable(o.name) << ")";
+            }
         }
     }
 }

@@ -56,12 +56,14 @@ TEST_F(SalesReports, SalesReportPrintsEveryLineByDayWithTotals)
         EXPECT_EQ(linesWith(*text, u"Total Amount :"_s), QStringList{c.total}) << qPrintable(*text);
         EXPECT_TRUE(linesWith(*text, u"S3"_s).isEmpty()) << "midnight of the next day is outside";
         EXPECT_TRUE(linesWith(*text, u"S4"_s).isEmpty()) << "an open sale is absent";
-        if (c.selection != u"2"_s)
+        if (c.selection != u"2"_s) {
             EXPECT_EQ(linesWith(*text, u"S1"_s), (QStringList{u"S1 P1 Mouse PC 5.00 43.00 215.00"_s,
                                                               u"S1 P1 Mouse PC 5.00 43.00 215.00"_s}))
                 << qPrintable(*text);
-        if (c.selection != u"1"_s)
+        }
+        if (c.selection != u"1"_s) {
             EXPECT_EQ(linesWith(*text, u"S2"_s), QStringList{u"S2 SV1 Cleaning .75"_s}) << "once, though two receivable rows";
+        }
     }
 }
 

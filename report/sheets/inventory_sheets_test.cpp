@@ -71,25 +71,6 @@ protected:
                        + w->preview().pageModel().texts(0).join(u" | "_s)
                  : u"<none>"_s;
     }
-    void chooseInBrowse(const QString &choice)
-    {
-        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
-            auto *lookup = qobject_cast<w_browse *>(&w);
-            ASSERT_NE(lookup, nullptr);
-            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
-            const int row = choice.isEmpty() ? 0
-                                             : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
-                                                                               lookup->dw_1->RowCount());
-            if (row > 0) {
-                lookup->dw_1->SetRow(row);
-                lookup->ue_select();
-            } else {
-                rt::CloseWithReturn(&w, QString());
-            }
-        });
-    }
-
-    QStringList browsed;
 };
 
 TEST_F(InventorySheets, BothOpenOnTheCurrentMonthFromTheMenu)
@@ -250,9 +231,10 @@ TEST_F(InventorySheets, LedgerChecksTheItemFirstThenTheDatesAndPreviews)
         }
         ASSERT_EQ(answers.prompter().askedCodes(), QStringList{c.message}) << c.label;
         EXPECT_EQ(answers.prompter().asked()[0].extras, c.extras) << c.label;
-        if (c.message == u"SYS0000003"_s)
+        if (c.message == u"SYS0000003"_s) {
             EXPECT_TRUE(answers.prompter().asked()[0].text.endsWith(u"\n\nFill in this field, then preview the report again."_s))
                 << c.label << ": the sheet saves nothing";
+        }
         EXPECT_EQ(sheet->dw_1->GetColumnName(), c.focus) << c.label;
         EXPECT_EQ(shown(), u"<none>"_s) << c.label;
     }

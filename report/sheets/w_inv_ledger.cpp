@@ -81,12 +81,12 @@ long w_inv_ledger::ue_button_clicked(const QString &a_s_button_name)
     return 0;
 }
 
-long w_inv_ledger::dw_1_itemchanged(long row, const QString &dwo, const QString &data)
+long w_inv_ledger::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)
 {
-    dw_1->::window::FreeFormControl::itemchanged(row, dwo, data);
-    if (dwo.compare(ItemCode, Qt::CaseInsensitive) == 0 && !data.isEmpty()) {
+    dw_1->::window::FreeFormControl::itemchanged(row, dwo, a_s_data);
+    if (dwo.compare(ItemCode, Qt::CaseInsensitive) == 0 && !a_s_data.isEmpty()) {
         QString name;
-        const int found = itemName(data, &name);
+        const int found = itemName(a_s_data, &name);
         if (found == -1) {
             dw_1->i_i_ret_item_changed = 2;
             gnv_misc->msgbox(u"SYS0000001"_s);
@@ -95,7 +95,7 @@ long w_inv_ledger::dw_1_itemchanged(long row, const QString &dwo, const QString 
             gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
             uf_focus(ItemCode);
         } else {
-            dw_1->SetItem(int(row), ItemCode, rt::Value(data));
+            dw_1->SetItem(int(row), ItemCode, rt::Value(a_s_data));
             dw_1->SetItem(int(row), ItemName, rt::Value(name));
         }
     }

@@ -17,7 +17,7 @@ public:
     long ue_button_clicked(const QString &a_s_button_name) override;
 
     // The scripts of dw_1.
-    long dw_1_itemchanged(long row, const QString &dwo, const QString &data);
+    long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     long dw_1_ue_key_down(long key, long keyflags);
 
 private:

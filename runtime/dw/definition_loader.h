@@ -1,7 +1,8 @@
 #pragma once
 // Reads a data window definition from its JSON text (the format: docs/definition-format.md).
 // Every error names the file and the field; unknown keys are errors, so a misspelt key is
-// reported when the definition loads instead of being ignored.
+// reported when the definition loads instead of being ignored. What is read is then checked
+// (dw/definition_checker.h) before it is handed out.
 #include "dw/definition.h"
 #include <QByteArray>
 #include <QString>
@@ -17,15 +18,6 @@ public:
     static std::optional<Definition> load(const QByteArray &json, const QString &fileName,
                                           QString *error = nullptr);
     static std::optional<Definition> loadFile(const QString &path, QString *error = nullptr);
-
-    // The checks that hold however the definition was made (names, update settings, arguments
-    // the SQL uses, groups and bands, sort, cross tab). "" when sound, else the first problem
-    // as "<file>: <field>: <problem>".
-    static QString validate(const Definition &def);
-
-    // The :name parameters of an SQL text in order of appearance, without the colon; text in
-    // quotes and comments is skipped.
-    static QStringList sqlParameters(const QString &sql);
 };
 
 } // namespace rt

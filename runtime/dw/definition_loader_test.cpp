@@ -1,4 +1,5 @@
 #include "dw/definition_loader.h"
+#include "dw/definition_checker.h"
 #include "dw/definition_registry.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 using namespace Qt::Literals::StringLiterals;
 using rt::BandKind;
 using rt::Definition;
+using rt::DefinitionChecker;
 using rt::DefinitionLoader;
 using rt::DefinitionRegistry;
 using rt::EditStyleKind;
@@ -470,7 +472,7 @@ struct SqlCase
     QStringList expected;
 };
 
-TEST(DefinitionLoader, SqlParametersSkipQuotesCommentsAndCasts)
+TEST(DefinitionChecker, SqlParametersSkipQuotesCommentsAndCasts)
 {
     const SqlCase cases[] = {
         {"SELECT a FROM t WHERE a = :a_one AND b=:a_two", {u"a_one"_s, u"a_two"_s}},
@@ -482,12 +484,12 @@ TEST(DefinitionLoader, SqlParametersSkipQuotesCommentsAndCasts)
         {"SELECT ': 1' FROM t", {}},
     };
     for (const SqlCase &c : cases)
-        EXPECT_EQ(DefinitionLoader::sqlParameters(QString::fromUtf8(c.sql)), c.expected) << c.sql;
+        EXPECT_EQ(DefinitionChecker::sqlParameters(QString::fromUtf8(c.sql)), c.expected) << c.sql;
 }
 
 // ---- struct-built definitions go through the same checks ----
 
-TEST(DefinitionLoader, ValidateChecksBuiltDefinitions)
+TEST(DefinitionChecker, ValidateChecksBuiltDefinitions)
 {
     Definition d;
     d.name = u"dw_built"_s;
@@ -497,10 +499,10 @@ TEST(DefinitionLoader, ValidateChecksBuiltDefinitions)
     a.dbName = u"a"_s;
     a.updatable = true;
     d.columns.push_back(a);
-    EXPECT_EQ(str(DefinitionLoader::validate(d)), "dw_built.json: update.table: missing while columns are key or updatable");
+    EXPECT_EQ(str(DefinitionChecker::validate(d)), "dw_built.json: update.table: missing while columns are key or updatable");
     d.updateTable = u"t"_s;
     d.columns[0].key = true;
-    EXPECT_EQ(str(DefinitionLoader::validate(d)), "");
+    EXPECT_EQ(str(DefinitionChecker::validate(d)), "");
 }
 
 // ---- the registry ----

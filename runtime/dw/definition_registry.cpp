@@ -1,5 +1,6 @@
 #include "dw/definition_registry.h"
 
+#include "dw/definition_checker.h"
 #include "dw/definition_loader.h"
 
 #include <QDirIterator>
@@ -152,7 +153,7 @@ bool DefinitionRegistry::registerDefinition(Definition def, QString *error)
 {
     if (def.file.isEmpty())
         def.file = def.name + u".json"_s;
-    const QString problem = DefinitionLoader::validate(def);
+    const QString problem = DefinitionChecker::validate(def);
     if (!problem.isEmpty()) {
         setError(error, problem);
         return false;

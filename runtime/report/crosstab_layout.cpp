@@ -196,12 +196,202 @@ std::vector<std::vector<int>> slicesAcross(const Grid &grid, int available)
     return slices;
 }
 
+int widthOf(const Grid &grid)
+{
+    int width = 0;
+    for (const GridColumn &c : grid.columns)
+        width += c.width;
+    return width;
+}
+
+// The cross tab's table; when it cannot be built, an empty one with the reason in `problems`,
+// so the page still shows the headings.
+CrossTabResult tableOf(const Definition &def, ReportContext &ctx, QStringList &problems)
+{
+    QString error;
+    std::optional<CrossTabResult> table = CrossTabResult::build(*def.crossTab, ctx, &error);
+    if (table)
+        return std::move(*table);
+    problems << def.name + QStringLiteral(": ") + error;
+    CrossTabResult empty;
+    empty.rowExpressions = def.crossTab->rows;
+    empty.valueExpressions = def.crossTab->values;
+    return empty;
+}
+
+// Where the grid goes on the paper, in the grid's own units.
+struct GridFrame
+{
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QRect content;                 // widened by 1 / scale when the grid is drawn smaller
+    double scale = 1.0;
+    int rowHeight = 0;
+    int bodyTop = 0;               // below the header band
+    int bodyBottom = 0;            // above the footer band
+};
+
+// A grid wider than portrait paper turns the page unless the options fix the orientation;
+// still too wide, it is drawn smaller when the options say so (else it is cut across pages).
+GridFrame frameFor(const Grid &grid, const Definition &def, const ReportOptions &options)
+{
+    const int gridWidth = widthOf(grid);
+    GridFrame frame;
+    frame.orientation = options.orientation.value_or(def.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    if (!options.orientation && gridWidth > PageFrame::make(options, QPageLayout::Portrait).content.width())
+        frame.orientation = QPageLayout::Landscape;
+    frame.content = PageFrame::make(options, frame.orientation).content;
+    if (gridWidth > frame.content.width() && options.wideCrossTab == WideCrossTab::FitToWidth) {
+        frame.scale = double(frame.content.width()) / double(gridWidth);
+        frame.content = QRect(int(frame.content.left() / frame.scale), int(frame.content.top() / frame.scale),
+                              gridWidth, int(frame.content.height() / frame.scale));
+    }
+    frame.rowHeight = def.bands.detail > 0 ? def.bands.detail
+                                           : int(std::ceil(1.6 * options.font.pointSize / 72.0 * unitsPerInchY()));
+    frame.bodyTop = frame.content.top() + def.bands.header;
+    frame.bodyBottom = frame.content.top() + frame.content.height() - def.bands.footer;
+    return frame;
+}
+
 struct GridPage
 {
     int slice = 0;
     int headingY = -1;             // -1: no heading line (a page holding only the summary)
     std::vector<std::pair<int, int>> lines; // grid line, y
     int summaryY = -1;
+};
+
+// Every slice across runs down its own pages, each starting with the heading line; the summary
+// band follows the last line, on a page of its own when it does not fit below it.
+std::vector<GridPage> planPages(const Grid &grid, int sliceCount, const GridFrame &frame, int summaryHeight)
+{
+    std::vector<GridPage> pages;
+    int y = 0;
+    const auto startPage = [&](int slice, bool heading) {
+        pages.emplace_back();
+        pages.back().slice = slice;
+        y = frame.bodyTop;
+        if (heading) {
+            pages.back().headingY = y;
+            y += frame.rowHeight;
+        }
+    };
+    for (int s = 0; s < sliceCount; ++s) {
+        startPage(s, true);
+        for (int l = 0; l < int(grid.lines.size()); ++l) {
+            if (y + frame.rowHeight > frame.bodyBottom && !pages.back().lines.empty())
+                startPage(s, true);
+            pages.back().lines.emplace_back(l, y);
+            y += frame.rowHeight;
+        }
+    }
+    if (summaryHeight > 0 && y + summaryHeight > frame.bodyBottom)
+        startPage(sliceCount - 1, false);
+    pages.back().summaryY = y;
+    return pages;
+}
+
+// Leaves out repeated values of the suppressed row columns on the data lines of one page.
+class RepeatedKeys
+{
+public:
+    RepeatedKeys(const Definition &def, const CrossTabResult &table, int keyCount)
+        : m_keys(suppressedKeys(def, table, keyCount)), m_keyCount(keyCount), m_suppressor(int(m_keys.size()))
+    {
+    }
+
+    void startPage() { m_suppressor.reset(); }
+
+    // Per grid column of the line, whether to leave its text out; empty when none is.
+    std::vector<bool> skipped(const GridLine &line)
+    {
+        std::vector<bool> skip;
+        if (line.band != BandKind::Detail || m_keys.empty())
+            return skip;
+        QStringList keyTexts;
+        for (int k : m_keys)
+            keyTexts << line.texts[k];
+        const std::vector<bool> repeated = m_suppressor.next(keyTexts);
+        skip.assign(size_t(m_keyCount), false);
+        for (size_t i = 0; i < m_keys.size(); ++i)
+            skip[size_t(m_keys[i])] = repeated[i];
+        return skip;
+    }
+
+private:
+    // The row columns that leave repeated values out, in the order the definition lists them.
+    static std::vector<int> suppressedKeys(const Definition &def, const CrossTabResult &table, int keyCount)
+    {
+        std::vector<int> keys;
+        for (const QString &name : def.suppressColumns) {
+            for (int k = 0; k < keyCount; ++k) {
+                if (table.rowExpressions[k].trimmed().compare(name, Qt::CaseInsensitive) == 0)
+                    keys.push_back(k);
+            }
+        }
+        return keys;
+    }
+
+    std::vector<int> m_keys;
+    int m_keyCount;
+    RepeatSuppressor m_suppressor;
+};
+
+void addCell(Page &page, BandKind band, int row, QRect box, const QString &text, bool key, int font)
+{
+    if (text.isEmpty())
+        return;
+    PageItem item;
+    item.band = band;
+    item.groupLevel = band == BandKind::GroupTrailer ? 1 : 0;
+    item.row = row;
+    item.box = box;
+    item.alignment = (key ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    item.font = font;
+    page.add(item, text);
+}
+
+// Puts the grid's part of a planned page on it: the heading line and the grid lines of its
+// slice across, row headings on the left, amounts on the right of their cells.
+class GridPlacer
+{
+public:
+    GridPlacer(const Grid &grid, const GridFrame &frame, int plainFont, int boldFont)
+        : m_grid(grid), m_frame(frame), m_plain(plainFont), m_bold(boldFont)
+    {
+        for (const GridColumn &column : grid.columns)
+            m_headings << column.heading;
+    }
+
+    void place(const GridPage &plan, const std::vector<int> &slice, RepeatedKeys &repeated, Page &page) const
+    {
+        if (plan.headingY >= 0)
+            placeLine(page, slice, plan.headingY, BandKind::Header, -1, m_headings, {}, m_bold);
+        for (const auto &[l, lineY] : plan.lines) {
+            const GridLine &line = m_grid.lines[size_t(l)];
+            placeLine(page, slice, lineY, line.band, line.tableRow, line.texts, repeated.skipped(line),
+                      line.band == BandKind::Detail ? m_plain : m_bold);
+        }
+    }
+
+private:
+    void placeLine(Page &page, const std::vector<int> &slice, int y, BandKind band, int row, const QStringList &texts,
+                   const std::vector<bool> &skip, int font) const
+    {
+        int x = m_frame.content.left();
+        for (int c : slice) {
+            const GridColumn &column = m_grid.columns[size_t(c)];
+            const bool key = column.kind == GridKind::Key;
+            if (!(c < int(skip.size()) && skip[size_t(c)]))
+                addCell(page, band, row, QRect(x, y, column.width, m_frame.rowHeight), texts[c], key, font);
+            x += column.width;
+        }
+    }
+
+    const Grid &m_grid;
+    const GridFrame &m_frame;
+    int m_plain;
+    int m_bold;
+    QStringList m_headings;
 };
 
 } // namespace
@@ -216,148 +406,46 @@ PageModel CrossTabLayout::layout() const
     PageModel model;
     model.pageSize = m_options.pageSize;
 
-    QString error;
-    std::optional<CrossTabResult> table = CrossTabResult::build(*def.crossTab, m_ctx, &error);
-    if (!table) {
-        model.problems << def.name + QStringLiteral(": ") + error;
-        table = CrossTabResult();
-        table->rowExpressions = def.crossTab->rows;
-        table->valueExpressions = def.crossTab->values;
-    }
-    Grid grid = makeGrid(def, *table);
+    const CrossTabResult table = tableOf(def, m_ctx, model.problems);
+    Grid grid = makeGrid(def, table);
     measure(grid, def, m_options.font);
-    int gridWidth = 0;
-    for (const GridColumn &c : grid.columns)
-        gridWidth += c.width;
-
-    model.orientation = m_options.orientation.value_or(def.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    if (!m_options.orientation && gridWidth > PageFrame::make(m_options, QPageLayout::Portrait).content.width())
-        model.orientation = QPageLayout::Landscape;
+    const GridFrame frame = frameFor(grid, def, m_options);
+    model.orientation = frame.orientation;
     model.size = PageModel::paperSize(model.pageSize, model.orientation);
-    const PageFrame frame = PageFrame::make(m_options, model.orientation);
+    const std::vector<std::vector<int>> slices = slicesAcross(grid, frame.content.width());
+    const std::vector<GridPage> plans = planPages(grid, int(slices.size()), frame, def.bands.summary);
+    RepeatedKeys repeated(def, table, grid.keyCount);
 
-    QRect content = frame.content;
-    double scale = 1.0;
-    std::vector<std::vector<int>> slices;
-    if (gridWidth > content.width() && m_options.wideCrossTab == WideCrossTab::FitToWidth) {
-        scale = double(content.width()) / double(gridWidth);
-        content = QRect(int(content.left() / scale), int(content.top() / scale), gridWidth,
-                        int(content.height() / scale));
-    }
-    slices = slicesAcross(grid, content.width());
-
-    const int rowHeight = def.bands.detail > 0
-                              ? def.bands.detail
-                              : int(std::ceil(1.6 * m_options.font.pointSize / 72.0 * unitsPerInchY()));
-    const int bodyTop = content.top() + def.bands.header;
-    const int bodyBottom = content.top() + content.height() - def.bands.footer;
-
-    std::vector<GridPage> pages;
-    int y = 0;
-    const auto startPage = [&](int slice, bool heading) {
-        pages.emplace_back();
-        pages.back().slice = slice;
-        y = bodyTop;
-        if (heading) {
-            pages.back().headingY = y;
-            y += rowHeight;
-        }
-    };
-    for (int s = 0; s < int(slices.size()); ++s) {
-        startPage(s, true);
-        for (int l = 0; l < int(grid.lines.size()); ++l) {
-            if (y + rowHeight > bodyBottom && !pages.back().lines.empty())
-                startPage(s, true);
-            pages.back().lines.emplace_back(l, y);
-            y += rowHeight;
-        }
-    }
-    if (def.bands.summary > 0 && y + def.bands.summary > bodyBottom)
-        startPage(int(slices.size()) - 1, false);
-    pages.back().summaryY = y;
-
-    // Which row columns leave repeated values out, in the order the definition lists them.
-    std::vector<int> suppressedKeys;
-    for (const QString &name : def.suppressColumns) {
-        for (int k = 0; k < grid.keyCount; ++k) {
-            if (table->rowExpressions[k].trimmed().compare(name, Qt::CaseInsensitive) == 0)
-                suppressedKeys.push_back(k);
-        }
-    }
-    RepeatSuppressor suppressor(int(suppressedKeys.size()));
-
+    // The bands print as in any report, but for the texts that head and label the grid.
     BandRenderer renderer(m_ctx, model, m_options.font);
     QStringList consumed{TotalHeadingText, GroupTotalText, GrandTotalText};
-    for (const QString &expression : table->rowExpressions)
+    for (const QString &expression : table.rowExpressions)
         consumed << expression.trimmed() + QStringLiteral("_t");
     renderer.exclude(consumed);
     FontSpec boldSpec = m_options.font;
     boldSpec.bold = true;
     const int bold = model.addFont(boldSpec);
     const int plain = model.addFont(m_options.font);
+    const GridPlacer placer(grid, frame, plain, bold);
 
     const int lastRow = m_ctx.rowCount() - 1;
     const int firstRow = lastRow >= 0 ? 0 : -1;
-    const auto addText = [&](Page &page, BandKind band, int row, QRect box, const QString &text, bool key, int font) {
-        if (text.isEmpty())
-            return;
-        PageItem item;
-        item.band = band;
-        item.groupLevel = band == BandKind::GroupTrailer ? 1 : 0;
-        item.row = row;
-        item.box = box;
-        item.alignment = (key ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-        item.font = font;
-        page.add(item, text);
-    };
-
-    model.pages.resize(pages.size());
-    for (size_t p = 0; p < pages.size(); ++p) {
-        const GridPage &plan = pages[p];
+    const int left = frame.content.left();
+    model.pages.resize(plans.size());
+    for (size_t p = 0; p < plans.size(); ++p) {
+        const GridPage &plan = plans[p];
         Page &page = model.pages[p];
         page.number = int(p) + 1;
-        page.count = int(pages.size());
-        page.scale = scale;
+        page.count = int(plans.size());
+        page.scale = frame.scale;
         m_ctx.setPage(page.number, page.count);
         renderer.startPage();
-        suppressor.reset();
-        renderer.render(BandKind::Header, 0, firstRow, {content.left(), content.top()}, page);
-
-        const std::vector<int> &slice = slices[size_t(plan.slice)];
-        const auto lineAt = [&](int y0, BandKind band, int row, const QStringList &texts, const std::vector<bool> &skip,
-                                int font) {
-            int x = content.left();
-            for (int c : slice) {
-                const GridColumn &column = grid.columns[size_t(c)];
-                const bool key = column.kind == GridKind::Key;
-                if (!(c < int(skip.size()) && skip[size_t(c)]))
-                    addText(page, band, row, QRect(x, y0, column.width, rowHeight), texts[c], key, font);
-                x += column.width;
-            }
-        };
-        if (plan.headingY >= 0) {
-            QStringList headings;
-            for (const GridColumn &column : grid.columns)
-                headings << column.heading;
-            lineAt(plan.headingY, BandKind::Header, -1, headings, {}, bold);
-        }
-        for (const auto &[l, lineY] : plan.lines) {
-            const GridLine &line = grid.lines[size_t(l)];
-            std::vector<bool> skip;
-            if (line.band == BandKind::Detail && !suppressedKeys.empty()) {
-                QStringList keyTexts;
-                for (int k : suppressedKeys)
-                    keyTexts << line.texts[k];
-                const std::vector<bool> repeated = suppressor.next(keyTexts);
-                skip.assign(size_t(grid.keyCount), false);
-                for (size_t i = 0; i < suppressedKeys.size(); ++i)
-                    skip[size_t(suppressedKeys[i])] = repeated[i];
-            }
-            lineAt(lineY, line.band, line.tableRow, line.texts, skip, line.band == BandKind::Detail ? plain : bold);
-        }
+        repeated.startPage();
+        renderer.render(BandKind::Header, 0, firstRow, {left, frame.content.top()}, page);
+        placer.place(plan, slices[size_t(plan.slice)], repeated, page);
         if (plan.summaryY >= 0)
-            renderer.render(BandKind::Summary, 0, lastRow, {content.left(), plan.summaryY}, page);
-        renderer.render(BandKind::Footer, 0, lastRow, {content.left(), bodyBottom}, page);
+            renderer.render(BandKind::Summary, 0, lastRow, {left, plan.summaryY}, page);
+        renderer.render(BandKind::Footer, 0, lastRow, {left, frame.bodyBottom}, page);
     }
     model.problems << m_ctx.problems();
     return model;

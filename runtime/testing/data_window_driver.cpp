@@ -4,8 +4,10 @@
 #include "ui/data_window.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 namespace rt::testing {
@@ -82,6 +84,42 @@ QString shownText(rt::DataWindow &dw, const QString &object)
     if (!label || !label->isVisibleTo(view) || !label->parentWidget()->rect().intersects(label->geometry()))
         return QStringLiteral("<not shown>");
     return label->text();
+}
+
+QStringList gridHeadings(rt::DataWindow &dw)
+{
+    QStringList out;
+    const auto *grid = qobject_cast<QTableView *>(dw.presentation());
+    if (!grid)
+        return out;
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int logical = header->logicalIndex(visual);
+        if (!header->isSectionHidden(logical))
+            out << grid->model()->headerData(logical, Qt::Horizontal).toString();
+    }
+    return out;
+}
+
+QString cellText(rt::DataWindow &dw, const QString &heading, int row)
+{
+    rt::Yield();
+    const auto *grid = qobject_cast<QTableView *>(dw.presentation());
+    if (!grid || row < 1 || row > grid->model()->rowCount())
+        return QStringLiteral("<not shown>");
+    const QHeaderView *header = grid->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        if (header->isSectionHidden(column)
+            || grid->model()->headerData(column, Qt::Horizontal).toString() != heading)
+            continue;
+        // What the user sees there: the item under the middle of that place.
+        const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                            grid->rowViewportPosition(row - 1) + grid->rowHeight(row - 1) / 2);
+        if (!grid->viewport()->rect().contains(middle))
+            return QStringLiteral("<not shown>");
+        return grid->indexAt(middle).data(Qt::DisplayRole).toString();
+    }
+    return QStringLiteral("<not shown>");
 }
 
 } // namespace rt::testing

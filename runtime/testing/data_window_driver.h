@@ -7,6 +7,7 @@
 //     rt::testing::pressKey(dw, Qt::Key_Tab);
 //     rt::testing::clickObject(dw, u"p_search_s_item_code"_s, 2);
 #include <QString>
+#include <QStringList>
 #include <Qt>
 
 class QWidget;
@@ -31,5 +32,11 @@ bool doubleClickObject(rt::DataWindow &dw, const QString &object, int row);
 // field or column of a band around the rows, such as a total below them), once the queued work
 // has run; "<not shown>" when the user cannot see it: hidden, or placed outside its band.
 QString shownText(rt::DataWindow &dw, const QString &object);
+// The headings of a grid's columns as the user sees them, left to right.
+QStringList gridHeadings(rt::DataWindow &dw);
+// The text a grid shows on `row` under the column headed `heading`, once the queued work has
+// run; "<not shown>" when no column shown carries that heading, the row is not there, or the
+// place lies outside the grid's visible part.
+QString cellText(rt::DataWindow &dw, const QString &heading, int row);
 
 } // namespace rt::testing

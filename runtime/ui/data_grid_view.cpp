@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <numeric>
 
@@ -24,6 +25,33 @@ bool plainlyHidden(const PropertyText &visible)
 }
 
 } // namespace
+
+// Paints a cell of a shared grid column with the item of the object the row shows there, in
+// the state (current, selected) of that item.
+class DataGridView::SharedCellPainter : public QAbstractItemDelegate
+{
+public:
+    explicit SharedCellPainter(DataGridView &view) : QAbstractItemDelegate(&view), m_view(view) {}
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QModelIndex shown = m_view.shownIndex(index);
+        QStyleOptionViewItem cell(option);
+        if (shown != index) {
+            cell.state.setFlag(QStyle::State_Selected, m_view.selectionModel()->isSelected(shown));
+            cell.state.setFlag(QStyle::State_HasFocus,
+                               shown == m_view.currentIndex() && (m_view.hasFocus() || m_view.viewport()->hasFocus()));
+        }
+        m_view.QTableView::itemDelegateForIndex(shown)->paint(painter, cell, shown);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return m_view.QTableView::itemDelegateForIndex(index)->sizeHint(option, index);
+    }
+
+private:
+    DataGridView &m_view;
+};
 
 DataGridView::DataGridView(DataStoreModel &model, QWidget *parent) : QTableView(parent), m_model(model)
 {
@@ -41,6 +69,7 @@ DataGridView::DataGridView(DataStoreModel &model, QWidget *parent) : QTableView(
     viewport()->setMouseTracking(true);
     m_bands = new GridBands(model, [this](int x) { return bandX(x); }, this);
     m_bands->setPressHandler([this](const ViewPress &press) { reportPress(press); });
+    m_sharedPainter = new SharedCellPainter(*this);
     // The band objects keep to their columns as these scroll or change width.
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_bands, &GridBands::refresh);
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_bands, &GridBands::refresh);
@@ -60,31 +89,38 @@ void DataGridView::relayout()
         return;
     const Definition &def = store->definition();
     std::vector<Placed> order;
+    std::vector<int> perRow;
     for (int mc = 0; mc < m_model.columnCount(); ++mc) {
         const DataStoreModel::Object *o = m_model.object(mc);
         bool shown = true;
         Geometry g;
+        const PropertyText *visible = nullptr;
         switch (o->kind) {
         case DataStoreModel::ObjectKind::Column: {
             const ColumnDef &c = def.columns[size_t(o->index)];
-            shown = c.band == BandKind::Detail && !plainlyHidden(c.visible);
+            shown = c.band == BandKind::Detail;
+            visible = &c.visible;
             g = c.geometry;
             break;
         }
         case DataStoreModel::ObjectKind::Compute:
-            shown = !plainlyHidden(def.computes[size_t(o->index)].visible);
+            visible = &def.computes[size_t(o->index)].visible;
             g = def.computes[size_t(o->index)].geometry;
             break;
         case DataStoreModel::ObjectKind::Picture:
-            shown = !plainlyHidden(def.pictures[size_t(o->index)].visible);
+            visible = &def.pictures[size_t(o->index)].visible;
             g = def.pictures[size_t(o->index)].geometry;
             break;
         }
+        shown = shown && !plainlyHidden(*visible);
         setColumnHidden(mc, !shown);
         if (g.width > 0)
             setColumnWidth(mc, units::toPixelsX(g.width));
         order.push_back({mc, g.x});
+        if (shown && visible->isExpression())
+            perRow.push_back(mc);
     }
+    shareColumns(perRow);
     std::stable_sort(order.begin(), order.end(), [](const Placed &a, const Placed &b) { return a.x < b.x; });
     m_shownColumns.clear();
     for (int visual = 0; visual < int(order.size()); ++visual) {
@@ -99,6 +135,107 @@ void DataGridView::relayout()
         horizontalHeader()->setFixedHeight(units::toPixelsY(def.bands.header));
     updateIndicatorMargin();
     updateGeometries();
+}
+
+void DataGridView::shareColumns(const std::vector<int> &perRow)
+{
+    m_sharers.clear();
+    m_sectionOf.clear();
+    const Definition &def = m_model.store()->definition();
+    const auto geometry = [&](int mc) -> const Geometry & {
+        const DataStoreModel::Object *o = m_model.object(mc);
+        switch (o->kind) {
+        case DataStoreModel::ObjectKind::Column: return def.columns[size_t(o->index)].geometry;
+        case DataStoreModel::ObjectKind::Compute: return def.computes[size_t(o->index)].geometry;
+        case DataStoreModel::ObjectKind::Picture: break;
+        }
+        return def.pictures[size_t(o->index)].geometry;
+    };
+    std::map<int, std::vector<int>> byX;
+    for (const int mc : perRow)
+        byX[geometry(mc).x].push_back(mc);
+    for (const auto &[x, members] : byX) {
+        if (members.size() < 2)
+            continue;
+        int section = members.front();
+        int width = 0;
+        for (const int mc : members)
+            width = std::max(width, geometry(mc).width);
+        for (const int mc : members) {
+            if (!m_model.headerData(mc, Qt::Horizontal).toString().isEmpty()) {
+                section = mc;
+                break;
+            }
+        }
+        for (const int mc : members) {
+            if (mc != section) {
+                setColumnHidden(mc, true);
+                m_sectionOf[mc] = section;
+            }
+        }
+        if (width > 0)
+            setColumnWidth(section, units::toPixelsX(width));
+        m_sharers[section] = members;
+    }
+}
+
+int DataGridView::sectionOf(int column) const
+{
+    const auto it = m_sectionOf.find(column);
+    return it == m_sectionOf.end() ? column : it->second;
+}
+
+QModelIndex DataGridView::shownIndex(const QModelIndex &index) const
+{
+    const auto it = index.isValid() ? m_sharers.find(index.column()) : m_sharers.end();
+    if (it == m_sharers.end())
+        return index;
+    for (const int mc : it->second) {
+        if (m_model.isVisible(index.row() + 1, mc))
+            return index.siblingAtColumn(mc);
+    }
+    return index;
+}
+
+QRect DataGridView::visualRect(const QModelIndex &index) const
+{
+    return QTableView::visualRect(index.isValid() ? index.siblingAtColumn(sectionOf(index.column())) : index);
+}
+
+QModelIndex DataGridView::indexAt(const QPoint &point) const
+{
+    return shownIndex(QTableView::indexAt(point));
+}
+
+void DataGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    QTableView::scrollTo(index.isValid() ? index.siblingAtColumn(sectionOf(index.column())) : index, hint);
+}
+
+// Only the painting of a shared column's cells goes through the painter: editors are made and
+// fed by the delegate of their own object.
+QAbstractItemDelegate *DataGridView::itemDelegateForIndex(const QModelIndex &index) const
+{
+    if (m_painting && index.isValid() && m_sharers.count(index.column()))
+        return m_sharedPainter;
+    return QTableView::itemDelegateForIndex(index);
+}
+
+void DataGridView::paintEvent(QPaintEvent *event)
+{
+    m_painting = true;
+    QTableView::paintEvent(event);
+    m_painting = false;
+}
+
+QRegion DataGridView::visualRegionForSelection(const QItemSelection &selection) const
+{
+    QRegion region = QTableView::visualRegionForSelection(selection);
+    for (const QModelIndex &index : selection.indexes()) {
+        if (m_sectionOf.count(index.column()))
+            region += visualRect(index);
+    }
+    return region;
 }
 
 // The bands take the bottom of the grid, below the rows and above the horizontal scroll bar.
@@ -198,7 +335,7 @@ int DataGridView::pageRows() const
 QRect DataGridView::objectRect(const QString &object, int row) const
 {
     const int column = m_model.columnOf(object);
-    if (column < 0 || isColumnHidden(column)) {
+    if (column < 0 || isColumnHidden(sectionOf(column))) {
         if (row != 0)
             return QRect();
         if (const QRect band = m_bands->objectRect(object); band.isValid())

@@ -4,11 +4,18 @@
 // margin (SetRowFocusIndicator) and the current item highlighted; below the rows, the summary
 // and footer bands (GridBands). The view never moves or edits on its own: presses go to the
 // control, which moves the current item and opens the editor.
+//
+// Objects that stand at the same x and are each shown only on some rows (a visible
+// expression) are alternatives for one place, such as an item picked on some lines and a
+// service on others: they share one grid column, as wide as the widest, headed by the first of
+// them that has a heading, and each row shows, edits and reports the first of them visible on
+// it.
 #include "ui/data_window_view.h"
 
 #include <QPersistentModelIndex>
 #include <QPointer>
 #include <QTableView>
+#include <map>
 #include <vector>
 
 namespace rt {
@@ -33,6 +40,14 @@ public:
     int pageRows() const override;
     QRect objectRect(const QString &object, int row) const override;
 
+    // The item a grid cell shows: `index` itself, or for a shared column the item of the object
+    // visible on that row.
+    QModelIndex shownIndex(const QModelIndex &index) const;
+    QRect visualRect(const QModelIndex &index) const override;
+    QModelIndex indexAt(const QPoint &point) const override;
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    QAbstractItemDelegate *itemDelegateForIndex(const QModelIndex &index) const override;
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -43,6 +58,8 @@ protected:
     void keyboardSearch(const QString &search) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void updateGeometries() override;
+    void paintEvent(QPaintEvent *event) override;
+    QRegion visualRegionForSelection(const QItemSelection &selection) const override;
 
 private:
     // Where a position in layout units stands below the rows: under the column it falls in.
@@ -50,6 +67,10 @@ private:
     ViewHit hitAt(const QPoint &viewportPos) const;
     void press(QMouseEvent *event, bool doubleClick);
     void updateIndicatorMargin();
+    // Puts objects that are alternatives for one place into one grid column.
+    void shareColumns(const std::vector<int> &perRow);
+    // The model column whose grid column shows `column`.
+    int sectionOf(int column) const;
 
     DataStoreModel &m_model;
     GridBands *m_bands = nullptr;
@@ -59,6 +80,13 @@ private:
         int x;       // layout units
     };
     std::vector<Placed> m_shownColumns; // by x
+    // Shared grid columns: by the model column that holds the grid column, the objects shown
+    // there in model order; and for each sharing object, that model column.
+    std::map<int, std::vector<int>> m_sharers;
+    std::map<int, int> m_sectionOf;
+    class SharedCellPainter;
+    SharedCellPainter *m_sharedPainter = nullptr;
+    bool m_painting = false;
     QPersistentModelIndex m_editorIndex;
     QPointer<QWidget> m_editor;
 };

@@ -41,7 +41,9 @@ QMessageBox::Icon boxIcon(MessageIcon icon)
 }
 
 // A box is as wide as its text and buttons, and a short text left its title cut in the title
-// bar, which holds the window's icon and buttons as well: the text takes room for all of them.
+// bar, which holds the window's icon and buttons as well: a text narrower than that takes the
+// room. A wider text is left alone: a minimum width of the label's own would become the box's
+// width, and the rest of the text would be cut.
 void makeRoomForTitle(QMessageBox &box, const QString &title)
 {
     QFont font = box.font();
@@ -51,7 +53,13 @@ void makeRoomForTitle(QMessageBox &box, const QString &title)
     if (!text)
         return;
     const int beside = icon ? icon->sizeHint().width() : 0;
-    text->setMinimumWidth(std::max(text->minimumWidth(), titleBarWidth(title, QFontMetrics(font)) - beside));
+    const int needed = titleBarWidth(title, QFontMetrics(font)) - beside;
+    const bool wraps = text->wordWrap();
+    text->setWordWrap(false);
+    const int natural = text->sizeHint().width();
+    text->setWordWrap(wraps);
+    if (natural < needed)
+        text->setMinimumWidth(needed);
 }
 
 std::unique_ptr<Prompter> &installed()

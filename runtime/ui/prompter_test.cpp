@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -106,6 +107,38 @@ TEST(DialogPrompter, AShortTextLeavesRoomForTheWholeTitle)
     prompter.ask({title, u"Done."_s, rt::MessageIcon::Information, rt::MessageButtons::OK});
     ASSERT_GT(needed, 0) << "the box was not seen";
     EXPECT_GE(width, needed);
+}
+
+// However long the text next to a short title, the box shows all of it: each line whole, or
+// wrapped within the box's height. A stock shortage's message once lost the end of its lines.
+TEST(DialogPrompter, TheWholeTextIsShown)
+{
+    const QString texts[] = {
+        u"There is not enough stock on hand to post this item:\nAnchor Bolt\n\n"
+        "Lower the quantity, or receive more stock first, then post again."_s,
+        QString(u"A long line of a message that runs on and on. "_s).repeated(8),
+        u"Done."_s,
+    };
+    for (const QString &text : texts) {
+        bool seen = false;
+        QTimer::singleShot(20, qApp, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            seen = true;
+            const auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
+            ASSERT_NE(label, nullptr);
+            if (label->wordWrap())
+                EXPECT_GE(label->height(), label->heightForWidth(label->width())) << qPrintable(text);
+            else
+                EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(text);
+            EXPECT_LE(label->geometry().right(), box->width()) << qPrintable(text);
+            box->button(QMessageBox::Ok)->click();
+        });
+        rt::DialogPrompter prompter;
+        prompter.ask({u"SYS0000017"_s, text, rt::MessageIcon::Information, rt::MessageButtons::OK});
+        EXPECT_TRUE(seen) << "the box was not seen";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

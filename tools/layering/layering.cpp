@@ -27,11 +27,13 @@ bool isSource(const QString &path)
     return path.endsWith(u".h") || path.endsWith(u".cpp");
 }
 
-// Code that goes into test and benchmark programs rather than into its library.
+// Code that goes into test and benchmark programs rather than into its library: tests,
+// benchmarks, entry points and the test support kept in a testing/ folder.
 bool isTestCode(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    return name.contains(u"_test") || name.endsWith(u"_bench.cpp") || name.endsWith(u"_main.cpp");
+    return name.contains(u"_test") || name.endsWith(u"_bench.cpp") || name.endsWith(u"_main.cpp")
+            || path.startsWith(u"testing/") || path.contains(u"/testing/");
 }
 
 class Checker

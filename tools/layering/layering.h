@@ -2,8 +2,9 @@
 // The layering check: every include made by a library's code must reach a file of that library
 // or of one it builds on, as the build declares it (directly or through the libraries it names).
 // Tests link more than their library (a deliverable's tests link the whole program), so test
-// code (file names with "_test", benchmarks, entry points) may include what its test program
-// links. The declared dependencies must have no cycle.
+// code (file names with "_test", benchmarks, entry points, whatever a testing/ folder holds) may
+// include what its test program links; library code may not include test code. The declared
+// dependencies must have no cycle.
 #include <QList>
 #include <QString>
 #include <QStringList>

@@ -87,8 +87,12 @@ TEST_F(LayeringTest, EachBreachIsFound)
         // Library code must not include test code, even its own.
         {"high/forms/other.cpp", "#include \"form_test_fixture.h\"\n",
          "high/forms/other.cpp:1: library code includes the test code \"form_test_fixture.h\""},
+        // Nor the test support of a testing/ folder, whatever its file is called.
+        {"high/forms/other.cpp", "#include \"high/testing/books.h\"\n",
+         "high/forms/other.cpp:1: library code includes the test code \"high/testing/books.h\""},
     };
     write(u"high/forms/form_test_fixture.h"_s, u"#pragma once\n"_s);
+    write(u"high/testing/books.h"_s, u"#pragma once\n"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         write(QString::fromUtf8(c.file), QString::fromUtf8(c.text));
@@ -101,14 +105,21 @@ TEST_F(LayeringTest, EachBreachIsFound)
     EXPECT_EQ(problems(), "low/loose.h: belongs to no library (put it in a library's folder)");
 }
 
+// Tests, and the test support of a testing/ folder whatever its files are called, may include
+// what their test program links.
 TEST_F(LayeringTest, TestsMayIncludeWhatTheirProgramLinks)
 {
-    write(u"low/misc/tools_test.cpp"_s, u"#include \"high/forms/form.h\"\n"_s);
-    EXPECT_EQ(problems(), "") << "a deliverable's tests link every library";
-    layering.libraries[1].testsUseAll = false;
-    layering.libraries[1].testsUse = {u"mid"_s};
-    EXPECT_EQ(problems(), "low/misc/tools_test.cpp:1: low includes \"high/forms/form.h\" of high, "
-                          "which low does not build on");
+    for (const QString &file : {u"low/misc/tools_test.cpp"_s, u"low/testing/rows.h"_s}) {
+        SCOPED_TRACE(file.toStdString());
+        write(file, u"#include \"high/forms/form.h\"\n"_s);
+        layering.libraries[1].testsUseAll = true;
+        EXPECT_EQ(problems(), "") << "a deliverable's tests link every library";
+        layering.libraries[1].testsUseAll = false;
+        layering.libraries[1].testsUse = {u"mid"_s};
+        EXPECT_EQ(problems(), file.toStdString() + ":1: low includes \"high/forms/form.h\" of high, "
+                                                   "which low does not build on");
+        QFile::remove(dir.filePath(file));
+    }
 }
 
 TEST_F(LayeringTest, DeclaredDependenciesMustNotCycleOrNameStrangers)

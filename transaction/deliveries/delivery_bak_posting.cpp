@@ -10,21 +10,15 @@
 #include "core/key_codes.h"
 #include "corvane/posting/ledger_controls.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-using deliveries::trimmedText;
-
-namespace {
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
-}
-
-} // namespace
+using window::hasChanges;
+using window::trimmedText;
 
 long w_supplier_delivery_bak::ue_post_form()
 {
@@ -51,12 +45,15 @@ long w_supplier_delivery_bak::ue_post_form()
 
     dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
     sqlca.setAutoCommit(false);
-    // The write lock comes first, so the relative updates start from what any other clerk
-    // has committed.
-    const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+    // The posting and its save are one unit of work, which the save commits or rolls back. The
+    // write lock comes first, so the relative updates start from what any other clerk has
+    // committed.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    const QString systemNo = work.begin() ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
     if (systemNo.isEmpty()
         || !deliveries::writePostingRows(*dw_2, *dw_1, *dw_inv, *dw_accounts_payable, systemNo,
                                          deliveries::LayerReference::Order)) {
+        work.rollback();
         undoPosting();
         gnv_misc->msgbox(u"SYS0000001"_s);
         return 0;

@@ -14,12 +14,13 @@
 #include "utility/outside/str_pass.h"
 #include "utility/outside/str_pass_rpt.h"
 #include "utility/outside/w_print_preview.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QPointer>
 
 using namespace Qt::StringLiterals;
-using deliveries::trimmedText;
+using window::trimmedText;
 
 long w_supplier_delivery::ue_browse()
 {
@@ -74,19 +75,6 @@ long w_supplier_delivery::ue_delete_form()
 
 long w_supplier_delivery::ue_unlock_form()
 {
-    // A lock release commits only itself: it never runs over someone else's pending work.
-    if (sqlca.inTransaction()) {
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return 0;
-    }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' WHERE s_form_name = ?"_s,
-                      {formCode()})
-            == -1
-        || sqlca.commit() != 0) {
-        sqlca.rollback();
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return 0;
-    }
-    gnv_misc->msgbox(u"SYS0000015"_s);
+    gnv_misc->msgbox(gnv_misc->release_lock(formCode()) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
     return 0;
 }

@@ -17,13 +17,13 @@ TEST_F(DeliveryCommands, BrowseListsEveryDeliveryAndShowsTheOneChosen)
     sheet->ue_browse();
     EXPECT_EQ(browsed, QStringList{u"dw_browse_supplier_delivery/s_tran_no"_s});
     EXPECT_EQ(header(u"s_tran_no"_s), u"SDR0000007"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
 
     // A delivery whose supplier row is gone is listed and opens, open for entry.
     chooseInBrowse(u"SDR0000008"_s);
     sheet->ue_browse();
     EXPECT_EQ(header(u"s_tran_no"_s), u"SDR0000008"_s);
-    EXPECT_EQ(commandStates(), kOpenCommands);
+    EXPECT_EQ(commandStates(*sheet), kOpenCommands);
 
     chooseInBrowse(QString());
     sheet->ue_browse();
@@ -109,7 +109,7 @@ TEST_F(DeliveryCommands, DeleteFormRemovesHeaderAndLinesTogether)
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM supplier_delivery_hdr"_s), u"0"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM supplier_delivery_dtl"_s), u"0"_s);
     EXPECT_EQ(header(u"s_tran_no"_s), u"SDR0000001"_s) << "a new delivery follows";
-    EXPECT_EQ(commandStates(), kNewFormCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
 }
 
 TEST_F(DeliveryCommands, ADeliveryPostedMeanwhileIsNotDeleted)
@@ -122,7 +122,7 @@ TEST_F(DeliveryCommands, ADeliveryPostedMeanwhileIsNotDeleted)
     sheet->ue_delete_form();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM supplier_delivery_dtl"_s), u"1"_s);
     EXPECT_EQ(value(u"SELECT c_status FROM supplier_delivery_hdr"_s), u"CL"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands) << "the form shows it as it is stored";
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands) << "the form shows it as it is stored";
     EXPECT_FALSE(sqlca.inTransaction());
 }
 

@@ -10,7 +10,6 @@
 #include "transaction/deliveries/w_supplier_delivery.h"
 #include "ui/menu.h"
 #include "utility/misc/app_globals.h"
-#include "utility/outside/w_browse.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QPointer>
@@ -99,38 +98,6 @@ protected:
         }
     }
 
-    // w_browse, when it opens, records its list and key column, then the row whose key is
-    // `choice` is chosen; without such a row (or for "") the list is closed without a choice.
-    void chooseInBrowse(const QString &choice)
-    {
-        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
-            auto *lookup = qobject_cast<w_browse *>(&w);
-            ASSERT_NE(lookup, nullptr);
-            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
-            const int row = choice.isEmpty() ? 0 : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
-                                                                                lookup->dw_1->RowCount());
-            if (row > 0) {
-                lookup->dw_1->SetRow(row);
-                lookup->ue_select();
-            } else {
-                w.Close();
-            }
-        });
-    }
-
-    // Each switched command of the sheet menu as "on" or "off".
-    QString commandStates()
-    {
-        QStringList states;
-        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
-            if (entry->tag().isEmpty())
-                continue;
-            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
-            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
-        }
-        return states.join(u", "_s);
-    }
-
     // The entry attributes of the columns the form switches, as "column:lock/colour".
     // The header's current column wears the cursor's highlight instead of its own colour: "*".
     QString entryAttributes()
@@ -169,7 +136,6 @@ protected:
     }
 
     QPointer<w_supplier_delivery> sheet;
-    QStringList browsed;
 };
 
 } // namespace deliverytest

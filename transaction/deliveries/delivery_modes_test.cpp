@@ -86,11 +86,11 @@ TEST_F(DeliveryModes, TheToggleWorksTheSameOnAPostedDeliveryAndLeavesItsState)
     sheet->ue_hide_show_more_fields();
     EXPECT_EQ(layout(), expected(180, 296, 392, 450, 510));
     EXPECT_EQ(sheet->Height(), height) << "basic mode leaves the sheet's size alone";
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
     EXPECT_EQ(entryAttributes(), kReadOnly);
     sheet->ue_hide_show_more_fields();
     EXPECT_EQ(layout(), expected(260, 584, 652, 712, 768));
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
 }
 
 } // namespace

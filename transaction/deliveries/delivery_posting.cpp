@@ -10,27 +10,20 @@
 #include "corvane/posting/ledger_controls.h"
 #include "db/transaction.h"
 #include "dw/display_format.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
+using window::hasChanges;
+using window::trimmedText;
 
 namespace {
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
-}
-
-QString trimmedText(const uo_dw &control, int row, const QString &column)
-{
-    const rt::Value v = control.GetItemString(row, column);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
 
 rt::Decimal decimalOf(const rt::Value &v)
 {
@@ -85,19 +78,22 @@ long w_supplier_delivery::ue_post_form()
 
     dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
     sqlca.setAutoCommit(false);
-    // The write lock comes first: a second clerk's posting waits for this one to end, and the
+    // The posting and its save are one unit of work, which the save commits or rolls back. The
+    // write lock comes first: a second clerk's posting waits for this one to end, and the
     // check and every relative update below start from what the other one committed.
-    const bool locked = sqlca.begin() == 0;
-    const std::optional<QList<Delivered>> now = locked ? deliveredBefore() : std::nullopt;
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    const std::optional<QList<Delivered>> now = work.begin() ? deliveredBefore() : std::nullopt;
     if (now && now != before && !fitsOrder(*now)) {
         // Another delivery of the same order, posted meanwhile, leaves no room for this one:
         // the lock goes first, then the quantities are reported as they are now.
+        work.rollback();
         undoPosting();
         reportQuantities(*now);
         return 0;
     }
     const QString systemNo = now ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
     if (systemNo.isEmpty() || !writePosting(systemNo)) {
+        work.rollback();
         undoPosting();
         gnv_misc->msgbox(u"SYS0000001"_s);
         return 0;

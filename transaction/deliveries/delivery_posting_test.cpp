@@ -88,7 +88,7 @@ TEST_F(DeliveryPosting, DeliveringAllThatWasOrderedPostsOneLayerPerLine)
     EXPECT_EQ(books(), QStringList());
 
     EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
     EXPECT_EQ(entryAttributes(), kReadOnly);
     EXPECT_FALSE(sqlca.inTransaction());
 

@@ -1,10 +1,14 @@
 #include "transaction/deliveries/delivery_support.h"
 
+#include "corvane/posting/ledger_rows.h"
+#include "corvane/posting/one_row_update.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "transaction/deliveries/order_pick.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -12,13 +16,6 @@ using namespace Qt::StringLiterals;
 namespace deliveries {
 
 namespace {
-
-// An embedded update that must change exactly its one master row: an error or a missing row
-// fails the posting, never passes silently.
-bool changeOneRow(const QString &sql, const rt::SqlBinds &binds)
-{
-    return sqlca.execute(sql, binds) == 0 && sqlca.SQLNRows() == 1;
-}
 
 rt::Decimal decimalOf(const rt::Value &v)
 {
@@ -58,40 +55,29 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
         const rt::Decimal amount = decimalOf(lines.GetItemDecimal(line, u"f_amount"_s)).round(4);
         total += amount;
 
-        // A cost layer and a payable share the line's keys, date, kind ("SDR" in) and amount.
-        const auto insertRow = [&](uo_dw &rows) {
-            const int row = rows.InsertRow(0);
-            rows.SetItem(row, u"s_system_tran_no"_s, systemNo);
-            rows.SetItem(row, u"i_no"_s, line);
-            rows.SetItem(row, u"s_ref_tran_no"_s, number);
-            rows.SetItem(row, u"dt_date"_s, date);
-            rows.SetItem(row, u"c_type"_s, u"SDR"_s);
-            rows.SetItem(row, u"c_in_out"_s, u"I"_s);
-            rows.SetItem(row, u"d_amount"_s, amount);
-            return row;
-        };
+        corvane::appendStockRow(layers.store(),
+                                {.s_system_tran_no = systemNo, .i_no = line, .s_item_code = item,
+                                 .s_location_code = location, .dt_date = date, .s_ref_tran_no = number,
+                                 .c_type = u"SDR"_s, .c_in_out = u"I"_s, .d_qty = delivered, .d_unit_cost = cost,
+                                 .d_amount = amount,
+                                 .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
 
-        const int layer = insertRow(layers);
-        layers.SetItem(layer, u"s_item_code"_s, item);
-        layers.SetItem(layer, u"s_location_code"_s, location);
-        layers.SetItem(layer, u"d_qty"_s, delivered);
-        layers.SetItem(layer, u"d_remaining_qty"_s, delivered);
-        layers.SetItem(layer, u"d_unit_cost"_s, cost);
-        layers.SetItem(layer, u"s_ref_rcv_no"_s, reference == LayerReference::Order ? order : number);
-
-        if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
-                          u"WHERE s_item_code = ?"_s,
-                          {delivered.toVariant(), item.toVariant()}))
+        if (!corvane::changeOneRow(sqlca,
+                                   u"UPDATE item_master "
+                                   u"SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
+                                   u"WHERE s_item_code = ?"_s,
+                                   {delivered.toVariant(), item.toVariant()}))
             return false;
 
-        const int payable = insertRow(payables);
-        payables.SetItem(payable, u"s_supplier_code"_s, supplier);
-        payables.SetItem(payable, u"d_remaining_balance"_s, amount);
-        payables.SetItem(payable, u"s_ref_rcv_no"_s, order);
+        corvane::appendPayable(payables.store(),
+                               {.s_system_tran_no = systemNo, .i_no = line, .s_ref_tran_no = number,
+                                .s_supplier_code = supplier, .dt_date = date, .c_type = u"SDR"_s,
+                                .d_amount = amount, .s_ref_rcv_no = order});
     }
-    return changeOneRow(u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
-                        u"WHERE s_supplier_code = ?"_s,
-                        {rt::Value(total).toVariant(), supplier.toVariant()});
+    return corvane::changeOneRow(sqlca,
+                                 u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
+                                 u"WHERE s_supplier_code = ?"_s,
+                                 {rt::Value(total).toVariant(), supplier.toVariant()});
 }
 
 // Each line's amount is its delivered quantity times its unit cost as stored (4 places), and
@@ -129,18 +115,20 @@ bool deleteStoredDelivery(uo_dw &header, uo_dw &lines)
 
     // Header and lines go in one transaction, under the write lock, and only while the stored
     // delivery is still open: one another clerk has posted meanwhile stays with its ledger rows.
+    // The save commits or rolls back the whole unit.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QVariantList stored;
-    const bool locked = sqlca.begin() == 0;
-    const int found = locked ? sqlca.selectInto(u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = ?"_s,
-                                                {number}, stored)
-                             : -1;
+    const int found = work.begin() ? sqlca.selectInto(
+                                         u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = ?"_s,
+                                         {number}, stored)
+                                   : -1;
     if (found == -1) {
-        sqlca.rollback();
+        work.rollback();
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
     }
     if (found == 0 && stored.value(0).toString().trimmed() == u"CL") {
-        sqlca.rollback();
+        work.rollback();
         return false;
     }
     // The linked save reports its own failure and rolls everything back, so a failed
@@ -186,12 +174,6 @@ void enableEntryColumns(uo_dw &header, uo_dw &lines, bool editable, ItemEntry it
     header.show();
 }
 
-QString trimmedText(const uo_dw &control, int row, const QString &column)
-{
-    const rt::Value v = control.GetItemString(row, column);
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
 DeleteOutcome deleteShownDelivery(uo_dw &header, uo_dw &lines, QString &number)
 {
     const int row = header.GetRow();
@@ -200,12 +182,12 @@ DeleteOutcome deleteShownDelivery(uo_dw &header, uo_dw &lines, QString &number)
     const auto status = header.store().getItemStatus(row, 0);
     if (status && *status == rt::RowStatus::New)
         return DeleteOutcome::Untouched;
-    if (trimmedText(header, row, u"c_status"_s) == u"CL")
+    if (window::trimmedText(header, row, u"c_status"_s) == u"CL")
         return DeleteOutcome::Untouched;
     if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
         return DeleteOutcome::Untouched;
 
-    number = trimmedText(header, row, u"s_tran_no"_s);
+    number = window::trimmedText(header, row, u"s_tran_no"_s);
     return deleteStoredDelivery(header, lines) ? DeleteOutcome::Deleted : DeleteOutcome::Kept;
 }
 
@@ -246,7 +228,6 @@ bool isUnsavedOpen(const uo_dw &header, int row)
 
 void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables)
 {
-    sqlca.rollback();
     const int row = header.GetRow();
     if (row >= 1) {
         header.SetItem(row, u"c_status"_s, u"OP"_s);

@@ -60,13 +60,10 @@ bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QSt
 // Whether the header row is an open delivery never saved, the one that draws its final number.
 bool isUnsavedOpen(const uo_dw &header, int row);
 
-// Undoes a posting that did not complete: its transaction first (before any message is shown),
-// then the closed status of the header item and the rows of the posting controls, so no later
-// save can write any of it.
+// Undoes what a posting that did not complete left in the form, once its unit of work is rolled
+// back (before any message is shown): the closed status of the header item and the rows of the
+// posting controls, so no later save can write any of it.
 void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables);
-
-// A text item trimmed, a null as empty.
-QString trimmedText(const uo_dw &control, int row, const QString &column);
 
 void insertNewHeader(uo_dw &header, const QString &formCode);
 

@@ -26,7 +26,7 @@ TEST_F(DeliveryForm, ANewDeliveryStartsWithAProposedNumberAndOneUntouchedLine)
     EXPECT_EQ(text(*sheet->dw_1, 1, u"d_dr_qty"_s), u"0"_s);
     EXPECT_EQ(sheet->dw_1->store().getItemStatus(1, 0), rt::RowStatus::New);
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_supplier_code"_s) << "the posted retrieval ran after the new form";
-    EXPECT_EQ(commandStates(), kNewFormCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
     EXPECT_EQ(entryAttributes(), kEditable);
     EXPECT_TRUE(askedCodes().isEmpty());
 
@@ -49,7 +49,7 @@ TEST_F(DeliveryForm, TheSignedInUsersOwnLockIsNoObstacle)
     open();
     EXPECT_TRUE(askedCodes().isEmpty());
     EXPECT_EQ(header(u"s_tran_no"_s), u"SDR0000001"_s);
-    EXPECT_EQ(commandStates(), kNewFormCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
 }
 
 TEST_F(DeliveryForm, AnotherUsersLockKeepsWhatTheSheetShowsReadOnly)
@@ -65,7 +65,7 @@ TEST_F(DeliveryForm, AnotherUsersLockKeepsWhatTheSheetShowsReadOnly)
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"bob"_s});
     EXPECT_EQ(header(u"s_tran_no"_s), u"SDR0000004"_s) << "nothing is reset";
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
-    EXPECT_EQ(commandStates(), kLockedCommands);
+    EXPECT_EQ(commandStates(*sheet), kLockedCommands);
     EXPECT_EQ(entryAttributes(), kReadOnly);
 }
 
@@ -95,7 +95,7 @@ TEST_F(DeliveryForm, ARetrievedDeliveryTakesTheStateOfItsStatus)
         EXPECT_EQ(header(u"compute_1"_s), c.word);
         EXPECT_EQ(header(u"s_supplier_name"_s), u"Acme Hardware"_s);
         EXPECT_EQ(sheet->dw_1->RowCount(), 2);
-        EXPECT_EQ(commandStates(), c.commands) << qPrintable(c.status);
+        EXPECT_EQ(commandStates(*sheet), c.commands) << qPrintable(c.status);
         EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_supplier_code"_s);
         EXPECT_EQ(entryAttributes(), c.attributes) << qPrintable(c.status);
     }
@@ -140,7 +140,7 @@ TEST_F(DeliveryForm, ANumberWithoutAStoredHeaderOnlyEmptiesTheHeader)
     rt::Yield();
     EXPECT_EQ(sheet->dw_2->RowCount(), 0);
     EXPECT_EQ(sheet->dw_1->RowCount(), 1) << "the lines stay as they were";
-    EXPECT_EQ(commandStates(), kClosedCommands) << "and so do the commands";
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands) << "and so do the commands";
     EXPECT_EQ(entryAttributes(), kReadOnly);
 }
 

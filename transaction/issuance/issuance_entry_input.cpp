@@ -8,6 +8,8 @@
 #include "core/events.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -31,26 +33,26 @@ long w_issuance_entry::ue_button_clicked(const QString &a_s_button_name)
     // Lookups act only on an open document while its columns are open: not on a posted one,
     // nor on a form another user's lock has made read-only.
     const int header = dw_2->GetRow();
-    if (issuance::trimmedText(*dw_2, header, u"c_status"_s) != u"OP" || !i_b_enabled)
+    if (window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP" || !i_b_enabled)
         return 0;
 
     using pick::Source;
     if (is(a_s_button_name, u"p_search_s_customer_code")) {
         const QString code = issuance::browse(*this, u"dw_customer_browse"_s, u"s_customer_code"_s);
-        if (const auto found = pick::lookUp(code, issuance::findCustomer, Source::List)) {
+        if (const auto found = pick::lookUp(code, pick::findCustomer, Source::List)) {
             dw_2->SetItem(header, u"s_customer_code"_s, code);
             dw_2->SetItem(header, u"s_customer_name"_s, found->name);
             dw_2->SetColumn(u"s_terms"_s);
         }
     } else if (is(a_s_button_name, u"p_search_new_customer_code")) {
         const QString code = issuance::openForCode(*this, u"w_m_customer_with_return"_s);
-        if (const auto found = pick::lookUp(code, issuance::findCustomer, Source::Dialog)) {
+        if (const auto found = pick::lookUp(code, pick::findCustomer, Source::Dialog)) {
             dw_2->SetItem(header, u"s_customer_code"_s, code);
             dw_2->SetItem(header, u"s_customer_name"_s, found->name);
         }
     } else if (is(a_s_button_name, u"p_search_s_item_code")) {
         const QString code = issuance::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
-        const auto found = pick::lookUp(code, issuance::findItem, Source::List);
+        const auto found = pick::lookUp(code, pick::findItem, Source::List);
         const long row = dw_1->i_l_clicked_row;
         if (!found || !hasRow(*dw_1, row))
             return 0;
@@ -64,7 +66,7 @@ long w_issuance_entry::ue_button_clicked(const QString &a_s_button_name)
         refreshLine(int(row));
     } else if (is(a_s_button_name, u"p_search_new_item_code")) {
         const QString code = issuance::openForCode(*this, u"w_m_item_master_with_return"_s);
-        const auto found = pick::lookUp(code, issuance::findItem, Source::Dialog);
+        const auto found = pick::lookUp(code, pick::findItem, Source::Dialog);
         const long row = dw_1->i_l_clicked_row;
         if (!found || !hasRow(*dw_1, row))
             return 0;
@@ -83,7 +85,7 @@ long w_issuance_entry::dw_2_itemchanged(long row, const QString &dwo, const QStr
         // An emptied code is taken as it is; the name stays.
         if (a_s_data.isEmpty())
             return dw_2->i_i_ret_item_changed;
-        const issuance::Customer found = issuance::findCustomer(a_s_data);
+        const pick::Customer found = pick::findCustomer(a_s_data);
         if (found.sqlCode == -1) {
             dw_2->i_i_ret_item_changed = 2;
         } else if (found.sqlCode == 100) {
@@ -108,7 +110,7 @@ long w_issuance_entry::dw_1_itemchanged(long row, const QString &dwo, const QStr
     if (is(dwo, u"s_item_code")) {
         if (a_s_data.isEmpty())
             return dw_1->i_i_ret_item_changed;
-        issuance::Item found = issuance::findItem(a_s_data);
+        pick::Item found = pick::findItem(a_s_data);
         if (found.sqlCode == -1) {
             dw_1->i_i_ret_item_changed = 2;
             gnv_misc->msgbox(u"SYS0000001"_s);

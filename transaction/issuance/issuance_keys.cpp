@@ -10,6 +10,7 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -62,7 +63,7 @@ long sharedKeys(w_issuance_entry &form, uo_dw &control, long key, long keyflags,
 
 long w_issuance_entry::dw_2_ue_key_down(long key, long keyflags)
 {
-    const bool open = issuance::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s) == u"OP";
+    const bool open = window::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s) == u"OP";
     const QString column = dw_2->GetColumnName();
     dw_2->i_l_clicked_row = dw_2->GetRow();
     if (key == rt::key::F1) {
@@ -83,7 +84,7 @@ long w_issuance_entry::dw_2_ue_key_down(long key, long keyflags)
 
 long w_issuance_entry::dw_1_ue_key_down(long key, long keyflags)
 {
-    const bool open = issuance::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s) == u"OP";
+    const bool open = window::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s) == u"OP";
     const QString column = dw_1->GetColumnName();
     dw_1->i_l_clicked_row = dw_1->GetRow();
     if (key == rt::key::F1) {

@@ -11,24 +11,20 @@
 #include "core/events.h"
 #include "corvane/posting/cost_layers.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "corvane/posting/master_updaters.h"
 #include "corvane/posting/uo_check_inv_qty.h"
 #include "corvane/posting/uo_update_remaining_inv.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
-}
-
-} // namespace
+using window::hasChanges;
 
 long w_issuance_entry::ue_post_form()
 {
@@ -57,8 +53,12 @@ long w_issuance_entry::ue_post_form()
     dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
     resetPostingControls();
     sqlca.setAutoCommit(false);
+    // The posting and its save are one unit of work, which the save commits or rolls back; the
+    // first read takes the write lock.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QList<PostingProblem> problems;
     if (!fillPosting(problems)) {
+        work.rollback();
         undoPosting();
         tellPostingProblems(problems);
         return 0;
@@ -66,7 +66,7 @@ long w_issuance_entry::ue_post_form()
     // The save reports its own failure; it has rolled back everything above with it.
     if (rt::triggerEvent(this, "ue_update") != 1) {
         const bool theirs = dw_2->store().updateConflicted();
-        const QString number = issuance::text(*dw_2, header, u"s_tran_no"_s);
+        const QString number = window::itemText(*dw_2, header, u"s_tran_no"_s);
         undoPosting();
         // Another clerk changed or posted the document since it was read: it is shown as it
         // is stored now.
@@ -86,7 +86,7 @@ w_issuance_entry::PostingCheck w_issuance_entry::postingCheck()
     dw_2->AcceptText();
     dw_1->AcceptText();
     const int header = dw_2->GetRow();
-    if (header < 1 || issuance::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
     const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified
@@ -120,7 +120,7 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
 
     const int lines = dw_1->RowCount();
     for (int line = 1; line <= lines; ++line) {
-        const QString item = issuance::text(*dw_1, line, u"s_item_code"_s);
+        const QString item = window::itemText(*dw_1, line, u"s_item_code"_s);
         const rt::Value issuedCost = dw_1->GetItemDecimal(line, u"d_issued_cost"_s);
         const rt::Value qty = dw_1->GetItemDecimal(line, u"d_qty"_s);
         corvane::AllocationRows taken;
@@ -138,22 +138,15 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
             const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
             if (systemNo.isEmpty())
                 return fail(u"SYS0000001"_s, sqlca.SQLErrText());
-            const int row = dw_inv->InsertRow(0);
             const rt::Value cost = layer.d_unit_cost;
-            dw_inv->SetItem(row, u"s_system_tran_no"_s, systemNo);
-            dw_inv->SetItem(row, u"i_no"_s, row);
-            dw_inv->SetItem(row, u"s_item_code"_s, layer.s_item_code);
-            dw_inv->SetItem(row, u"s_location_code"_s, location);
-            dw_inv->SetItem(row, u"dt_date"_s, date);
-            dw_inv->SetItem(row, u"s_ref_tran_no"_s, number);
-            dw_inv->SetItem(row, u"c_type"_s, u"ISS"_s);
-            dw_inv->SetItem(row, u"c_in_out"_s, u"O"_s);
-            dw_inv->SetItem(row, u"d_qty"_s, layer.d_qty);
-            dw_inv->SetItem(row, u"d_remaining_qty"_s, rt::Decimal(0));
-            dw_inv->SetItem(row, u"d_unit_cost"_s, cost);
             // The part of the line taken from this layer, at the line's issued cost.
-            dw_inv->SetItem(row, u"d_amount"_s, (cost.toDecimal() * layer.d_qty).round(4));
-            dw_inv->SetItem(row, u"s_ref_rcv_no"_s, layer.s_ref_rcv_no);
+            corvane::appendStockRow(dw_inv->store(),
+                                    {.s_system_tran_no = systemNo, .i_no = dw_inv->RowCount() + 1,
+                                     .s_item_code = layer.s_item_code, .s_location_code = location, .dt_date = date,
+                                     .s_ref_tran_no = number, .c_type = u"ISS"_s, .c_in_out = u"O"_s,
+                                     .d_qty = layer.d_qty, .d_unit_cost = cost,
+                                     .d_amount = (cost.toDecimal() * layer.d_qty).round(4),
+                                     .s_ref_rcv_no = layer.s_ref_rcv_no});
             if (dw_update_remaining_inv->ue_update(layer.s_ref_rcv_no, long(layer.i_no), layer.s_item_code,
                                                    rt::Value(layer.d_qty), u"-"_s)
                 != 1)
@@ -163,12 +156,11 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
     return problems.isEmpty();
 }
 
-// Everything the posting did goes: its transaction first (before any message is shown), then
-// the closed status of the header item (the rest of the row keeps its own state) and every row
-// of the posting controls, so no later save can write any of it.
+// What the posting left in the form goes once its unit of work is rolled back (before any
+// message is shown): the closed status of the header item (the rest of the row keeps its own
+// state) and every row of the posting controls, so no later save can write any of it.
 void w_issuance_entry::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow();
     if (header >= 1) {
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
@@ -185,14 +177,12 @@ void w_issuance_entry::tellPostingProblems(const QList<PostingProblem> &problems
             gnv_misc->msgbox(problem.code, 0, problem.text);
             continue;
         }
-        QVariantList found;
-        const int code = sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s,
-                                          {problem.text}, found);
-        if (code == -1)
+        const pick::Item found = pick::findItem(problem.text);
+        if (found.sqlCode == -1)
             gnv_misc->msgbox(u"SYS0000001"_s);
-        else if (code == 100)
+        else if (found.sqlCode == 100)
             gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
         else
-            gnv_misc->msgbox(problem.code, 0, found.value(0).toString());
+            gnv_misc->msgbox(problem.code, 0, found.name);
     }
 }

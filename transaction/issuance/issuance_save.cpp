@@ -9,6 +9,7 @@
 #include "db/transaction.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -47,7 +48,7 @@ int w_issuance_entry::dw_1_ue_validate()
         return 1;
     refreshAmounts();
     const int header = dw_2->GetRow();
-    if (issuance::trimmedText(*dw_2, header, u"c_status"_s) == u"OP" && isNewRow(*dw_2, header)
+    if (window::trimmedText(*dw_2, header, u"c_status"_s) == u"OP" && isNewRow(*dw_2, header)
         && !giveFinalNumber())
         return 1;
     return 0;
@@ -64,7 +65,7 @@ bool w_issuance_entry::checkDocument()
         return false;
     }
     const int header = dw_2->GetRow();
-    if (issuance::trimmedText(*dw_2, header, u"s_customer_code"_s).isEmpty()) {
+    if (window::trimmedText(*dw_2, header, u"s_customer_code"_s).isEmpty()) {
         gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Customer Code"_s);
         dw_2->SetFocus();
         dw_2->SetColumn(u"s_customer_code"_s);
@@ -82,7 +83,7 @@ bool w_issuance_entry::checkDocument()
         return false;
     };
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
-        if (issuance::trimmedText(*dw_1, row, u"s_item_code"_s).isEmpty())
+        if (window::trimmedText(*dw_1, row, u"s_item_code"_s).isEmpty())
             return refuse(row, u"s_item_code"_s, u"SYS0000003"_s, u"Item Code"_s);
     }
     const auto notAboveZero = [](const rt::Value &v) { return v.isNull() || v.toDecimal() <= rt::Decimal(); };
@@ -149,7 +150,7 @@ long w_issuance_entry::ue_delete_form()
     if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
         return 0;
 
-    const QString number = issuance::text(*dw_2, header, u"s_tran_no"_s);
+    const QString number = window::itemText(*dw_2, header, u"s_tran_no"_s);
     sqlca.setAutoCommit(false);
     bool removed = true;
     for (int line = dw_1->RowCount(); line >= 1; --line) {

@@ -110,7 +110,7 @@ TEST_F(IssuanceSave, TheFirstSaveRecordsTheFinalNumberOnHeaderAndLinesAndLaterSa
               (QStringList{u"ISS0000004|BOLT|1|2|3|3"_s, u"ISS0000004|NAIL|2|1.5|2.5|5"_s}));
     EXPECT_EQ(value(kCounter), u"ISS0000004|N|Admin"_s) << "recorded; the lock is free, its holder's name kept";
     EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000004"_s);
-    EXPECT_EQ(commandStates(), u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:on, Save:on, "
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:on, Save:on, "
                                u"Post Form:on, Browse:on, Print:on"_s);
 
     type(*sheet->dw_2, 1, u"s_remarks"_s, u"second save"_s);
@@ -242,7 +242,7 @@ TEST_F(IssuanceSave, DeleteFormRemovesHeaderAndLinesTogetherOrNothing)
         if (failedAfterwards)
             sheet->ue_new_form();
         EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000001"_s) << "a new document follows";
-        EXPECT_EQ(commandStates(), u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:off, Save:on, "
+        EXPECT_EQ(commandStates(*sheet, switchedCommands), u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:off, Save:on, "
                                    u"Post Form:off, Browse:on, Print:off"_s);
     }
     // A document another clerk posted meanwhile is not deleted.

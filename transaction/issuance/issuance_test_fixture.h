@@ -6,11 +6,11 @@
 #include "core/events.h"
 #include "core/ini_file.h"
 #include "core/message.h"
-#include "corvane/posting/books_check.h"
 #include "corvane/posting/ledger_controls.h"
 #include "corvane/posting/master_updaters.h"
 #include "corvane/posting/uo_check_inv_qty.h"
 #include "corvane/posting/uo_update_remaining_inv.h"
+#include "corvane/testing/books_check.h"
 #include "dw/definition_registry.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
@@ -214,25 +214,6 @@ protected:
         exec(sql);
     }
 
-    // w_browse, when it opens, records its list and key column, then the row whose key is
-    // `choice` is chosen; without such a row (or for "") the list is closed without a choice.
-    void chooseInBrowse(const QString &choice)
-    {
-        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
-            auto *lookup = qobject_cast<w_browse *>(&w);
-            ASSERT_NE(lookup, nullptr);
-            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
-            const int row = choice.isEmpty() ? 0
-                                             : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
-                                                                               lookup->dw_1->RowCount());
-            if (row > 0) {
-                lookup->dw_1->SetRow(row);
-                lookup->ue_select();
-            } else {
-                w.Close();
-            }
-        });
-    }
     // The add-a-record dialog of `className` gives back `code`: the masters' dialog, when the
     // program carries it, is closed showing the stored record `code`, as after the user picked
     // or saved that record (no record when none has that code, and it then hands back nothing);
@@ -254,21 +235,6 @@ protected:
             user.modal().on(QString::fromLatin1(opened->metaObject()->className()), action);
             delete opened;
         }
-    }
-
-    // Each command of the sheet menu the form switches, as "on" or "off".
-    QString commandStates()
-    {
-        static const QStringList switched{u"New Form"_s, u"Insert Row"_s, u"Delete Row"_s, u"Delete Form"_s,
-                                          u"Save"_s,     u"Post Form"_s,  u"Browse"_s,     u"Print"_s};
-        QStringList states;
-        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
-            if (!switched.contains(entry->tag()))
-                continue;
-            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
-            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
-        }
-        return states.join(u", "_s);
     }
 
     // Everything a save or a posting may change, as stored.
@@ -309,7 +275,9 @@ protected:
     }
 
     QPointer<w_issuance_entry> sheet;
-    QStringList browsed;
+    // The commands of the sheet menu the form switches.
+    const QStringList switchedCommands{u"New Form"_s, u"Insert Row"_s, u"Delete Row"_s, u"Delete Form"_s,
+                                       u"Save"_s,     u"Post Form"_s,  u"Browse"_s,     u"Print"_s};
 };
 
 } // namespace issuancetest

@@ -18,6 +18,7 @@
 #include "utility/misc/str_pass_rpt.h"
 #include "utility/outside/uo_easy_bar.h"
 #include "utility/outside/w_print_preview.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -186,7 +187,7 @@ long w_issuance_entry::ue_browse()
 long w_issuance_entry::ue_print()
 {
     str_pass_rpt parm;
-    parm.s_param1 = issuance::text(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+    parm.s_param1 = window::itemText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     parm.s_dw = u"r_issuance_entry"_s;
     if (w_print_preview *open = w_print_preview::current())
         open->Close();

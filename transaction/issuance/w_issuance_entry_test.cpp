@@ -41,7 +41,7 @@ TEST_F(IssuanceForm, AFreshFormProposesANumberUnderTheLockWithTheDefaultLocation
     EXPECT_EQ(sheet->dw_2->store().getItemStatus(1, 0), rt::RowStatus::New) << "the header is untouched";
     EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s);
     EXPECT_TRUE(sheet->uf_is_enabled());
-    EXPECT_EQ(commandStates(), kNewForm);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kNewForm);
     EXPECT_EQ(value(u"SELECT s_last_tran_no, c_locked, s_user_name FROM transaction_parameter "
                     "WHERE s_form_name = 'ISS'"_s),
               u"null|Y|Admin"_s)
@@ -77,14 +77,14 @@ TEST_F(IssuanceForm, AnotherUsersLockMakesTheFormReadOnlyAndIsNeverTouched)
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"bob"_s});
     EXPECT_FALSE(sheet->uf_is_enabled());
     EXPECT_EQ(sheet->dw_2->RowCount(), 0);
-    EXPECT_EQ(commandStates(), kLocked);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kLocked);
     sheet->ue_insert();
     EXPECT_EQ(sheet->dw_1->RowCount(), 0) << "no line on a read-only form";
 
     // A stored open document still opens for editing; the lock only guards new documents.
     storeDocument(u"ISS0000002"_s, u"OP"_s, u"C001"_s, {{u"NAIL"_s, u"2"_s, u"2.5"_s}});
     sheet->ue_retrieve(u"ISS0000002"_s);
-    EXPECT_EQ(commandStates(), kOpen);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kOpen);
     EXPECT_TRUE(sheet->uf_is_enabled());
 
     sheet->ue_close();
@@ -106,12 +106,12 @@ TEST_F(IssuanceForm, StoredDocumentsOpenByTheirStatusAndAnUnknownNumberEmptiesOn
     EXPECT_EQ(header(u"compute_1"_s), u"OPEN"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 2);
     EXPECT_EQ(line(1, u"s_item_name"_s), u"Bolts M8"_s);
-    EXPECT_EQ(commandStates(), kOpen);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kOpen);
     EXPECT_TRUE(sheet->uf_is_enabled());
 
     sheet->ue_retrieve(u"ISS0000003"_s);
     EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
-    EXPECT_EQ(commandStates(), kClosed);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kClosed);
     EXPECT_FALSE(sheet->uf_is_enabled());
     sheet->ue_insert();
     EXPECT_EQ(sheet->dw_1->RowCount(), 1) << "no line is added to a posted document";
@@ -120,14 +120,14 @@ TEST_F(IssuanceForm, StoredDocumentsOpenByTheirStatusAndAnUnknownNumberEmptiesOn
     EXPECT_EQ(header(u"s_customer_code"_s), u"GONE"_s);
     EXPECT_EQ(header(u"s_customer_name"_s), u"null"_s);
     EXPECT_EQ(line(1, u"s_item_code"_s), u"LOST"_s);
-    EXPECT_EQ(commandStates(), kOpen);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kOpen);
 
     sheet->ue_retrieve(u"   "_s);
     EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000004"_s) << "a blank number changes nothing";
     sheet->ue_retrieve(u"ISS0000099"_s);
     EXPECT_EQ(sheet->dw_2->RowCount(), 0);
     EXPECT_EQ(line(1, u"s_item_code"_s), u"LOST"_s) << "the lines stay";
-    EXPECT_EQ(commandStates(), kOpen) << "the state stays";
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kOpen) << "the state stays";
     EXPECT_EQ(askedCodes(), QStringList());
 }
 
@@ -153,7 +153,7 @@ TEST_F(IssuanceForm, NewFormOnAPostedDocumentStartsOnTheDateAndThenTheFirstLine)
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"dt_date"_s);
     ASSERT_EQ(sheet->dw_1->RowCount(), 1);
     EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s);
-    EXPECT_EQ(commandStates(), kNewForm);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kNewForm);
 }
 
 TEST_F(IssuanceForm, BrowseLoadsTheChosenDocumentAndAClosedListChangesNothing)
@@ -170,7 +170,7 @@ TEST_F(IssuanceForm, BrowseLoadsTheChosenDocumentAndAClosedListChangesNothing)
     chooseInBrowse(u"ISS0000007"_s);
     sheet->ue_browse();
     EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000007"_s);
-    EXPECT_EQ(commandStates(), kClosed);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands), kClosed);
     EXPECT_EQ(askedCodes(), QStringList()) << "unsaved changes are dropped without a question";
 }
 

@@ -11,6 +11,7 @@
 #include "core/events.h"
 #include "core/key_codes.h"
 #include "gridex/control/uo_dw.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <optional>
@@ -32,7 +33,7 @@ bool is(const QString &name, const char16_t *expected)
 
 long w_misc_payables_entry::ue_action_1()
 {
-    const QString number = payables::text(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+    const QString number = window::itemText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     if (!payables::editable(*dw_2))
         return 0;
     const int row = dw_3->InsertRow(0);

@@ -1,16 +1,18 @@
 // Posting, deleting and unlocking a payable. A posting saves the closed header with its
 // payable rows in one transaction and either writes all of that once or nothing at all; a
 // deletion removes the header, its account lines and its pay lines in one transaction and
-// never touches a posted document; the lock release commits only itself.
+// never touches a posted document; the lock release (the numbering's) commits only itself.
 #include "transaction/payables/payables_support.h"
 #include "transaction/payables/w_misc_payables_entry.h"
 
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -43,8 +45,10 @@ long w_misc_payables_entry::ue_post_form()
         return 0;
     }
 
-    const QString number = payables::text(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+    const QString number = window::itemText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
+    // The posting is its save's: the save writes the payables and commits or rolls back both.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     i_b_posting = true;
     const long saved = rt::triggerEvent(this, "ue_update");
     i_b_posting = false;
@@ -61,7 +65,6 @@ long w_misc_payables_entry::ue_post_form()
 
 void w_misc_payables_entry::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow();
     if (header >= 1) {
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
@@ -84,7 +87,7 @@ long w_misc_payables_entry::ue_delete_form()
     if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
         return 0;
 
-    const QString number = payables::text(*dw_2, header, u"s_tran_no"_s);
+    const QString number = window::itemText(*dw_2, header, u"s_tran_no"_s);
     sqlca.setAutoCommit(false);
     bool removed = true;
     for (uo_dw *lines : {static_cast<uo_dw *>(dw_1), dw_3}) {
@@ -100,19 +103,21 @@ long w_misc_payables_entry::ue_delete_form()
     }
 
     // The whole document goes in one transaction, under the write lock, and only while the
-    // stored document is still open: one another user has posted meanwhile stays.
+    // stored document is still open: one another user has posted meanwhile stays. The save
+    // commits or rolls back the whole unit.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QVariantList stored;
-    const int found = sqlca.begin() == 0
+    const int found = work.begin()
         ? sqlca.selectInto(u"SELECT c_status FROM misc_payables_hdr WHERE s_tran_no = ?"_s, {number}, stored)
         : -1;
     if (found == -1) {
-        sqlca.rollback();
+        work.rollback();
         gnv_misc->msgbox(u"SYS0000001"_s);
         rt::triggerEvent(this, "ue_retrieve", number);
         return 0;
     }
     if (found == 0 && stored.value(0).toString() == u"CL") {
-        sqlca.rollback();
+        work.rollback();
         rt::triggerEvent(this, "ue_retrieve", number);
         return 0;
     }
@@ -127,26 +132,6 @@ long w_misc_payables_entry::ue_delete_form()
 
 long w_misc_payables_entry::ue_unlock_form()
 {
-    if (releaseFormLock())
-        gnv_misc->msgbox(u"SYS0000015"_s);
+    gnv_misc->msgbox(gnv_misc->release_lock(formCode()) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
     return 0;
-}
-
-bool w_misc_payables_entry::releaseFormLock()
-{
-    // A lock release commits only itself: it never runs over someone else's pending work.
-    if (sqlca.inTransaction()) {
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
-                      u"WHERE s_form_name = ?"_s,
-                      {formCode()})
-            == -1
-        || sqlca.commit() != 0) {
-        sqlca.rollback();
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    return true;
 }

@@ -71,7 +71,7 @@ TEST_F(PayablesPosting, ABookkeepersPayableIsSavedPostedAndClosed)
 
     // The sheet shows the posted document, read-only.
     EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
-    EXPECT_EQ(commandStates(), kPostedCommands);
+    EXPECT_EQ(commandStates(*sheet), kPostedCommands);
     EXPECT_EQ(sheet->dw_accounts_payable->store().modifiedCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());
 
@@ -185,7 +185,7 @@ TEST_F(PayablesPosting, ADocumentAnotherUserPostedMeanwhileIsNotPostedAgain)
     EXPECT_EQ(stored(), before) << "no second set of payables";
     // The form shows the document as it is stored now: posted.
     EXPECT_EQ(header(u"c_status"_s), u"CL"_s);
-    EXPECT_EQ(commandStates(), kPostedCommands);
+    EXPECT_EQ(commandStates(*sheet), kPostedCommands);
     EXPECT_EQ(sheet->dw_accounts_payable->RowCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());
     EXPECT_EQ(books(), QStringList());

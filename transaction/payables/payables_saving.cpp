@@ -5,10 +5,12 @@
 
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -143,7 +145,7 @@ bool w_misc_payables_entry::giveFinalNumber()
     i_b_send_update_message = !numbered;
     // The pay lines are the document's too; an untouched one stays untouched.
     for (int row = 1; row <= dw_3->RowCount(); ++row) {
-        if (payables::text(*dw_3, row, u"s_tran_no"_s) == i_s_tran_no)
+        if (window::itemText(*dw_3, row, u"s_tran_no"_s) == i_s_tran_no)
             continue;
         const bool untouched = dw_3->store().getItemStatus(row, 0) == rt::RowStatus::New;
         dw_3->SetItem(row, u"s_tran_no"_s, i_s_tran_no);
@@ -172,19 +174,12 @@ bool w_misc_payables_entry::writePosting()
     const rt::Value formNo = dw_2->GetItemString(header, u"s_ref_form_no"_s);
     const int lines = dw_1->RowCount();
     for (int line = 1; line <= lines; ++line) {
-        const rt::Value amount = dw_1->GetItemDecimal(line, u"d_amount"_s);
-        const int row = dw_accounts_payable->InsertRow(0);
-        dw_accounts_payable->SetItem(row, u"s_system_tran_no"_s, systemNo);
-        dw_accounts_payable->SetItem(row, u"i_no"_s, line);
-        dw_accounts_payable->SetItem(row, u"s_account_code"_s, dw_1->GetItemString(line, u"s_account_code"_s));
-        dw_accounts_payable->SetItem(row, u"s_ref_tran_no"_s, dw_1->GetItemString(line, u"s_tran_no"_s));
-        dw_accounts_payable->SetItem(row, u"s_supplier_code"_s, payee);
-        dw_accounts_payable->SetItem(row, u"dt_date"_s, date);
-        dw_accounts_payable->SetItem(row, u"c_in_out"_s, u"I"_s);
-        dw_accounts_payable->SetItem(row, u"c_type"_s, formCode());
-        dw_accounts_payable->SetItem(row, u"d_amount"_s, amount);
-        dw_accounts_payable->SetItem(row, u"d_remaining_balance"_s, amount);
-        dw_accounts_payable->SetItem(row, u"s_ref_rcv_no"_s, formNo);
+        corvane::appendPayable(dw_accounts_payable->store(),
+                               {.s_system_tran_no = systemNo, .i_no = line,
+                                .s_ref_tran_no = dw_1->GetItemString(line, u"s_tran_no"_s), .s_supplier_code = payee,
+                                .dt_date = date, .c_type = formCode(),
+                                .d_amount = dw_1->GetItemDecimal(line, u"d_amount"_s), .s_ref_rcv_no = formNo,
+                                .s_account_code = dw_1->GetItemString(line, u"s_account_code"_s)});
     }
     return true;
 }

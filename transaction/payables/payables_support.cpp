@@ -6,6 +6,7 @@
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/outside/str_pass.h"
+#include "window/header_detail/entry_support.h"
 
 #include <QPointer>
 
@@ -36,12 +37,6 @@ Found lookUpName(const QString &select, const QString &code)
     return found;
 }
 
-QString text(const uo_dw &control, int row, const QString &column)
-{
-    const rt::Value value = control.GetItemString(row, column);
-    return value.isNull() ? QString() : value.toString();
-}
-
 bool editable(const uo_dw &header)
 {
     return header.Describe(u"s_remarks.edit.displayonly"_s) == u"no";
@@ -49,7 +44,7 @@ bool editable(const uo_dw &header)
 
 QString status(const uo_dw &header)
 {
-    return text(header, header.GetRow(), u"c_status"_s);
+    return window::itemText(header, header.GetRow(), u"c_status"_s);
 }
 
 } // namespace payables

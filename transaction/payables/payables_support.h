@@ -23,9 +23,6 @@ struct Found
 };
 Found lookUpName(const QString &select, const QString &code);
 
-// The item's text in the row; "" for null or a bad row.
-QString text(const uo_dw &control, int row, const QString &column);
-
 // While the header's s_remarks is not display-only the document's columns are editable (the
 // form writes them together): a posted document or a form another user's lock protects
 // changes nothing.

@@ -3,14 +3,13 @@
 // payees, accounts and banks, the form opened as a bookkeeper opens it, and helpers that type
 // into it, answer its questions and read back what is stored.
 #include "core/events.h"
-#include "corvane/posting/books_check.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/testing/books_check.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/payables/w_misc_payables_entry.h"
 #include "ui/menu.h"
 #include "utility/misc/app_globals.h"
-#include "utility/outside/w_browse.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 
@@ -101,26 +100,6 @@ protected:
         exec(sql);
     }
 
-    // w_browse, when it opens, records its list and key column; then the row whose key is
-    // `choice` is chosen, or without such a row (or for "") the list is closed without one.
-    void chooseInBrowse(const QString &choice)
-    {
-        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
-            auto *lookup = qobject_cast<w_browse *>(&w);
-            ASSERT_NE(lookup, nullptr);
-            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
-            const int row = choice.isEmpty() ? 0
-                                             : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
-                                                                               lookup->dw_1->RowCount());
-            if (row > 0) {
-                lookup->dw_1->SetRow(row);
-                lookup->ue_select();
-            } else {
-                w.Close();
-            }
-        });
-    }
-
     // From here on every question is answered by its code (1 unless the map says otherwise).
     void answerByCode(const std::map<QString, int> &buttons = {})
     {
@@ -130,17 +109,6 @@ protected:
                 return it == buttons.end() ? 1 : it->second;
             });
         }
-    }
-
-    // Each command of the sheet menu as "on", "off" (or "mixed").
-    QString commandStates()
-    {
-        QStringList states;
-        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
-            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
-            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
-        }
-        return states.join(u", "_s);
     }
 
     // The books as every posting test checks them.
@@ -169,7 +137,6 @@ protected:
     }
 
     QPointer<w_misc_payables_entry> sheet;
-    QStringList browsed;
 };
 
 } // namespace payablestest

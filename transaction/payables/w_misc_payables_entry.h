@@ -100,11 +100,9 @@ private:
     bool checkLines();
     bool giveFinalNumber();
     bool writePosting();
-    // Posting undone: the transaction rolled back, the status item back at "OP" and
-    // dw_accounts_payable emptied.
+    // What a posting left in the form, once its unit of work is rolled back: the status item
+    // back at "OP" and dw_accounts_payable emptied.
     void undoPosting();
-    // Frees the "MPE" lock in a step of its own; false after "SYS0000001" was shown.
-    bool releaseFormLock();
 
     // True while the save under way is a posting's.
     bool i_b_posting = false;

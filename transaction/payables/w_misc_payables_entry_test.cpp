@@ -54,7 +54,7 @@ TEST_F(PayablesSheet, OpensWithANewDocumentUnderAProposedNumber)
     EXPECT_EQ(text(*sheet->dw_3, 1, u"s_tran_no"_s), u"MPE0000001"_s);
     EXPECT_EQ(text(*sheet->dw_3, 1, u"c_pay_type"_s), u"2"_s);
 
-    EXPECT_EQ(commandStates(), kNewCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_remarks.edit.displayonly"_s), u"no"_s);
     EXPECT_TRUE(sheet->dw_2->hasFocus() || sheet->dw_2->isAncestorOf(QApplication::focusWidget()))
         << "the focus ends in the header";
@@ -74,7 +74,7 @@ TEST_F(PayablesSheet, AnotherUsersLockMakesTheFormReadOnlyAndNamesThem)
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000014"_s});
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"maria"_s});
     EXPECT_EQ(sheet->dw_2->RowCount(), 0) << "nothing to work on";
-    EXPECT_EQ(commandStates(), kReadOnlyCommands);
+    EXPECT_EQ(commandStates(*sheet), kReadOnlyCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_remarks.edit.displayonly"_s), u"yes"_s);
 
     // Neither lines nor pay lines can be added.
@@ -88,14 +88,14 @@ TEST_F(PayablesSheet, AnotherUsersLockMakesTheFormReadOnlyAndNamesThem)
     chooseInBrowse(u"MPE0000040"_s);
     frame->ue_browse();
     EXPECT_EQ(header(u"s_tran_no"_s), u"MPE0000040"_s);
-    EXPECT_EQ(commandStates(), kOpenCommands);
+    EXPECT_EQ(commandStates(*sheet), kOpenCommands);
 
     // New Form while the lock is still held: the document stays, read-only.
     user.prompter().answer(1);
     frame->ue_new_form();
     EXPECT_EQ(askedCodes().last(), u"SYS0000014"_s);
     EXPECT_EQ(header(u"s_tran_no"_s), u"MPE0000040"_s);
-    EXPECT_EQ(commandStates(), kReadOnlyCommands);
+    EXPECT_EQ(commandStates(*sheet), kReadOnlyCommands);
     EXPECT_EQ(user.problems(), QString());
 }
 
@@ -106,7 +106,7 @@ TEST_F(PayablesSheet, TheUsersOwnLockOrAFreeOneStartsADocument)
         lockFor(holder);
         open();
         EXPECT_EQ(askedCodes(), QStringList());
-        EXPECT_EQ(commandStates(), kNewCommands);
+        EXPECT_EQ(commandStates(*sheet), kNewCommands);
         sheet->closeWithoutQuery();
         rt::Yield();
     }
@@ -128,12 +128,12 @@ TEST_F(PayablesSheet, RetrievalShowsTheStoredDocumentByItsStatus)
     ASSERT_EQ(sheet->dw_3->RowCount(), 2);
     EXPECT_EQ(text(*sheet->dw_3, 1, u"s_bank_name"_s), u"null"_s) << "a cash line has no bank";
     EXPECT_EQ(text(*sheet->dw_3, 2, u"s_bank_name"_s), u"Harbour Trust"_s);
-    EXPECT_EQ(commandStates(), kOpenCommands);
+    EXPECT_EQ(commandStates(*sheet), kOpenCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_remarks.edit.displayonly"_s), u"no"_s);
 
     sheet->ue_retrieve(u"MPE0000008"_s);
     EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
-    EXPECT_EQ(commandStates(), kPostedCommands);
+    EXPECT_EQ(commandStates(*sheet), kPostedCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_remarks.edit.displayonly"_s), u"yes"_s);
 
     // Blanks, or a number nothing is stored under, change nothing but the header's row.
@@ -142,7 +142,7 @@ TEST_F(PayablesSheet, RetrievalShowsTheStoredDocumentByItsStatus)
     sheet->ue_retrieve(u"MPE0000999"_s);
     EXPECT_EQ(sheet->dw_2->RowCount(), 0);
     EXPECT_EQ(sheet->dw_1->RowCount(), 1) << "the lines stay as they were";
-    EXPECT_EQ(commandStates(), kPostedCommands) << "the state stays as it was";
+    EXPECT_EQ(commandStates(*sheet), kPostedCommands) << "the state stays as it was";
 
     // A document whose payee and account rows are gone is still found.
     storeDocument(u"MPE0000009"_s, u"OP"_s, {{u"9999"_s, u"12"_s}}, u"GONE"_s);
@@ -182,7 +182,7 @@ TEST_F(PayablesSheet, BrowseListsEveryDocumentLineAndRetrievesTheChoice)
     rt::Yield();
     EXPECT_EQ(listed, 4) << "three lines of one document, and the document without lines";
     EXPECT_EQ(header(u"s_tran_no"_s), u"MPE0000002"_s);
-    EXPECT_EQ(commandStates(), kPostedCommands);
+    EXPECT_EQ(commandStates(*sheet), kPostedCommands);
 
     // Nothing chosen: the sheet stays as it was.
     chooseInBrowse(QString());

@@ -6,6 +6,7 @@
 
 #include "core/events.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -17,7 +18,7 @@ bool is(const QString &name, const char16_t *expected)
     return name.compare(QString::fromUtf16(expected), Qt::CaseInsensitive) == 0;
 }
 
-void writeSupplier(uo_dw &header, int row, const QString &code, const purchase_orders::Supplier &found)
+void writeSupplier(uo_dw &header, int row, const QString &code, const pick::Supplier &found)
 {
     header.SetItem(row, u"s_supplier_code"_s, code);
     header.SetItem(row, u"s_supplier_name"_s, found.name);
@@ -26,7 +27,7 @@ void writeSupplier(uo_dw &header, int row, const QString &code, const purchase_o
     header.SetItem(row, u"s_tel_no"_s, found.telNo);
 }
 
-void writeItem(uo_dw &lines, int row, const QString &code, const purchase_orders::Item &found)
+void writeItem(uo_dw &lines, int row, const QString &code, const pick::Item &found)
 {
     lines.SetItem(row, u"s_item_code"_s, code);
     lines.SetItem(row, u"s_item_name"_s, found.name);
@@ -47,21 +48,21 @@ long w_supplier_po::ue_button_clicked(const QString &a_s_button_name)
     using pick::Source;
     if (is(a_s_button_name, u"p_search_s_supplier_code")) {
         const QString code = purchase_orders::browse(*this, u"dw_browse_supplier"_s, u"s_supplier_code"_s);
-        if (const auto found = pick::lookUp(code, purchase_orders::findSupplier, Source::List)) {
+        if (const auto found = pick::lookUp(code, pick::findSupplier, Source::List)) {
             writeSupplier(*dw_2, header, code, *found);
             dw_2->SetColumn(u"s_terms"_s);
         }
     } else if (is(a_s_button_name, u"p_search_s_item_code")) {
         const QString code = purchase_orders::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
-        if (const auto found = pick::lookUp(code, purchase_orders::findItem, Source::List))
+        if (const auto found = pick::lookUp(code, pick::findItem, Source::List))
             writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     } else if (is(a_s_button_name, u"p_search_new_supplier_code")) {
         const QString code = purchase_orders::openForCode(*this, u"w_m_supplier_with_return"_s);
-        if (const auto found = pick::lookUp(code, purchase_orders::findSupplier, Source::Dialog))
+        if (const auto found = pick::lookUp(code, pick::findSupplier, Source::Dialog))
             writeSupplier(*dw_2, header, code, *found);
     } else if (is(a_s_button_name, u"p_search_new_item_code")) {
         const QString code = purchase_orders::openForCode(*this, u"w_m_item_master_with_return"_s);
-        if (const auto found = pick::lookUp(code, purchase_orders::findItem, Source::Dialog))
+        if (const auto found = pick::lookUp(code, pick::findItem, Source::Dialog))
             writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     }
     return 0;
@@ -74,7 +75,7 @@ long w_supplier_po::dw_2_itemchanged(long row, const QString &dwo, const QString
     const QString typed = a_s_data;
     if (!is(dwo, u"s_supplier_code") || typed.isEmpty())
         return dw_2->i_i_ret_item_changed;
-    const purchase_orders::Supplier found = purchase_orders::findSupplier(typed);
+    const pick::Supplier found = pick::findSupplier(typed);
     if (found.sqlCode == -1) {
         dw_2->i_i_ret_item_changed = 2;
         gnv_misc->msgbox(u"SYS0000001"_s);
@@ -101,7 +102,7 @@ long w_supplier_po::dw_1_itemchanged(long row, const QString &dwo, const QString
     if (is(dwo, u"s_item_code")) {
         if (typed.isEmpty())
             return dw_1->i_i_ret_item_changed;
-        const purchase_orders::Item found = purchase_orders::findItem(typed);
+        const pick::Item found = pick::findItem(typed);
         if (found.sqlCode == -1) {
             dw_1->i_i_ret_item_changed = 2;
             gnv_misc->msgbox(u"SYS0000001"_s);

@@ -10,6 +10,7 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -29,7 +30,7 @@ bool isColumn(const QString &name, const QString &expected)
 
 long w_supplier_po::dw_2_ue_key_down(long key, long)
 {
-    const bool open = purchase_orders::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s) == u"OP";
+    const bool open = window::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s) == u"OP";
     const QString column = dw_2->GetColumnName();
     switch (key) {
     case rt::key::F1:
@@ -61,7 +62,7 @@ long w_supplier_po::dw_2_ue_key_down(long key, long)
 long w_supplier_po::dw_1_ue_key_down(long key, long keyflags)
 {
     const QString column = dw_1->GetColumnName();
-    const bool open = purchase_orders::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s) == u"OP";
+    const bool open = window::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s) == u"OP";
     // The item pick list fills the line the cursor is on.
     dw_1->i_l_clicked_row = dw_1->GetRow();
     switch (key) {

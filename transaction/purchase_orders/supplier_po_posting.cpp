@@ -5,21 +5,16 @@
 
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
-}
-
-} // namespace
+using window::hasChanges;
 
 long w_supplier_po::ue_update()
 {
@@ -47,12 +42,14 @@ long w_supplier_po::ue_post_form()
 
     const int header = dw_2->GetRow();
     dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
+    // The posting and its save are one unit of work, which the save commits or rolls back.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     fillPayables();
     // The save numbers the payables in its own transaction, reports its own failure and has
     // rolled everything back with it.
     if (rt::triggerEvent(this, "ue_update") != 1) {
         const bool changedElsewhere = dw_2->store().updateConflicted();
-        const QString number = purchase_orders::trimmedText(*dw_2, header, u"s_tran_no"_s);
+        const QString number = window::trimmedText(*dw_2, header, u"s_tran_no"_s);
         undoPosting();
         // Another user posted or changed the order meanwhile: show it as it is stored.
         if (changedElsewhere)
@@ -66,7 +63,7 @@ long w_supplier_po::ue_post_form()
 w_supplier_po::PostingCheck w_supplier_po::postingCheck()
 {
     const int header = dw_2->GetRow();
-    if (header < 1 || purchase_orders::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     dw_2->AcceptText();
     dw_1->AcceptText();
@@ -90,16 +87,9 @@ void w_supplier_po::fillPayables()
     for (int line = 1; line <= dw_1->RowCount(); ++line) {
         const rt::Value computed = dw_1->GetItemDecimal(line, u"f_amount"_s);
         const rt::Value amount(computed.isNull() ? rt::Decimal() : computed.toDecimal().round(4));
-        const int row = dw_accounts_payable->InsertRow(0);
-        dw_accounts_payable->SetItem(row, u"i_no"_s, line);
-        dw_accounts_payable->SetItem(row, u"s_ref_tran_no"_s, number);
-        dw_accounts_payable->SetItem(row, u"s_supplier_code"_s, supplier);
-        dw_accounts_payable->SetItem(row, u"dt_date"_s, date);
-        dw_accounts_payable->SetItem(row, u"c_in_out"_s, u"I"_s);
-        dw_accounts_payable->SetItem(row, u"c_type"_s, u"PO"_s);
-        dw_accounts_payable->SetItem(row, u"d_amount"_s, amount);
-        dw_accounts_payable->SetItem(row, u"d_remaining_balance"_s, amount);
-        dw_accounts_payable->SetItem(row, u"s_ref_rcv_no"_s, number);
+        corvane::appendPayable(dw_accounts_payable->store(),
+                               {.i_no = line, .s_ref_tran_no = number, .s_supplier_code = supplier, .dt_date = date,
+                                .c_type = u"PO"_s, .d_amount = amount, .s_ref_rcv_no = number});
     }
 }
 
@@ -110,7 +100,7 @@ void w_supplier_po::fillPayables()
 bool w_supplier_po::numberPayables()
 {
     for (int row = 1; row <= dw_accounts_payable->RowCount(); ++row) {
-        if (!purchase_orders::trimmedText(*dw_accounts_payable, row, u"s_system_tran_no"_s).isEmpty())
+        if (!window::trimmedText(*dw_accounts_payable, row, u"s_system_tran_no"_s).isEmpty())
             continue;
         const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
         if (systemNo.isEmpty()) {
@@ -123,12 +113,11 @@ bool w_supplier_po::numberPayables()
     return true;
 }
 
-// Everything the posting did goes: its transaction first (before any message is shown), then
-// the closed status of the header item and the rows of the posting controls, so no later save
-// can write any of it.
+// What the posting left in the form goes once its unit of work is rolled back (before any
+// message is shown): the closed status of the header item and the rows of the posting
+// controls, so no later save can write any of it.
 void w_supplier_po::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow();
     if (header >= 1) {
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);

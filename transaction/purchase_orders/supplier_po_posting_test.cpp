@@ -95,7 +95,7 @@ TEST_F(PurchaseOrderPosting, AThreeLineOrderOwesEachLinesAmountAndIsClosed)
 
     // The form shows the closed order, read-only.
     EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_supplier_code.edit.displayonly"_s), u"yes"_s);
     EXPECT_EQ(sheet->dw_accounts_payable->store().modifiedCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());
@@ -113,7 +113,7 @@ TEST_F(PurchaseOrderPosting, ADeclinedPostingWritesNothingAndIsOfferedAgain)
     EXPECT_EQ(value(u"SELECT c_status FROM supplier_po_entry_hdr"_s), u"OP"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable"_s), u"0"_s);
     expectBackAtOpen(*sheet);
-    EXPECT_EQ(commandStates(), kOpenCommands);
+    EXPECT_EQ(commandStates(*sheet), kOpenCommands);
 
     // The Post Form command asks again.
     user.prompter().answer(2);

@@ -7,9 +7,9 @@
 // them, plain lists take their names for the test.
 #include "core/events.h"
 #include "core/message.h"
-#include "corvane/posting/books_check.h"
 #include "corvane/posting/ledger_controls.h"
 #include "corvane/posting/master_updaters.h"
+#include "corvane/testing/books_check.h"
 #include "dw/definition_registry.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
@@ -151,38 +151,6 @@ protected:
               "VALUES ('PO', 'PO0000041', 'Y', '%1')"_s.arg(holder)});
     }
 
-    // w_browse, when it opens, records its list and key column, then the row whose key is
-    // `choice` is chosen; without such a row (or for "") the list is closed without a choice.
-    void chooseInBrowse(const QString &choice)
-    {
-        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
-            auto *lookup = qobject_cast<w_browse *>(&w);
-            ASSERT_NE(lookup, nullptr);
-            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
-            const int row = choice.isEmpty()
-                                ? 0
-                                : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1, lookup->dw_1->RowCount());
-            if (row > 0) {
-                lookup->dw_1->SetRow(row);
-                lookup->ue_select();
-            } else {
-                w.Close();
-            }
-        });
-    }
-    // Each switched command of the sheet menu as "on" or "off".
-    QString commandStates()
-    {
-        QStringList states;
-        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
-            if (entry->tag().isEmpty())
-                continue;
-            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
-            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
-        }
-        return states.join(u", "_s);
-    }
-
     // The books as every posting test checks them: no closed order without its payables, no
     // payable without its closed order, and each order's payables adding up to its total.
     QStringList books()
@@ -199,7 +167,6 @@ protected:
     }
 
     QPointer<w_supplier_po> sheet;
-    QStringList browsed;
 };
 
 } // namespace purchaseorderstest

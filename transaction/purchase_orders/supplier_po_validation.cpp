@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -37,7 +38,7 @@ int w_supplier_po::dw_1_ue_validate()
         gnv_misc->msgbox(u"SYS0000009"_s);
         return 1;
     }
-    if (purchase_orders::trimmedText(*dw_2, header, u"s_supplier_code"_s).isEmpty()) {
+    if (window::trimmedText(*dw_2, header, u"s_supplier_code"_s).isEmpty()) {
         gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Supplier Code"_s);
         dw_2->SetFocus();
         dw_2->SetColumn(u"s_supplier_code"_s);
@@ -61,7 +62,7 @@ bool w_supplier_po::checkLines()
         return false;
     };
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
-        if (purchase_orders::trimmedText(*dw_1, row, u"s_item_code"_s).isEmpty())
+        if (window::trimmedText(*dw_1, row, u"s_item_code"_s).isEmpty())
             return refuse(row, u"s_item_code"_s, u"SYS0000003"_s, u"Item Code"_s);
         if (!dw_1->uf_is_above_zero(row, u"d_unit_cost"_s))
             return refuse(row, u"d_unit_cost"_s, u"SYS0000011"_s, u"Unit Cost"_s);

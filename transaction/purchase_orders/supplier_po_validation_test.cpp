@@ -139,7 +139,7 @@ TEST_F(PurchaseOrderValidation, ASavedOrderTakesItsFinalNumberAndDropsItsUntouch
     // The form shows the order as stored.
     EXPECT_EQ(header(u"s_tran_no"_s), u"PO0000002"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 2);
-    EXPECT_EQ(commandStates(), kOpenCommands);
+    EXPECT_EQ(commandStates(*sheet), kOpenCommands);
     EXPECT_EQ(user.problems(), QString());
 }
 

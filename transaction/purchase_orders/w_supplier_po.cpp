@@ -12,6 +12,7 @@
 #include "utility/misc/nv_misc.h"
 #include "utility/misc/str_pass_rpt.h"
 #include "utility/outside/w_print_preview.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -168,7 +169,7 @@ long w_supplier_po::ue_print()
 {
     a_w_header_detail::ue_print();
     str_pass_rpt parm;
-    parm.s_param1 = purchase_orders::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+    parm.s_param1 = window::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     parm.s_dw = u"r_supplier_po"_s;
     if (w_print_preview *open = w_print_preview::current())
         open->Close();

@@ -57,7 +57,7 @@ TEST_F(PurchaseOrderForm, OpensWithAnEditableNewOrderUnderTheLock)
     EXPECT_EQ(sheet->dw_1->store().getItemStatus(1, 0), rt::RowStatus::New);
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_supplier_code"_s);
     EXPECT_TRUE(sheet->dw_2->hasFocus() || sheet->dw_2->isAncestorOf(QApplication::focusWidget()));
-    EXPECT_EQ(commandStates(), kNewOrderCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewOrderCommands);
     EXPECT_EQ(switchedColumns(), editable);
     EXPECT_EQ(value(u"SELECT ifnull(s_last_tran_no, 'none') || '|' || c_locked || '|' || s_user_name "
                     "FROM transaction_parameter WHERE s_form_name = 'PO'"_s),
@@ -79,7 +79,7 @@ TEST_F(PurchaseOrderForm, AnotherUsersLockLeavesAnEmptyReadOnlySheet)
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"bob"_s});
     EXPECT_EQ(sheet->dw_2->RowCount(), 0);
     EXPECT_EQ(sheet->dw_1->RowCount(), 0) << "no first line on a locked form";
-    EXPECT_EQ(commandStates(), kLockedCommands);
+    EXPECT_EQ(commandStates(*sheet), kLockedCommands);
     EXPECT_EQ(switchedColumns(), readOnly);
 
     // Neither Insert Row nor a search picture acts on it.
@@ -102,7 +102,7 @@ TEST_F(PurchaseOrderForm, NewFormUnderAnotherUsersLockKeepsTheOrderShownReadOnly
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000014"_s});
     EXPECT_EQ(header(u"s_tran_no"_s), u"PO0000007"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
-    EXPECT_EQ(commandStates(), kLockedCommands);
+    EXPECT_EQ(commandStates(*sheet), kLockedCommands);
     EXPECT_EQ(switchedColumns(), readOnly);
 }
 
@@ -116,7 +116,7 @@ TEST_F(PurchaseOrderForm, ARetrievedOrderIsEditableWhileOpenAndReadOnlyOnceClose
     EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
     EXPECT_EQ(header(u"s_supplier_name"_s), u"Bolt Brothers"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
     EXPECT_EQ(switchedColumns(), readOnly);
     // The supplier code had the column highlight when it turned read-only: leaving it gives it
     // the read-only colour, not the white it had before.
@@ -134,7 +134,7 @@ TEST_F(PurchaseOrderForm, ARetrievedOrderIsEditableWhileOpenAndReadOnlyOnceClose
     EXPECT_EQ(header(u"s_address_1"_s), u"12 Main St"_s);
     EXPECT_EQ(header(u"d_total_amount"_s), u"10"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 2);
-    EXPECT_EQ(commandStates(), kOpenCommands);
+    EXPECT_EQ(commandStates(*sheet), kOpenCommands);
     rt::Yield();
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_supplier_code"_s);
     // Away from the highlighted supplier code, every switched column shows its own colour.
@@ -171,13 +171,13 @@ TEST_F(PurchaseOrderForm, TheOrderListRetrievesTheChosenOrder)
     sheet->ue_browse();
     EXPECT_EQ(browsed, QStringList{u"dw_browse_supplier_po/s_tran_no"_s});
     EXPECT_EQ(header(u"s_tran_no"_s), u"PO0000001"_s) << "nothing chosen changes nothing";
-    EXPECT_EQ(commandStates(), kNewOrderCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewOrderCommands);
 
     chooseInBrowse(u"PO0000008"_s);
     frame->ue_browse();
     EXPECT_EQ(header(u"s_tran_no"_s), u"PO0000008"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 2);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
     EXPECT_EQ(user.problems(), QString());
 }
 
@@ -187,7 +187,7 @@ TEST_F(PurchaseOrderForm, ANumberWithoutAnOrderEmptiesOnlyTheHeader)
     sheet->ue_retrieve(u"PO0000999"_s);
     EXPECT_EQ(sheet->dw_2->RowCount(), 0);
     EXPECT_EQ(sheet->dw_1->RowCount(), 1) << "the lines stay";
-    EXPECT_EQ(commandStates(), kNewOrderCommands) << "and so does the menu";
+    EXPECT_EQ(commandStates(*sheet), kNewOrderCommands) << "and so does the menu";
     EXPECT_TRUE(askedCodes().isEmpty());
 }
 

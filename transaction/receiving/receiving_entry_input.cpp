@@ -7,6 +7,8 @@
 #include "core/events.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -18,7 +20,7 @@ bool is(const QString &name, const char16_t *expected)
     return name.compare(QString::fromUtf16(expected), Qt::CaseInsensitive) == 0;
 }
 
-void writeSupplier(uo_dw &header, int row, const QString &code, const receiving::Supplier &found)
+void writeSupplier(uo_dw &header, int row, const QString &code, const pick::Supplier &found)
 {
     header.SetItem(row, u"s_supplier_code"_s, code);
     header.SetItem(row, u"s_supplier_name"_s, found.name);
@@ -26,7 +28,7 @@ void writeSupplier(uo_dw &header, int row, const QString &code, const receiving:
     header.SetItem(row, u"s_address_2"_s, found.address2);
 }
 
-void writeItem(uo_dw &lines, int row, const QString &code, const receiving::Item &found)
+void writeItem(uo_dw &lines, int row, const QString &code, const pick::Item &found)
 {
     lines.SetItem(row, u"s_item_code"_s, code);
     lines.SetItem(row, u"s_item_name"_s, found.name);
@@ -38,7 +40,7 @@ void writeItem(uo_dw &lines, int row, const QString &code, const receiving::Item
 long w_receiving_entry::ue_button_clicked(const QString &a_s_button_name)
 {
     const int header = dw_2->GetRow();
-    if (receiving::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+    if (window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return 0;
     // One test gates every picture: a posted document or a form protected because another
     // user holds its lock has its supplier code display-only.
@@ -48,21 +50,21 @@ long w_receiving_entry::ue_button_clicked(const QString &a_s_button_name)
     using pick::Source;
     if (is(a_s_button_name, u"p_search_s_supplier_code")) {
         const QString code = receiving::browse(*this, u"dw_browse_supplier"_s, u"s_supplier_code"_s);
-        if (const auto found = pick::lookUp(code, receiving::findSupplier, Source::List)) {
+        if (const auto found = pick::lookUp(code, pick::findSupplier, Source::List)) {
             writeSupplier(*dw_2, header, code, *found);
             dw_2->SetColumn(u"s_terms"_s);
         }
     } else if (is(a_s_button_name, u"p_search_s_item_code")) {
         const QString code = receiving::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
-        if (const auto found = pick::lookUp(code, receiving::findItem, Source::List))
+        if (const auto found = pick::lookUp(code, pick::findItem, Source::List))
             writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     } else if (is(a_s_button_name, u"p_search_new_supplier_code")) {
         const QString code = receiving::openForCode(*this, u"w_m_supplier_with_return"_s);
-        if (const auto found = pick::lookUp(code, receiving::findSupplier, Source::Dialog))
+        if (const auto found = pick::lookUp(code, pick::findSupplier, Source::Dialog))
             writeSupplier(*dw_2, header, code, *found);
     } else if (is(a_s_button_name, u"p_search_new_item_code")) {
         const QString code = receiving::openForCode(*this, u"w_m_item_master_with_return"_s);
-        if (const auto found = pick::lookUp(code, receiving::findItem, Source::Dialog))
+        if (const auto found = pick::lookUp(code, pick::findItem, Source::Dialog))
             writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     }
     return 0;
@@ -79,7 +81,7 @@ long w_receiving_entry::dw_2_itemchanged(long row, const QString &dwo, const QSt
                 dw_2->SetItem(int(row), column, rt::Value());
             return dw_2->i_i_ret_item_changed;
         }
-        const receiving::Supplier found = receiving::findSupplier(typed);
+        const pick::Supplier found = pick::findSupplier(typed);
         if (found.sqlCode == -1) {
             dw_2->i_i_ret_item_changed = 2;
             gnv_misc->msgbox(u"SYS0000001"_s);
@@ -105,7 +107,7 @@ long w_receiving_entry::dw_1_itemchanged(long row, const QString &dwo, const QSt
     if (is(dwo, u"s_item_code")) {
         if (typed.isEmpty())
             return dw_1->i_i_ret_item_changed;
-        const receiving::Item found = receiving::findItem(typed);
+        const pick::Item found = pick::findItem(typed);
         if (found.sqlCode == -1) {
             dw_1->i_i_ret_item_changed = 2;
             gnv_misc->msgbox(u"SYS0000001"_s);
@@ -114,7 +116,7 @@ long w_receiving_entry::dw_1_itemchanged(long row, const QString &dwo, const QSt
             gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
         } else {
             const int current = dw_1->GetRow();
-            receiving::Item shown = found;
+            pick::Item shown = found;
             if (shown.unit.trimmed().isEmpty())
                 shown.unit = u"KG"_s;
             writeItem(*dw_1, current, typed, shown);

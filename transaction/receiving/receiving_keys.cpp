@@ -10,6 +10,7 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -65,7 +66,7 @@ long w_receiving_entry::dw_1_ue_key_down(long key, long keyflags)
 {
     dw_1->i_l_clicked_row = dw_1->GetRow();
     const QString column = dw_1->GetColumnName();
-    const QString status = receiving::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s);
+    const QString status = window::trimmedText(*dw_2, dw_2->GetRow(), u"c_status"_s);
     switch (key) {
     case rt::key::F1:
         if (column.compare(u"s_item_code"_s, Qt::CaseInsensitive) == 0)

@@ -1,36 +1,29 @@
 // Saving and posting a receiving document. A posting fills the posting controls, makes its
 // embedded master-row updates and saves the closed header with them in one transaction; it
 // either writes all of that once or nothing at all.
+#include "corvane/posting/one_row_update.h"
 #include "transaction/receiving/receiving_support.h"
 #include "transaction/receiving/w_receiving_entry.h"
 
 #include "core/events.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
+using window::hasChanges;
 
 namespace {
-
-// An embedded update that must change exactly its one master row: an error or a missing row
-// fails the posting, never passes silently.
-bool changeOneRow(const QString &sql, const rt::SqlBinds &binds)
-{
-    return sqlca.execute(sql, binds) == 0 && sqlca.SQLNRows() == 1;
-}
 
 QVariant bound(const rt::Value &value)
 {
     return value.toVariant();
-}
-
-bool hasChanges(const uo_dw &control)
-{
-    return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;
 }
 
 } // namespace
@@ -58,10 +51,13 @@ long w_receiving_entry::ue_post_form()
 
     dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
     sqlca.setAutoCommit(false);
-    // The write lock comes first: a second clerk's posting waits for this one to end, and every
+    // The posting and its save are one unit of work, which the save commits or rolls back. The
+    // write lock comes first: a second clerk's posting waits for this one to end, and every
     // relative update below starts from what the other one committed.
-    const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    const QString systemNo = work.begin() ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
     if (systemNo.isEmpty() || !writePosting(systemNo)) {
+        work.rollback();
         undoPosting();
         gnv_misc->msgbox(u"SYS0000001"_s);
         return 0;
@@ -69,7 +65,7 @@ long w_receiving_entry::ue_post_form()
     // The save reports its own failure; it has rolled back every update above with it.
     if (rt::triggerEvent(this, "ue_update") != 1) {
         const bool changedElsewhere = dw_2->store().updateConflicted();
-        const QString number = receiving::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
+        const QString number = window::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
         undoPosting();
         // Another clerk posted or changed the document meanwhile: show it as it is stored.
         if (changedElsewhere)
@@ -83,7 +79,7 @@ long w_receiving_entry::ue_post_form()
 w_receiving_entry::PostingCheck w_receiving_entry::postingCheck()
 {
     const int header = dw_2->GetRow();
-    if (header < 1 || receiving::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
     const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified
@@ -108,62 +104,47 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
         const rt::Value amount = dw_1->GetItemDecimal(line, u"d_amount"_s);
         const rt::Value item = dw_1->GetItemString(line, u"s_item_code"_s);
 
-        const int payable = dw_accounts_payable->InsertRow(0);
-        dw_accounts_payable->SetItem(payable, u"s_system_tran_no"_s, a_s_system_no);
-        dw_accounts_payable->SetItem(payable, u"i_no"_s, line);
-        dw_accounts_payable->SetItem(payable, u"s_ref_tran_no"_s, number);
-        dw_accounts_payable->SetItem(payable, u"s_supplier_code"_s, supplier);
-        dw_accounts_payable->SetItem(payable, u"dt_date"_s, date);
-        dw_accounts_payable->SetItem(payable, u"c_in_out"_s, u"I"_s);
-        dw_accounts_payable->SetItem(payable, u"c_type"_s, u"RCV"_s);
-        dw_accounts_payable->SetItem(payable, u"d_amount"_s, amount);
-        dw_accounts_payable->SetItem(payable, u"d_remaining_balance"_s, amount);
-        dw_accounts_payable->SetItem(payable, u"s_ref_rcv_no"_s, number);
-
-        const int layer = dw_inv->InsertRow(0);
-        dw_inv->SetItem(layer, u"s_system_tran_no"_s, a_s_system_no);
-        dw_inv->SetItem(layer, u"i_no"_s, line);
-        dw_inv->SetItem(layer, u"s_item_code"_s, item);
-        dw_inv->SetItem(layer, u"s_location_code"_s, location);
-        dw_inv->SetItem(layer, u"dt_date"_s, date);
-        dw_inv->SetItem(layer, u"s_ref_tran_no"_s, number);
-        dw_inv->SetItem(layer, u"c_type"_s, u"RCV"_s);
-        dw_inv->SetItem(layer, u"c_in_out"_s, u"I"_s);
-        dw_inv->SetItem(layer, u"d_qty"_s, qty);
-        dw_inv->SetItem(layer, u"d_remaining_qty"_s, qty);
-        dw_inv->SetItem(layer, u"d_unit_cost"_s, cost);
-        dw_inv->SetItem(layer, u"d_amount"_s, amount);
-        dw_inv->SetItem(layer, u"s_ref_rcv_no"_s, number);
+        corvane::appendPayable(dw_accounts_payable->store(),
+                               {.s_system_tran_no = a_s_system_no, .i_no = line, .s_ref_tran_no = number,
+                                .s_supplier_code = supplier, .dt_date = date, .c_type = u"RCV"_s, .d_amount = amount,
+                                .s_ref_rcv_no = number});
+        const int layer = corvane::appendStockRow(
+            dw_inv->store(), {.s_system_tran_no = a_s_system_no, .i_no = line, .s_item_code = item,
+                              .s_location_code = location, .dt_date = date, .s_ref_tran_no = number,
+                              .c_type = u"RCV"_s, .c_in_out = u"I"_s, .d_qty = qty, .d_unit_cost = cost,
+                              .d_amount = amount, .s_ref_rcv_no = number});
 
         // The item's last cost is the one its new layer holds.
-        if (!changeOneRow(u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,
-                          {bound(dw_inv->GetItemDecimal(layer, u"d_unit_cost"_s)), bound(item)}))
+        if (!corvane::changeOneRow(sqlca, u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,
+                                   {bound(dw_inv->GetItemDecimal(layer, u"d_unit_cost"_s)), bound(item)}))
             return false;
     }
 
     // Balance and stock rise by what this document adds to the figure stored now, never to a
     // figure read earlier, so another clerk's posting in between is kept.
     const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
-    if (!changeOneRow(u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
-                      u"WHERE s_supplier_code = ?"_s,
-                      {bound(total), bound(supplier)}))
+    if (!corvane::changeOneRow(sqlca,
+                               u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
+                               u"WHERE s_supplier_code = ?"_s,
+                               {bound(total), bound(supplier)}))
         return false;
     for (int line = 1; line <= dw_1->RowCount(); ++line) {
-        if (!changeOneRow(u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
-                          u"WHERE s_item_code = ?"_s,
-                          {bound(dw_1->GetItemDecimal(line, u"d_qty"_s)),
-                           bound(dw_1->GetItemString(line, u"s_item_code"_s))}))
+        if (!corvane::changeOneRow(sqlca,
+                                   u"UPDATE item_master "
+                                   u"SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
+                                   u"WHERE s_item_code = ?"_s,
+                                   {bound(dw_1->GetItemDecimal(line, u"d_qty"_s)),
+                                    bound(dw_1->GetItemString(line, u"s_item_code"_s))}))
             return false;
     }
     return true;
 }
 
-// Everything the posting did goes: its transaction first (before any message is shown), then
-// the closed status of the header item and the rows of the posting controls, so no later save
-// can write any of it.
+// What the posting left in the form goes once its unit of work is rolled back (before any
+// message is shown): the closed status of the header item and the rows of the posting
+// controls, so no later save can write any of it.
 void w_receiving_entry::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow();
     if (header >= 1) {
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);

@@ -96,7 +96,7 @@ TEST_F(ReceivingPosting, AClerksReceiptIsSavedPostedAndOfferedForPrint)
     // The form shows the posted document, read-only, ready to print.
     EXPECT_EQ(header(u"c_status"_s), u"CL"_s);
     EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_supplier_code.edit.displayonly"_s), u"yes"_s);
     EXPECT_EQ(sheet->dw_inv->store().modifiedCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());
@@ -370,7 +370,7 @@ TEST_F(ReceivingPosting, ADocumentPostedElsewhereIsNotPostedAgain)
     EXPECT_EQ(stored(), before);
     // The form shows the document as the other clerk left it.
     EXPECT_EQ(header(u"c_status"_s), u"CL"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
     EXPECT_EQ(sheet->dw_inv->RowCount(), 0);
     EXPECT_EQ(sheet->dw_accounts_payable->RowCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());

@@ -5,9 +5,8 @@
 #include "core/events.h"
 #include "core/ini_file.h"
 #include "core/message.h"
-#include "corvane/posting/books_check.h"
+#include "corvane/testing/books_check.h"
 #include "ui/menu.h"
-#include "utility/outside/w_browse.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/receiving/w_receiving_entry.h"
@@ -103,38 +102,6 @@ protected:
         exec(sql);
     }
 
-    // w_browse, when it opens, records its list and key column, then the row whose key is
-    // `choice` is chosen; without such a row (or for "") the list is closed without a choice.
-    void chooseInBrowse(const QString &choice)
-    {
-        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
-            auto *lookup = qobject_cast<w_browse *>(&w);
-            ASSERT_NE(lookup, nullptr);
-            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
-            const int row = choice.isEmpty() ? 0 : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
-                                                                                lookup->dw_1->RowCount());
-            if (row > 0) {
-                lookup->dw_1->SetRow(row);
-                lookup->ue_select();
-            } else {
-                w.Close();
-            }
-        });
-    }
-
-    // Each switched command of the sheet menu as "on" or "off".
-    QString commandStates()
-    {
-        QStringList states;
-        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
-            if (entry->tag().isEmpty())
-                continue;
-            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
-            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
-        }
-        return states.join(u", "_s);
-    }
-
     // The books as every posting test checks them: layers, payables and the documents.
     QStringList books()
     {
@@ -151,7 +118,6 @@ protected:
     }
 
     QPointer<w_receiving_entry> sheet;
-    QStringList browsed;
 };
 
 } // namespace receivingtest

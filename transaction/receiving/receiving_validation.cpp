@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -47,7 +48,7 @@ int w_receiving_entry::dw_1_ue_validate()
         return 1;
     }
     const int header = dw_2->GetRow();
-    if (receiving::trimmedText(*dw_2, header, u"s_supplier_code"_s).isEmpty()) {
+    if (window::trimmedText(*dw_2, header, u"s_supplier_code"_s).isEmpty()) {
         gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Supplier Code"_s);
         dw_2->SetFocus();
         dw_2->SetColumn(u"s_supplier_code"_s);
@@ -56,7 +57,7 @@ int w_receiving_entry::dw_1_ue_validate()
     if (!checkLines())
         return 1;
 
-    const QString status = receiving::trimmedText(*dw_2, header, u"c_status"_s);
+    const QString status = window::trimmedText(*dw_2, header, u"c_status"_s);
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
     const bool unsaved = rowStatus
                          && (*rowStatus == rt::RowStatus::New || *rowStatus == rt::RowStatus::NewModified);
@@ -76,7 +77,7 @@ bool w_receiving_entry::checkLines()
         dw_1->SetColumn(column);
     };
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
-        if (receiving::trimmedText(*dw_1, row, u"s_item_code"_s).isEmpty()) {
+        if (window::trimmedText(*dw_1, row, u"s_item_code"_s).isEmpty()) {
             focus(row, u"s_item_code"_s);
             gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Item code"_s);
             return false;

@@ -102,9 +102,10 @@ TEST_P(RefusedSave, NothingIsWrittenAndTheCursorGoesToTheField)
     rt::Yield();
     EXPECT_EQ(askedCodes(), QStringList{c.code});
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{c.extra});
-    if (c.code == u"SYS0000011"_s)
+    if (c.code == u"SYS0000011"_s) {
         EXPECT_TRUE(user.prompter().asked().value(0).text.endsWith(u"\n\nEnter zero or more, then save again."_s))
             << "receiving takes a quantity or cost of zero";
+    }
     const uo_dw &control = c.control == u"dw_2" ? static_cast<uo_dw &>(*sheet->dw_2) : *sheet->dw_1;
     EXPECT_EQ(control.GetRow(), c.row);
     EXPECT_EQ(control.GetColumnName(), c.column);

@@ -5,6 +5,7 @@
 #include "core/message.h"
 #include "corvane/posting/ledger_controls.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "transaction/receiving/receiving_support.h"
 #include "ui/class_registry.h"
@@ -19,6 +20,7 @@
 #include "utility/outside/uo_easy_bar.h"
 #include "utility/outside/w_print_preview.h"
 #include "window/base/window_base.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -201,12 +203,12 @@ long w_receiving_entry::ue_delete_form()
     const auto status = dw_2->store().getItemStatus(header, 0);
     if (status && *status == rt::RowStatus::New)
         return 0;
-    if (receiving::trimmedText(*dw_2, header, u"c_status"_s) == u"CL")
+    if (window::trimmedText(*dw_2, header, u"c_status"_s) == u"CL")
         return 0;
     if (gnv_misc->msgbox(u"SYS0000008"_s, 2, u"this recod."_s) != 1)
         return 0;
 
-    const QString number = receiving::trimmedText(*dw_2, header, u"s_tran_no"_s);
+    const QString number = window::trimmedText(*dw_2, header, u"s_tran_no"_s);
     sqlca.setAutoCommit(false);
     bool deleted = true;
     for (int line = dw_1->RowCount(); line >= 1; --line) {
@@ -224,21 +226,22 @@ long w_receiving_entry::ue_delete_form()
     }
 
     // Header and lines go in one transaction, under the write lock, and only while the stored
-    // document is still open: a document another clerk has posted meanwhile stays.
+    // document is still open: a document another clerk has posted meanwhile stays. The save
+    // commits or rolls back the whole unit.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QVariantList stored;
-    const bool locked = sqlca.begin() == 0;
-    const int found = locked ? sqlca.selectInto(u"SELECT c_status FROM receiving_hdr "
-                                                u"WHERE s_tran_no = ?"_s,
-                                                {number}, stored)
-                             : -1;
+    const int found = work.begin() ? sqlca.selectInto(u"SELECT c_status FROM receiving_hdr "
+                                                      u"WHERE s_tran_no = ?"_s,
+                                                      {number}, stored)
+                                   : -1;
     if (found == -1) {
-        sqlca.rollback();
+        work.rollback();
         gnv_misc->msgbox(u"SYS0000001"_s);
         ue_retrieve(number);
         return 0;
     }
     if (found == 0 && stored.value(0).toString().trimmed() == u"CL") {
-        sqlca.rollback();
+        work.rollback();
         ue_retrieve(number);
         return 0;
     }
@@ -253,28 +256,8 @@ long w_receiving_entry::ue_delete_form()
 
 long w_receiving_entry::ue_unlock_form()
 {
-    if (releaseFormLock())
-        gnv_misc->msgbox(u"SYS0000015"_s);
+    gnv_misc->msgbox(gnv_misc->release_lock(formCode()) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
     return 0;
-}
-
-bool w_receiving_entry::releaseFormLock()
-{
-    // A lock release commits only itself: it never runs over someone else's pending work.
-    if (sqlca.inTransaction()) {
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    if (sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
-                      u"WHERE s_form_name = ?"_s,
-                      {formCode()})
-            == -1
-        || sqlca.commit() != 0) {
-        sqlca.rollback();
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return false;
-    }
-    return true;
 }
 
 void w_receiving_entry::resetPostingControls()

@@ -80,8 +80,6 @@ public:
 
 private:
     void installControlScripts();
-    // Frees the "REM" lock in a step of its own; false after "SYS0000001" was shown.
-    bool releaseFormLock();
     void resetPostingControls();
     // Validation steps.
     bool checkLines();

@@ -48,7 +48,7 @@ TEST_F(ReceivingForm, ANewFormStartsUnderTheLockWithAProposedNumberAndOneUntouch
     EXPECT_EQ(text(*sheet->dw_1, 1, u"s_tran_no"_s), u"REM0000001"_s);
     EXPECT_EQ(sheet->dw_1->store().getItemStatus(1, 0), rt::RowStatus::New);
     EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s);
-    EXPECT_EQ(commandStates(), kNewFormCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
     EXPECT_EQ(lock(), u"Y|Admin"_s) << "the proposal takes the numbering lock";
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM transaction_parameter WHERE s_last_tran_no IS NOT NULL"_s), u"0"_s)
         << "only a save stores a number";
@@ -71,7 +71,7 @@ TEST_F(ReceivingForm, AnotherUsersLockLeavesTheFormReadOnlyUntilUnlocked)
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"bob"_s});
     EXPECT_EQ(sheet->dw_2->RowCount(), 0);
     EXPECT_EQ(sheet->dw_1->RowCount(), 0);
-    EXPECT_EQ(commandStates(), kLockedCommands);
+    EXPECT_EQ(commandStates(*sheet), kLockedCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_supplier_code.edit.displayonly"_s), u"yes"_s);
 
     user.prompter().answer(1);
@@ -80,7 +80,7 @@ TEST_F(ReceivingForm, AnotherUsersLockLeavesTheFormReadOnlyUntilUnlocked)
     EXPECT_EQ(lock(), u"N|"_s);
     sheet->ue_new_form();
     EXPECT_EQ(header(u"s_tran_no"_s), u"REM0000042"_s);
-    EXPECT_EQ(commandStates(), kNewFormCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
     EXPECT_EQ(lock(), u"Y|Admin"_s);
     EXPECT_EQ(user.problems(), QString());
 }
@@ -136,7 +136,7 @@ TEST_F(ReceivingForm, TheUsersOwnLockDoesNotStopANewForm)
     open();
     EXPECT_TRUE(askedCodes().isEmpty());
     EXPECT_EQ(header(u"s_tran_no"_s), u"REM0000042"_s);
-    EXPECT_EQ(commandStates(), kNewFormCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
 }
 
 TEST_F(ReceivingForm, WithoutADefaultLocationTheCodeIsABlank)
@@ -164,18 +164,18 @@ TEST_F(ReceivingForm, ShowingAStoredDocumentSetsTheFormsState)
     EXPECT_EQ(header(u"s_location_name"_s), u"Main store"_s);
     EXPECT_EQ(header(u"d_total_amount"_s), u"16"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 2);
-    EXPECT_EQ(commandStates(), kOpenCommands);
+    EXPECT_EQ(commandStates(*sheet), kOpenCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_supplier_code.edit.displayonly"_s), u"no"_s);
 
     sheet->ue_retrieve(u"REM0000008"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_supplier_code.edit.displayonly"_s), u"yes"_s);
 
     // A number no header has empties the header and leaves the lines.
     sheet->ue_retrieve(u"REM0000099"_s);
     EXPECT_EQ(sheet->dw_2->RowCount(), 0);
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
 }
 
 // The posted document's columns are still protected when the new form adds its first line
@@ -189,7 +189,7 @@ TEST_F(ReceivingForm, NewFormOnAPostedDocumentStartsOnTheDate)
     sheet->ue_new_form();
     rt::Yield();
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"dt_date"_s);
-    EXPECT_EQ(commandStates(), kNewFormCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
     // The first line was added to an open form: its item code takes what is typed.
     type(*sheet->dw_1, 1, u"s_item_code"_s, u"NAIL"_s);
     EXPECT_EQ(text(*sheet->dw_1, 1, u"s_item_name"_s), u"Nails 2in"_s);
@@ -203,7 +203,7 @@ TEST_F(ReceivingForm, BrowseListsTheDocumentsAndShowsTheOneChosen)
     sheet->ue_browse();
     EXPECT_EQ(browsed, QStringList{u"dw_browse_received/s_tran_no"_s});
     EXPECT_EQ(header(u"s_tran_no"_s), u"REM0000007"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands);
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands);
 
     chooseInBrowse(QString());
     sheet->ue_browse();
@@ -250,7 +250,7 @@ TEST_F(ReceivingForm, DeleteFormRemovesHeaderAndLinesTogether)
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_dtl"_s), u"0"_s);
     EXPECT_EQ(header(u"s_tran_no"_s), u"REM0000001"_s) << "a new form follows";
-    EXPECT_EQ(commandStates(), kNewFormCommands);
+    EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
 }
 
 TEST_F(ReceivingForm, ADocumentPostedMeanwhileIsNotDeleted)
@@ -263,7 +263,7 @@ TEST_F(ReceivingForm, ADocumentPostedMeanwhileIsNotDeleted)
     sheet->ue_delete_form();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_dtl"_s), u"1"_s);
     EXPECT_EQ(value(u"SELECT c_status FROM receiving_hdr"_s), u"CL"_s);
-    EXPECT_EQ(commandStates(), kClosedCommands) << "the form shows it as it is stored";
+    EXPECT_EQ(commandStates(*sheet), kClosedCommands) << "the form shows it as it is stored";
     EXPECT_FALSE(sqlca.inTransaction());
 }
 

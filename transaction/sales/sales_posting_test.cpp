@@ -5,7 +5,6 @@
 #include "transaction/sales/sales_stock_test_fixture.h"
 #include "transaction/sales/sales_test_fixture.h"
 
-#include "corvane/posting/books_check.h"
 #include "corvane/posting/cost_layers.h"
 #include "corvane/posting/held_rows.h"
 #include "corvane/posting/ledger_controls.h"
@@ -13,6 +12,7 @@
 #include "corvane/posting/uo_update_remaining_inv.h"
 #include "corvane/posting/receivables.h"
 #include "corvane/posting/uo_check_inv_qty.h"
+#include "corvane/testing/books_check.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "testing/fault_injection.h"
@@ -116,7 +116,7 @@ TEST_F(SalesPosting, OneF2SavesPostsClosesAndPreviewsTheSale)
     EXPECT_EQ(scalar(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"0"_s);
 
     EXPECT_EQ(header("c_status"), u"CL"_s);
-    EXPECT_EQ(commandStates(), QString::fromUtf16(ClosedSaleCommands)) << "read back read-only";
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(ClosedSaleCommands)) << "read back read-only";
     EXPECT_EQ(sheet->st_1->Text(), w_sales_entry::PromptNext);
     EXPECT_EQ(heldPostingRows(), 0) << "the posting controls are emptied after the save";
     EXPECT_FALSE(sqlca.inTransaction());

@@ -8,7 +8,7 @@
 //   customers C1 "Ana Reyes"; locations MAIN.
 // The cashier's keys reach the form through the runtime's key handling (rt::testing).
 #include "core/program_folder.h"
-#include "corvane/posting/books_check.h"
+#include "corvane/testing/books_check.h"
 #include "dw/definition_registry.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
@@ -140,18 +140,6 @@ protected:
         return corvane::testing::booksCheck(
             sqlca, {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
                     {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
-    }
-    // Each command of the sheet menu: "on", "off" or "mixed".
-    QString commandStates()
-    {
-        QStringList states;
-        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
-            if (entry->tag().isEmpty())
-                continue;
-            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
-            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
-        }
-        return states.join(u", "_s);
     }
 
     QPointer<w_sales_entry> sheet;

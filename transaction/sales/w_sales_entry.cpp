@@ -7,7 +7,6 @@
 #include "corvane/posting/uo_update_remaining_inv.h"
 #include "core/ini_file.h"
 #include "core/message.h"
-#include "db/transaction.h"
 #include "dw/data_row.h"
 #include "ui/class_registry.h"
 #include "ui/help_viewer.h"
@@ -15,6 +14,7 @@
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
 #include "utility/outside/str_pass.h"
 #include "utility/outside/pick_code.h"
 #include "utility/outside/str_pass_rpt.h"
@@ -221,28 +221,6 @@ long w_sales_entry::ue_insert()
 
 // ---- lookups ----
 
-namespace {
-
-// A customer's name by code; sqlCode 0 found, 100 not found, -1 database error.
-struct CustomerName
-{
-    int sqlCode = 0;
-    QString name;
-};
-
-CustomerName findCustomerName(const QString &code)
-{
-    QVariantList found;
-    CustomerName customer;
-    customer.sqlCode = sqlca.selectInto(u"SELECT s_customer_name FROM customer WHERE s_customer_code = ?"_s,
-                                        {code}, found);
-    if (customer.sqlCode == 0)
-        customer.name = found.value(0).toString();
-    return customer;
-}
-
-} // namespace
-
 long w_sales_entry::ue_button_clicked(const QString &a_s_button_name)
 {
     if (dw_2->Describe(u"s_customer_code.edit.displayonly"_s) != u"no")
@@ -255,7 +233,7 @@ long w_sales_entry::ue_button_clicked(const QString &a_s_button_name)
         code = pick::openForCode(*this, u"w_m_customer_with_return"_s);
         source = pick::Source::Dialog;
     }
-    const auto found = pick::lookUp(code.trimmed().isEmpty() ? QString() : code, findCustomerName, source);
+    const auto found = pick::lookUp(code.trimmed().isEmpty() ? QString() : code, pick::findCustomer, source);
     if (!found)
         return 0;
     const int row = int(dw_2->i_l_clicked_row > 0 ? dw_2->i_l_clicked_row : 1);
@@ -276,6 +254,9 @@ long w_sales_entry::ue_browse()
     if (number.trimmed().isEmpty())
         return 0;
     rt::triggerEvent(this, "ue_retrieve", number);
+    // The prompt follows the sale brought back: an open one waits for its cash, a posted one
+    // (or none found) for the next sale.
+    st_1->setText(dw_2->RowCount() < 1 || status() == u"CL" ? PromptNext : PromptCash);
     return 0;
 }
 

@@ -47,7 +47,7 @@ long w_sales_entry::dw_1_itemchanged(long row, const QString &dwo, const QString
         rt::setProfileString(u"settings.ini"_s, u"sales"_s, u"lastsalestype"_s, a_s_data);
         // A line of the other kind is a new choice: an item kept on a service line (or the
         // reverse) would be posted as what it is not.
-        for (const char16_t *column : {u"s_product_code", u"s_description"})
+        for (const char16_t *column : {u"s_product_code", u"s_description", u"s_unit"})
             dw_1->SetItem(int(row), QString::fromUtf16(column), rt::Value());
         for (const char16_t *column : {u"s_display_description", u"s_services"})
             dw_1->SetItem(int(row), QString::fromUtf16(column), QString());
@@ -89,7 +89,7 @@ long w_sales_entry::pickFromList(long row, bool service)
     const int result = service
         ? sqlca.selectInto(u"SELECT s_description, d_amount FROM services WHERE s_service_code = ?"_s,
                            {code}, found)
-        : sqlca.selectInto(u"SELECT s_item_name, d_current_unit_cost, d_current_selling_price"
+        : sqlca.selectInto(u"SELECT s_item_name, d_current_unit_cost, d_current_selling_price, s_unit"
                            u" FROM item_master WHERE s_item_code = ?"_s,
                            {code}, found);
     if (result == -1)
@@ -110,6 +110,9 @@ long w_sales_entry::pickFromList(long row, bool service)
         const rt::Value cost = decimalOf(found.value(1));
         const rt::Value price = decimalOf(found.value(2));
         dw_1->SetItem(r, u"d_selling_price"_s, price.lessThan(rt::Value(1)) ? cost : price);
+        // The line sells the item in its unit: the cashier reads it beside the quantity, and
+        // the invoice prints it.
+        dw_1->SetItem(r, u"s_unit"_s, found.value(3).isNull() ? rt::Value() : rt::Value(found.value(3).toString()));
     }
     i_b_post_item_changed = true;
     i_l_changed_row = row;

@@ -12,13 +12,16 @@
 #include "core/events.h"
 #include "corvane/posting/cost_layers.h"
 #include "corvane/posting/ledger_controls.h"
+#include "corvane/posting/ledger_rows.h"
 #include "corvane/posting/master_updaters.h"
 #include "corvane/posting/uo_check_inv_qty.h"
 #include "corvane/posting/uo_update_remaining_inv.h"
 #include "db/transaction.h"
 #include "dw/data_row.h"
+#include "gridex/control/unit_of_work.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QScopedValueRollback>
@@ -45,10 +48,14 @@ bool w_sales_entry::postSale()
     }
 
     const QScopedValueRollback posting(m_posting, true);
+    // The run and the save that follows are one unit of work: the save commits or rolls back
+    // all of it, and a run that stops before its save is rolled back here.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QStringList shortItems;
     QString failure;
-    const Run run = postLines(shortItems, failure);
+    const Run run = postLines(work, shortItems, failure);
     if (run != Run::Ready) {
+        work.rollback();
         undoPosting();
         if (run == Run::AlreadyClosed) {
             // Posted meanwhile (by another cashier): show it as it is stored.
@@ -71,9 +78,9 @@ bool w_sales_entry::postSale()
     return true;
 }
 
-w_sales_entry::Run w_sales_entry::postLines(QStringList &shortItems, QString &failure)
+w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringList &shortItems, QString &failure)
 {
-    if (sqlca.begin() != 0) {
+    if (!work.begin()) {
         failure = sqlca.SQLErrText();
         return Run::Failed;
     }
@@ -130,21 +137,14 @@ w_sales_entry::Run w_sales_entry::postLines(QStringList &shortItems, QString &fa
                 failure = u"no system number could be drawn for the stock of "_s + item;
                 return Run::Failed;
             }
-            const int row = dw_inv->InsertRow(0);
-            dw_inv->SetItem(row, u"s_system_tran_no"_s, system);
-            dw_inv->SetItem(row, u"i_no"_s, rt::Value(row));
-            dw_inv->SetItem(row, u"s_item_code"_s, layer.s_item_code);
-            dw_inv->SetItem(row, u"s_location_code"_s, location);
-            dw_inv->SetItem(row, u"dt_date"_s, date);
-            dw_inv->SetItem(row, u"s_ref_tran_no"_s, tranNo);
-            dw_inv->SetItem(row, u"c_type"_s, u"SAL"_s);
-            dw_inv->SetItem(row, u"c_in_out"_s, u"O"_s);
-            dw_inv->SetItem(row, u"d_qty"_s, rt::Value(layer.d_qty));
-            dw_inv->SetItem(row, u"d_remaining_qty"_s, rt::Value(0));
-            // The line's selling price, as the sale's value of the units taken.
-            dw_inv->SetItem(row, u"d_unit_cost"_s, layer.d_unit_cost);
-            dw_inv->SetItem(row, u"d_amount"_s, layer.d_unit_cost * rt::Value(layer.d_qty));
-            dw_inv->SetItem(row, u"s_ref_rcv_no"_s, layer.s_ref_rcv_no);
+            // Priced at the line's selling price, as the sale's value of the units taken.
+            corvane::appendStockRow(dw_inv->store(),
+                                    {.s_system_tran_no = system, .i_no = dw_inv->RowCount() + 1,
+                                     .s_item_code = layer.s_item_code, .s_location_code = location, .dt_date = date,
+                                     .s_ref_tran_no = tranNo, .c_type = u"SAL"_s, .c_in_out = u"O"_s,
+                                     .d_qty = layer.d_qty, .d_unit_cost = layer.d_unit_cost,
+                                     .d_amount = layer.d_unit_cost * rt::Value(layer.d_qty),
+                                     .s_ref_rcv_no = layer.s_ref_rcv_no});
             if (dw_update_remaining_inv->ue_update(layer.s_system_tran_no, long(layer.i_no), item,
                                                    rt::Value(layer.d_qty), u"-"_s)
                 != 1) {
@@ -162,7 +162,6 @@ bool w_sales_entry::uf_post_line_layers(int, const corvane::AllocationRows &, QS
 
 void w_sales_entry::undoPosting()
 {
-    sqlca.rollback();
     const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
     if (dw_2->RowCount() >= header) {
         // The status item only: whatever else the header holds keeps its own state.
@@ -185,14 +184,12 @@ void w_sales_entry::reportShortages(const QStringList &shortItems)
     if (!gnv_misc)
         return;
     for (const QString &item : shortItems) {
-        QVariantList found;
-        const int result =
-            sqlca.selectInto(u"SELECT s_item_name FROM item_master WHERE s_item_code = ?"_s, {item}, found);
-        if (result == -1)
+        const pick::Item found = pick::findItem(item);
+        if (found.sqlCode == -1)
             gnv_misc->msgbox(u"SYS0000000"_s, 0, sqlca.SQLErrText());
-        else if (result == 100)
+        else if (found.sqlCode == 100)
             gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
         else
-            gnv_misc->msgbox(u"SYS0000017"_s, 0, found.value(0).toString());
+            gnv_misc->msgbox(u"SYS0000017"_s, 0, found.name);
     }
 }

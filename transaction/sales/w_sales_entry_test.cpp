@@ -68,7 +68,7 @@ TEST_F(SalesForm, OpensOnANewUntouchedSaleOfTheWalkInCustomer)
     EXPECT_TRUE(focus == sheet->dw_1 || sheet->dw_1->isAncestorOf(focus)) << "the cashier types the first line at once";
     EXPECT_EQ(sheet->dw_2->store().modifiedCount(), 0) << "an untouched sale counts as unchanged";
     EXPECT_EQ(sheet->dw_1->store().modifiedCount(), 0);
-    EXPECT_EQ(commandStates(), QString::fromUtf16(NewSaleCommands));
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(NewSaleCommands));
     EXPECT_EQ(scalar(u"SELECT c_locked || s_user_name FROM transaction_parameter WHERE s_form_name = 'SAL'"_s),
               u"YAdmin"_s);
     EXPECT_TRUE(askedCodes().isEmpty());
@@ -95,7 +95,7 @@ TEST_F(SalesForm, ALockHeldByAnotherUserLeavesTheFormReadOnlyButBrowsing)
     EXPECT_EQ(sheet->dw_2->RowCount(), 0) << "no sale is started";
     EXPECT_EQ(sheet->dw_1->RowCount(), 0);
     EXPECT_EQ(sheet->dw_1->Describe(u"d_qty.protect"_s), u"1"_s);
-    EXPECT_EQ(commandStates(),
+    EXPECT_EQ(commandStates(*sheet),
               u"New Form:on, Insert Row:off, Delete Row:off, Delete Form:off, Save:off, Post Form:off, "
               u"Browse:on, Print:off, Close:on, Unlock Form:on, Hide/Show More Fields:on"_s);
 
@@ -105,7 +105,7 @@ TEST_F(SalesForm, ALockHeldByAnotherUserLeavesTheFormReadOnlyButBrowsing)
     press(*sheet->dw_1, Qt::Key_F1);
     EXPECT_EQ(header("s_tran_no"), u"SAL0000007"_s);
     EXPECT_EQ(sheet->dw_1->Describe(u"d_qty.protect"_s), u"0"_s) << "an open sale is editable";
-    EXPECT_EQ(commandStates(), QString::fromUtf16(OpenSaleCommands));
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(OpenSaleCommands));
 }
 
 TEST_F(SalesForm, TheLastSaleTypeChosenStartsEveryNewLineAndOutlivesTheForm)
@@ -225,12 +225,12 @@ TEST_F(SalesForm, BrowsingReadsASaleBackInTheStateOfItsStatus)
     EXPECT_EQ(line(2, "s_services"), u"Delivery"_s);
     EXPECT_EQ(line(2, "s_display_description"), QString());
     EXPECT_EQ(sheet->dw_1->store().modifiedCount(), 0) << "filling the pick columns is no change";
-    EXPECT_EQ(commandStates(), QString::fromUtf16(OpenSaleCommands));
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(OpenSaleCommands));
 
     answerLookup(u"SAL0000008"_s);
     frame->ue_browse();
     rt::Yield();
-    EXPECT_EQ(commandStates(), QString::fromUtf16(ClosedSaleCommands));
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(ClosedSaleCommands));
     EXPECT_EQ(sheet->dw_1->Describe(u"s_services.protect"_s), u"1"_s);
     sheet->ue_insert();
     EXPECT_EQ(sheet->dw_1->RowCount(), 1) << "no line is added to a posted sale";
@@ -239,7 +239,7 @@ TEST_F(SalesForm, BrowsingReadsASaleBackInTheStateOfItsStatus)
 
     sheet->ue_retrieve(u"SAL9999999"_s);
     EXPECT_EQ(sheet->dw_2->RowCount(), 0) << "a number that finds nothing empties the header";
-    EXPECT_EQ(commandStates(), QString::fromUtf16(ClosedSaleCommands)) << "and changes nothing else";
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(ClosedSaleCommands)) << "and changes nothing else";
 }
 
 TEST_F(SalesForm, PrintingPreviewsTheInvoiceOnce)

@@ -14,6 +14,7 @@
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/master_rows.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -98,13 +99,8 @@ long w_sales_services_entry::ue_new_form()
     dw_1->SetItem(line, u"s_services"_s, serviceLineText());
     dw_1->SetItem(line, u"d_amount"_s, amount);
 
-    QVariantList found;
-    const QString name = sqlca.selectInto(u"SELECT s_customer_name FROM customer WHERE s_customer_code = ?"_s,
-                                          {customer}, found) == 0
-        ? found.value(0).toString()
-        : QString();
     dw_2->SetItem(header, u"s_customer_code"_s, customer);
-    dw_2->SetItem(header, u"s_customer_name"_s, name);
+    dw_2->SetItem(header, u"s_customer_name"_s, pick::findCustomer(customer).name);
 
     dw_2->SetFocus();
     dw_2->SetColumn(u"d_cash_payment"_s);

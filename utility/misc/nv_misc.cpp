@@ -261,9 +261,7 @@ QString nv_misc::uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindo
     stamp(a_dw_header, a_dw_header.GetRow());
     for (int row = 1; row <= a_dw_detail.RowCount(); ++row)
         stamp(a_dw_detail, row);
-    if (m_sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' WHERE s_form_name = ?"_s,
-                        {number, a_s_form_name})
-        != 0) {
+    if (!store_final_number(a_s_form_name, number)) {
         m_sqlca.rollback();
         return {};
     }

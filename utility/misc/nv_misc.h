@@ -20,6 +20,9 @@
 //    connections never both get it); without store the number after the stored one is only
 //    proposed, and the form stores it when it saves its document.
 //    get_next_tran_no(code, true) proposes and locks; (code, false) and (code) store.
+//  - The lock is given back where numbers are kept: with the number its save stores
+//    (store_final_number), when its holder closes the form (release_own_lock), or by the
+//    forms' Unlock Form command (release_lock). No form writes transaction_parameter itself.
 //  - Writes run inside the caller's open transaction on sqlca when there is one, so they are
 //    committed or rolled back with the caller's work; otherwise in a short step of their own
 //    that is committed at once. A failed draw returns "".
@@ -35,6 +38,7 @@
 
 namespace rt {
 class DataWindow;
+class SqlBinds;
 class Transaction;
 }
 
@@ -79,6 +83,14 @@ public:
     // returns 0. 1 when the row is free of the user (freed now or already), -1 when the release
     // failed (rolled back).
     int release_own_lock(const QString &a_s_form_name);
+    // Frees the code's lock whoever holds it: the forms' Unlock Form command, for a lock its
+    // holder left behind. Commits only itself, as release_own_lock does: with other work pending
+    // on the connection it changes nothing and returns 0; 1 freed, -1 failed (rolled back).
+    int release_lock(const QString &a_s_form_name);
+    // Stores a_s_number as the code's last number and gives the code's lock back, inside the
+    // open transaction of the save that carries the number, so both are undone with a save
+    // that fails. False when the counter could not be written or the code has no row.
+    bool store_final_number(const QString &a_s_form_name, const QString &a_s_number);
     // A document's final number, called by a form's validation as the last step before its
     // linked save. While the header's row is new, the code's next number is drawn and stored
     // inside the save's transaction on sqlca (begun here if need be), so a save that fails or
@@ -140,6 +152,7 @@ private:
              int defaultButton = 1, const QString &whatToDo = {});
     MessageText lookupMessage(const QString &code) const;
     bool takeLock(const QString &formName);
+    int commitLockRelease(const QString &sql, const rt::SqlBinds &binds);
     bool readLastNumber(const QString &formName, QString *last);
 
     rt::Transaction &m_sqlca;

@@ -142,18 +142,38 @@ int nv_misc::release_own_lock(const QString &a_s_form_name)
     const QString holder = row.value(0).toString().trimmed();
     if (found != 0 || holder.compare(gs_user_name, Qt::CaseInsensitive) != 0)
         return 1;
+    // Only the row as read: a lock another user took in between stays theirs.
+    return commitLockRelease(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
+                             u"WHERE s_form_name = ? AND s_user_name = ?"_s,
+                             {form, row.value(0)});
+}
+
+int nv_misc::release_lock(const QString &a_s_form_name)
+{
+    return commitLockRelease(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
+                             u"WHERE s_form_name = ?"_s,
+                             {a_s_form_name});
+}
+
+// A lock release is housekeeping that commits only itself: it never runs over other work
+// pending on the connection (0 then, nothing changed).
+int nv_misc::commitLockRelease(const QString &sql, const rt::SqlBinds &binds)
+{
     if (m_sqlca.inTransaction())
         return 0;
-    // Only the row as read: a lock another user took in between stays theirs.
-    if (m_sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = '' "
-                        u"WHERE s_form_name = ? AND s_user_name = ?"_s,
-                        {form, row.value(0)})
-            == -1
-        || m_sqlca.commit() != 0) {
+    if (m_sqlca.execute(sql, binds) == -1 || m_sqlca.commit() != 0) {
         m_sqlca.rollback();
         return -1;
     }
     return 1;
+}
+
+bool nv_misc::store_final_number(const QString &a_s_form_name, const QString &a_s_number)
+{
+    return m_sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' "
+                           u"WHERE s_form_name = ?"_s,
+                           {a_s_number, a_s_form_name})
+        == 0;
 }
 
 // Takes the lock unless another user holds it, in one statement, so that no other draw can

@@ -51,6 +51,24 @@ protected:
                   0);
         ASSERT_EQ(t.commit(), 0);
     }
+    // The code's lock row as "c_locked|s_user_name", set and read by the other program.
+    void setLockRow(const QString &code, const QString &row)
+    {
+        const QStringList parts = row.split(u'|');
+        ASSERT_EQ(other->execute(u"UPDATE transaction_parameter SET c_locked = ?, s_user_name = ? "
+                                 u"WHERE s_form_name = ?"_s,
+                                 {parts[0], parts[1], code}),
+                  0);
+        ASSERT_EQ(other->commit(), 0);
+    }
+    QString lockRow(const QString &code)
+    {
+        QVariantList row;
+        other->selectInto(u"SELECT c_locked || '|' || s_user_name FROM transaction_parameter "
+                          u"WHERE s_form_name = ?"_s,
+                          {code}, row);
+        return row.value(0).toString();
+    }
     rt::Transaction &sqlca() { return db.transaction(); }
 
     rt::testing::TestDatabase db;
@@ -241,8 +259,9 @@ TEST_F(NvMiscNumbering, ReleasingTheUsersOwnLockClearsTheFlagAndTheName)
                                  {parts[0], parts[1]}),
                   0);
         ASSERT_EQ(other->commit(), 0);
-        if (c.pending)
+        if (c.pending) {
             ASSERT_EQ(sqlca().execute(u"INSERT INTO company (s_company_code) VALUES ('C1')"_s), 0);
+        }
         EXPECT_EQ(ann.release_own_lock(u"REM"_s), c.result);
         EXPECT_EQ(sqlca().inTransaction(), c.pending) << "pending work is left to its owner";
         sqlca().rollback();
@@ -252,6 +271,37 @@ TEST_F(NvMiscNumbering, ReleasingTheUsersOwnLockClearsTheFlagAndTheName)
                                     {}, row),
                   0);
         EXPECT_EQ(row.value(0).toString(), c.after);
+    }
+}
+
+// The Unlock Form command frees a lock whoever holds it, in a step of its own that never
+// commits other work pending on the connection.
+TEST_F(NvMiscNumbering, UnlockingAFormFreesItsLockWhoeverHoldsIt)
+{
+    struct Case
+    {
+        const char *name;
+        QString row; // c_locked|s_user_name before
+        bool pending;
+        int result;
+        QString after;
+    };
+    const Case cases[] = {
+        {"another user's", u"Y|BOB"_s, false, 1, u"N|"_s},
+        {"the user's own", u"Y|ANN"_s, false, 1, u"N|"_s},
+        {"while other work is pending", u"Y|BOB"_s, true, 0, u"Y|BOB"_s},
+    };
+    draw(ann, u"ANN"_s, u"SDR"_s, false, true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setLockRow(u"SDR"_s, c.row);
+        if (c.pending) {
+            ASSERT_EQ(sqlca().execute(u"INSERT INTO company (s_company_code) VALUES ('C1')"_s), 0);
+        }
+        EXPECT_EQ(ann.release_lock(u"SDR"_s), c.result);
+        EXPECT_EQ(sqlca().inTransaction(), c.pending) << "pending work is left to its owner";
+        sqlca().rollback();
+        EXPECT_EQ(lockRow(u"SDR"_s), c.after);
     }
 }
 

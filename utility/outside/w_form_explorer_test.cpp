@@ -12,7 +12,7 @@
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
-#include "maintenance/users/user_rights_test_support.h"
+#include "maintenance/testing/user_rights.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -9,7 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include "maintenance/users/user_rights_test_support.h"
+#include "maintenance/testing/user_rights.h"
 
 #include <gtest/gtest.h>
 #include <ostream>

@@ -6,6 +6,7 @@
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/shape_controls.h"
+#include "ui/text_controls.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
@@ -266,20 +267,6 @@ protected:
         return scalar(u"SELECT group_concat(s_tran_no || '/' || i_line_no || '/' || s_item || '/' || d_qty)"
                       " FROM (SELECT * FROM hd_doc_dtl ORDER BY s_tran_no, i_line_no)"_s);
     }
-    // Each command of the sheet menu as "on" (shown, enabled, on the toolbar), "off" (none of
-    // them) or "mixed".
-    QString commandStates()
-    {
-        QStringList states;
-        for (rt::MenuItem *entry : sheet->menu()->findItem(u"m_file")->items()) {
-            if (entry->tag().isEmpty())
-                continue;
-            const int on = int(entry->isVisible()) + int(entry->isEnabled())
-                           + int(entry->isToolbarItemVisible());
-            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
-        }
-        return states.join(u", "_s);
-    }
     bool closed() const { return sheet.isNull() || sheet->isClosed(); }
 
     QPointer<w_hd_doc> sheet;
@@ -387,7 +374,7 @@ TEST_P(HeaderDetailState, CommandsFollowTheDocumentsState)
     open();
     c.act(*sheet);
     EXPECT_EQ(sheet->editable, c.editable);
-    EXPECT_EQ(commandStates(), QString::fromUtf16(c.commands));
+    EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(c.commands));
     EXPECT_EQ(askedCodes(), c.questions);
     if (!c.questions.isEmpty()) {
         EXPECT_EQ(user.prompter().asked().at(0).extras, QStringList{u"bob"_s});
@@ -614,6 +601,32 @@ TEST_F(HeaderDetailSheet, TheLinesFollowTheSheetsSizeFromTheirDesignedSize)
     rt::triggerEvent(sheet, "resize", 1L, clientWidth + 900, clientHeight + 900);
     EXPECT_EQ(QSize(lines.Width(), lines.Height()), before + QSize(40, -60))
         << "minimised: nothing";
+}
+
+// A form's bar below the lines stays clear of them when the sheet is maximised, and goes back
+// to where it was drawn when the sheet is restored; what stands above the lines stays put.
+TEST_F(HeaderDetailSheet, WhatStandsBelowTheLinesKeepsToTheSheetsBottomEdge)
+{
+    open();
+    auto *bar = new rt::StaticText(u"st_bar"_s, sheet);
+    bar->place(27, 1200, 1200, 110);
+    bar->show();
+    uo_dw &lines = *sheet->dw_1;
+    const QRect header = sheet->dw_2->geometry();
+    const int drawnHeight = lines.Height();
+
+    sheet->setState(rt::WindowState::Maximized);
+    QCoreApplication::processEvents();
+    ASSERT_GT(lines.Height(), drawnHeight + 100) << "the maximised sheet is taller";
+    EXPECT_NEAR(bar->Y() - 1200, lines.Height() - drawnHeight, 4);
+    EXPECT_GT(bar->geometry().top(), lines.geometry().bottom()) << "the lines do not cover the bar";
+    EXPECT_GT(bar->geometry().top(), sheet->gb_1->geometry().bottom());
+    EXPECT_EQ(sheet->dw_2->geometry(), header);
+
+    sheet->setState(rt::WindowState::Normal);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(lines.Height(), drawnHeight, 4);
+    EXPECT_NEAR(bar->Y(), 1200, 4);
 }
 
 TEST_F(HeaderDetailSheet, WhileTheFormSetsItsOwnSizeNothingFollowsNotEvenTheRememberedSize)

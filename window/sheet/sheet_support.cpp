@@ -88,11 +88,20 @@ void fitToSheet(rt::Window &sheet, long sizetype, long newwidth, long newheight,
         return;
     widthChange = oldWidth - newWidth;
     heightChange = oldHeight - newHeight;
+    const int bottom = control.geometry().bottom();
+    const int height = control.height();
     control.setHeight(int(std::max(0L, control.Height() - heightChange)));
     control.setWidth(int(std::max(0L, control.Width() - widthChange)));
     oldWidth = newWidth;
     oldHeight = newHeight;
     frameAround(box, control);
+    // What stands below the lines (a button bar, a second grid) keeps its distance from the
+    // sheet's bottom edge, so the grown lines never cover it.
+    const int moved = control.height() - height;
+    for (QWidget *below : sheet.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (moved != 0 && below != &control && below != &box && below->y() > bottom)
+            below->move(below->x(), below->y() + moved);
+    }
 }
 
 } // namespace window

@@ -46,7 +46,8 @@ void frameAround(rt::GroupBox &box, const uo_dw &control);
 // newheight) plus the sheet's frame. When it differs from the size remembered at the last
 // fitting (at opening, the first time), `control` grows or shrinks by exactly the difference
 // (its position stays, a size never goes below 0), the change and the new size are recorded,
-// and `box` frames the control. Nothing happens while the sheet is minimised (sizetype 1) or
+// and `box` frames the control; the sheet's controls that stand below `control` move down or
+// up by what it grew or shrank. Nothing happens while the sheet is minimised (sizetype 1) or
 // when the outer size has not changed.
 //
 // The frame is the one this runtime draws (rt::Window::frameWidth, frameHeight), which is

@@ -1,15 +1,20 @@
 #pragma once
-// Test fixture for the sheet ancestors: a database of the test's own on the global sqlca, the
-// utility object over it, a shown frame to open sheets in and a scripted user. Tables and
-// definitions are the test's own.
+// Test fixture for the sheet ancestors and every sheet built on them: a database of the test's
+// own on the global sqlca, the utility object over it, a shown frame to open sheets in and a
+// scripted user, who also picks from the lookup list; a sheet's commands read as one line.
+// Tables and definitions are the test's own.
 #include "core/events.h"
 #include "dw/definition_registry.h"
+#include "gridex/control/uo_dw.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 #include "ui/class_registry.h"
+#include "ui/menu.h"
+#include "ui/menu_item.h"
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
+#include "utility/outside/w_browse.h"
 #include "window/access/menu_access_filter.h"
 #include "window/frame/a_w_mdi.h"
 
@@ -111,10 +116,45 @@ protected:
     // The codes of the questions asked so far, in order.
     QStringList askedCodes() { return user.prompter().askedCodes(); }
 
+    // w_browse, when it opens, records its list and key column in `browsed`, then the row whose
+    // key is `choice` is chosen; without such a row (or for "") the list is closed without a choice.
+    void chooseInBrowse(const QString &choice)
+    {
+        user.modal().on(u"w_browse"_s, [this, choice](rt::Window &w) {
+            auto *lookup = qobject_cast<w_browse *>(&w);
+            ASSERT_NE(lookup, nullptr);
+            browsed << lookup->dw_1->DataObject() + u'/' + lookup->i_s_column;
+            const int row = choice.isEmpty() ? 0
+                                             : lookup->dw_1->store().findValue(lookup->i_s_column, choice, 1,
+                                                                               lookup->dw_1->RowCount());
+            if (row > 0) {
+                lookup->dw_1->SetRow(row);
+                lookup->ue_select();
+            } else {
+                w.Close();
+            }
+        });
+    }
+
+    // Each command of the sheet's menu (the File entries with a tag; with `only`, just those) as
+    // "on" (shown, enabled and on the toolbar), "off" (none of them) or "mixed".
+    static QString commandStates(const rt::Window &sheet, const QStringList &only = {})
+    {
+        QStringList states;
+        for (rt::MenuItem *entry : sheet.menu()->findItem(u"m_file")->items()) {
+            if (entry->tag().isEmpty() || (!only.isEmpty() && !only.contains(entry->tag())))
+                continue;
+            const int on = int(entry->isVisible()) + int(entry->isEnabled()) + int(entry->isToolbarItemVisible());
+            states << entry->tag() + u':' + (on == 3 ? u"on"_s : on == 0 ? u"off"_s : u"mixed"_s);
+        }
+        return states.join(u", "_s);
+    }
+
     rt::testing::TestDatabase db;
     rt::ScriptedAnswers user;
     a_w_mdi *frame = nullptr;
     QStringList registered;
+    QStringList browsed;   // the lists w_browse showed, as "list/key column"
 };
 
 // A question box that the user closes without choosing a button: every question it is asked

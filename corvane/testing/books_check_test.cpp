@@ -1,5 +1,5 @@
 // The books check finds each kind of broken book it is meant to find.
-#include "corvane/posting/books_check.h"
+#include "corvane/testing/books_check.h"
 #include "corvane/posting/posting_test_fixture.h"
 
 #include <algorithm>
