@@ -37,11 +37,7 @@ TEST_P(CodeGridRoad, InsertRowKeepsTheNameBeingTyped)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(signIn());
-    // Inventory > Maintenance > Class.
-    ASSERT_TRUE(menuKey(u"alt+i"_s, u"Inventory"_s));
-    ASSERT_TRUE(menuKey(u"m"_s, u"Maintenance"_s));
-    ASSERT_TRUE(menuKey(u"Down"_s, u"Maintenance"_s, u"Class"_s));
-    key(u"Return"_s);
+    ASSERT_TRUE(chooseFromMenu(u"alt+i Inventory, m Maintenance, Class"_s));
     ASSERT_TRUE(waitForSheet(u"w_m_class"_s));
 
     // Each new row's code, then its name, and the command given while the name is in the edit.

@@ -22,11 +22,7 @@ TEST_F(MarkupRoad, TheFirstKeysReachTheGridAndTheTypedPricesAreSaved)
 {
     ASSERT_TRUE(start());
     ASSERT_TRUE(signIn());
-    // Inventory > Maintenance > Set Markup, the last entry.
-    ASSERT_TRUE(menuKey(u"alt+i"_s, u"Inventory"_s));
-    ASSERT_TRUE(menuKey(u"m"_s, u"Maintenance"_s));
-    ASSERT_TRUE(menuKey(u"Up"_s, u"Maintenance"_s, u"Set Markup"_s));
-    key(u"Return"_s);
+    ASSERT_TRUE(chooseFromMenu(u"alt+i Inventory, m Maintenance, Set Markup"_s));
     ASSERT_TRUE(waitForSheet(u"w_markup"_s));
 
     // The caret stands in the first line's item code, where the first keys go.

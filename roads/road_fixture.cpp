@@ -199,6 +199,18 @@ void RoadFixture::key(const QString &keys)
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult RoadFixture::chooseFromMenu(const QString &path)
+{
+    const QStringList steps = path.split(u", "_s);
+    if (steps.size() < 2)
+        return ::testing::AssertionFailure() << "no menu in the path " << qPrintable(path);
+    for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
+        if (auto opened = menuKey(steps[i].section(u' ', 0, 0), steps[i].section(u' ', 1)); !opened)
+            return opened;
+    }
+    return chooseMenuEntry(steps[steps.size() - 2].section(u' ', 1), steps.last());
+}
+
 void RoadFixture::type(const QString &text)
 {
     QString out;

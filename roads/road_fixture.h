@@ -66,8 +66,9 @@ protected:
     // A key in the menus ("alt+i", "m", "Down"): waits for the menu titled `popup` to be open
     // with `entry` highlighted (any entry, when empty).
     ::testing::AssertionResult menuKey(const QString &keys, const QString &popup, const QString &entry = {});
-    // In the open menu `popup`: Down until `entry` is highlighted, then Return.
-    ::testing::AssertionResult chooseMenuEntry(const QString &popup, const QString &entry);
+    // A menu entry by its keys: "alt+i Inventory, m Maintenance, Class" (each step a key and
+    // the menu it opens, the last the entry chosen there by Down and Return).
+    ::testing::AssertionResult chooseFromMenu(const QString &path);
     void type(const QString &text);
     // Replaces the text of the field the caret is in with `text`.
     void retype(const QString &text);
@@ -104,6 +105,8 @@ protected:
 
 private:
     ::testing::AssertionResult failure(const QString &what) const;
+    // In the open menu `popup`: Down until `entry` is highlighted, then Return.
+    ::testing::AssertionResult chooseMenuEntry(const QString &popup, const QString &entry);
 
     std::unique_ptr<XDesk> m_desk;
     std::unique_ptr<rt::testing::TestDatabase> m_db;

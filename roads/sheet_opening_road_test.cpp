@@ -52,19 +52,12 @@ protected:
     {
         const QString sheet = QString::fromUtf16(o.sheet);
         const QString how = QString::fromUtf16(o.open);
-        if (how.isEmpty())
-            return waitForSheet(sheet);
-        if (!how.contains(u',')) {
+        if (how.contains(u',')) {
+            if (auto chosen = chooseFromMenu(how); !chosen)
+                return chosen;
+        } else if (!how.isEmpty()) {
             key(how);
-            return waitForSheet(sheet);
         }
-        const QStringList steps = how.split(u", "_s);
-        for (qsizetype i = 0; i + 1 < steps.size(); ++i) {
-            if (auto opened = menuKey(steps[i].section(u' ', 0, 0), steps[i].section(u' ', 1)); !opened)
-                return opened;
-        }
-        if (auto chosen = chooseMenuEntry(steps[steps.size() - 2].section(u' ', 1), steps.last()); !chosen)
-            return chosen;
         return waitForSheet(sheet);
     }
 };
