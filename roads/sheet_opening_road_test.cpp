@@ -73,8 +73,14 @@ TEST_P(SheetOpeningRoad, TheFirstKeysLandInTheFieldShownAsCurrent)
     const QString column = QString::fromUtf16(o.column);
     ASSERT_TRUE(waitForField(dw, column, o.row));
 
-    const QString before = desk()[u"text"_s];
     QString typed = QString::fromUtf16(o.typed);
+    // Added to a stored name: the user types once the name is shown.
+    if (o.shown && !o.first && QString::fromUtf16(o.shown).endsWith(typed)) {
+        const QString stored = QString::fromUtf16(o.shown).chopped(typed.size());
+        ASSERT_TRUE(waitFor([&](const roads::Desk &d) { return d[u"text"_s] == stored; },
+                            u"\"%1\" shown in %2.%3"_s.arg(stored, dw, column)));
+    }
+    const QString before = desk()[u"text"_s];
     // A digit typed over the same digit would show no change.
     if (!o.shown && typed.size() == 1 && before.startsWith(typed))
         typed = typed == u"0" ? u"1"_s : u"0"_s;
