@@ -2,10 +2,10 @@
 
 #include "core/events.h"
 #include "core/ini_file.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
+#include "posting/ledger_controls.h"
+#include "posting/ledger_rows.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
 #include "utility/misc/app_globals.h"

@@ -6,7 +6,7 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
-#include "corvane/posting/ledger_controls.h"
+#include "posting/ledger_controls.h"
 #include "ui/prompter.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"

@@ -8,9 +8,9 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
-#include "corvane/posting/ledger_controls.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
+#include "posting/ledger_controls.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/entry_support.h"

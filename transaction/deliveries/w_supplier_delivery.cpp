@@ -1,9 +1,9 @@
 #include "transaction/deliveries/w_supplier_delivery.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
 #include "gridex/control/uo_dw.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
 #include "transaction/deliveries/delivery_support.h"
 #include "transaction/deliveries/order_pick.h"
 #include "ui/class_registry.h"

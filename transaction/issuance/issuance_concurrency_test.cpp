@@ -6,10 +6,10 @@
 // comes second to the last units is told so with nothing written. The books hold.
 #include "transaction/issuance/issuance_test_fixture.h"
 
-#include "corvane/posting/cost_layers.h"
-#include "corvane/posting/held_rows.h"
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
+#include "posting/cost_layers.h"
+#include "posting/held_rows.h"
 #include "utility/misc/nv_misc.h"
 
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "transaction/payables/w_misc_payables_entry.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
 #include "gridex/control/uo_dw.h"
+#include "posting/ledger_controls.h"
 #include "transaction/payables/payables_support.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"

@@ -4,10 +4,10 @@
 #include "transaction/purchase_orders/w_supplier_po.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
+#include "posting/ledger_controls.h"
+#include "posting/ledger_rows.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 #include "window/header_detail/entry_support.h"

@@ -7,10 +7,10 @@
 // them, plain lists take their names for the test.
 #include "core/events.h"
 #include "core/message.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
-#include "corvane/testing/books_check.h"
 #include "dw/definition_registry.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
+#include "posting/testing/books_check.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/purchase_orders/w_supplier_po.h"

@@ -1,8 +1,8 @@
 #include "transaction/purchase_orders/w_supplier_po.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
 #include "transaction/purchase_orders/supplier_po_support.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"

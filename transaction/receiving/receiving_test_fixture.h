@@ -5,7 +5,7 @@
 #include "core/events.h"
 #include "core/ini_file.h"
 #include "core/message.h"
-#include "corvane/testing/books_check.h"
+#include "posting/testing/books_check.h"
 #include "ui/menu.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"

@@ -8,8 +8,8 @@
 //   customers C1 "Ana Reyes"; locations MAIN.
 // The cashier's keys reach the form through the runtime's key handling (rt::testing).
 #include "core/program_folder.h"
-#include "corvane/testing/books_check.h"
 #include "dw/definition_registry.h"
+#include "posting/testing/books_check.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/sales/w_sales_entry.h"

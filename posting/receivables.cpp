@@ -1,4 +1,4 @@
-#include "corvane/posting/receivables.h"
+#include "posting/receivables.h"
 
 #include "dw/data_store.h"
 #include "utility/misc/nv_misc.h"

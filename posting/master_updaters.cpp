@@ -1,6 +1,6 @@
-#include "corvane/posting/master_updaters.h"
+#include "posting/master_updaters.h"
 
-#include "corvane/posting/held_rows.h"
+#include "posting/held_rows.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,8 +1,8 @@
 #pragma once
 // Plans the consumption of one outgoing line over its item's open cost layers (dw_check_inv).
 // It changes nothing and is never saved; see cost_layers.h for the rules.
-#include "corvane/posting/cost_layers.h"
-#include "corvane/posting/uo_posting_dw.h"
+#include "posting/cost_layers.h"
+#include "posting/uo_posting_dw.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
-#include "corvane/posting/uo_check_inv_qty.h"
+#include "posting/uo_check_inv_qty.h"
 
-#include "corvane/posting/uo_update_remaining_inv.h"
+#include "posting/uo_update_remaining_inv.h"
 
 uo_check_inv_qty::uo_check_inv_qty(const QString &name, QWidget *parent)
     : uo_posting_dw(name, QStringLiteral("dw_check_inv"), parent)

@@ -1,8 +1,8 @@
 // Allocation over cost layers and the layer update, through the posting controls.
-#include "corvane/posting/posting_test_fixture.h"
-#include "corvane/posting/uo_check_inv_qty.h"
-#include "corvane/posting/uo_update_remaining_inv.h"
 #include "gridex/control/unit_of_work.h"
+#include "posting/posting_test_fixture.h"
+#include "posting/uo_check_inv_qty.h"
+#include "posting/uo_update_remaining_inv.h"
 
 namespace postingtest {
 namespace {

@@ -1,4 +1,4 @@
-#include "corvane/posting/ledger_rows.h"
+#include "posting/ledger_rows.h"
 
 #include "dw/data_store.h"
 

@@ -2,12 +2,12 @@
 // one outgoing row per layer taken, the layers and the stock lowered, the receivable pair and
 // the document closed, all in the header's one linked save. A failure of any statement leaves
 // nothing; a retry then posts exactly once; a document is posted at most once.
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
-#include "corvane/posting/posting_test_fixture.h"
-#include "corvane/posting/uo_check_inv_qty.h"
-#include "corvane/posting/uo_update_remaining_inv.h"
-#include "corvane/testing/books_check.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
+#include "posting/posting_test_fixture.h"
+#include "posting/uo_check_inv_qty.h"
+#include "posting/uo_update_remaining_inv.h"
+#include "posting/testing/books_check.h"
 #include "core/events.h"
 #include "dw/definition_registry.h"
 #include "testing/fault_injection.h"

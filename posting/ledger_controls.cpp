@@ -1,6 +1,6 @@
-#include "corvane/posting/ledger_controls.h"
+#include "posting/ledger_controls.h"
 
-#include "corvane/posting/receivables.h"
+#include "posting/receivables.h"
 #include "utility/misc/nv_misc.h"
 
 using namespace Qt::StringLiterals;

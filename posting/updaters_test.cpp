@@ -1,8 +1,8 @@
 // Stock on hand, balances and receivable rows held by the posting controls until the save.
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
-#include "corvane/posting/posting_test_fixture.h"
 #include "gridex/control/unit_of_work.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
+#include "posting/posting_test_fixture.h"
 #include "testing/fault_injection.h"
 
 #include <functional>

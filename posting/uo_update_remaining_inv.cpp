@@ -1,6 +1,6 @@
-#include "corvane/posting/uo_update_remaining_inv.h"
+#include "posting/uo_update_remaining_inv.h"
 
-#include "corvane/posting/held_rows.h"
+#include "posting/held_rows.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,4 +1,4 @@
-#include "corvane/posting/one_row_update.h"
+#include "posting/one_row_update.h"
 
 #include "db/transaction.h"
 

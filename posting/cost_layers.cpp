@@ -1,4 +1,4 @@
-#include "corvane/posting/cost_layers.h"
+#include "posting/cost_layers.h"
 
 #include "db/transaction.h"
 #include "dw/data_store.h"

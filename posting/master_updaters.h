@@ -3,7 +3,7 @@
 // a customer's or a supplier's balance. Each row is fetched once under the write lock and
 // held with its change until the form's save, which checks the figure it read; a code without
 // a master row fails the call (-1, uf_error_text) and changes nothing.
-#include "corvane/posting/uo_posting_dw.h"
+#include "posting/uo_posting_dw.h"
 
 class uo_item_master_update : public uo_posting_dw
 {

@@ -1,13 +1,13 @@
 // Two programs post against the same item, layers and customer at the same moment, each on a
 // connection of its own in a thread of its own. Postings take the write lock before they read,
 // so they run one after the other: never oversold, no change lost, and the books hold.
-#include "corvane/posting/cost_layers.h"
-#include "corvane/posting/held_rows.h"
-#include "corvane/posting/posting_test_fixture.h"
-#include "corvane/posting/receivables.h"
-#include "corvane/testing/books_check.h"
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
+#include "posting/cost_layers.h"
+#include "posting/held_rows.h"
+#include "posting/posting_test_fixture.h"
+#include "posting/receivables.h"
+#include "posting/testing/books_check.h"
 
 #include <atomic>
 #include <thread>

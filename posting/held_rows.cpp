@@ -1,4 +1,4 @@
-#include "corvane/posting/held_rows.h"
+#include "posting/held_rows.h"
 
 #include "db/transaction.h"
 #include "dw/data_store.h"

@@ -4,9 +4,9 @@
 // is reported as a ratio to the smaller one's ("vs_smallest", goal <= 1.2). Each iteration
 // runs the whole posting (allocation, outgoing rows, layer, stock and balance updates,
 // receivables, the writes) and rolls it back, so every iteration starts from the same books.
-#include "corvane/posting/cost_layers.h"
-#include "corvane/posting/held_rows.h"
-#include "corvane/posting/receivables.h"
+#include "posting/cost_layers.h"
+#include "posting/held_rows.h"
+#include "posting/receivables.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"

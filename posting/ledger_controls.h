@@ -3,7 +3,7 @@
 // supplier payables (the forms insert and fill their rows) and customer receivables, which
 // the receivable events append ready-made, each under a system number drawn in the posting's
 // transaction.
-#include "corvane/posting/uo_posting_dw.h"
+#include "posting/uo_posting_dw.h"
 
 class nv_misc;
 

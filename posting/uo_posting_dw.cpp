@@ -1,4 +1,4 @@
-#include "corvane/posting/uo_posting_dw.h"
+#include "posting/uo_posting_dw.h"
 
 #include <QDebug>
 

@@ -3,7 +3,7 @@
 // (dw_update_remaining_inv). Each layer is fetched once, by its whole key, under the write
 // lock; later calls for the same layer change the held row, so every change reaches the save.
 // The save checks the quantity it read, so a layer another user lowered meanwhile fails it.
-#include "corvane/posting/uo_posting_dw.h"
+#include "posting/uo_posting_dw.h"
 
 class uo_update_remaining_inv : public uo_posting_dw
 {
