@@ -1,7 +1,7 @@
 #include "posting/ledger_controls.h"
 
 #include "posting/receivables.h"
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 
 using namespace Qt::StringLiterals;
 

@@ -11,7 +11,7 @@
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
 #include "db/schema_installer.h"
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -3,11 +3,11 @@
 // to it as the sign-in connects it, the utility object, and helpers that lay down cost layers
 // and read back what is stored on a connection of its own.
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "testing/qt_printers.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -1,7 +1,7 @@
 #include "posting/receivables.h"
 
 #include "dw/data_store.h"
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
 #include "roads/road_fixture.h"
 
+#include "services/nv_misc.h"
 #include "testing/test_database.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -10,7 +10,7 @@
 #include "dw/definition_registry.h"
 #include "posting/cost_layers.h"
 #include "posting/held_rows.h"
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 
 #include <QDateTime>
 #include <atomic>

@@ -17,9 +17,9 @@
 #include "posting/master_updaters.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/master_rows.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "utility/master_rows.h"
 #include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 

@@ -19,8 +19,8 @@
 #include "ui/menu.h"
 #include "ui/prompter.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/outside/w_browse.h"
+#include "services/app_globals.h"
+#include "utility/w_browse.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 

@@ -5,11 +5,11 @@
 #include "core/events.h"
 #include "posting/ledger_controls.h"
 #include "posting/testing/books_check.h"
+#include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/payables/w_misc_payables_entry.h"
 #include "ui/menu.h"
-#include "utility/misc/app_globals.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 

@@ -10,7 +10,7 @@
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/receiving/w_receiving_entry.h"
-#include "utility/misc/app_globals.h"
+#include "services/app_globals.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "posting/ledger_controls.h"
 #include "testing/fault_injection.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 
 namespace receivingtest {
 namespace {

@@ -17,8 +17,8 @@
 #include "dw/data_store.h"
 #include "testing/fault_injection.h"
 #include "ui/text_controls.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/w_print_preview.h"
+#include "services/nv_misc.h"
+#include "utility/w_print_preview.h"
 
 #include <QThread>
 #include <atomic>

@@ -14,7 +14,7 @@
 #include "testing/qt_printers.h"
 #include "transaction/sales/w_sales_entry.h"
 #include "ui/window_open.h"
-#include "utility/outside/w_browse.h"
+#include "utility/w_browse.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 

@@ -10,8 +10,8 @@
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/uo_update_remaining_inv.h"
+#include "services/app_globals.h"
 #include "testing/fault_injection.h"
-#include "utility/misc/app_globals.h"
 
 #include <gtest/gtest.h>
 

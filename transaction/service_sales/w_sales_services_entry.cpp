@@ -9,12 +9,12 @@
 #include "posting/master_updaters.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/class_registry.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/master_rows.h"
+#include "utility/master_rows.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

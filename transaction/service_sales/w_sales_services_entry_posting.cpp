@@ -12,8 +12,8 @@
 #include "dw/data_row.h"
 #include "posting/ledger_controls.h"
 #include "posting/receivables.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QScopedValueRollback>
