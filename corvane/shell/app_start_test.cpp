@@ -1,11 +1,11 @@
 #include "corvane/shell/app_start.h"
 
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/temp_program_folder.h"
 #include "testing/without_root.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "core/program_folder.h"
 #include "corvane/shell/database_file.h"
 #include "corvane/shell/shell_settings.h"
-#include "utility/outside/n_runandwait.h"
+#include "utility/n_runandwait.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "db/transaction.h"
 #include "testing/test_database.h"
 #include "testing/without_root.h"
-#include "utility/outside/n_runandwait.h"
+#include "utility/n_runandwait.h"
 
 #include <QDir>
 #include <QFile>

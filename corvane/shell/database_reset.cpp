@@ -4,7 +4,7 @@
 #include "corvane/shell/database_file.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 
 #include <QRegularExpression>
 

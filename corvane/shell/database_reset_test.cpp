@@ -4,8 +4,8 @@
 #include "corvane/shell/database_file.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
+#include "services/nv_misc.h"
 #include "testing/test_database.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,10 +4,10 @@
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QDir>
 #include <QFile>
