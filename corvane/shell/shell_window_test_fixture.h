@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/class_registry.h"
 #include "ui/window.h"
 #include "utility/misc/app_globals.h"
@@ -63,7 +64,7 @@ protected:
     // Connects the application's sqlca to the test database, as the sign-in does.
     void connectSqlca()
     {
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         ASSERT_EQ(sqlca.setAutoCommit(false), 0);
     }
