@@ -1,6 +1,7 @@
 // The stock ledger of one item with 100,000 movements, read and laid out to pages, and with
 // 1,000,000 to show that the time grows in line with the movements. LUDMOX_BENCH_SMOKE=1 uses
 // 2,000 and 20,000.
+#include "core/datetime.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "report/report_layout.h"
@@ -18,6 +19,31 @@ bool smoke()
     return qEnvironmentVariableIntValue("LUDMOX_BENCH_SMOKE") == 1;
 }
 
+// Receipts and sales by turns, one a minute from the start of 2024, all within the range. The
+// rows are written out here, a thousand to a statement, so both databases take the same text.
+bool fillMovements(rt::Transaction &t, int movements)
+{
+    constexpr int perStatement = 1000;
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0), Qt::UTC); // no clock change in between
+    for (int first = 1; first <= movements; first += perStatement) {
+        QString sql = u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, s_ref_tran_no, c_type,"
+                      u" c_in_out, d_qty) VALUES "_s;
+        for (int i = first; i < first + perStatement && i <= movements; ++i) {
+            const bool sale = i % 2 == 0;
+            if (i != first)
+                sql += u',';
+            sql += u"('SYS%1', 1, 'ITM1', '%2', 'T%1', '%3', '%4', %5)"_s
+                       .arg(i, 7, 10, QChar(u'0'))
+                       .arg(rt::isoDateTime(start.addSecs(qint64(i - 1) * 60)), sale ? u"SAL"_s : u"RCV"_s,
+                            sale ? u"O"_s : u"I"_s)
+                       .arg(i % 5 + 1);
+        }
+        if (t.executeImmediate(sql) == -1)
+            return false;
+    }
+    return true;
+}
+
 void BM_InventoryLedgerReport(benchmark::State &state)
 {
     const int movements = smoke() ? int(state.range(0) / 50) : int(state.range(0));
@@ -27,17 +53,10 @@ void BM_InventoryLedgerReport(benchmark::State &state)
         return;
     }
     rt::Transaction &t = db.transaction();
-    // Receipts and sales by turns, one a minute, all within the range.
-    const QString fill = u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                         u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, s_ref_tran_no, c_type,"
-                         u" c_in_out, d_qty) SELECT printf('SYS%07d', i), 1, 'ITM1',"
-                         u" datetime('2024-01-01', '+' || (i - 1) || ' minutes'), printf('T%07d', i),"
-                         u" CASE i % 2 WHEN 0 THEN 'SAL' ELSE 'RCV' END, CASE i % 2 WHEN 0 THEN 'O' ELSE 'I' END,"
-                         u" (i % 5) + 1 FROM n"_s.arg(movements);
     if (t.executeImmediate(u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('ITM1', 'Widget')"_s) == -1
         || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS sales_entry_hdr (s_tran_no TEXT PRIMARY KEY, s_customer_code TEXT)"_s) == -1
         || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS supplier_delivery_hdr (s_tran_no TEXT PRIMARY KEY, s_supplier_code TEXT)"_s) == -1
-        || t.executeImmediate(fill) == -1 || t.commit() != 0) {
+        || !fillMovements(t, movements) || t.commit() != 0) {
         state.SkipWithError(qPrintable(t.SQLErrText()));
         return;
     }

@@ -105,7 +105,7 @@ TEST_F(InventoryReports, LedgerListsEveryMovementInTimeOrderAndAgreesWithTheSumm
     movement(u"SYS0000004"_s, 1, u"ITM1"_s, u"2024-03-05 10:00:00"_s, u"S2"_s, u"SAL"_s, u"O"_s, u"3"_s);
     movement(u"SYS0000004"_s, 2, u"ITM1"_s, u"2024-03-05 10:00:00"_s, u"S2"_s, u"SAL"_s, u"O"_s, u"3"_s);
     movement(u"SYS0000005"_s, 1, u"ITM1"_s, u"2024-03-05 10:00:00"_s, u"D1"_s, u"SDR"_s, u"I"_s, u"7"_s);
-    movement(u"SYS0000006"_s, 1, u"ITM1"_s, u"2024-03-31 23:59:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"2"_s);
+    movement(u"SYS0000006"_s, 1, u"ITM1"_s, u"2024-03-31 23:59:59"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"2"_s);
     movement(u"SYS0000007"_s, 1, u"ITM1"_s, u"2024-04-01 00:00:00"_s, u"I1"_s, u"ISS"_s, u"O"_s, u"1"_s);
 
     // A from-date carrying a time of day and a to-date carrying one still mean whole days.
@@ -115,7 +115,7 @@ TEST_F(InventoryReports, LedgerListsEveryMovementInTimeOrderAndAgreesWithTheSumm
     if (!text)
         GTEST_SKIP() << "pdftotext is not installed";
     // 30; +4 beginning inventory; -15 sale; delivery +7 before the two layers of the sale of
-    // the same moment (-3, -3); +2 at 23:59 of the last day.
+    // the same moment (-3, -3); +2 at 23:59:59 of the last day.
     EXPECT_EQ(balances(*text), (QStringList{u"30.00"_s, u"34.00"_s, u"19.00"_s, u"26.00"_s, u"23.00"_s,
                                             u"20.00"_s, u"22.00"_s}))
         << qPrintable(*text);
@@ -187,7 +187,7 @@ TEST_F(InventoryReports, SummaryPrintsOneLinePerItemWithMovements)
 // before outgoing at the same moment.
 TEST_F(InventoryReports, MovementListReadsOneItemOverWholeDays)
 {
-    movement(u"SYS0000001"_s, 1, u"ITM1"_s, u"2024-02-29 23:59:00"_s, u"R0"_s, u"RCV"_s, u"I"_s, u"50"_s);
+    movement(u"SYS0000001"_s, 1, u"ITM1"_s, u"2024-02-29 23:59:59"_s, u"R0"_s, u"RCV"_s, u"I"_s, u"50"_s);
     movement(u"SYS0000003"_s, 1, u"ITM1"_s, u"2024-03-01 00:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"4"_s);
     movement(u"SYS0000002"_s, 1, u"ITM1"_s, u"2024-03-01 00:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"20"_s);
     movement(u"SYS0000004"_s, 1, u"ITM2"_s, u"2024-03-02 10:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"99"_s);

@@ -20,11 +20,11 @@ protected:
                " ('D1', 'SUP1'), ('D2', 'SUP1'), ('D3', 'SUP1'), ('D4', 'SUP1')"_s,
                u"INSERT INTO receiving_hdr (s_tran_no, s_supplier_code) VALUES ('R1', 'SUP1')"_s});
         // Two equal lines of one delivery; two deliveries of one day at different times; one at
-        // the last minute of the range and one at the first of the next day; a receipt.
+        // the last second of the range and one at the first of the next day; a receipt.
         delivery(u"SYS0000001"_s, 1, u"P1"_s, u"2024-05-02 10:15:00"_s, u"D1"_s, u"2"_s, u"0.25"_s);
         delivery(u"SYS0000001"_s, 2, u"P1"_s, u"2024-05-02 10:15:00"_s, u"D1"_s, u"2"_s, u"0.25"_s);
         delivery(u"SYS0000002"_s, 1, u"P2"_s, u"2024-05-02 15:40:00"_s, u"D2"_s, u"1"_s, u"0.75"_s);
-        delivery(u"SYS0000003"_s, 1, u"P3"_s, u"2024-05-31 23:59:00"_s, u"D3"_s, u"3"_s, u"1"_s);
+        delivery(u"SYS0000003"_s, 1, u"P3"_s, u"2024-05-31 23:59:59"_s, u"D3"_s, u"3"_s, u"1"_s);
         delivery(u"SYS0000004"_s, 1, u"P1"_s, u"2024-06-01 00:00:00"_s, u"D4"_s, u"5"_s, u"1"_s);
         delivery(u"SYS0000005"_s, 1, u"P1"_s, u"2024-05-10 09:00:00"_s, u"R1"_s, u"9"_s, u"1"_s);
     }

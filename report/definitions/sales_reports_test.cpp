@@ -18,7 +18,7 @@ protected:
                " VALUES ('S1', '1', 'P1', 'Mouse', 43, 430), ('S2', '2', 'SV1', 'Cleaning', 0, 0.75),"
                " ('S3', '2', 'SV1', 'Cleaning', 0, 9), ('S4', '2', 'SV1', 'Cleaning', 0, 5)"_s,
                u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, dt_date, c_in_out, c_type) VALUES"
-               " ('SYS0000011', 1, 'S2', '2024-05-03 23:59:00', 'I', 'AR1'), ('SYS0000012', 1, 'S2', '2024-05-03 23:59:00', 'O', 'CA1'),"
+               " ('SYS0000011', 1, 'S2', '2024-05-03 23:59:59', 'I', 'AR1'), ('SYS0000012', 1, 'S2', '2024-05-03 23:59:59', 'O', 'CA1'),"
                " ('SYS0000013', 1, 'S3', '2024-05-04 00:00:00', 'I', 'AR1'), ('SYS0000014', 1, 'S3', '2024-05-04 00:00:00', 'O', 'CA1')"_s});
         movement(u"SYS0000001"_s, 1, u"P1"_s, u"2024-05-02 09:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"5"_s);
         movement(u"SYS0000001"_s, 2, u"P1"_s, u"2024-05-02 09:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"5"_s);
@@ -89,7 +89,7 @@ protected:
                " ('S3', '2', 'SV1', 'Cleaning', 0.5), ('S4', '1', 'P2', 'Keyboard', 7), ('S5', '1', 'P1', 'Mouse', 9)"_s});
         posted(u"S1"_s, 1, u"2024-05-01 09:00:00"_s, 2);
         posted(u"S2"_s, 2, u"2024-05-02 17:00:00"_s);
-        posted(u"S3"_s, 3, u"2024-05-04 23:59:00"_s);
+        posted(u"S3"_s, 3, u"2024-05-04 23:59:59"_s);
         posted(u"S5"_s, 5, u"2024-05-05 00:00:00"_s);
     }
     // The receivable pair posting writes, then one outgoing "TTE" row per cost layer taken.
