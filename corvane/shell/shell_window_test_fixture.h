@@ -3,9 +3,11 @@
 // folder, the application's sqlca connected to it as the sign-in connects it, gnv_misc on
 // sqlca, a scripted user, and every window, global and guard put back afterwards.
 #include "core/events.h"
+#include "corvane/shell/shell_test_database.h"
 #include "db/transaction.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/class_registry.h"
 #include "ui/window.h"
 #include "utility/misc/app_globals.h"
@@ -28,6 +30,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        // The sign-in connects as app.ini says; a missing app.ini names the test's file.
+        if (rt::testing::onServer())
+            ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
         resetGlobals();
         gnv_misc = std::make_unique<nv_misc>(sqlca, nv_misc::PasswordCost::Minimum);
     }
@@ -63,7 +68,7 @@ protected:
     // Connects the application's sqlca to the test database, as the sign-in does.
     void connectSqlca()
     {
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         ASSERT_EQ(sqlca.setAutoCommit(false), 0);
     }
