@@ -1,5 +1,6 @@
 #include "db/row_cursor.h"
 #include "db/transaction.h"
+#include "testing/test_server.h"
 
 #include <QDate>
 #include <QDir>
@@ -17,6 +18,10 @@ class RowCursorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The cursor's own reading is of SQLite's statement (BLOBs, typeof, the storage
+        // classes); on the server it reads through the QSqlQuery as every query does.
+        if (rt::testing::onServer())
+            GTEST_SKIP() << "reads SQLite's statement itself";
         ASSERT_TRUE(m_dir.isValid());
         const QString path = m_dir.filePath(u"rows.db"_s);
         QString error;

@@ -146,6 +146,11 @@ bool SchemaInstaller::install(const std::vector<SchemaScript> &scripts)
 
 bool SchemaInstaller::installAll(const std::vector<SchemaScript> &scripts)
 {
+    // The server's tables take NOCASE text as CITEXT (Transaction translates the definitions).
+    if (m_transaction.isServer()
+        && m_transaction.execute(u"CREATE EXTENSION IF NOT EXISTS citext"_s) == -1)
+        return failed(u"cannot provide the citext extension (case-insensitive text): "_s
+                      + m_transaction.SQLErrText());
     if (m_transaction.execute(u"CREATE TABLE IF NOT EXISTS schema_version ("
                               u"s_name TEXT COLLATE NOCASE PRIMARY KEY, "
                               u"i_version INTEGER NOT NULL, "

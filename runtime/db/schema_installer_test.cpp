@@ -1,5 +1,6 @@
 #include "db/schema_installer.h"
 #include "db/transaction.h"
+#include "testing/test_server.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,8 +30,8 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         const QString path = m_dir.filePath(u"app.db"_s);
         QString error;
-        ASSERT_TRUE(Transaction::createDatabase(path, &error)) << error.toStdString();
-        m_tx.Database = path;
+        ASSERT_TRUE(rt::testing::createTestDatabase(path, &error)) << error.toStdString();
+        rt::testing::pointAt(m_tx, path);
         ASSERT_EQ(m_tx.connect(), 0) << m_tx.SQLErrText().toStdString();
         ASSERT_TRUE(QDir(m_dir.path()).mkdir(u"schema"_s));
         m_schemaDir = m_dir.filePath(u"schema"_s);
@@ -52,12 +53,9 @@ protected:
 
     bool tableExists(const QString &name)
     {
-        QVariantList out;
-        EXPECT_EQ(m_tx.selectInto(
-                      u"SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"_s,
-                      {name}, out),
-                  0);
-        return out.value(0).toInt() == 1;
+        const std::optional<QStringList> tables = m_tx.tableNames();
+        EXPECT_TRUE(tables) << m_tx.SQLErrText().toStdString();
+        return tables && tables->contains(name);
     }
 
     QTemporaryDir m_dir;
@@ -126,14 +124,14 @@ TEST_F(SchemaInstallerTest, FailingStatementRollsEverythingBackAndIsNamed)
 TEST_F(SchemaInstallerTest, TransactionControlInASchemaIsRefused)
 {
     EXPECT_FALSE(m_installer.install(
-        {{u"a"_s, {}, 1, u"CREATE TABLE a (x); COMMIT; CREATE TABLE b (x);"_s, {}}}));
+        {{u"a"_s, {}, 1, u"CREATE TABLE a (x TEXT); COMMIT; CREATE TABLE b (x TEXT);"_s, {}}}));
     EXPECT_TRUE(m_installer.errorText().contains(u"statement 2"_s));
     EXPECT_FALSE(tableExists(u"a"_s));
 }
 
 TEST_F(SchemaInstallerTest, PendingWorkOfTheCallerIsNeitherCommittedNorLost)
 {
-    ASSERT_EQ(m_tx.execute(u"CREATE TABLE pending (x)"_s), 0);
+    ASSERT_EQ(m_tx.execute(u"CREATE TABLE pending (x TEXT)"_s), 0);
     EXPECT_FALSE(m_installer.install({{u"units"_s, {}, 1, unitsSchema, unitsSeed}}));
     EXPECT_FALSE(m_installer.errorText().isEmpty());
     EXPECT_TRUE(m_tx.inTransaction());

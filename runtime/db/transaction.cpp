@@ -1,5 +1,7 @@
 #include "db/transaction.h"
 
+#include "db/server_login.h"
+#include "db/sql_dialect.h"
 #include "db/sqlite_statement.h"
 
 #include <QFileInfo>
@@ -43,6 +45,58 @@ bool isNoActiveTransaction(const QString &text)
     return text.contains("no transaction is active"_L1);
 }
 
+// The server's transaction control. Writers take one advisory lock per schema (each schema
+// is a set of books of its own), held until COMMIT or ROLLBACK, as BEGIN IMMEDIATE takes
+// SQLite's write lock; lock_timeout (set at connect) bounds the wait.
+const QString ServerBegin = u"BEGIN"_s;
+const QString ServerWriteLock =
+    u"SELECT pg_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), '')))"_s;
+const QString ServerCommit = u"COMMIT"_s;
+const QString ServerRollback = u"ROLLBACK"_s;
+// Each statement of a write transaction runs after a savepoint, so that a failed one can be
+// undone alone (the server would otherwise refuse everything up to the ROLLBACK). The one
+// before the previous statement is released in the same round trip.
+const QString ServerSavepoint = u"SAVEPOINT rt_statement"_s;
+const QString ServerNextSavepoint = u"RELEASE SAVEPOINT rt_statement; SAVEPOINT rt_statement"_s;
+const QString ServerRollbackTo = u"ROLLBACK TO SAVEPOINT rt_statement"_s;
+
+// Runs text of one or more statements; false when any of them failed (lastError says why).
+bool execAll(QSqlQuery &query, const QString &text)
+{
+    if (!query.exec(text))
+        return false;
+    while (query.nextResult()) {
+    }
+    const bool ok = !query.lastError().isValid();
+    query.finish();
+    return ok;
+}
+
+// The server's message without the driver's additions: "ERROR:" in front, the SQLSTATE in
+// parentheses at the end, and its line breaks.
+QString serverMessage(const QSqlError &error)
+{
+    QString text = error.databaseText();
+    if (text.isEmpty())
+        return error.text();
+    const QString state = error.nativeErrorCode();
+    if (!state.isEmpty() && text.endsWith(u'(' + state + u')'))
+        text.chop(state.size() + 2);
+    text = text.simplified();
+    for (const auto prefix : {"ERROR:"_L1, "FATAL:"_L1})
+        if (text.startsWith(prefix))
+            text = text.mid(prefix.size()).trimmed();
+    return text;
+}
+
+// Host values as the server's prepared statements take them: a bool as SQLite stores it.
+QVariant serverValue(const QVariant &value)
+{
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    return value;
+}
+
 const QString &abortedText()
 {
     static const QString text = u"the database rolled the transaction back after an error; "
@@ -84,6 +138,17 @@ int Transaction::fail(const QString &text, long dbCode)
 
 int Transaction::failWith(const QSqlError &error)
 {
+    if (m_server) {
+        long code = -1;
+        if (const auto known = sql::serverError(error.nativeErrorCode())) {
+            switch (*known) {
+            case sql::ServerError::DuplicateKey: code = DuplicateKeyCode; break;
+            case sql::ServerError::Busy: code = BusyCode; break;
+            case sql::ServerError::DiskFull: code = SqliteFull; break;
+            }
+        }
+        return fail(serverMessage(error), code);
+    }
     bool numeric = false;
     long code = error.nativeErrorCode().toLong(&numeric);
     if (!numeric)
@@ -103,7 +168,8 @@ int Transaction::statementFailed(QSqlQuery &query)
 int Transaction::statementFailed(const QSqlError &error)
 {
     failWith(error);
-    if (m_inWriteTxn) {
+    // On the server the statement's savepoint undoes it alone (leaveStatement).
+    if (m_inWriteTxn && !m_server) {
         // Some errors make SQLite roll back the whole transaction. A plain BEGIN succeeds only
         // when none is open any more, which tells the two cases apart without a driver handle.
         QSqlQuery probe(m_db);
@@ -138,6 +204,20 @@ int Transaction::connect()
     resetResult();
     if (m_connected)
         return fail(u"the transaction is already connected"_s);
+    const int connected = sql::dbmsNamed(DBMS) == sql::Dbms::PostgreSQL ? connectServer()
+                                                                        : connectFile();
+    if (connected != 0)
+        return connected;
+    m_connected = true;
+    m_inWriteTxn = false;
+    m_aborted = false;
+    m_savepointSet = false;
+    return 0;
+}
+
+int Transaction::connectFile()
+{
+    m_server = false;
     if (Database.trimmed().isEmpty())
         return fail(u"no database file is given"_s);
     const QFileInfo info(Database);
@@ -188,26 +268,80 @@ int Transaction::connect()
     m_begin = control(u"BEGIN IMMEDIATE"_s);
     m_commit = control(u"COMMIT"_s);
     m_rollback = control(u"ROLLBACK"_s);
-    m_connected = true;
-    m_inWriteTxn = false;
-    m_aborted = false;
+    return 0;
+}
+
+int Transaction::connectServer()
+{
+    m_server = true;
+    const QString server = sql::serverLabel(ServerName);
+    const QString database = Database.trimmed();
+    if (database.isEmpty())
+        return fail(u"no database name is given for the PostgreSQL server %1"_s.arg(server));
+    const QString where = u"database %1 on the PostgreSQL server %2"_s.arg(database, server);
+    sql::ServerAddress address;
+    QString options;
+    QString problem;
+    if (!sql::parseServerName(ServerName, &address, &problem)
+        || !sql::serverConnectOptions(DBParm, &options, &problem))
+        return fail(u"cannot connect to %1: %2"_s.arg(where, problem));
+
+    m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_connectionName);
+    if (!m_db.isValid()) {
+        closeConnection();
+        return fail(u"the PostgreSQL driver (QPSQL, package libqt6sql6-psql) is not available"_s);
+    }
+    m_db.setHostName(address.host);
+    m_db.setPort(address.port);
+    m_db.setDatabaseName(database);
+    m_db.setUserName(LogID);
+    m_db.setPassword(LogPass);
+    m_db.setConnectOptions(options);
+    // NUMERIC comes back as its text, so that decimals stay exact.
+    m_db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    const bool opened = m_db.open();
+    m_db.setPassword(QString()); // kept no longer than needed
+    if (!opened) {
+        QString reason = serverMessage(m_db.lastError());
+        if (!LogPass.isEmpty())
+            reason.replace(LogPass, u"***"_s);
+        closeConnection();
+        return fail(u"cannot connect to %1: %2"_s.arg(where, reason));
+    }
+    {
+        // A statement waits for another program's lock at most busyTimeoutMs (0 would mean
+        // for ever); the server's notices (IF NOT EXISTS skipped) are not shown.
+        QSqlQuery setup(m_db);
+        const QString settings = u"SET lock_timeout = %1; SET client_min_messages = warning"_s.arg(
+            qMax(busyTimeoutMs, 1));
+        if (!execAll(setup, settings)) {
+            const QString reason = serverMessage(setup.lastError());
+            setup = QSqlQuery();
+            closeConnection();
+            return fail(u"cannot connect to %1: %2"_s.arg(where, reason));
+        }
+    }
+    for (auto *control : {&m_begin, &m_writeLock, &m_commit, &m_rollback, &m_savepoint,
+                          &m_rollbackTo})
+        control->emplace(m_db);
     return 0;
 }
 
 void Transaction::closeConnection()
 {
     if (m_inWriteTxn && m_rollback)
-        m_rollback->exec();
+        m_server ? m_rollback->exec(ServerRollback) : m_rollback->exec();
     m_cache.clear();
-    m_begin.reset();
-    m_commit.reset();
-    m_rollback.reset();
+    for (auto *control : {&m_begin, &m_writeLock, &m_commit, &m_rollback, &m_savepoint,
+                          &m_rollbackTo})
+        control->reset();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
     m_connected = false;
     m_inWriteTxn = false;
     m_aborted = false;
+    m_savepointSet = false;
 }
 
 int Transaction::disconnect()
@@ -219,12 +353,54 @@ int Transaction::disconnect()
     return 0;
 }
 
-int Transaction::runControl(QSqlQuery &query)
+int Transaction::runControl(std::optional<QSqlQuery> &query, const QString &text)
 {
-    if (!query.exec())
-        return statementFailed(query);
-    query.finish();
+    if (!(m_server ? query->exec(text) : query->exec()))
+        return statementFailed(*query);
+    query->finish();
     return 0;
+}
+
+bool Transaction::runsAsText(const QString &keyword) const
+{
+    return m_server && !sql::serverPreparable(keyword);
+}
+
+QString Transaction::serverText(const QString &sql, const QString &keyword) const
+{
+    Q_UNUSED(keyword);
+    return m_server ? sql::serverDdl(sql) : sql;
+}
+
+bool Transaction::enterStatement()
+{
+    if (!m_server || !m_inWriteTxn)
+        return true;
+    if (!execAll(*m_savepoint, m_savepointSet ? ServerNextSavepoint : ServerSavepoint)) {
+        failWith(m_savepoint->lastError());
+        abandonTransaction();
+        return false;
+    }
+    m_savepointSet = true;
+    return true;
+}
+
+void Transaction::leaveStatement(bool succeeded)
+{
+    if (succeeded || !m_server || !m_inWriteTxn || !m_savepointSet)
+        return;
+    if (!execAll(*m_rollbackTo, ServerRollbackTo))
+        abandonTransaction();
+}
+
+void Transaction::abandonTransaction()
+{
+    m_rollback->exec(ServerRollback);
+    m_rollback->finish();
+    m_inWriteTxn = false;
+    m_aborted = true;
+    m_savepointSet = false;
+    m_sqlErrText += u" (the transaction was rolled back)"_s;
 }
 
 int Transaction::begin()
@@ -236,9 +412,19 @@ int Transaction::begin()
         return fail(abortedText());
     if (m_inWriteTxn)
         return 0;
-    if (runControl(*m_begin) != 0)
+    if (runControl(m_begin, ServerBegin) != 0)
         return -1;
+    if (m_server && !m_writeLock->exec(ServerWriteLock)) {
+        const QSqlError error = m_writeLock->lastError();
+        m_writeLock->finish();
+        m_rollback->exec(ServerRollback);
+        m_rollback->finish();
+        return failWith(error); // a lock timeout reports BusyCode, as SQLite's busy does
+    }
+    if (m_server)
+        m_writeLock->finish();
     m_inWriteTxn = true;
+    m_savepointSet = false;
     return 0;
 }
 
@@ -251,13 +437,21 @@ int Transaction::commit()
         return fail(abortedText());
     if (!m_inWriteTxn)
         return 0;
-    if (runControl(*m_commit) != 0) {
-        // A refused COMMIT (a deferred foreign key) leaves the transaction open.
-        if (isNoActiveTransaction(m_sqlErrText))
+    if (runControl(m_commit, ServerCommit) != 0) {
+        if (m_server) {
+            // The server ends the transaction on a refused COMMIT: the work is gone.
             m_inWriteTxn = false;
+            m_aborted = true;
+            m_savepointSet = false;
+            m_sqlErrText += u" (the transaction was rolled back)"_s;
+        } else if (isNoActiveTransaction(m_sqlErrText)) {
+            m_inWriteTxn = false;
+        }
+        // Otherwise a refused COMMIT (a deferred foreign key) leaves SQLite's transaction open.
         return -1;
     }
     m_inWriteTxn = false;
+    m_savepointSet = false;
     return 0;
 }
 
@@ -269,13 +463,14 @@ int Transaction::rollback()
     m_aborted = false;
     if (!m_inWriteTxn)
         return 0;
-    if (runControl(*m_rollback) != 0) {
+    if (runControl(m_rollback, ServerRollback) != 0) {
         if (!isNoActiveTransaction(m_sqlErrText))
             return -1;
         resetResult(); // already rolled back by SQLite: what was asked for holds
     }
     m_inWriteTxn = false;
     m_aborted = false;
+    m_savepointSet = false;
     return 0;
 }
 
@@ -301,13 +496,32 @@ StatementCache::Entry *Transaction::prepared(const QString &sql)
     sql::ParsedSql parsed;
     if (!parseStatement(sql, &parsed))
         return nullptr;
+    const QString keyword = sql::statementKeyword(sql);
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(parsed.sql)) {
-        failWith(query.lastError());
+    // The server's driver reads a forward-only result row by row, and loses it when another
+    // statement runs on the connection before it is read to its end.
+    query.setForwardOnly(!m_server);
+    if (!prepare(query, parsed, keyword))
         return nullptr;
+    return m_cache.insert(sql, {std::move(parsed), keyword, std::move(query)});
+}
+
+bool Transaction::prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword)
+{
+    if (runsAsText(keyword)) {
+        if (parsed.count == 0)
+            return true;
+        fail(u"on the server only SELECT, INSERT, UPDATE and DELETE take host variables"_s);
+        return false;
     }
-    return m_cache.insert(sql, {std::move(parsed), sql::statementKeyword(sql), std::move(query)});
+    // The server prepares a statement by running PREPARE, which can fail as any statement.
+    if (!enterStatement())
+        return false;
+    const bool prepared = query.prepare(serverText(parsed.sql, keyword));
+    if (!prepared)
+        failWith(query.lastError());
+    leaveStatement(prepared);
+    return prepared;
 }
 
 bool Transaction::writeAllowed(const QString &keyword)
@@ -346,18 +560,21 @@ bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QStr
     QVariantList values;
     if (!readyToRun(parsed, keyword, binds, &values))
         return false;
-    return exec(query, values);
+    return exec(query, values, runsAsText(keyword) ? serverText(parsed.sql, keyword) : QString());
 }
 
-bool Transaction::exec(QSqlQuery &query, const QVariantList &values)
+// Runs the prepared query, or the text `direct` (a statement the server does not prepare).
+bool Transaction::exec(QSqlQuery &query, const QVariantList &values, const QString &direct)
 {
     for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), values.at(i));
-    if (!query.exec()) {
-        statementFailed(query);
+        query.bindValue(int(i), m_server ? serverValue(values.at(i)) : values.at(i));
+    if (!enterStatement())
         return false;
-    }
-    return true;
+    const bool succeeded = direct.isEmpty() ? query.exec() : query.exec(direct);
+    if (!succeeded)
+        statementFailed(query);
+    leaveStatement(succeeded);
+    return succeeded;
 }
 
 int Transaction::finishWrite(QSqlQuery &query, const QString &keyword)
@@ -437,7 +654,9 @@ int Transaction::execute(const QString &sql, const SqlBinds &binds)
         return -1;
     // Writes run on the statement itself where they can: an update runs one per row.
     const QString &keyword = entry->keyword;
-    if (keyword == "INSERT"_L1 || keyword == "UPDATE"_L1 || keyword == "DELETE"_L1 || keyword == "REPLACE"_L1) {
+    if (!m_server
+        && (keyword == "INSERT"_L1 || keyword == "UPDATE"_L1 || keyword == "DELETE"_L1
+            || keyword == "REPLACE"_L1)) {
         if (const auto written = sqlite::runWrite(sqlite::statementOf(entry->query), values)) {
             if (written->error.isValid())
                 return statementFailed(written->error);
@@ -447,7 +666,8 @@ int Transaction::execute(const QString &sql, const SqlBinds &binds)
             return int(m_sqlCode);
         }
     }
-    if (!exec(entry->query, values))
+    const QString direct = runsAsText(keyword) ? serverText(entry->parsed.sql, keyword) : QString();
+    if (!exec(entry->query, values, direct))
         return -1;
     return finishWrite(entry->query, entry->keyword);
 }
@@ -461,13 +681,10 @@ std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &
     if (!parseStatement(sql, &parsed))
         return std::nullopt;
     // Not from the statement cache: the caller holds this query while running others.
+    const QString keyword = sql::statementKeyword(sql);
     QSqlQuery result(m_db);
-    result.setForwardOnly(true);
-    if (!result.prepare(parsed.sql)) {
-        failWith(result.lastError());
-        return std::nullopt;
-    }
-    if (!run(result, parsed, sql::statementKeyword(sql), binds))
+    result.setForwardOnly(!m_server);
+    if (!prepare(result, parsed, keyword) || !run(result, parsed, keyword, binds))
         return std::nullopt;
     return result;
 }
@@ -484,10 +701,8 @@ int Transaction::runDynamic(const QString &statement)
     if (const auto control = runTransactionControl(statement, keyword))
         return *control;
     QSqlQuery query(m_db);
-    query.setForwardOnly(true);
-    if (!query.prepare(statement))
-        return failWith(query.lastError());
-    if (!run(query, parsed, keyword, {}))
+    query.setForwardOnly(!m_server);
+    if (!prepare(query, parsed, keyword) || !run(query, parsed, keyword, {}))
         return -1;
     return finishWrite(query, keyword);
 }
@@ -511,6 +726,22 @@ int Transaction::executeImmediate(const QString &sqlText)
         }
     }
     return int(m_sqlCode);
+}
+
+std::optional<QStringList> Transaction::tableNames()
+{
+    std::optional<QSqlQuery> result =
+        query(sql::tableNamesQuery(m_server ? sql::Dbms::PostgreSQL : sql::Dbms::SQLite));
+    if (!result)
+        return std::nullopt;
+    QStringList names;
+    while (result->next())
+        names.append(result->value(0).toString());
+    if (result->lastError().isValid()) {
+        statementFailed(*result);
+        return std::nullopt;
+    }
+    return names;
 }
 
 bool Transaction::createDatabase(const QString &path, QString *error)

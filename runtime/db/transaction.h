@@ -1,17 +1,22 @@
 #pragma once
-// The transaction object (the type of the global sqlca): one SQLite connection with embedded
-// and dynamic SQL. Every statement sets SQLCode (0 ok, 100 no row found or changed, -1 error),
-// SQLDBCode, SQLErrText and SQLNRows; operations return the SQLCode they set.
+// The transaction object (the type of the global sqlca): one database connection with embedded
+// and dynamic SQL, to the embedded SQLite file or to a PostgreSQL server (DBMS). Every
+// statement sets SQLCode (0 ok, 100 no row found or changed, -1 error), SQLDBCode, SQLErrText
+// and SQLNRows; operations return the SQLCode they set.
 //
-// With AutoCommit off, the first writing statement opens a write transaction (BEGIN IMMEDIATE)
-// that lasts until commit() or rollback(); reads outside it run in SQLite's autocommit mode and
-// hold no snapshot, so they see what other connections have committed.
+// With AutoCommit off, the first writing statement opens a write transaction that lasts until
+// commit() or rollback(): one writer at a time (SQLite: BEGIN IMMEDIATE; the server: BEGIN and
+// an advisory lock), waiting at most busyTimeoutMs for another program's. Reads outside it run
+// in autocommit mode and hold no snapshot, so they see what other connections have committed.
+// Both behave as SQLite does: a failed statement changes nothing and leaves the transaction
+// usable (the server runs each statement of a write transaction under a savepoint).
 #include "db/sql_binds.h"
 #include "db/statement_cache.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <functional>
 #include <optional>
@@ -29,6 +34,9 @@ class Transaction
 public:
     // SQLDBCode reported for a UNIQUE or PRIMARY KEY violation, whatever the database says.
     static constexpr long DuplicateKeyCode = 2627;
+    // SQLDBCode reported when another program's lock was not released in time (SQLite's
+    // SQLITE_BUSY; the server's lock timeout, serialization failure or deadlock).
+    static constexpr long BusyCode = 5;
     // Whether SQLDBCode says the database could not grow: its disk (or its size limit) is full.
     static bool isDiskFull(long sqldbcode);
 
@@ -37,9 +45,12 @@ public:
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
-    // Connection properties, read by connect(). Database is the path of the SQLite file. Any
-    // DBMS is accepted and the login values are kept but unused: the file is the database
-    // here, and settings written for a server-based site still load.
+    // Connection properties, read by connect(). DBMS "PostgreSQL" (any case) connects to the
+    // server ServerName ("host[:port]", a socket folder starting with '/', blank for the local
+    // one), database Database, as LogID with LogPass; DBParm adds libpq options
+    // ("sslmode=require connect_timeout=5"). Any other DBMS, blank included, opens the SQLite
+    // file Database and leaves the login values unused, so settings written for another kind
+    // of site still load.
     QString DBMS;
     QString Database;
     QString LogID;
@@ -58,11 +69,17 @@ public:
     QString SQLErrText() const { return m_sqlErrText; }
     long SQLNRows() const { return m_sqlNRows; }
 
-    // Opens Database, which must exist: a missing file is reported, never created.
+    // Opens Database, which must exist: a missing file is reported, never created. A failed
+    // connection's SQLErrText names the database (and server) and the reason, never LogPass.
     int connect();
     // Rolls back an open transaction (unfinished work is never committed implicitly).
     int disconnect();
     bool isConnected() const { return m_connected; }
+    // Whether the connection is to a PostgreSQL server (false when not connected).
+    bool isServer() const { return m_connected && m_server; }
+    // The tables of the connected database (of the current schema on the server), by name;
+    // nullopt when they cannot be read (SQLErrText says why).
+    std::optional<QStringList> tableNames();
 
     // Opens the write transaction now, also with AutoCommit on; it lasts until commit() or
     // rollback(). Does nothing when one is open.
@@ -91,7 +108,8 @@ public:
     // failure. COMMIT, ROLLBACK and BEGIN in the text act as commit(), rollback(), begin().
     int executeImmediate(const QString &sqlText);
 
-    // Creates an empty database file (WAL journal). Fails when the file already exists.
+    // Creates an empty database file (WAL journal). Fails when the file already exists. A
+    // server database is created by its administrator; its tables by the SchemaInstaller.
     static bool createDatabase(const QString &path, QString *error);
 
 private:
@@ -100,12 +118,19 @@ private:
     void resetResult();
     int fail(const QString &text, long dbCode = -1);
     int failWith(const QSqlError &error);
+    int connectFile();
+    int connectServer();
     int statementFailed(QSqlQuery &query);
     int statementFailed(const QSqlError &error);
     // Resolves the host variables and checks the statement may run now.
     bool readyToRun(const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds,
                     QVariantList *values);
-    bool exec(QSqlQuery &query, const QVariantList &values);
+    bool exec(QSqlQuery &query, const QVariantList &values, const QString &direct = {});
+    bool prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword);
+    QString serverText(const QString &sql, const QString &keyword) const;
+    bool enterStatement();
+    void leaveStatement(bool succeeded);
+    void abandonTransaction();
     bool requireConnection();
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
@@ -115,18 +140,26 @@ private:
     int finishWrite(QSqlQuery &query, const QString &keyword);
     std::optional<int> runTransactionControl(const QString &statement, const QString &keyword);
     int runDynamic(const QString &statement);
-    int runControl(QSqlQuery &query);
+    int runControl(std::optional<QSqlQuery> &query, const QString &text);
+    bool runsAsText(const QString &keyword) const;
     void closeConnection();
 
     QString m_connectionName;
     QSqlDatabase m_db;
     StatementCache m_cache;
+    // Transaction control: prepared on SQLite; on the server (which prepares no transaction
+    // control) run as text, each on a query of its own kept for the connection.
     std::optional<QSqlQuery> m_begin;
+    std::optional<QSqlQuery> m_writeLock; // the server's: serialises writers as BEGIN IMMEDIATE
     std::optional<QSqlQuery> m_commit;
     std::optional<QSqlQuery> m_rollback;
+    std::optional<QSqlQuery> m_savepoint;
+    std::optional<QSqlQuery> m_rollbackTo;
     bool m_connected = false;
+    bool m_server = false;
+    bool m_savepointSet = false; // the server's statement savepoint exists in this transaction
     bool m_inWriteTxn = false;
-    bool m_aborted = false; // SQLite rolled the transaction back itself after an error
+    bool m_aborted = false; // the database rolled the transaction back itself after an error
     bool m_autoCommit = false;
 
     long m_sqlCode = 0;

@@ -1,20 +1,31 @@
 #include "db/transaction.h"
 
+#include "core/decimal.h"
+#include "core/value.h"
+#include "testing/test_server.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QTemporaryDir>
+#include <QThread>
+#include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
 namespace rt {
 namespace {
 
-// A database file with table t (two rows) in a folder whose name needs URI escaping, and a
-// connected transaction on it with AutoCommit off.
+using rt::testing::onServer;
+
+// A database with table t (two rows), a file in a folder whose name needs URI escaping or a
+// schema of its own on the test server, and a connected transaction on it with AutoCommit off.
 class TransactionTest : public ::testing::Test
 {
 protected:
@@ -23,7 +34,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_path = m_dir.filePath(u"app #1.db"_s);
         QString error;
-        ASSERT_TRUE(Transaction::createDatabase(m_path, &error)) << error.toStdString();
+        ASSERT_TRUE(rt::testing::createTestDatabase(m_path, &error)) << error.toStdString();
         connectTo(m_tx);
         ASSERT_EQ(m_tx.executeImmediate(
                       u"CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT COLLATE NOCASE UNIQUE, "
@@ -36,7 +47,7 @@ protected:
 
     void connectTo(Transaction &tx, int busyTimeoutMs = 5000)
     {
-        tx.Database = m_path;
+        rt::testing::pointAt(tx, m_path);
         tx.busyTimeoutMs = busyTimeoutMs;
         ASSERT_EQ(tx.connect(), 0) << tx.SQLErrText().toStdString();
     }
@@ -91,7 +102,10 @@ TEST_P(SqlCodes, ReportsCodeDbCodeTextAndRowCount)
     EXPECT_EQ(m_tx.SQLCode(), c.sqlCode);
     EXPECT_EQ(m_tx.SQLNRows(), c.nRows);
     if (c.sqlCode == -1) {
-        EXPECT_EQ(m_tx.SQLDBCode(), c.sqlDbCode);
+        // The server's errors keep their SQLite code only where the runtime maps them.
+        const long dbCode =
+            onServer() && c.sqlDbCode != Transaction::DuplicateKeyCode ? -1 : c.sqlDbCode;
+        EXPECT_EQ(m_tx.SQLDBCode(), dbCode) << m_tx.SQLErrText().toStdString();
         EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
     } else {
         EXPECT_EQ(m_tx.SQLDBCode(), 0);
@@ -155,15 +169,19 @@ TEST_F(TransactionTest, NextStatementClearsThePreviousError)
     EXPECT_EQ(m_tx.SQLNRows(), 1);
 }
 
+// One host variable is compared with one type: the server types it once, where SQLite
+// would also compare an integer column with text.
 TEST_F(TransactionTest, ReusedStatementBindsEachRunAfresh)
 {
-    const QString sql = u"SELECT s FROM t WHERE k = :k OR s = :k"_s;
+    const QString sql = u"SELECT s FROM t WHERE k = :k OR s = :s"_s;
     QVariantList out;
-    ASSERT_EQ(m_tx.selectInto(sql, QVariantMap{{u"k"_s, 1}}, out), 0);
+    ASSERT_EQ(m_tx.selectInto(sql, QVariantMap{{u"k"_s, 1}, {u"s"_s, u"none"_s}}, out), 0)
+        << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(out, QVariantList{u"a"_s});
-    ASSERT_EQ(m_tx.selectInto(sql, QVariantMap{{u":k"_s, u"B"_s}}, out), 0);
+    ASSERT_EQ(m_tx.selectInto(sql, QVariantMap{{u":k"_s, 99}, {u":s"_s, u"B"_s}}, out), 0)
+        << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(out, QVariantList{u"b"_s});
-    EXPECT_EQ(m_tx.selectInto(sql, QVariantMap{{u"k"_s, 7}}, out), 100);
+    EXPECT_EQ(m_tx.selectInto(sql, QVariantMap{{u"k"_s, 7}, {u"s"_s, u"x"_s}}, out), 100);
     EXPECT_EQ(out, QVariantList{u"b"_s});
     EXPECT_EQ(m_tx.selectInto(sql, QVariantMap{}, out), -1);
 }
@@ -243,10 +261,14 @@ TEST_F(TransactionTest, CommitAndRollbackWithNothingOpenAreQuiet)
 
 TEST_F(TransactionTest, WriterWaitsForTheLockThenReportsBusy)
 {
-    auto other = second(false, 50);
+    constexpr int timeoutMs = 300;
+    auto other = second(false, timeoutMs);
     ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = 1 WHERE k = 1"_s), 0);
+    QElapsedTimer waited;
+    waited.start();
     EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), -1);
-    EXPECT_EQ(other->SQLDBCode(), 5); // SQLITE_BUSY
+    EXPECT_GE(waited.elapsed(), timeoutMs - 20) << "the writer gave up without waiting";
+    EXPECT_EQ(other->SQLDBCode(), Transaction::BusyCode);
     EXPECT_FALSE(other->SQLErrText().isEmpty());
     EXPECT_FALSE(other->inTransaction());
     EXPECT_EQ(rowCount(*other), 2); // reading is not blocked by the writer
@@ -258,6 +280,9 @@ TEST_F(TransactionTest, WriterWaitsForTheLockThenReportsBusy)
 
 TEST_F(TransactionTest, RefusedCommitFailsAndKeepsTheTransactionForRollback)
 {
+    if (onServer())
+        GTEST_SKIP() << "SQLite's PRAGMA foreign_keys; the server's refused COMMIT: "
+                        "ServerTransactionTest.RefusedCommitEndsTheTransaction";
     ASSERT_EQ(m_tx.executeImmediate(
                   u"PRAGMA foreign_keys = ON;"
                   u"CREATE TABLE child (k INTEGER PRIMARY KEY, t_k INTEGER "
@@ -279,6 +304,8 @@ TEST_F(TransactionTest, RefusedCommitFailsAndKeepsTheTransactionForRollback)
 // The database's file cannot grow past the limit set here, as on a full disk.
 TEST_F(TransactionTest, AFullDatabaseIsToldApartFromOtherErrors)
 {
+    if (onServer())
+        GTEST_SKIP() << "fills the SQLite file up to PRAGMA max_page_count";
     QVariantList pages;
     ASSERT_EQ(m_tx.selectInto(u"PRAGMA page_count"_s, {}, pages), 0);
     ASSERT_EQ(m_tx.executeImmediate(u"PRAGMA max_page_count = %1"_s.arg(pages.value(0).toLongLong())), 0);
@@ -297,6 +324,8 @@ TEST_F(TransactionTest, AFullDatabaseIsToldApartFromOtherErrors)
 
 TEST_F(TransactionTest, DatabaseRollbackAfterAnErrorIsNeverCommittedHalfway)
 {
+    if (onServer())
+        GTEST_SKIP() << "SQLite's INSERT OR ROLLBACK; the server's statements fail alone";
     ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
     EXPECT_EQ(m_tx.execute(u"INSERT OR ROLLBACK INTO t (k, s) VALUES (1, 'x')"_s), -1);
     EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
@@ -310,6 +339,198 @@ TEST_F(TransactionTest, DatabaseRollbackAfterAnErrorIsNeverCommittedHalfway)
     EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), 0);
     EXPECT_EQ(m_tx.commit(), 0);
     EXPECT_EQ(rowCount(m_tx), 3);
+}
+
+TEST_F(TransactionTest, AFailedStatementLeavesTheTransactionUsable)
+{
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
+    EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {1, u"dup"_s}), -1);
+    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_EQ(m_tx.execute(u"UPDATE nowhere SET x = 1"_s), -1) << "a statement that cannot be prepared";
+    EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s, n) VALUES (5, 'e', NULL)"_s), -1);
+    QVariantList out;
+    EXPECT_EQ(m_tx.selectInto(u"SELECT s FROM t WHERE k = 3"_s, {}, out), 0) << m_tx.SQLErrText().toStdString();
+    EXPECT_EQ(out.value(0).toString(), u"c"_s);
+    EXPECT_TRUE(m_tx.inTransaction());
+    EXPECT_FALSE(m_tx.isAborted());
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), 0) << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0) << m_tx.SQLErrText().toStdString();
+    auto other = second();
+    EXPECT_EQ(rowCount(*other), 4);
+    EXPECT_EQ(rowCount(*other, u"k IN (3, 4)"_s), 2);
+}
+
+// Decimals read back are the stored ones to the last digit, through the runtime's Value.
+TEST_F(TransactionTest, DecimalsComeBackExact)
+{
+    const QStringList stored = {u"1234567.8912"_s, u"0.1"_s, u"-3.3333"_s, u"99999999999.9999"_s};
+    for (int i = 0; i < stored.size(); ++i)
+        ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s, d) VALUES (?, ?, ?)"_s,
+                               {10 + i, u"d%1"_s.arg(i), stored.at(i)}),
+                  0)
+            << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    const auto decimalRead = [this](const QString &sql) {
+        QVariantList out;
+        EXPECT_EQ(m_tx.selectInto(sql, {}, out), 0) << m_tx.SQLErrText().toStdString();
+        const std::optional<Value> value = Value::fromVariant(out.value(0), ValueType::Decimal);
+        return value ? value->toDecimal().toString() : u"(not a decimal)"_s;
+    };
+    for (int i = 0; i < stored.size(); ++i)
+        EXPECT_EQ(decimalRead(u"SELECT d FROM t WHERE k = %1"_s.arg(10 + i)), stored.at(i));
+    EXPECT_EQ(decimalRead(u"SELECT SUM(d) FROM t WHERE k BETWEEN 10 AND 12"_s), u"1234564.6579"_s);
+    EXPECT_EQ(decimalRead(u"SELECT d * 3 FROM t WHERE k = 11"_s), u"0.3"_s);
+    if (onServer()) {
+        // More digits than a double holds: exact only where NUMERIC is exact.
+        const QString wide = u"12345678901234.5678"_s;
+        ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = ? WHERE k = 10"_s, {wide}), 0);
+        ASSERT_EQ(m_tx.commit(), 0);
+        EXPECT_EQ(decimalRead(u"SELECT d FROM t WHERE k = 10"_s), wide);
+    }
+}
+
+TEST_F(TransactionTest, NullsEmptyTextAndIntegersRoundTrip)
+{
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s, d, n) VALUES (?, ?, ?, ?)"_s,
+                           {3, QVariant(), QVariant(), u""_s}),
+              0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = ? WHERE k = ?"_s, {true, 2}), 0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    QVariantList out;
+    ASSERT_EQ(m_tx.selectInto(u"SELECT k, s, d, n FROM t WHERE k = ?"_s, {3}, out), 0);
+    EXPECT_EQ(out.value(0).toLongLong(), 3);
+    EXPECT_TRUE(out.value(1).isNull());
+    EXPECT_TRUE(out.value(2).isNull());
+    EXPECT_FALSE(out.value(3).isNull()) << "an empty text is not a null";
+    EXPECT_EQ(out.value(3).toString(), u""_s);
+    EXPECT_EQ(rowCount(m_tx, u"n = ''"_s), 3);
+    EXPECT_EQ(rowCount(m_tx, u"s IS NULL"_s), 1);
+    EXPECT_EQ(rowCount(m_tx, u"d = 1"_s), 1) << "a bound bool is stored as 1";
+}
+
+TEST_F(TransactionTest, NocaseTextComparesMatchesAndSortsWithoutCase)
+{
+    ASSERT_EQ(m_tx.executeImmediate(u"INSERT INTO t (k, s) VALUES (3, 'Cab'), (4, 'cAd'), (5, 'B2')"_s), 0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(rowCount(m_tx, u"s = 'A'"_s), 1);
+    EXPECT_EQ(rowCount(m_tx, u"s LIKE 'ca%'"_s), 2);
+    EXPECT_EQ(rowCount(m_tx, u"s > 'b' AND s < 'CZ'"_s), 3);
+    QVariantList out;
+    ASSERT_EQ(m_tx.selectInto(u"SELECT k FROM t WHERE s = ?"_s, {u"CAB"_s}, out), 0)
+        << m_tx.SQLErrText().toStdString();
+    EXPECT_EQ(out.value(0).toLongLong(), 3);
+    ASSERT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t WHERE s LIKE ?"_s, {u"C_D"_s}, out), 0)
+        << m_tx.SQLErrText().toStdString();
+    EXPECT_EQ(out.value(0).toLongLong(), 1);
+    std::optional<QSqlQuery> rows = m_tx.query(u"SELECT s FROM t ORDER BY s"_s);
+    ASSERT_TRUE(rows);
+    QStringList order;
+    while (rows->next())
+        order << rows->value(0).toString();
+    EXPECT_EQ(order, (QStringList{u"a"_s, u"b"_s, u"B2"_s, u"Cab"_s, u"cAd"_s}));
+}
+
+// A writer that had to wait for another's lock reads, after taking it, what the other
+// committed: the forms re-read rows inside their write transaction and compare.
+TEST_F(TransactionTest, AWriterThatWaitedReadsWhatTheFirstCommitted)
+{
+    std::promise<void> locked;
+    std::atomic<int> firstResult{-2};
+    std::thread first([&] {
+        Transaction writer;
+        rt::testing::pointAt(writer, m_path);
+        int rc = writer.connect();
+        if (rc == 0)
+            rc = writer.execute(u"UPDATE t SET n = 'first' WHERE k = 1"_s);
+        locked.set_value();
+        QThread::msleep(300);
+        if (rc == 0)
+            rc = writer.commit();
+        firstResult = rc;
+    });
+    locked.get_future().wait();
+    auto other = second(false);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(other->begin(), 0) << other->SQLErrText().toStdString();
+    EXPECT_GE(waited.elapsed(), 100) << "the second writer did not wait for the first";
+    QVariantList out;
+    EXPECT_EQ(other->selectInto(u"SELECT n FROM t WHERE k = 1"_s, {}, out), 0);
+    EXPECT_EQ(out.value(0).toString(), u"first"_s);
+    first.join();
+    EXPECT_EQ(firstResult, 0);
+    EXPECT_EQ(other->rollback(), 0);
+}
+
+TEST_F(TransactionTest, TellsWhatItIsConnectedTo)
+{
+    EXPECT_EQ(m_tx.isServer(), onServer());
+    std::optional<QStringList> tables = m_tx.tableNames();
+    ASSERT_TRUE(tables) << m_tx.SQLErrText().toStdString();
+    EXPECT_EQ(*tables, QStringList{u"t"_s});
+    ASSERT_EQ(m_tx.execute(u"CREATE TABLE numbered (i_id INTEGER PRIMARY KEY, s_x TEXT COLLATE NOCASE)"_s), 0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.execute(u"CREATE VIEW t_view AS SELECT k FROM t"_s), 0);
+    ASSERT_EQ(m_tx.commit(), 0);
+    tables = m_tx.tableNames();
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(*tables, (QStringList{u"numbered"_s, u"t"_s})) << "views are not tables";
+    // The row id is given by the database when the insert leaves it out.
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO numbered (s_x) VALUES ('x')"_s), 0) << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO numbered (s_x) VALUES ('y')"_s), 0);
+    EXPECT_EQ(rowCount(m_tx, u"k IN (SELECT i_id FROM numbered WHERE s_x = 'Y')"_s), 1);
+
+    Transaction idle;
+    EXPECT_FALSE(idle.isServer());
+    EXPECT_FALSE(idle.tableNames());
+}
+
+// Behaviour of the server only.
+class ServerTransactionTest : public TransactionTest
+{
+protected:
+    void SetUp() override
+    {
+        if (!onServer())
+            GTEST_SKIP() << "needs LUDMOX_TEST_PGSERVER";
+        TransactionTest::SetUp();
+    }
+};
+
+TEST_F(ServerTransactionTest, RefusedCommitEndsTheTransaction)
+{
+    ASSERT_EQ(m_tx.executeImmediate(u"CREATE TABLE child (k INTEGER PRIMARY KEY, t_k INTEGER "
+                                    u"REFERENCES t (k) DEFERRABLE INITIALLY DEFERRED)"_s),
+              0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO child (k, t_k) VALUES (1, 99)"_s), 0);
+    EXPECT_EQ(m_tx.commit(), -1);
+    EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
+    EXPECT_TRUE(m_tx.isAborted()) << "the server rolled the work back";
+    EXPECT_EQ(m_tx.execute(u"INSERT INTO child (k, t_k) VALUES (2, 1)"_s), -1);
+    ASSERT_EQ(m_tx.rollback(), 0);
+    EXPECT_EQ(rowCount(m_tx, u"k IN (SELECT t_k FROM child)"_s), 0);
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO child (k, t_k) VALUES (2, 1)"_s), 0);
+    EXPECT_EQ(m_tx.commit(), 0);
+}
+
+TEST_F(ServerTransactionTest, FailedLoginNamesServerAndDatabaseButNotThePassword)
+{
+    Transaction tx;
+    rt::testing::pointAt(tx, m_path);
+    tx.Database = u"ludmox_no_such_database"_s;
+    tx.LogPass = u"Pa55-never-shown"_s;
+    EXPECT_EQ(tx.connect(), -1);
+    EXPECT_FALSE(tx.isConnected());
+    const QString text = tx.SQLErrText();
+    EXPECT_TRUE(text.contains(tx.ServerName)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"ludmox_no_such_database"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"does not exist"_s)) << "the server's reason: " << text.toStdString();
+    EXPECT_FALSE(text.contains(u"Pa55-never-shown"_s)) << text.toStdString();
 }
 
 TEST_F(TransactionTest, AutoCommitCommitsEachStatement)
@@ -446,6 +667,55 @@ TEST_F(ConnectTest, CreatedDatabaseConnectsWhateverTheLoginSettings)
     QVariantList out;
     ASSERT_EQ(m_tx.selectInto(u"PRAGMA journal_mode"_s, {}, out), 0);
     EXPECT_EQ(out.value(0).toString(), u"wal"_s);
+}
+
+// Checked before any connection is tried, and named without the password.
+TEST_F(ConnectTest, ServerSettingsThatCannotBeUsedAreReported)
+{
+    struct Case
+    {
+        QString serverName;
+        QString dbParm;
+        QString named; // what the message must name
+    };
+    for (const Case &c : {Case{u"db.example.org:99999"_s, {}, u"db.example.org:99999"_s},
+                          Case{u"db.example.org"_s, u"password=s3cret-Pa55"_s, u"password"_s},
+                          Case{u"db.example.org"_s, u"sslmode"_s, u"sslmode"_s},
+                          Case{u"db.example.org"_s, u"options='-c x=y"_s, u"options"_s}}) {
+        Transaction tx;
+        tx.DBMS = u"postgresql"_s;
+        tx.ServerName = c.serverName;
+        tx.Database = u"books"_s;
+        tx.LogID = u"clerk"_s;
+        tx.LogPass = u"s3cret-Pa55"_s;
+        tx.DBParm = c.dbParm;
+        EXPECT_EQ(tx.connect(), -1);
+        const QString text = tx.SQLErrText();
+        EXPECT_TRUE(text.contains(u"books"_s) && text.contains(c.named)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"s3cret"_s)) << text.toStdString();
+        EXPECT_FALSE(tx.isConnected());
+    }
+    Transaction unnamed;
+    unnamed.DBMS = u"PostgreSQL"_s;
+    EXPECT_EQ(unnamed.connect(), -1);
+    EXPECT_TRUE(unnamed.SQLErrText().contains(u"no database name"_s));
+}
+
+TEST_F(ConnectTest, UnreachableServerIsNamedWithItsDatabase)
+{
+    m_tx.DBMS = u"PostgreSQL"_s;
+    m_tx.ServerName = m_dir.filePath(u"no-server-here"_s) + u":5999"_s;
+    m_tx.Database = u"books"_s;
+    m_tx.LogID = u"clerk"_s;
+    m_tx.LogPass = u"s3cret-Pa55"_s;
+    EXPECT_EQ(m_tx.connect(), -1);
+    const QString text = m_tx.SQLErrText();
+    EXPECT_TRUE(text.contains(m_tx.ServerName)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"books"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"no-server-here"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"s3cret"_s)) << text.toStdString();
+    EXPECT_FALSE(m_tx.isConnected());
+    EXPECT_FALSE(m_tx.isServer());
 }
 
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// Where SQLite and PostgreSQL differ, the database layer asks here; the statements of the
+// forms and definitions are written once, in the form both accept. Only table definitions are
+// rewritten for the server (the schema files are written for SQLite).
+#include <QString>
+#include <optional>
+
+namespace rt::sql {
+
+enum class Dbms { SQLite, PostgreSQL };
+
+// The DBMS setting: "PostgreSQL" (in any case) names the server; anything else, blank
+// included, keeps the embedded SQLite file (settings written for other sites still load).
+Dbms dbmsNamed(const QString &setting);
+
+// A CREATE or ALTER statement written for SQLite as the server takes it: NOCASE text becomes
+// CITEXT (compared, matched by LIKE and sorted without regard to case), INTEGER becomes
+// BIGINT (SQLite's integers are 64-bit), a single INTEGER PRIMARY KEY column is numbered by
+// the database as SQLite's row id is, and declared lengths (which SQLite ignores) are dropped.
+// NUMERIC and TEXT (dates) stay as they are. Other statements are returned unchanged.
+QString serverDdl(const QString &statement);
+
+// Whether the server can prepare the statement (PREPARE takes only these); others run as
+// plain text and take no host variables.
+bool serverPreparable(const QString &keyword);
+
+// The statement listing the tables of the connected database, one name per row.
+QString tableNamesQuery(Dbms dbms);
+
+// The server errors the runtime reports as SQLite's: by their SQLSTATE.
+enum class ServerError { DuplicateKey, Busy, DiskFull };
+std::optional<ServerError> serverError(const QString &sqlState);
+
+} // namespace rt::sql

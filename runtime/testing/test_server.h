@@ -1,0 +1,172 @@
+#pragma once
+// Test support: where a test's database lives. Without LUDMOX_TEST_PGSERVER a test's database
+// is an SQLite file at the path the test chose. With it (host or socket folder, optionally
+// ":port"; user LUDMOX_TEST_PGUSER, database LUDMOX_TEST_PGDATABASE, default "ludmox_test") the
+// same tests run on that PostgreSQL server instead: each path stands for a schema of its own
+// there, made empty on creation and dropped when the test program ends.
+//
+//     ASSERT_TRUE(rt::testing::createTestDatabase(path, &error)) << qPrintable(error);
+//     rt::testing::pointAt(sqlca, path);
+//     ASSERT_EQ(sqlca.connect(), 0);
+//
+// Header-only so that the runtime layers' own tests can use it.
+#include "db/transaction.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace rt::testing {
+
+inline QString testServer()
+{
+    return qEnvironmentVariable("LUDMOX_TEST_PGSERVER");
+}
+
+// Whether this run's database tests use the PostgreSQL server.
+inline bool onServer()
+{
+    return !testServer().isEmpty();
+}
+
+inline QString testServerUser()
+{
+    const QString user = qEnvironmentVariable("LUDMOX_TEST_PGUSER");
+    return user.isEmpty() ? qEnvironmentVariable("USER") : user;
+}
+
+inline QString testServerDatabase()
+{
+    const QString name = qEnvironmentVariable("LUDMOX_TEST_PGDATABASE");
+    return name.isEmpty() ? QStringLiteral("ludmox_test") : name;
+}
+
+// The schema that stands for a database file's path on the server.
+inline QString serverSchemaFor(const QString &path)
+{
+    const QByteArray hash = QCryptographicHash::hash(QDir::cleanPath(QDir(path).absolutePath()).toUtf8(),
+                                                     QCryptographicHash::Sha1);
+    return QStringLiteral("t_") + QString::fromLatin1(hash.toHex().left(24));
+}
+
+// Sets t's connection properties so that connect() opens the database made for path.
+inline void pointAt(Transaction &t, const QString &path)
+{
+    if (!onServer()) {
+        t.DBMS.clear();
+        t.Database = path;
+        return;
+    }
+    t.DBMS = QStringLiteral("PostgreSQL");
+    t.ServerName = testServer();
+    t.LogID = testServerUser();
+    t.LogPass.clear();
+    t.Database = testServerDatabase();
+    t.DBParm = QStringLiteral("options='-c search_path=%1,public'").arg(serverSchemaFor(path));
+}
+
+namespace detail {
+
+// A plain connection to the test database for making and dropping schemas.
+class ServerAdmin
+{
+public:
+    ServerAdmin() : m_name(QStringLiteral("ludmox_test_admin"))
+    {
+        m_db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        if (m_db.isOpen())
+            return;
+        const QString server = testServer();
+        const qsizetype colon = server.lastIndexOf(u':');
+        if (colon > 0) {
+            m_db.setHostName(server.left(colon));
+            m_db.setPort(server.mid(colon + 1).toInt());
+        } else {
+            m_db.setHostName(server);
+        }
+        m_db.setUserName(testServerUser());
+        m_db.setDatabaseName(testServerDatabase());
+        m_db.open();
+    }
+
+    QString error() const { return m_db.lastError().text(); }
+
+    bool run(const QString &sql, QString *error)
+    {
+        if (!m_db.isOpen()) {
+            *error = QStringLiteral("cannot reach the test server %1: %2").arg(testServer(), this->error());
+            return false;
+        }
+        QSqlQuery query(m_db);
+        if (query.exec(sql))
+            return true;
+        *error = query.lastError().text();
+        return false;
+    }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+// Drops the schemas this test program made once its tests have run.
+class DropSchemas : public ::testing::Environment
+{
+public:
+    static DropSchemas &instance()
+    {
+        static DropSchemas *env = [] {
+            auto *created = new DropSchemas;
+            ::testing::AddGlobalTestEnvironment(created); // gtest owns it
+            return created;
+        }();
+        return *env;
+    }
+
+    void add(const QString &schema)
+    {
+        if (!m_schemas.contains(schema))
+            m_schemas << schema;
+    }
+
+    void TearDown() override
+    {
+        ServerAdmin admin;
+        QString ignored;
+        admin.run(QStringLiteral("SET lock_timeout = '2s'"), &ignored);
+        for (const QString &schema : std::as_const(m_schemas))
+            admin.run(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), &ignored);
+        m_schemas.clear();
+    }
+
+private:
+    QStringList m_schemas;
+};
+
+} // namespace detail
+
+// Makes an empty database for path: the SQLite file (which must not exist yet), or on the
+// server an empty schema of its own.
+inline bool createTestDatabase(const QString &path, QString *error)
+{
+    if (!onServer())
+        return Transaction::createDatabase(path, error);
+    const QString schema = serverSchemaFor(path);
+    detail::ServerAdmin admin;
+    // Made once per cluster by its start script; a racing creation here changes nothing.
+    QString ignored;
+    admin.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"), &ignored);
+    if (!admin.run(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), error)
+        || !admin.run(QStringLiteral("CREATE SCHEMA %1").arg(schema), error))
+        return false;
+    detail::DropSchemas::instance().add(schema);
+    return true;
+}
+
+} // namespace rt::testing
