@@ -35,7 +35,7 @@ QProcessEnvironment childEnvironment()
     rt::Transaction login;
     settings::configureConnection(login);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    if (!login.LogPass.trimmed().isEmpty())
+    if (!login.LogPass.isEmpty())
         environment.insert(u"PGPASSWORD"_s, login.LogPass);
     return environment;
 }
@@ -57,8 +57,8 @@ bool ServerDump::connectionArguments(QStringList *arguments, QString *error)
     if (address.port > 0)
         pairs << u"port="_s + QString::number(address.port);
     pairs << u"dbname="_s + conninfoValue(login.Database);
-    if (!login.LogID.trimmed().isEmpty())
-        pairs << u"user="_s + conninfoValue(login.LogID.trimmed());
+    if (!login.LogID.isEmpty())
+        pairs << u"user="_s + conninfoValue(login.LogID);
     if (!options.isEmpty())
         pairs << options;
     // Never ask on a terminal: a missing password is an error, not a wait.

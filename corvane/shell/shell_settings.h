@@ -49,7 +49,8 @@ QString serverDatabaseName();
 // How messages name the database: "the database NAME on the server SERVER", or the file.
 QString databaseLabel();
 
-// Sets the connection values of the transaction from [database] (each default " "), the
+// Sets the connection values of the transaction from [database] (each default " "; a logid or
+// logpassword of one blank is none), the
 // database as databasePath() (the server's: serverDatabaseName()), and AutoCommit off. Does
 // not connect.
 void configureConnection(rt::Transaction &transaction);

@@ -9,20 +9,26 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
+#include <utility>
 
 namespace corvane::testing {
 
 // Sets app.ini's [database] keys so that the program's connections open the database made
-// for `path`; false when app.ini cannot be written.
+// for `path`, as the test support's own connections do; false when app.ini cannot be written.
 inline bool pointAppIniAt(const QString &path)
 {
-    const QString lines = rt::testing::databaseIniLines(path);
-    for (const QString &line : lines.split(u'\n', Qt::SkipEmptyParts)) {
-        const qsizetype equals = line.indexOf(u'=');
-        if (line.startsWith(u'[') || line.startsWith(u';') || equals < 0)
-            continue;
+    rt::Transaction t;
+    rt::testing::pointAt(t, path);
+    const auto orBlank = [](const QString &value) {
+        return value.isEmpty() ? QStringLiteral(" ") : value;
+    };
+    const std::pair<const char *, QString> keys[] = {
+        {"dbms", orBlank(t.DBMS)},       {"servername", orBlank(t.ServerName)},
+        {"database", t.Database},        {"logid", orBlank(t.LogID)},
+        {"logpassword", orBlank(t.LogPass)}, {"dbparm", orBlank(t.DBParm)}};
+    for (const auto &[key, value] : keys) {
         if (rt::setProfileString(QStringLiteral("app.ini"), QStringLiteral("database"),
-                                 line.left(equals).trimmed(), line.mid(equals + 1))
+                                 QString::fromLatin1(key), value)
             != 1)
             return false;
     }
