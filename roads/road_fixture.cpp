@@ -1,6 +1,7 @@
 #include "roads/road_fixture.h"
 
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "utility/misc/nv_misc.h"
 
 #include <QDeadlineTimer>
@@ -127,8 +128,7 @@ QStringList RoadFixture::rows(const QString &sql)
         return ::testing::AssertionFailure() << "cannot write app.ini";
     ini.write("[system]\nappdir=.\nupdatedir=update\nrestoredb=no\nlastusername=Admin\n"
               "defaultadminpassword=" + adminPassword().toUtf8() + "\n" + m_systemSettings
-              + "\n[database]\nservername=local\ndefaultservername=local\ndbms=SQLite\n"
-                "database=ludmox.mdb\nlogid= \nlogpassword= \ndbparm= \n");
+              + "\n[database]\n" + rt::testing::databaseIniLines(m_db->path()).toUtf8());
     ini.close();
 
     QProcessEnvironment env = m_desk->environment();

@@ -6,6 +6,7 @@
 #include "testing/qt_printers.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         gnv_misc = std::make_unique<nv_misc>(sqlca, nv_misc::PasswordCost::Minimum);
         reader = db.connectAnother();

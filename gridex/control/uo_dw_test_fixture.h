@@ -9,6 +9,7 @@
 #include "gridex/control/uo_dw.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
 
@@ -109,7 +110,7 @@ protected:
             QString error;
             ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(json, &error)) << qPrintable(error);
         }
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         ASSERT_EQ(sqlca.executeImmediate(u"PRAGMA foreign_keys = ON"_s), 0);
         gs_back_color = FrameColor;

@@ -4,6 +4,7 @@
 #include "maintenance/masters/master_sheet_test_fixture.h"
 #include "testing/data_window_driver.h"
 #include "testing/fault_injection.h"
+#include "testing/test_server.h"
 #include "ui/picture.h"
 #include "utility/misc/str_pass.h"
 #include "utility/outside/uo_easy_bar.h"
@@ -152,7 +153,7 @@ TEST_F(CustomerForm, TheCounterIsReadOnlyOnceAnOpenSaveOfAnotherUserHasEnded)
     QSemaphore writing;
     std::thread bob([&] {
         rt::Transaction connection;
-        connection.Database = db.path();
+        rt::testing::pointAt(connection, db.path());
         ASSERT_EQ(connection.connect(), 0);
         ASSERT_EQ(connection.begin(), 0);
         connection.execute(u"UPDATE transaction_parameter SET s_last_tran_no = 'CUS0000001' "

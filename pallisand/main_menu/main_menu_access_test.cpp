@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "db/transaction.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"
@@ -272,7 +273,7 @@ protected:
     // its menu.
     void openFrameAs(const QString &user)
     {
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         gs_user_name = user;
         gs_company_code = kCompany;

@@ -6,6 +6,7 @@
 #include "core/message.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/nv_misc.h"
@@ -33,7 +34,7 @@ protected:
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
         ASSERT_TRUE(dir.isValid());
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         gnv_misc = std::make_unique<nv_misc>(sqlca, nv_misc::PasswordCost::Minimum);
     }

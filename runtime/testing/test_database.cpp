@@ -2,6 +2,7 @@
 
 #include "core/program_folder.h"
 #include "db/schema_installer.h"
+#include "testing/test_server.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -19,11 +20,11 @@ TestDatabase::TestDatabase() : m_transaction(std::make_unique<Transaction>())
     }
     ProgramFolder::setPath(m_dir.path());
     QString error;
-    if (!Transaction::createDatabase(path(), &error)) {
+    if (!createTestDatabase(path(), &error)) {
         m_error = error;
         return;
     }
-    m_transaction->Database = path();
+    pointAt(*m_transaction, path());
     if (m_transaction->connect() != 0) {
         m_error = m_transaction->SQLErrText();
         return;
@@ -55,7 +56,7 @@ QString TestDatabase::path() const
 std::unique_ptr<Transaction> TestDatabase::connectAnother(int busyTimeoutMs)
 {
     auto other = std::make_unique<Transaction>();
-    other->Database = path();
+    pointAt(*other, path());
     other->busyTimeoutMs = busyTimeoutMs;
     if (other->connect() != 0) {
         m_error = other->SQLErrText();

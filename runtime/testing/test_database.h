@@ -1,8 +1,9 @@
 #pragma once
 // Test fixture: a database of its own for one test. A temporary folder becomes the program
-// folder, ludmox.mdb is created in it with every schema the test binary carries (":/schema"),
-// and a transaction is connected to it with AutoCommit off, as sqlca is. Further connections
-// to the same file play a second program. The program folder is put back at the end.
+// folder, ludmox.mdb is created in it (or its schema on the test server, see test_server.h)
+// with every schema the test binary carries (":/schema"), and a transaction is connected to it
+// with AutoCommit off, as sqlca is. Further connections to the same database play a second
+// program. The program folder is put back at the end.
 //
 //     rt::testing::TestDatabase db;
 //     ASSERT_TRUE(db.ok()) << qPrintable(db.error());

@@ -70,6 +70,21 @@ inline void pointAt(Transaction &t, const QString &path)
     t.DBParm = QStringLiteral("options='-c search_path=%1,public'").arg(serverSchemaFor(path));
 }
 
+// app.ini's [database] lines (without the section line) that open the database made for path:
+// its file name on SQLite, which the program resolves against its folder, or the server's.
+inline QString databaseIniLines(const QString &path)
+{
+    if (!onServer())
+        return QStringLiteral("servername=local\ndefaultservername=local\ndbms=SQLite\ndatabase=%1\n"
+                              "logid= \nlogpassword= \ndbparm= \n")
+            .arg(QDir(path).dirName());
+    Transaction t;
+    pointAt(t, path);
+    return QStringLiteral("servername=%1\ndefaultservername=%1\ndbms=%2\ndatabase=%3\nlogid=%4\n"
+                          "logpassword= \ndbparm=%5\n")
+        .arg(t.ServerName, t.DBMS, t.Database, t.LogID, t.DBParm);
+}
+
 namespace detail {
 
 // A plain connection to the test database for making and dropping schemas.

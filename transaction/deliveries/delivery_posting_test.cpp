@@ -2,6 +2,7 @@
 
 #include "corvane/posting/ledger_controls.h"
 #include "testing/fault_injection.h"
+#include "testing/test_server.h"
 
 #include <memory>
 
@@ -292,7 +293,7 @@ protected:
     void SetUp() override
     {
         DeliveryPosting::SetUp();
-        other.Database = db.path();
+        rt::testing::pointAt(other, db.path());
         other.busyTimeoutMs = 5000;
         ASSERT_EQ(other.connect(), 0) << qPrintable(other.SQLErrText());
         other.setAutoCommit(false);

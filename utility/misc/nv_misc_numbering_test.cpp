@@ -2,6 +2,7 @@
 
 #include "db/transaction.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "utility/misc/app_globals.h"
 
 #include <QRegularExpression>
@@ -105,7 +106,7 @@ TEST_F(NvMiscNumbering, ConcurrentProgramsNeverGetTheSameNumber)
     for (int p = 0; p < Programs; ++p) {
         threads.emplace_back([&, p] {
             rt::Transaction connection;
-            connection.Database = db.path();
+            rt::testing::pointAt(connection, db.path());
             if (connection.connect() != 0)
                 return;
             nv_misc program(connection, nv_misc::PasswordCost::Minimum);

@@ -4,6 +4,7 @@
 #include "testing/data_window_driver.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/button_controls.h"
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
@@ -60,7 +61,7 @@ protected:
         ASSERT_EQ(t.commit(), 0);
         QString error;
         ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(PartyBrowseJson, &error)) << qPrintable(error);
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         form.show();
     }

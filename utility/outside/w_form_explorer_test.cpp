@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "db/transaction.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/class_registry.h"
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
@@ -92,7 +93,7 @@ protected:
                                                     {u"visitor"_s, u"C2"_s, u"SALES"_s},
                                                     {u"keeper"_s, kCompany, u"HIDDEN"_s}};
         ASSERT_NO_FATAL_FAILURE(users_testing::writeRights(t, codes, grants));
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         gs_company_code = kCompany;
         frame = new t_explorer_frame;

@@ -6,6 +6,7 @@
 #include "report/report_preview.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/window_open.h"
 #include "utility/misc/app_globals.h"
 #include "utility/misc/str_pass_rpt.h"
@@ -121,7 +122,7 @@ protected:
             QString error;
             ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(*json, &error)) << qPrintable(error);
         }
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
     }
     void TearDown() override

@@ -1,6 +1,7 @@
 #include "core/ini_file.h"
 #include "db/transaction.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"
@@ -135,7 +136,7 @@ protected:
     // Signs `user` in to `company` on the global transaction, as the sign-in does.
     void signIn(const QString &user, const QString &company)
     {
-        sqlca.Database = db.path();
+        rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         gs_user_name = user;
         gs_company_code = company;
