@@ -158,8 +158,9 @@ protected:
     void writeAppIni(const QByteArray &text)
     {
         write(u"app.ini"_s, text);
-        if (rt::testing::onServer())
+        if (rt::testing::onServer()) {
             ASSERT_TRUE(corvane::testing::pointAppIniAt(databasePath()));
+        }
     }
     // Whether the start-up made the database: the file, or the server database's tables.
     bool databaseMade() const
@@ -309,6 +310,7 @@ class AppStartUnreadableIni : public AppStartOpen,
 
 TEST_P(AppStartUnreadableIni, RefusesToStartAndNamesTheFile)
 {
+    QFile::remove(filePath(u"app.ini"_s)); // the one naming the test server's database
     ASSERT_TRUE(GetParam().make(filePath(u"app.ini"_s)));
     const QByteArray before = QFileInfo(filePath(u"app.ini"_s)).isFile()
         ? read(u"app.ini"_s) : QByteArray();

@@ -85,7 +85,7 @@ bool DatabaseBackup::backupServer(const DatabaseFile &target, const DatabaseFile
     if (!ServerDump::dump(partial.path(), &reason)
         || !ServerDump::check(partial.path(), nullptr, nullptr, &reason)) {
         partial.remove();
-        *error = u"%1 could not be backed up: %2"_s.arg(settings::databaseLabel(), reason);
+        *error = u"the backup could not be made: %1"_s.arg(reason);
         return false;
     }
     if (!target.replaceWith(partial.path(), error)) {

@@ -46,8 +46,9 @@ void damage(const QString &path)
 
 // What the file tests need of the database, which the server's database is not.
 #define SKIP_ON_SERVER(why)                                                                   \
-    if (rt::testing::onServer())                                                              \
-    GTEST_SKIP() << why
+    if (rt::testing::onServer()) {                                                            \
+        GTEST_SKIP() << why;                                                                  \
+    }
 
 class DatabaseBackupTest : public ::testing::Test
 {
@@ -124,7 +125,7 @@ TEST_F(DatabaseBackupTest, CopiesWhatIsCommittedAndLeavesPendingWorkAlone)
 
 TEST_F(DatabaseBackupTest, DamagedDatabaseNeverReplacesTheOldBackup)
 {
-    SKIP_ON_SERVER("damages the database file; a failed dump is tested on the server");
+    SKIP_ON_SERVER("damages the database file; a failed dump is tested on the server")
     setCompanyName(u"Good"_s);
     backUp();
     const QByteArray oldBackup = readAll(backupFile);
@@ -199,7 +200,7 @@ TEST_F(DatabaseBackupTest, RestoreRefusesADamagedBackupAndKeepsTheDatabase)
 
 TEST_F(DatabaseBackupTest, RestoreRefusesWhileAnotherProgramHasTheDatabaseOpen)
 {
-    SKIP_ON_SERVER("the server restores while other programs stay connected");
+    SKIP_ON_SERVER("the server restores while other programs stay connected")
     setCompanyName(u"Backed up"_s);
     backUp();
     setCompanyName(u"Live"_s);
@@ -212,7 +213,7 @@ TEST_F(DatabaseBackupTest, RestoreRefusesWhileAnotherProgramHasTheDatabaseOpen)
 
 TEST_F(DatabaseBackupTest, RestoreOfADatabaseThisUserCannotWriteSaysSo)
 {
-    SKIP_ON_SERVER("file permissions; the server's rights are its administrator's");
+    SKIP_ON_SERVER("file permissions; the server's rights are its administrator's")
     setCompanyName(u"Backed up"_s);
     backUp();
     setCompanyName(u"Live"_s);

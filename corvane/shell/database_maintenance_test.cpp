@@ -64,11 +64,14 @@ TEST_F(DatabaseMaintenanceTest, BackupSaysWhetherItWasMade)
     EXPECT_EQ(asked(0).text, str(text::backupDone));
     EXPECT_TRUE(QFile::exists(corvane::DatabaseBackup::backupPath()));
 
-    ASSERT_TRUE(QFile::remove(db.path()));
+    // A database that is not there cannot be backed up.
+    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s,
+                                   u"no_such_ludmox_db"_s),
+              1);
     user.prompter().answer(1);
     EXPECT_FALSE(maintenance.backup());
     EXPECT_TRUE(asked(1).text.startsWith(str(text::backupFailed)));
-    EXPECT_TRUE(asked(1).text.contains(u"ludmox.mdb"_s)) << qPrintable(asked(1).text);
+    EXPECT_TRUE(asked(1).text.contains(u"no_such_ludmox_db"_s)) << qPrintable(asked(1).text);
     EXPECT_EQ(user.problems(), QString());
 }
 

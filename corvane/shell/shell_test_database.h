@@ -9,26 +9,20 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
-#include <utility>
 
 namespace corvane::testing {
 
-// Sets app.ini's [database] keys so that the program's connections open the database made
-// for `path`, as the test support's own connections do; false when app.ini cannot be written.
+// Sets app.ini's [database] keys to the test support's lines for the database made for
+// `path`, so that the program's connections open it; false when app.ini cannot be written.
 inline bool pointAppIniAt(const QString &path)
 {
-    rt::Transaction t;
-    rt::testing::pointAt(t, path);
-    const auto orBlank = [](const QString &value) {
-        return value.isEmpty() ? QStringLiteral(" ") : value;
-    };
-    const std::pair<const char *, QString> keys[] = {
-        {"dbms", orBlank(t.DBMS)},       {"servername", orBlank(t.ServerName)},
-        {"database", t.Database},        {"logid", orBlank(t.LogID)},
-        {"logpassword", orBlank(t.LogPass)}, {"dbparm", orBlank(t.DBParm)}};
-    for (const auto &[key, value] : keys) {
+    const QString lines = rt::testing::databaseIniLines(path);
+    for (const QString &line : lines.split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0)
+            continue;
         if (rt::setProfileString(QStringLiteral("app.ini"), QStringLiteral("database"),
-                                 QString::fromLatin1(key), value)
+                                 line.left(equals), line.mid(equals + 1))
             != 1)
             return false;
     }

@@ -34,8 +34,9 @@ protected:
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
         // The sign-in connects as app.ini says; a missing app.ini names the test's file.
-        if (rt::testing::onServer())
+        if (rt::testing::onServer()) {
             ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
+        }
         resetGlobals();
     }
     void TearDown() override { resetGlobals(); }

@@ -2,6 +2,7 @@
 
 #include "core/ini_file.h"
 #include "corvane/shell/shell_window_test_fixture.h"
+#include "testing/test_server.h"
 #include "corvane/shell/shell_windows.h"
 #include "corvane/shell/w_mdi.h"
 #include "testing/data_window_driver.h"
@@ -139,8 +140,9 @@ TEST_F(SignInWindowTest, DatabaseThatCannotBeOpenedIsNamedWithTheReasonNeverTheP
     const QString told = user.prompter().asked()[0].text;
     EXPECT_TRUE(told.startsWith(u"The database could not be opened:\n"_s)) << qPrintable(told);
     EXPECT_TRUE(told.contains(u"no_such_ludmox_db"_s)) << qPrintable(told);
-    if (rt::testing::onServer())
+    if (rt::testing::onServer()) {
         EXPECT_TRUE(told.contains(rt::testing::testServer())) << qPrintable(told);
+    }
     EXPECT_FALSE(told.contains(u"Pw-never-shown-7"_s)) << qPrintable(told);
     EXPECT_EQ(item(*login, "s_password"), QString()) << "nothing is offered without a database";
 }
