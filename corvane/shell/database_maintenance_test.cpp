@@ -1,5 +1,7 @@
 #include "corvane/shell/database_maintenance.h"
 
+#include "corvane/shell/shell_test_database.h"
+
 #include "core/ini_file.h"
 #include "corvane/shell/database_backup.h"
 #include "db/transaction.h"
@@ -27,6 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
         ASSERT_EQ(sqlca.execute(u"INSERT INTO form_register (s_form_name, s_registered_tran_no, "
                                 u"c_register_type, i_no) VALUES ('SAL', 'SAL0000001', 'PR', 1)"_s),
                   0);
@@ -61,11 +64,14 @@ TEST_F(DatabaseMaintenanceTest, BackupSaysWhetherItWasMade)
     EXPECT_EQ(asked(0).text, str(text::backupDone));
     EXPECT_TRUE(QFile::exists(corvane::DatabaseBackup::backupPath()));
 
-    ASSERT_TRUE(QFile::remove(db.path()));
+    // A database that is not there cannot be backed up.
+    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s,
+                                   u"no_such_ludmox_db"_s),
+              1);
     user.prompter().answer(1);
     EXPECT_FALSE(maintenance.backup());
     EXPECT_TRUE(asked(1).text.startsWith(str(text::backupFailed)));
-    EXPECT_TRUE(asked(1).text.contains(u"ludmox.mdb"_s)) << qPrintable(asked(1).text);
+    EXPECT_TRUE(asked(1).text.contains(u"no_such_ludmox_db"_s)) << qPrintable(asked(1).text);
     EXPECT_EQ(user.problems(), QString());
 }
 

@@ -219,7 +219,7 @@ TEST_F(ConfigureTest, BackupThenRestoreRequestThatQuitsGoesThroughTheFramesExitQ
     ASSERT_NE(sheet, nullptr);
     user.prompter().answer(1); // "Backup Successful!"
     sheet->cb_2->click();
-    EXPECT_TRUE(QFileInfo::exists(db.folder() + u"/backup/backup.mdb"_s));
+    EXPECT_TRUE(QFileInfo::exists(corvane::DatabaseBackup::backupPath()));
     EXPECT_TRUE(sqlca.isConnected());
 
     user.prompter().answer(1); // quit now?
