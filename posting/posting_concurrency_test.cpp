@@ -33,7 +33,7 @@ public:
     {
         Outcome out;
         rt::Transaction tx;
-        tx.Database = m_path;
+        rt::testing::pointAt(tx, m_path);
         tx.busyTimeoutMs = 20000;
         if (tx.connect() != 0) {
             out.failed = sales;

@@ -55,11 +55,12 @@ inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocume
 {
     QStringList broken;
     detail::collect(t, QStringLiteral("layer taken differs from its outgoing rows"), QStringLiteral(
+        "SELECT s_system_tran_no, s_item_code, used, taken FROM ("
         "SELECT l.s_system_tran_no, l.s_item_code, ROUND(SUM(l.d_qty - l.d_remaining_qty), 4) AS used, "
         "ROUND(COALESCE((SELECT SUM(o.d_qty) FROM inventory o WHERE o.c_in_out = 'O' "
         "AND o.s_ref_rcv_no = l.s_system_tran_no AND o.s_item_code = l.s_item_code), 0), 4) AS taken "
-        "FROM inventory l WHERE l.c_in_out = 'I' GROUP BY l.s_system_tran_no, l.s_item_code "
-        "HAVING used <> taken"), &broken);
+        "FROM inventory l WHERE l.c_in_out = 'I' GROUP BY l.s_system_tran_no, l.s_item_code) AS layers "
+        "WHERE used <> taken"), &broken);
     detail::collect(t, QStringLiteral("outgoing row names no layer of its item"), QStringLiteral(
         "SELECT o.s_system_tran_no, o.i_no, o.s_item_code, o.s_ref_rcv_no FROM inventory o "
         "WHERE o.c_in_out = 'O' AND NOT EXISTS (SELECT 1 FROM inventory l WHERE l.c_in_out = 'I' "
@@ -91,9 +92,10 @@ inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocume
             continue;
         const QString direction = d.inOut.isEmpty() ? QString() : QStringLiteral(" AND r.c_in_out = '%1'").arg(d.inOut);
         detail::collect(t, kind + QStringLiteral(": rows do not add up to the total"), QStringLiteral(
+            "SELECT s_tran_no, total, rows_sum FROM ("
             "SELECT h.s_tran_no, ROUND(h.%4, 4) AS total, ROUND(COALESCE((SELECT SUM(r.%5) FROM %2 r "
             "WHERE r.s_ref_tran_no = h.s_tran_no AND r.c_type = '%3'%6), 0), 4) AS rows_sum FROM %1 h "
-            "WHERE h.c_status = 'CL' AND total IS NOT rows_sum")
+            "WHERE h.c_status = 'CL') AS documents WHERE total IS NULL OR total <> rows_sum")
             .arg(d.headerTable, d.ledgerTable, d.ledgerType, d.totalColumn, d.amountColumn, direction), &broken);
     }
     return broken;
