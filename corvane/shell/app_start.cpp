@@ -3,6 +3,7 @@
 #include "core/program_folder.h"
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/database_file.h"
+#include "corvane/shell/server_database.h"
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
 #include "services/app_globals.h"
@@ -107,6 +108,8 @@ bool AppStart::prepareDatabase(QString *error)
 {
     if (settings::restoreRequested())
         return true;
+    if (settings::usesServer())
+        return ServerDatabase::prepare(error);
     return DatabaseFile(settings::databasePath()).prepare(error);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The application object's start-up and close: the globals and the utility object, the jobs
-// of n_runandwait, the check for a newer version in the update folder, and the database file
-// (created with every installed schema when missing, otherwise upgraded).
+// of n_runandwait, the check for a newer version in the update folder, and the database (a
+// file is created with every installed schema when missing, a server database gets them when
+// empty; either is otherwise upgraded).
 //
 // The updater is the separate program "autoupdate" in the program folder. It is started, not
 // waited for, and the application then ends; when it is missing or cannot be started the user
@@ -60,7 +61,7 @@ public:
     // newer one and starts the updater when the user accepts.
     Update checkForUpdate();
 
-    // The database file of app.ini, made ready unless a restore is pending: the restore at
+    // The database of app.ini, made ready unless a restore is pending: the restore at
     // sign-in puts the backup in place and upgrades it, and a failed restore must not be
     // followed by a new empty database.
     static bool prepareDatabase(QString *error);

@@ -1,10 +1,12 @@
 #include "corvane/shell/app_start.h"
 
+#include "corvane/shell/shell_test_database.h"
 #include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/temp_program_folder.h"
+#include "testing/test_server.h"
 #include "testing/without_root.h"
 
 #include <QApplication>
@@ -142,6 +144,36 @@ INSTANTIATE_TEST_SUITE_P(
 class AppStartOpen : public rt::testing::TempProgramFolder
 {
 protected:
+    // On the test server, the database app.ini names is an empty schema made for the test.
+    void SetUp() override
+    {
+        rt::testing::TempProgramFolder::SetUp();
+        if (!rt::testing::onServer())
+            return;
+        QString error;
+        ASSERT_TRUE(rt::testing::createTestDatabase(databasePath(), &error)) << qPrintable(error);
+        ASSERT_TRUE(corvane::testing::pointAppIniAt(databasePath()));
+    }
+    // app.ini as `text`, naming the test's database on the server.
+    void writeAppIni(const QByteArray &text)
+    {
+        write(u"app.ini"_s, text);
+        if (rt::testing::onServer())
+            ASSERT_TRUE(corvane::testing::pointAppIniAt(databasePath()));
+    }
+    // Whether the start-up made the database: the file, or the server database's tables.
+    bool databaseMade() const
+    {
+        if (!rt::testing::onServer())
+            return QFileInfo::exists(databasePath());
+        rt::Transaction tx;
+        rt::testing::pointAt(tx, databasePath());
+        if (tx.connect() != 0)
+            return true; // cannot tell: count it against the test
+        const std::optional<QStringList> tables = tx.tableNames();
+        return !tables || !tables->isEmpty();
+    }
+
     void TearDown() override
     {
         gnv_misc.reset();
@@ -159,7 +191,7 @@ protected:
 
 TEST_F(AppStartOpen, SetsTheDisplayDefaultsWhateverTheUpdateCheckDecides)
 {
-    write(u"app.ini"_s, folders);
+    writeAppIni(folders);
     write(u"update.ini"_s, "[system]\nversion=1\n");
     write(u"update/update.ini"_s, "[system]\nversion=2\n");
     write(u"autoupdate"_s, "#!/bin/sh\n");
@@ -171,7 +203,7 @@ TEST_F(AppStartOpen, SetsTheDisplayDefaultsWhateverTheUpdateCheckDecides)
     EXPECT_TRUE(gs_has_animate_window);
     EXPECT_FALSE(gb_tutorial_on);
     EXPECT_NE(gnv_misc, nullptr);
-    EXPECT_FALSE(QFileInfo::exists(databasePath())) << "the application ends for the update";
+    EXPECT_FALSE(databaseMade()) << "the application ends for the update";
     EXPECT_EQ(user.problems(), QString());
 }
 
@@ -181,7 +213,7 @@ TEST_F(AppStartOpen, FirstStartCreatesTheDatabaseWithEverySchemaAndItsSeeds)
     EXPECT_EQ(user.prompter().asked().size(), 0);
 
     rt::Transaction tx;
-    tx.Database = databasePath();
+    rt::testing::pointAt(tx, databasePath());
     ASSERT_EQ(tx.connect(), 0) << qPrintable(tx.SQLErrText());
     QVariantList row;
     ASSERT_EQ(tx.selectInto(u"SELECT count(*) FROM schema_version"_s, {}, row), 0);
@@ -202,7 +234,7 @@ TEST_F(AppStartOpen, ExistingDatabaseKeepsItsData)
     ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
     {
         rt::Transaction tx;
-        tx.Database = databasePath();
+        rt::testing::pointAt(tx, databasePath());
         ASSERT_EQ(tx.connect(), 0);
         ASSERT_EQ(tx.execute(u"INSERT INTO company (s_company_code, s_company_name) "
                              u"VALUES ('LUDMOX', 'Kept')"_s),
@@ -211,7 +243,7 @@ TEST_F(AppStartOpen, ExistingDatabaseKeepsItsData)
     }
     ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
     rt::Transaction tx;
-    tx.Database = databasePath();
+    rt::testing::pointAt(tx, databasePath());
     ASSERT_EQ(tx.connect(), 0);
     QVariantList row;
     ASSERT_EQ(tx.selectInto(u"SELECT s_company_name FROM company"_s, {}, row), 0);
@@ -220,9 +252,9 @@ TEST_F(AppStartOpen, ExistingDatabaseKeepsItsData)
 
 TEST_F(AppStartOpen, PendingRestoreLeavesTheDatabaseToTheRestore)
 {
-    write(u"app.ini"_s, "[system]\nrestoredb=yes\n");
+    writeAppIni("[system]\nrestoredb=yes\n");
     ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
-    EXPECT_FALSE(QFileInfo::exists(databasePath()))
+    EXPECT_FALSE(databaseMade())
         << "a failed restore must not be followed by a new empty database";
 }
 
@@ -290,7 +322,7 @@ TEST_P(AppStartUnreadableIni, RefusesToStartAndNamesTheFile)
         QDir::toNativeSeparators(filePath(u"app.ini"_s)))))
         << qPrintable(told.text);
     EXPECT_TRUE(told.text.contains(QLatin1String(GetParam().reason))) << qPrintable(told.text);
-    EXPECT_FALSE(QFileInfo::exists(databasePath())) << "no other database is made";
+    EXPECT_FALSE(databaseMade()) << "no other database is made";
     EXPECT_EQ(gnv_misc, nullptr) << "nothing else starts";
     EXPECT_TRUE(recorder.started.isEmpty());
     if (!before.isEmpty()) {
@@ -318,7 +350,7 @@ TEST_F(AppStartOpen, AnAppIniTheUserMayNotReadRefusesToStart)
         if (!told.startsWith(u"The settings file %1 cannot be read: it cannot be opened"_s.arg(path))
             || !told.contains(u"ermission denied"_s))
             return u"told: "_s + told;
-        if (QFileInfo::exists(databasePath()))
+        if (databaseMade())
             return u"another database was made"_s;
         return {};
     });
@@ -355,6 +387,8 @@ class AppStartReadOnlyDatabase : public AppStartOpen,
 
 TEST_P(AppStartReadOnlyDatabase, RefusesToStartAndNamesWhatCannotBeWritten)
 {
+    if (rt::testing::onServer())
+        GTEST_SKIP() << "file permissions; the server's rights are its administrator's";
     const ReadOnlyCase &c = GetParam();
     ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
     gnv_misc.reset();
@@ -388,6 +422,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AppStartReadOnlyDatabase, ::testing::ValuesIn(kR
 
 TEST_F(AppStartOpen, DatabaseThatCannotBeMadeStopsWithTheReason)
 {
+    if (rt::testing::onServer())
+        GTEST_SKIP() << "the server's database is never made by the program";
     write(u"app.ini"_s, "[database]\ndatabase=missing/folder/ludmox.mdb\n");
     user.prompter().answer(1);
     EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
@@ -396,6 +432,49 @@ TEST_F(AppStartOpen, DatabaseThatCannotBeMadeStopsWithTheReason)
     EXPECT_TRUE(told.startsWith(u"The database could not be prepared:"_s)) << qPrintable(told);
     EXPECT_TRUE(told.contains(u"ludmox.mdb"_s));
     EXPECT_FALSE(QFileInfo::exists(filePath(u"missing/folder/ludmox.mdb"_s)));
+}
+
+TEST_F(AppStartOpen, ServerDatabaseThatCannotBeReachedNamesServerAndDatabaseNeverThePassword)
+{
+    if (!rt::testing::onServer())
+        GTEST_SKIP() << "needs the test server";
+    writeAppIni("[database]\n");
+    for (const auto &[key, value] : {std::pair{u"database"_s, u"no_such_ludmox_db"_s},
+                                     std::pair{u"logpassword"_s, u"Pw-never-shown-7"_s}})
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, key, value), 1);
+    user.prompter().answer(1);
+
+    EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const QString told = user.prompter().asked()[0].text;
+    EXPECT_TRUE(told.startsWith(u"The database could not be prepared:"_s)) << qPrintable(told);
+    EXPECT_TRUE(told.contains(u"no_such_ludmox_db"_s)) << qPrintable(told);
+    EXPECT_TRUE(told.contains(rt::testing::testServer())) << qPrintable(told);
+    EXPECT_TRUE(told.contains(u"does not exist"_s)) << "the server's reason: " << qPrintable(told);
+    EXPECT_FALSE(told.contains(u"Pw-never-shown-7"_s)) << qPrintable(told);
+}
+
+TEST_F(AppStartOpen, ServerDatabaseHoldingAnotherProgramsTablesIsRefusedAndLeftAlone)
+{
+    if (!rt::testing::onServer())
+        GTEST_SKIP() << "needs the test server";
+    {
+        rt::Transaction tx;
+        rt::testing::pointAt(tx, databasePath());
+        ASSERT_EQ(tx.connect(), 0) << qPrintable(tx.SQLErrText());
+        ASSERT_NE(tx.execute(u"CREATE TABLE ledger_of_someone (n INTEGER)"_s), -1)
+            << qPrintable(tx.SQLErrText());
+        ASSERT_EQ(tx.commit(), 0);
+    }
+    user.prompter().answer(1);
+    EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
+    const QString told = user.prompter().asked().value(0).text;
+    EXPECT_TRUE(told.contains(u"holds tables of another program (ledger_of_someone"_s))
+        << qPrintable(told);
+    rt::Transaction tx;
+    rt::testing::pointAt(tx, databasePath());
+    ASSERT_EQ(tx.connect(), 0);
+    EXPECT_EQ(tx.tableNames(), std::optional<QStringList>(QStringList{u"ledger_of_someone"_s}));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "core/program_folder.h"
 #include "corvane/shell/database_file.h"
+#include "corvane/shell/server_database.h"
+#include "corvane/shell/server_dump.h"
 #include "corvane/shell/shell_settings.h"
 #include "utility/n_runandwait.h"
 
@@ -30,7 +32,8 @@ void DatabaseBackup::registerJobs()
 
 QString DatabaseBackup::backupPath()
 {
-    return rt::ProgramFolder::resolve(u"backup\\backup.mdb"_s);
+    return rt::ProgramFolder::resolve(settings::usesServer() ? u"backup\\backup.pgdump"_s
+                                                             : u"backup\\backup.mdb"_s);
 }
 
 bool DatabaseBackup::backup(QString *error)
@@ -48,6 +51,8 @@ bool DatabaseBackup::backup(QString *error)
             QDir::toNativeSeparators(partial.path()));
         return false;
     }
+    if (settings::usesServer())
+        return backupServer(target, partial, error);
     // The copy and its journal are written in the backup folder, and the old backup is
     // replaced there.
     if (const QString problem = partial.writeProblem(); !problem.isEmpty()) {
@@ -73,8 +78,48 @@ bool DatabaseBackup::backup(QString *error)
     return true;
 }
 
+bool DatabaseBackup::backupServer(const DatabaseFile &target, const DatabaseFile &partial,
+                                  QString *error)
+{
+    QString reason;
+    if (!ServerDump::dump(partial.path(), &reason)
+        || !ServerDump::check(partial.path(), nullptr, nullptr, &reason)) {
+        partial.remove();
+        *error = u"%1 could not be backed up: %2"_s.arg(settings::databaseLabel(), reason);
+        return false;
+    }
+    if (!target.replaceWith(partial.path(), error)) {
+        partial.remove();
+        return false;
+    }
+    return true;
+}
+
+bool DatabaseBackup::restoreServer(QString *error)
+{
+    QString reason;
+    if (!ServerDump::check(backupPath(), nullptr, nullptr, &reason)) {
+        *error = u"there is no sound backup to restore: %1"_s.arg(reason);
+        return false;
+    }
+    if (!settings::setRestoreDb(u"no"_s)) {
+        *error = u"app.ini cannot be written, so the request could not be cleared"_s;
+        return false;
+    }
+    // One transaction on the server: a restore that fails has changed nothing, so the
+    // request stands for the next sign-in.
+    bool putInPlace = false;
+    if (ServerDatabase::restoreFrom(backupPath(), &putInPlace, error))
+        return true;
+    if (!putInPlace)
+        settings::setRestoreDb(u"yes"_s);
+    return false;
+}
+
 bool DatabaseBackup::restore(QString *error)
 {
+    if (settings::usesServer())
+        return restoreServer(error);
     const DatabaseFile backupFile(backupPath());
     QString reason;
     if (!backupFile.check(&reason)) {
@@ -121,7 +166,10 @@ bool DatabaseBackup::restore(QString *error)
 bool DatabaseBackup::requestRestore(QString *error)
 {
     QString reason;
-    if (!DatabaseFile(backupPath()).check(&reason)) {
+    const bool sound = settings::usesServer()
+                           ? ServerDump::check(backupPath(), nullptr, nullptr, &reason)
+                           : DatabaseFile(backupPath()).check(&reason);
+    if (!sound) {
         *error = u"there is no sound backup to restore: %1"_s.arg(reason);
         return false;
     }

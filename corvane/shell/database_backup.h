@@ -2,14 +2,20 @@
 // The backup copy of the database (backup\backup.mdb in the program folder) and the restore
 // from it. Every step is checked: a new backup replaces the old one only once it is complete
 // and sound, and a restore puts the backup in place of the database only from a sound copy,
-// while no other program has the database open. Both work on the database file that app.ini
+// while no other program has the database open. Both work on the database that app.ini
 // names, through connections of their own; sqlca and its pending work are left alone.
+//
+// A server database is backed up with pg_dump into backup\backup.pgdump and restored with
+// pg_restore (server_dump.h), in one transaction; the server lets other programs stay
+// connected meanwhile, and they see the restored rows.
 //
 // The program once ran these as batch files; they are registered under those names as jobs of
 // n_runandwait, so a script that runs "gobackup.bat" or "gorestore.bat" gets them.
 #include <QString>
 
 namespace corvane {
+
+class DatabaseFile;
 
 class DatabaseBackup
 {
@@ -20,7 +26,7 @@ public:
     // Registers backup() and restore() under the job names; a second call changes nothing.
     static void registerJobs();
 
-    // backup\backup.mdb in the program folder.
+    // backup\backup.mdb in the program folder; for a server database backup\backup.pgdump.
     static QString backupPath();
 
     // Copies the database into backup\backup.mdb. On failure the old backup stays as it was
@@ -36,6 +42,11 @@ public:
     // Records the request to restore at the next sign-in; refused when there is no sound
     // backup to restore, or app.ini cannot be written.
     static bool requestRestore(QString *error);
+
+private:
+    static bool backupServer(const DatabaseFile &target, const DatabaseFile &partial,
+                             QString *error);
+    static bool restoreServer(QString *error);
 };
 
 } // namespace corvane

@@ -1,9 +1,12 @@
 #include "corvane/shell/database_backup.h"
 
 #include "core/ini_file.h"
+#include "corvane/shell/app_start.h"
 #include "corvane/shell/shell_settings.h"
+#include "corvane/shell/shell_test_database.h"
 #include "db/transaction.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "testing/without_root.h"
 #include "utility/n_runandwait.h"
 
@@ -29,35 +32,62 @@ QByteArray readAll(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
-// Overwrites everything after the first page, so the file still opens but its tables do not
-// read.
+// Overwrites everything after the first page (SQLite's; the first bytes of the server's
+// archive), so the file still opens but its tables do not read.
 void damage(const QString &path)
 {
+    const qint64 kept = rt::testing::onServer() ? 64 : 4096;
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    ASSERT_GT(f.size(), 4096);
-    f.seek(4096);
-    f.write(QByteArray(int(f.size() - 4096), '\x5a'));
+    ASSERT_GT(f.size(), kept);
+    f.seek(kept);
+    f.write(QByteArray(int(f.size() - kept), '\x5a'));
 }
+
+// What the file tests need of the database, which the server's database is not.
+#define SKIP_ON_SERVER(why)                                                                   \
+    if (rt::testing::onServer())                                                              \
+    GTEST_SKIP() << why
 
 class DatabaseBackupTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { ASSERT_TRUE(db.ok()) << qPrintable(db.error()); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
+        backupFile = DatabaseBackup::backupPath();
+    }
 
     void setCompanyName(const QString &name)
     {
-        ASSERT_NE(sqlca.execute(u"INSERT OR REPLACE INTO company (s_company_code, s_company_name) "
+        ASSERT_NE(sqlca.execute(u"DELETE FROM company WHERE s_company_code = 'LUDMOX'"_s), -1)
+            << qPrintable(sqlca.SQLErrText());
+        ASSERT_NE(sqlca.execute(u"INSERT INTO company (s_company_code, s_company_name) "
                                 u"VALUES ('LUDMOX', ?)"_s,
                                 {name}),
                   -1)
             << qPrintable(sqlca.SQLErrText());
         ASSERT_EQ(sqlca.commit(), 0);
     }
+    // The database changed by another connection while sqlca is away.
+    void setCompanyNameOnAnother(const QString &name)
+    {
+        auto other = db.connectAnother();
+        ASSERT_NE(other, nullptr) << qPrintable(db.error());
+        ASSERT_NE(other->execute(u"UPDATE company SET s_company_name = ?"_s, {name}), -1)
+            << qPrintable(other->SQLErrText());
+        ASSERT_EQ(other->commit(), 0);
+    }
+    QString backedUpCompanyName() const
+    {
+        return corvane::testing::backupColumn(backupFile, u"company"_s, u"s_company_name"_s)
+            .join(u',');
+    }
     static QString companyNameIn(const QString &path)
     {
         rt::Transaction tx;
-        tx.Database = path;
+        rt::testing::pointAt(tx, path);
         if (tx.connect() != 0)
             return u"<cannot connect: "_s + tx.SQLErrText() + u'>';
         QVariantList row;
@@ -73,7 +103,7 @@ protected:
 
     rt::testing::TestDatabase db;
     rt::Transaction &sqlca = db.transaction();
-    const QString backupFile = QDir(db.folder()).filePath(u"backup/backup.mdb"_s);
+    QString backupFile;
 };
 
 TEST_F(DatabaseBackupTest, CopiesWhatIsCommittedAndLeavesPendingWorkAlone)
@@ -82,18 +112,19 @@ TEST_F(DatabaseBackupTest, CopiesWhatIsCommittedAndLeavesPendingWorkAlone)
     ASSERT_EQ(sqlca.execute(u"UPDATE company SET s_company_name = 'Pending'"_s), 0);
 
     backUp();
-    EXPECT_EQ(companyNameIn(backupFile), u"Committed"_s);
+    EXPECT_EQ(backedUpCompanyName(), u"Committed"_s);
     EXPECT_TRUE(sqlca.inTransaction()) << "the backup neither commits nor rolls back sqlca";
     ASSERT_EQ(sqlca.commit(), 0);
     EXPECT_EQ(companyNameIn(db.path()), u"Pending"_s);
     EXPECT_FALSE(QFile::exists(backupFile + u".partial"_s));
 
     backUp();
-    EXPECT_EQ(companyNameIn(backupFile), u"Pending"_s) << "a second backup replaces the first";
+    EXPECT_EQ(backedUpCompanyName(), u"Pending"_s) << "a second backup replaces the first";
 }
 
 TEST_F(DatabaseBackupTest, DamagedDatabaseNeverReplacesTheOldBackup)
 {
+    SKIP_ON_SERVER("damages the database file; a failed dump is tested on the server");
     setCompanyName(u"Good"_s);
     backUp();
     const QByteArray oldBackup = readAll(backupFile);
@@ -103,6 +134,24 @@ TEST_F(DatabaseBackupTest, DamagedDatabaseNeverReplacesTheOldBackup)
     QString error;
     EXPECT_FALSE(DatabaseBackup::backup(&error));
     EXPECT_TRUE(error.contains(u"malformed"_s)) << qPrintable(error);
+    EXPECT_EQ(readAll(backupFile), oldBackup);
+    EXPECT_FALSE(QFile::exists(backupFile + u".partial"_s));
+}
+
+TEST_F(DatabaseBackupTest, BackupThatCannotReadTheDatabaseNeverReplacesTheOldBackup)
+{
+    setCompanyName(u"Good"_s);
+    backUp();
+    const QByteArray oldBackup = readAll(backupFile);
+    sqlca.disconnect();
+    // A database that is not there: the file is never created, the server's never reached.
+    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s,
+                                   u"no_such_ludmox_db"_s),
+              1);
+
+    QString error;
+    EXPECT_FALSE(DatabaseBackup::backup(&error));
+    EXPECT_TRUE(error.contains(u"no_such_ludmox_db"_s)) << qPrintable(error);
     EXPECT_EQ(readAll(backupFile), oldBackup);
     EXPECT_FALSE(QFile::exists(backupFile + u".partial"_s));
 }
@@ -138,18 +187,19 @@ TEST_F(DatabaseBackupTest, RestoreRefusesADamagedBackupAndKeepsTheDatabase)
     backUp();
     damage(backupFile);
     sqlca.disconnect();
-    const QByteArray live = readAll(db.path());
+    setCompanyNameOnAnother(u"Live after"_s);
     ASSERT_TRUE(corvane::settings::setRestoreDb(u"yes"_s));
 
     QString error;
     EXPECT_FALSE(DatabaseBackup::restore(&error));
     EXPECT_TRUE(error.contains(u"backup"_s)) << qPrintable(error);
-    EXPECT_EQ(readAll(db.path()), live);
+    EXPECT_EQ(companyNameIn(db.path()), u"Live after"_s);
     EXPECT_EQ(corvane::settings::restoreDb(), u"yes"_s);
 }
 
 TEST_F(DatabaseBackupTest, RestoreRefusesWhileAnotherProgramHasTheDatabaseOpen)
 {
+    SKIP_ON_SERVER("the server restores while other programs stay connected");
     setCompanyName(u"Backed up"_s);
     backUp();
     setCompanyName(u"Live"_s);
@@ -162,6 +212,7 @@ TEST_F(DatabaseBackupTest, RestoreRefusesWhileAnotherProgramHasTheDatabaseOpen)
 
 TEST_F(DatabaseBackupTest, RestoreOfADatabaseThisUserCannotWriteSaysSo)
 {
+    SKIP_ON_SERVER("file permissions; the server's rights are its administrator's");
     setCompanyName(u"Backed up"_s);
     backUp();
     setCompanyName(u"Live"_s);
@@ -190,35 +241,39 @@ TEST_F(DatabaseBackupTest, RestoreOfADatabaseThisUserCannotWriteSaysSo)
     EXPECT_EQ(companyNameIn(db.path()), u"Live"_s);
 }
 
-TEST_F(DatabaseBackupTest, RestoredOlderBackupGetsTheTablesAddedSince)
+TEST_F(DatabaseBackupTest, RestoredOlderBackupGetsTheTablesAddedSinceAnew)
 {
+    // A database from before the shell's tables existed, backed up.
+    for (const QString &sql : {u"DROP TABLE company"_s, u"DROP TABLE transaction_parameter"_s,
+                               u"DELETE FROM schema_version WHERE s_name = 'shell'"_s})
+        ASSERT_NE(sqlca.execute(sql), -1) << qPrintable(sqlca.SQLErrText());
+    ASSERT_EQ(sqlca.commit(), 0);
     backUp();
-    {
-        // A backup from before the shell's tables existed.
-        rt::Transaction old;
-        old.Database = backupFile;
-        ASSERT_EQ(old.connect(), 0);
-        ASSERT_EQ(old.executeImmediate(u"DROP TABLE company; DROP TABLE transaction_parameter; "
-                                       u"DELETE FROM schema_version WHERE s_name = 'shell'"_s),
-                  0)
-            << qPrintable(old.SQLErrText());
-        ASSERT_EQ(old.commit(), 0);
-    }
-    sqlca.disconnect();
+    // Upgraded and used since.
     QString error;
+    ASSERT_TRUE(corvane::AppStart::prepareDatabase(&error)) << qPrintable(error);
+    setCompanyName(u"Later"_s);
+    ASSERT_NE(sqlca.execute(u"UPDATE transaction_parameter SET c_locked = 'Y'"_s), -1);
+    ASSERT_EQ(sqlca.commit(), 0);
+    sqlca.disconnect();
+
     ASSERT_TRUE(DatabaseBackup::restore(&error)) << qPrintable(error);
     ASSERT_EQ(sqlca.connect(), 0);
     QVariantList row;
-    ASSERT_EQ(sqlca.selectInto(u"SELECT count(*) FROM transaction_parameter"_s, {}, row), 0)
+    ASSERT_EQ(sqlca.selectInto(u"SELECT count(*) FROM transaction_parameter WHERE c_locked = 'N'"_s,
+                               {}, row),
+              0)
         << qPrintable(sqlca.SQLErrText());
-    EXPECT_EQ(row.value(0).toInt(), 11);
+    EXPECT_EQ(row.value(0).toInt(), 11) << "seeded anew, as in the backup's days";
+    ASSERT_EQ(sqlca.selectInto(u"SELECT count(*) FROM company"_s, {}, row), 0);
+    EXPECT_EQ(row.value(0).toInt(), 0) << "what was added since the backup is gone";
 }
 
 TEST_F(DatabaseBackupTest, RestoreRequestNeedsASoundBackup)
 {
     QString error;
     EXPECT_FALSE(DatabaseBackup::requestRestore(&error));
-    EXPECT_TRUE(error.contains(u"backup.mdb"_s)) << qPrintable(error);
+    EXPECT_TRUE(error.contains(QFileInfo(backupFile).fileName())) << qPrintable(error);
     EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"<none>"_s),
               u"<none>"_s);
 

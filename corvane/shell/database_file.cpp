@@ -184,17 +184,4 @@ bool DatabaseFile::remove() const
     return removed;
 }
 
-bool DatabaseFile::tables(rt::Transaction &transaction, QStringList *names, QString *error)
-{
-    names->clear();
-    auto result = transaction.query(u"SELECT name FROM sqlite_master WHERE type = 'table'"_s);
-    if (!result) {
-        *error = transaction.SQLErrText();
-        return false;
-    }
-    while (result->next())
-        names->append(result->value(0).toString());
-    return true;
-}
-
 } // namespace corvane

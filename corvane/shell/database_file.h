@@ -1,9 +1,8 @@
 #pragma once
-// The database as a file: created with every installed schema, upgraded, copied aside and
-// checked, and put in place of another. The only part of the shell that knows the database is
-// an SQLite file; the file operations work through connections of their own, never sqlca.
+// The database as an SQLite file: created with every installed schema, upgraded, copied aside
+// and checked, and put in place of another. With the server (server_database.h) none of this
+// applies. The file operations work through connections of their own, never sqlca.
 #include <QString>
-#include <QStringList>
 #include <utility>
 
 namespace rt {
@@ -52,10 +51,6 @@ public:
 
     // Removes the file with its journal files; true when nothing of it is left.
     bool remove() const;
-
-    // The tables of the database that the transaction is connected to; false with the
-    // database's message when they cannot be read.
-    static bool tables(rt::Transaction &transaction, QStringList *names, QString *error);
 
 private:
     bool connect(rt::Transaction &transaction, QString *error) const;

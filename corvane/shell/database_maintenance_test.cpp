@@ -1,5 +1,7 @@
 #include "corvane/shell/database_maintenance.h"
 
+#include "corvane/shell/shell_test_database.h"
+
 #include "core/ini_file.h"
 #include "corvane/shell/database_backup.h"
 #include "db/transaction.h"
@@ -27,6 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
         ASSERT_EQ(sqlca.execute(u"INSERT INTO form_register (s_form_name, s_registered_tran_no, "
                                 u"c_register_type, i_no) VALUES ('SAL', 'SAL0000001', 'PR', 1)"_s),
                   0);

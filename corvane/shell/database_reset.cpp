@@ -1,7 +1,6 @@
 #include "corvane/shell/database_reset.h"
 
 #include "corvane/shell/database_backup.h"
-#include "corvane/shell/database_file.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
 #include "services/nv_misc.h"
@@ -52,16 +51,16 @@ bool DatabaseReset::run(QStringList *log, QString *error)
         *error = u"the backup before the reset failed: %1"_s.arg(reason);
         return false;
     }
-    QStringList tables;
-    if (!DatabaseFile::tables(m_sqlca, &tables, &reason)) {
-        *error = u"the tables of the database cannot be read: %1"_s.arg(reason);
+    const std::optional<QStringList> tables = m_sqlca.tableNames();
+    if (!tables) {
+        *error = u"the tables of the database cannot be read: %1"_s.arg(m_sqlca.SQLErrText());
         return false;
     }
     if (m_sqlca.begin() != 0) {
         *error = u"the reset cannot start: %1"_s.arg(m_sqlca.SQLErrText());
         return false;
     }
-    if (!runStatements(pieces, tables, log, error)) {
+    if (!runStatements(pieces, *tables, log, error)) {
         m_sqlca.rollback();
         return false;
     }

@@ -1,11 +1,12 @@
 #include "corvane/shell/database_reset.h"
 
 #include "corvane/shell/database_backup.h"
-#include "corvane/shell/database_file.h"
+#include "corvane/shell/shell_test_database.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
 #include "services/nv_misc.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
         ASSERT_TRUE(QDir(db.folder()).mkpath(u"sql"_s));
         ASSERT_TRUE(sqlca.executeImmediate(
                         u"INSERT INTO company (s_company_code, s_company_name) "
@@ -97,12 +99,9 @@ TEST_F(DatabaseResetTest, ShippedScriptEmptiesTheBusinessAndKeepsCompanyUsersAnd
     EXPECT_TRUE(log.last().startsWith(u"UPDATE transaction_parameter"_s));
 
     // The backup taken first still holds what the reset removed.
-    rt::Transaction backup;
-    backup.Database = corvane::DatabaseBackup::backupPath();
-    ASSERT_EQ(backup.connect(), 0);
-    QVariantList row;
-    ASSERT_EQ(backup.selectInto(u"SELECT count(*) FROM form_register"_s, {}, row), 0);
-    EXPECT_EQ(row.value(0).toInt(), 1);
+    EXPECT_EQ(corvane::testing::backupColumn(corvane::DatabaseBackup::backupPath(),
+                                             u"form_register"_s, u"s_registered_tran_no"_s),
+              QStringList{u"SAL0000005"_s});
 }
 
 TEST_F(DatabaseResetTest, ShippedScriptCoversEveryTableThatIsNotKept)
@@ -121,9 +120,10 @@ TEST_F(DatabaseResetTest, ShippedScriptCoversEveryTableThatIsNotKept)
     const QSet<QString> kept = {u"company"_s,     u"user_master"_s, u"user_detail"_s,
                                 u"user_access"_s, u"messages"_s,    u"transaction_parameter"_s,
                                 u"schema_version"_s};
-    QStringList tables;
-    ASSERT_TRUE(corvane::DatabaseFile::tables(sqlca, &tables, &error)) << qPrintable(error);
-    for (const QString &table : std::as_const(tables)) {
+    const std::optional<QStringList> tables = sqlca.tableNames();
+    ASSERT_TRUE(tables) << qPrintable(sqlca.SQLErrText());
+    ASSERT_FALSE(tables->isEmpty());
+    for (const QString &table : *tables) {
         if (table.startsWith(u"sqlite_"_s))
             continue;
         EXPECT_TRUE(kept.contains(table.toLower()) || emptied.contains(table.toLower()))
@@ -150,10 +150,14 @@ TEST_F(DatabaseResetTest, FailingStatementStopsAndRollsEverythingBack)
     EXPECT_FALSE(reset.run(&log, &error));
     EXPECT_TRUE(error.contains(u"statement 2 of"_s)) << qPrintable(error);
     EXPECT_TRUE(error.contains(u"UPDATE no_such_table SET x = 1"_s)) << qPrintable(error);
-    EXPECT_TRUE(error.contains(u"no such table"_s)) << qPrintable(error);
+    // The database's own words.
+    const QString missing = rt::testing::onServer()
+                                ? u"relation \"no_such_table\" does not exist"_s
+                                : u"no such table"_s;
+    EXPECT_TRUE(error.contains(missing)) << qPrintable(error);
     ASSERT_EQ(log.size(), 2) << "the statements after the failing one do not run";
     EXPECT_EQ(log[0], u"DELETE FROM form_register"_s);
-    EXPECT_TRUE(log[1].contains(u"no such table"_s));
+    EXPECT_TRUE(log[1].contains(missing));
 
     EXPECT_FALSE(sqlca.inTransaction());
     EXPECT_EQ(count(u"SELECT count(*) FROM form_register"_s), 1);

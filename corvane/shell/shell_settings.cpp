@@ -2,7 +2,11 @@
 
 #include "core/ini_file.h"
 #include "core/program_folder.h"
+#include "db/server_login.h"
+#include "db/sql_dialect.h"
 #include "db/transaction.h"
+
+#include <QDir>
 
 using namespace Qt::StringLiterals;
 
@@ -95,6 +99,24 @@ QString defaultServerName()
     return appValue(database, u"defaultservername"_s, blank);
 }
 
+bool usesServer()
+{
+    return rt::sql::dbmsNamed(appValue(database, u"dbms"_s, blank)) == rt::sql::Dbms::PostgreSQL;
+}
+
+QString serverDatabaseName()
+{
+    return appValue(database, u"database"_s, blank).trimmed();
+}
+
+QString databaseLabel()
+{
+    if (!usesServer())
+        return QDir::toNativeSeparators(databasePath());
+    return u"the database %1 on the server %2"_s.arg(serverDatabaseName(),
+                                                     rt::sql::serverLabel(serverName()));
+}
+
 QString databasePath()
 {
     const QString named = appValue(database, u"database"_s, blank).trimmed();
@@ -104,7 +126,7 @@ QString databasePath()
 void configureConnection(rt::Transaction &transaction)
 {
     transaction.DBMS = appValue(database, u"dbms"_s, blank);
-    transaction.Database = databasePath();
+    transaction.Database = usesServer() ? serverDatabaseName() : databasePath();
     transaction.LogID = appValue(database, u"logid"_s, blank);
     transaction.LogPass = appValue(database, u"logpassword"_s, blank);
     transaction.ServerName = serverName();

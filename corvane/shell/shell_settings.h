@@ -35,12 +35,23 @@ QString serverName();                         // [database] servername, default 
 bool setServerName(const QString &value);
 QString defaultServerName();                  // [database] defaultservername, default " "
 
+// Whether [database] dbms names a PostgreSQL server (as the runtime reads it); otherwise the
+// database is the SQLite file databasePath().
+bool usesServer();
+
 // The database file: [database] database resolved against the program folder; a blank value
 // names the program's own "ludmox.mdb".
 QString databasePath();
 
+// On a server, the database's name: [database] database as written, trimmed.
+QString serverDatabaseName();
+
+// How messages name the database: "the database NAME on the server SERVER", or the file.
+QString databaseLabel();
+
 // Sets the connection values of the transaction from [database] (each default " "), the
-// database file as databasePath(), and AutoCommit off. Does not connect.
+// database as databasePath() (the server's: serverDatabaseName()), and AutoCommit off. Does
+// not connect.
 void configureConnection(rt::Transaction &transaction);
 
 // The version in the update.ini of a folder as app.ini names it: the folder text followed by

@@ -3,6 +3,7 @@
 // folder, the application's sqlca connected to it as the sign-in connects it, gnv_misc on
 // sqlca, a scripted user, and every window, global and guard put back afterwards.
 #include "core/events.h"
+#include "corvane/shell/shell_test_database.h"
 #include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
@@ -29,6 +30,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        // The sign-in connects as app.ini says; a missing app.ini names the test's file.
+        if (rt::testing::onServer())
+            ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
         resetGlobals();
         gnv_misc = std::make_unique<nv_misc>(sqlca, nv_misc::PasswordCost::Minimum);
     }

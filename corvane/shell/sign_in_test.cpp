@@ -4,13 +4,16 @@
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
+#include "corvane/shell/shell_test_database.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -30,6 +33,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        // The sign-in connects as app.ini says; a missing app.ini names the test's file.
+        if (rt::testing::onServer())
+            ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
         resetGlobals();
     }
     void TearDown() override { resetGlobals(); }
@@ -347,12 +353,12 @@ TEST_F(SignInTest, ReleasesEveryLockOfTheUserAndNoOtherAndCommits)
 
     ASSERT_TRUE(signIn.login(u"Clerk"_s, u"secret"_s, u"LUDMOX"_s).signedIn);
     EXPECT_FALSE(sqlca.inTransaction());
-    EXPECT_EQ(committed(u"SELECT group_concat(s_form_name || ':' || c_locked || ':' "
-                        u"|| s_user_name) "
-                        u"FROM (SELECT * FROM transaction_parameter "
-                        u"WHERE s_form_name IN ('SAL', 'REM', 'ISS') ORDER BY s_form_name)"_s)
-                  .value(0).toString(),
-              u"ISS:Y:boss,REM:N:,SAL:N:"_s);
+    auto other = db.connectAnother();
+    ASSERT_NE(other, nullptr) << qPrintable(db.error());
+    EXPECT_EQ(rt::testing::queryRows(*other, u"SELECT s_form_name, c_locked, s_user_name "
+                                             u"FROM transaction_parameter WHERE s_form_name "
+                                             u"IN ('SAL', 'REM', 'ISS') ORDER BY s_form_name"_s),
+              (QStringList{u"ISS|Y|boss"_s, u"REM|N|"_s, u"SAL|N|"_s}));
 
     // Without a lock to release the sign-in goes through all the same.
     EXPECT_TRUE(signIn.login(u"clerk"_s, u"secret"_s, u"LUDMOX"_s).signedIn);
@@ -380,8 +386,14 @@ TEST_F(SignInTest, ConnectsWithTheValuesOfAppIniAndAutoCommitOff)
     EXPECT_TRUE(other.connect()) << qPrintable(fresh.SQLErrText());
     EXPECT_TRUE(fresh.isConnected());
     EXPECT_FALSE(fresh.AutoCommit());
-    EXPECT_EQ(fresh.Database, db.path()) << "a blank database value names ludmox.mdb";
-    EXPECT_EQ(fresh.ServerName, u" "_s);
+    if (rt::testing::onServer()) {
+        EXPECT_EQ(fresh.Database, rt::testing::testServerDatabase());
+        EXPECT_EQ(fresh.ServerName, rt::testing::testServer());
+        EXPECT_TRUE(fresh.isServer());
+    } else {
+        EXPECT_EQ(fresh.Database, db.path()) << "a blank database value names ludmox.mdb";
+        EXPECT_EQ(fresh.ServerName, u" "_s);
+    }
 
     ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s, u"other.mdb"_s), 1);
     EXPECT_FALSE(other.connect());
@@ -392,8 +404,10 @@ TEST_F(SignInTest, ConnectsWithTheValuesOfAppIniAndAutoCommitOff)
 TEST_F(SignInTest, IniValuesAreReadAndWrittenBackUnchanged)
 {
     const QString ini = QDir(db.folder()).filePath(u"app.ini"_s);
-    EXPECT_EQ(signIn.rememberIniValues(), u" "_s);
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"database"_s, u"servername"_s, u"?"_s), u" "_s);
+    // The server the form shows: the one connected to, or a blank one for the file.
+    const QString server = rt::testing::onServer() ? rt::testing::testServer() : u" "_s;
+    EXPECT_EQ(signIn.rememberIniValues(), server);
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"database"_s, u"servername"_s, u"?"_s), server);
     EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"lastusername"_s, u"?"_s), u" "_s);
 
     QFile file(ini);
@@ -475,7 +489,8 @@ TEST_P(SignInRestoreRetry, FailedRestoreAsksWhetherToTryAgainAndKeepsTheDatabase
     EXPECT_TRUE(q.text.startsWith(text(corvane::sign_in_text::restoreRetryQuestion)));
     EXPECT_EQ(q.buttons, rt::MessageButtons::YesNo);
     ASSERT_EQ(q.extras.size(), 1);
-    EXPECT_TRUE(q.extras[0].contains(u"backup.mdb"_s)) << qPrintable(q.extras[0]);
+    EXPECT_TRUE(q.extras[0].contains(QFileInfo(corvane::DatabaseBackup::backupPath()).fileName()))
+        << qPrintable(q.extras[0]);
     EXPECT_EQ(corvane::settings::restoreDb(), QString::fromUtf16(GetParam().requestAfter));
     EXPECT_EQ(companyName(), u"Later"_s);
 }

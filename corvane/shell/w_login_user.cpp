@@ -6,10 +6,12 @@
 #include "corvane/shell/shell_settings.h"
 #include "corvane/shell/shell_windows.h"
 #include "corvane/shell/sign_in.h"
+#include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
+#include "ui/prompter.h"
 #include "ui/pointer.h"
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
@@ -168,7 +170,15 @@ long w_login_user::ue_open()
     dw_1->SetFocus();
     dw_1->SetColumn(u"s_password"_s);
 
-    signIn.connect();
+    // The reason names the server and the database (never the password); signing in would
+    // only meet "There was a database error".
+    if (!signIn.connect()) {
+        rt::MessageBox(u"Ludmox"_s,
+                       QString::fromUtf16(corvane::sign_in_text::connectFailed)
+                           .arg(sqlca.SQLErrText()),
+                       rt::MessageIcon::StopSign);
+        return 0;
+    }
     const QString prefill = signIn.passwordToPrefill();
     if (!prefill.isEmpty())
         dw_1->SetItem(dw_1->GetRow(), "s_password", prefill);

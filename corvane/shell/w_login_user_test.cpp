@@ -25,11 +25,17 @@ protected:
     {
         ShellWindowTest::SetUp();
         ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"servername"_s,
-                                       u"main-office"_s),
+                                       mainServer()),
                   1);
         ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"defaultservername"_s,
                                        u"backup-office"_s),
                   1);
+    }
+
+    // The server the sign-in shows: on the test server the one it connects to.
+    static QString mainServer()
+    {
+        return rt::testing::onServer() ? rt::testing::testServer() : u"main-office"_s;
     }
 
     void addUser(const QString &name, const QString &password)
@@ -68,7 +74,7 @@ TEST_F(SignInWindowTest, FirstRunOffersAdminWithTheDefaultPasswordAndConnectsSql
     EXPECT_EQ(login->dw_1->RowCount(), 1);
     EXPECT_EQ(item(*login, "s_user_name"), u"Admin"_s);
     EXPECT_EQ(item(*login, "s_company_code"), u"LUDMOX"_s);
-    EXPECT_EQ(item(*login, "s_server_name"), u"main-office"_s);
+    EXPECT_EQ(item(*login, "s_server_name"), mainServer());
     EXPECT_EQ(item(*login, "s_password"), u"quilmo"_s);
     EXPECT_EQ(login->dw_1->GetColumnName(), u"s_password"_s);
     EXPECT_TRUE(sqlca.isConnected());
@@ -120,6 +126,25 @@ TEST_F(SignInWindowTest, EnterInTheUserNameFieldMovesOnWithoutSigningIn)
     EXPECT_EQ(shownTexts(), QStringList());
 }
 
+TEST_F(SignInWindowTest, DatabaseThatCannotBeOpenedIsNamedWithTheReasonNeverThePassword)
+{
+    for (const auto &[key, value] : {std::pair{u"database"_s, u"no_such_ludmox_db"_s},
+                                     std::pair{u"logpassword"_s, u"Pw-never-shown-7"_s}})
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, key, value), 1);
+    user.prompter().answer(1);
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    EXPECT_FALSE(sqlca.isConnected());
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const QString told = user.prompter().asked()[0].text;
+    EXPECT_TRUE(told.startsWith(u"The database could not be opened:\n"_s)) << qPrintable(told);
+    EXPECT_TRUE(told.contains(u"no_such_ludmox_db"_s)) << qPrintable(told);
+    if (rt::testing::onServer())
+        EXPECT_TRUE(told.contains(rt::testing::testServer())) << qPrintable(told);
+    EXPECT_FALSE(told.contains(u"Pw-never-shown-7"_s)) << qPrintable(told);
+    EXPECT_EQ(item(*login, "s_password"), QString()) << "nothing is offered without a database";
+}
+
 TEST_F(SignInWindowTest, ServerPictureLoadsTheDefaultServerNameOnly)
 {
     w_login_user *login = openSignIn();
@@ -132,7 +157,7 @@ TEST_F(SignInWindowTest, ServerPictureLoadsTheDefaultServerNameOnly)
     EXPECT_EQ(login->i_s_server_name, u"backup-office"_s);
     EXPECT_EQ(sqlca.Database, database);
     EXPECT_EQ(rt::profileString(u"app.ini"_s, u"database"_s, u"servername"_s, {}),
-              u"main-office"_s);
+              mainServer());
 }
 
 TEST_F(SignInWindowTest, CancelClosesTheWindowWithoutAFrame)

@@ -1,0 +1,196 @@
+#include "corvane/shell/server_dump.h"
+
+#include "corvane/shell/server_database.h"
+#include "corvane/shell/shell_settings.h"
+#include "db/server_login.h"
+#include "db/transaction.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+using namespace Qt::StringLiterals;
+
+namespace corvane {
+
+namespace {
+
+// One entry of pg_restore's listing: "<id>; <oid> <oid> <kind> <schema> <name> <owner>".
+const QRegularExpression tableEntry(u"^\\d+;\\s+\\d+\\s+\\d+\\s+TABLE\\s+(\\S+)\\s+(\\S+)\\s"_s);
+const QRegularExpression schemaEntry(u"^\\d+;\\s+\\d+\\s+\\d+\\s+SCHEMA\\s"_s);
+
+QString conninfoValue(QString value)
+{
+    value.replace(u'\\', u"\\\\"_s);
+    value.replace(u'\'', u"\\'"_s);
+    return u'\'' + value + u'\'';
+}
+
+// The program's login, for a child: the password only in its environment.
+QProcessEnvironment childEnvironment()
+{
+    rt::Transaction login;
+    settings::configureConnection(login);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!login.LogPass.trimmed().isEmpty())
+        environment.insert(u"PGPASSWORD"_s, login.LogPass);
+    return environment;
+}
+
+} // namespace
+
+bool ServerDump::connectionArguments(QStringList *arguments, QString *error)
+{
+    rt::Transaction login;
+    settings::configureConnection(login);
+    rt::sql::ServerAddress address;
+    QString options;
+    if (!rt::sql::parseServerName(login.ServerName, &address, error)
+        || !rt::sql::serverConnectOptions(login.DBParm, &options, error))
+        return false;
+    QStringList pairs;
+    if (!address.host.isEmpty())
+        pairs << u"host="_s + conninfoValue(address.host);
+    if (address.port > 0)
+        pairs << u"port="_s + QString::number(address.port);
+    pairs << u"dbname="_s + conninfoValue(login.Database);
+    if (!login.LogID.trimmed().isEmpty())
+        pairs << u"user="_s + conninfoValue(login.LogID.trimmed());
+    if (!options.isEmpty())
+        pairs << options;
+    // Never ask on a terminal: a missing password is an error, not a wait.
+    *arguments << u"--no-password"_s << u"--dbname="_s + pairs.join(u' ');
+    return true;
+}
+
+bool ServerDump::run(const QString &program, const QStringList &arguments, QByteArray *output,
+                     QString *error)
+{
+    QProcess process;
+    process.setProcessEnvironment(childEnvironment());
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        *error = u"%1 could not be started (%2); it comes with the PostgreSQL client tools "
+                 u"(the package postgresql-client)"_s.arg(program, process.errorString());
+        return false;
+    }
+    process.closeWriteChannel();
+    process.waitForFinished(-1);
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        *error = u"%1 failed: %2"_s.arg(
+            program, said.isEmpty() ? u"exit code %1"_s.arg(process.exitCode()) : said);
+        return false;
+    }
+    if (output)
+        *output = process.readAllStandardOutput();
+    return true;
+}
+
+bool ServerDump::currentSchema(QString *schema, QString *error)
+{
+    rt::Transaction transaction;
+    if (!ServerDatabase::connect(transaction, error))
+        return false;
+    QVariantList row;
+    if (transaction.selectInto(u"SELECT current_schema()"_s, {}, row) != 0) {
+        *error = transaction.SQLErrText();
+        return false;
+    }
+    *schema = row.value(0).toString();
+    if (schema->isEmpty()) {
+        *error = u"%1 has no schema to work in: none of its search_path exists"_s.arg(
+            settings::databaseLabel());
+        return false;
+    }
+    return true;
+}
+
+bool ServerDump::dump(const QString &target, QString *error)
+{
+    QString schema;
+    if (!currentSchema(&schema, error))
+        return false;
+    QString pattern = schema;
+    pattern.replace(u'"', u"\"\""_s);
+    QStringList arguments{u"--format=custom"_s, u"--schema=\"%1\""_s.arg(pattern),
+                          u"--file="_s + target};
+    return connectionArguments(&arguments, error)
+           && run(u"pg_dump"_s, arguments, nullptr, error);
+}
+
+bool ServerDump::listing(const QString &file, QStringList *lines, QString *error)
+{
+    QByteArray output;
+    if (!run(u"pg_restore"_s, {u"--list"_s, file}, &output, error))
+        return false;
+    *lines = QString::fromUtf8(output).split(u'\n');
+    return true;
+}
+
+bool ServerDump::check(const QString &file, QString *schema, QStringList *tables,
+                       QString *error)
+{
+    const QString name = QDir::toNativeSeparators(file);
+    if (!QFileInfo(file).isFile()) {
+        *error = u"%1 does not exist"_s.arg(name);
+        return false;
+    }
+    QStringList lines;
+    QString reason;
+    if (!listing(file, &lines, &reason)) {
+        *error = u"%1 is not a readable server backup: %2"_s.arg(name, reason);
+        return false;
+    }
+    QString versionSchema;
+    QStringList names;
+    for (const QString &line : std::as_const(lines)) {
+        const QRegularExpressionMatch match = tableEntry.match(line);
+        if (!match.hasMatch())
+            continue;
+        names << match.captured(2);
+        if (match.captured(2) == "schema_version"_L1)
+            versionSchema = match.captured(1);
+    }
+    if (versionSchema.isEmpty()) {
+        *error = u"%1 is not a backup of this program's database: it holds no schema_version"_s
+                     .arg(name);
+        return false;
+    }
+    if (schema)
+        *schema = versionSchema;
+    if (tables)
+        *tables = names;
+    return true;
+}
+
+bool ServerDump::restore(const QString &file, QString *error)
+{
+    QStringList lines;
+    if (!listing(file, &lines, error))
+        return false;
+    // The schema stays: dropping it would take along what the backup does not hold (and, for
+    // "public", the extensions the tables use).
+    QTemporaryFile list;
+    if (!list.open()) {
+        *error = u"the list of what to restore cannot be written: %1"_s.arg(list.errorString());
+        return false;
+    }
+    for (const QString &line : std::as_const(lines)) {
+        if (!schemaEntry.match(line).hasMatch())
+            list.write(line.toUtf8() + '\n');
+    }
+    list.close();
+    QStringList arguments{u"--clean"_s,     u"--if-exists"_s,
+                          u"--single-transaction"_s, u"--exit-on-error"_s,
+                          u"--no-owner"_s,  u"--use-list="_s + list.fileName()};
+    if (!connectionArguments(&arguments, error))
+        return false;
+    arguments << file;
+    return run(u"pg_restore"_s, arguments, nullptr, error);
+}
+
+} // namespace corvane
