@@ -11,7 +11,6 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <map>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -65,13 +64,16 @@ rt::Definition benchDefinition()
 class BenchTable
 {
 public:
+    // One per database, each made when first used, so that it goes before the connections'
+    // registry it was made after.
     static BenchTable &instance(BenchDbms dbms)
     {
-        static std::map<BenchDbms, std::unique_ptr<BenchTable>> made;
-        auto &slot = made[dbms];
-        if (!slot)
-            slot.reset(new BenchTable(dbms));
-        return *slot;
+        if (dbms == BenchDbms::PostgreSQL) {
+            static BenchTable server(dbms);
+            return server;
+        }
+        static BenchTable file(dbms);
+        return file;
     }
     ~BenchTable()
     {
