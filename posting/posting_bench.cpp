@@ -1,9 +1,10 @@
 // Posting an outgoing document of 50 lines, each taking 3 cost layers, against an inventory
-// table of 1,000 rows and of 1,000,000 rows. The open layers are found through their index,
-// so the cost follows the layers touched, not the size of the table: the larger table's time
-// is reported as a ratio to the smaller one's ("vs_smallest", goal <= 1.2). Each iteration
-// runs the whole posting (allocation, outgoing rows, layer, stock and balance updates,
-// receivables, the writes) and rolls it back, so every iteration starts from the same books.
+// table of 1,000 rows and of 1,000,000 rows, on SQLite and (when a test server is given) on
+// PostgreSQL. The open layers are found through their index, so the cost follows the layers
+// touched, not the size of the table: the larger table's time is reported as a ratio to the
+// smaller one's on the same database ("vs_smallest", goal <= 1.2). Each iteration runs the
+// whole posting (allocation, outgoing rows, layer, stock and balance updates, receivables, the
+// writes) and rolls it back, so every iteration starts from the same books.
 #include "posting/cost_layers.h"
 #include "posting/held_rows.h"
 #include "posting/receivables.h"
@@ -12,76 +13,83 @@
 #include "dw/definition_registry.h"
 #include "db/schema_installer.h"
 #include "services/nv_misc.h"
+#include "testing/bench_database.h"
 
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using rt::testing::BenchDbms;
 
 constexpr int Lines = 50;
 constexpr int LayersPerLine = 3;
 
 bool smoke() { return qEnvironmentVariableIsSet("LUDMOX_BENCH_SMOKE"); }
 
+// Consumed layers and outgoing rows of other items, `rows` of them, in one statement that
+// both databases run (their numbers are made by the database, not sent one by one).
+QString fillerInsert(int rows)
+{
+    return u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, c_type, c_in_out, d_qty, "
+           u"d_remaining_qty, d_unit_cost, s_ref_rcv_no) "
+           u"WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < %1) "
+           u"SELECT 'F' || CAST(1000000000 + i AS TEXT), 1, 'X' || CAST(i % 5000 AS TEXT), '2025-06-01 00:00:00', "
+           u"CASE WHEN i % 2 = 0 THEN 'RCV' ELSE 'SAL' END, CASE WHEN i % 2 = 0 THEN 'I' ELSE 'O' END, 5, 0, 2, "
+           u"'F' || CAST(999999999 + i AS TEXT) FROM n"_s.arg(rows);
+}
+
 // A database whose inventory holds `rows` rows: the 150 open layers the document takes, and
 // as filler consumed layers and outgoing rows of other items.
 struct Books
 {
-    QTemporaryDir dir;
-    QString path;
+    rt::testing::BenchDatabase db;
 
-    explicit Books(int rows)
+    Books(BenchDbms dbms, int rows) : db(dbms)
     {
-        path = dir.filePath(u"ludmox.mdb"_s);
-        QString error;
-        if (!rt::Transaction::createDatabase(path, &error))
-            qFatal("cannot create the benchmark database: %s", qPrintable(error));
         rt::Transaction tx;
-        tx.Database = path;
+        db.pointAt(tx);
         if (tx.connect() != 0)
             qFatal("cannot connect: %s", qPrintable(tx.SQLErrText()));
         rt::SchemaInstaller installer(tx);
         if (!installer.installFrom())
             qFatal("cannot install the schema: %s", qPrintable(installer.errorText()));
-        tx.begin();
+        const auto check = [&tx](int code) {
+            if (code != 0)
+                qFatal("cannot fill the benchmark database: %s", qPrintable(tx.SQLErrText()));
+        };
+        check(tx.begin());
         for (int item = 1; item <= Lines; ++item) {
-            tx.execute(u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES (?, ?, 100)"_s,
-                       {itemCode(item), u"Item %1"_s.arg(item)});
+            check(tx.execute(u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES (?, ?, 100)"_s,
+                             {itemCode(item), u"Item %1"_s.arg(item)}));
             for (int l = 1; l <= LayersPerLine; ++l)
-                tx.execute(u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, c_type, c_in_out, "
-                           u"d_qty, d_remaining_qty, d_unit_cost) VALUES (?, ?, ?, ?, 'RCV', 'I', 1, 1, 2)"_s,
-                           {u"LAY"_s + QString::number(item).rightJustified(7, u'0'), l, itemCode(item),
-                            u"2026-01-%1 00:00:00"_s.arg(l, 2, 10, QLatin1Char('0'))});
+                check(tx.execute(u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, c_type, c_in_out, "
+                                 u"d_qty, d_remaining_qty, d_unit_cost) VALUES (?, ?, ?, ?, 'RCV', 'I', 1, 1, 2)"_s,
+                                 {u"LAY"_s + QString::number(item).rightJustified(7, u'0'), l, itemCode(item),
+                                  u"2026-01-%1 00:00:00"_s.arg(l, 2, 10, QLatin1Char('0'))}));
         }
-        tx.execute(u"INSERT INTO customer (s_customer_code, d_balance) VALUES ('C1', 0)"_s);
-        const int filler = rows - Lines * LayersPerLine;
-        for (int i = 0; i < filler; ++i) {
-            const bool in = i % 2 == 0;
-            tx.execute(u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, c_type, c_in_out, "
-                       u"d_qty, d_remaining_qty, d_unit_cost, s_ref_rcv_no) VALUES (?, 1, ?, '2025-06-01 00:00:00', ?, ?, 5, 0, 2, ?)"_s,
-                       {u"F"_s + QString::number(i).rightJustified(9, u'0'), u"X"_s + QString::number(i % 5000),
-                        in ? u"RCV"_s : u"SAL"_s, in ? u"I"_s : u"O"_s, u"F"_s + QString::number(i - 1).rightJustified(9, u'0')});
-        }
-        if (tx.commit() != 0)
-            qFatal("cannot fill the benchmark database: %s", qPrintable(tx.SQLErrText()));
-        tx.executeImmediate(u"ANALYZE"_s);
+        check(tx.execute(u"INSERT INTO customer (s_customer_code, d_balance) VALUES ('C1', 0)"_s));
+        check(tx.execute(fillerInsert(rows - Lines * LayersPerLine)));
+        check(tx.commit());
+        // The planner's statistics, so that the server too chooses the indexes.
+        check(tx.executeImmediate(u"ANALYZE"_s));
         tx.disconnect();
     }
 
     static QString itemCode(int item) { return u"I"_s + QString::number(item).rightJustified(4, u'0'); }
 };
 
-Books &books(int rows)
+Books &books(BenchDbms dbms, int rows)
 {
-    static std::map<int, std::unique_ptr<Books>> made;
-    auto &slot = made[rows];
+    static std::map<std::pair<BenchDbms, int>, std::unique_ptr<Books>> made;
+    auto &slot = made[{dbms, rows}];
     if (!slot)
-        slot = std::make_unique<Books>(rows);
+        slot = std::make_unique<Books>(dbms, rows);
     return *slot;
 }
 
@@ -134,14 +142,14 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
     return true;
 }
 
-std::map<int, double> g_secondsPerPosting;
+std::map<BenchDbms, std::map<int, double>> g_secondsPerPosting;
 
-void BM_PostFiftyLines(benchmark::State &state)
+void BM_PostFiftyLines(benchmark::State &state, BenchDbms dbms)
 {
     const int rows = int(state.range(0));
-    Books &b = books(rows);
+    Books &b = books(dbms, rows);
     rt::Transaction tx;
-    tx.Database = b.path;
+    b.db.pointAt(tx);
     if (tx.connect() != 0) {
         state.SkipWithError("cannot connect");
         return;
@@ -172,18 +180,21 @@ void BM_PostFiftyLines(benchmark::State &state)
             break;
         }
     }
-    g_secondsPerPosting[rows] = postings ? seconds / double(postings) : 0;
-    const int smallest = g_secondsPerPosting.begin()->first;
-    if (smallest != rows && g_secondsPerPosting[smallest] > 0)
-        state.counters["vs_smallest"] = g_secondsPerPosting[rows] / g_secondsPerPosting[smallest];
+    std::map<int, double> &timed = g_secondsPerPosting[dbms];
+    timed[rows] = postings ? seconds / double(postings) : 0;
+    const int smallest = timed.begin()->first;
+    if (smallest != rows && timed[smallest] > 0)
+        state.counters["vs_smallest"] = timed[rows] / timed[smallest];
     state.counters["inventory_rows"] = rows;
 }
 
-void Sizes(benchmark::internal::Benchmark *b)
-{
-    b->Arg(1'000)->Arg(smoke() ? 10'000 : 1'000'000)->Unit(benchmark::kMillisecond);
-}
-
-BENCHMARK(BM_PostFiftyLines)->Apply(Sizes);
+[[maybe_unused]] const bool registered = [] {
+    for (const BenchDbms dbms : rt::testing::benchDatabases())
+        benchmark::RegisterBenchmark(rt::testing::benchName("BM_PostFiftyLines", dbms).c_str(), BM_PostFiftyLines, dbms)
+            ->Arg(1'000)
+            ->Arg(smoke() ? 10'000 : 1'000'000)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 } // namespace

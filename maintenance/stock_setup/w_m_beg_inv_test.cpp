@@ -94,8 +94,7 @@ TEST_F(BeginningInventory, PostFormTurnsEveryOpenLineIntoItsOwnLayer)
                         u"SYS0000002|2|B|MAIN|B|I|4|4|5|20|BEGINV|BEGINV|<null>, "
                         u"SYS0000003|3|C|MAIN|B|I|0|0|0|0|BEGINV|BEGINV|<null>"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory WHERE dt_date = '"_s + firstOfThisMonth() + u"'"_s), u"3"_s);
-    EXPECT_EQ(rows(u"SELECT s_item_code || '=' || d_stock_on_hand FROM item_master ORDER BY 1"_s),
-              u"A=7, B=0, C=0, D=0"_s)
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s), u"A|7, B|0, C|0, D|0"_s)
         << "opening stock changes no stock on hand";
     ASSERT_EQ(grid.RowCount(), 3) << "read back, without a new line";
     EXPECT_EQ(cell(grid, 1, "compute_1"), u"CLOSED"_s);

@@ -32,8 +32,17 @@ protected:
     }
     QString prices()
     {
-        return rows(u"SELECT s_item_code || '=' || ifnull(d_current_selling_price, 'null') || '/' || d_stock_on_hand"
-                    " FROM item_master ORDER BY 1"_s);
+        // Each item as code=price/stock, the numbers as stored.
+        const std::optional<QStringList> found = rt::testing::queryRows(
+            sqlca, u"SELECT s_item_code, d_current_selling_price, d_stock_on_hand FROM item_master ORDER BY 1"_s);
+        if (!found)
+            return u"<error: "_s + sqlca.SQLErrText() + u'>';
+        QStringList out;
+        for (const QString &row : *found) {
+            const QStringList f = row.split(u'|');
+            out << f.value(0) + u'=' + f.value(1) + u'/' + f.value(2);
+        }
+        return out.join(u", "_s);
     }
 
     QPointer<w_markup> sheet;

@@ -1,16 +1,20 @@
 // Cost of the transaction object over plain prepared QSqlQuery: bulk embedded INSERT in one
-// transaction, and single-row SELECT ... INTO by key. Compare each pair for the overhead.
+// transaction, and single-row SELECT ... INTO by key, on SQLite and (when a test server is
+// given) on PostgreSQL. Compare each pair on one database for the overhead.
+#include "db/sql_dialect.h"
 #include "db/transaction.h"
+#include "testing/bench_database.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using rt::testing::BenchDbms;
 
 int rowCount()
 {
@@ -23,47 +27,37 @@ const QString insertSql = u"INSERT INTO item (k, s_name, d_price, dt_added) VALU
 const QString lookupSql = u"SELECT s_name, d_price FROM item WHERE k = ?"_s;
 const QString added = u"2024-03-01 10:15:00"_s;
 
-// A fresh database file in a temporary folder, with the rows both variants insert.
+// A fresh database, with the rows both variants insert.
 struct BenchData
 {
-    QTemporaryDir dir;
-    QString path;
+    rt::testing::BenchDatabase db;
     std::vector<QString> names;
     std::vector<QString> prices;
 
-    BenchData()
+    explicit BenchData(BenchDbms dbms) : db(dbms)
     {
-        path = dir.filePath(u"bench.db"_s);
-        QString error;
-        if (!rt::Transaction::createDatabase(path, &error))
-            qFatal("cannot create the benchmark database: %s", qPrintable(error));
         const int n = rowCount();
         for (int i = 0; i < n; ++i) {
             names.push_back(u"item %1"_s.arg(i));
             prices.push_back(u"%1.%2"_s.arg(i % 1000).arg(i % 100, 2, 10, QLatin1Char('0')));
         }
     }
+
+    // The table as the plain connection makes it: as the transaction would on this database.
+    QString plainCreateSql() const { return db.isServer() ? rt::sql::serverDdl(createSql) : createSql; }
 };
 
-bool connectTo(rt::Transaction &tx, const QString &path)
+bool connectTo(rt::Transaction &tx, const BenchData &data)
 {
-    tx.Database = path;
+    data.db.pointAt(tx);
     return tx.connect() == 0;
 }
 
-// A plain connection to the same kind of file, set up as the transaction object sets its own.
+// A plain connection to the same database, set up as the transaction object sets its own.
 class PlainConnection
 {
 public:
-    explicit PlainConnection(const QString &path)
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(u"QSQLITE_BUSY_TIMEOUT=5000"_s);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(path));
-        QSqlQuery(u"PRAGMA journal_mode=WAL"_s, db);
-    }
+    explicit PlainConnection(const BenchData &data) { data.db.openPlain(m_name); }
     ~PlainConnection() { QSqlDatabase::removeDatabase(m_name); }
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
 
@@ -84,11 +78,11 @@ void fillWithTransaction(rt::Transaction &tx, const BenchData &data, benchmark::
         state.SkipWithError(qPrintable(tx.SQLErrText()));
 }
 
-void BM_InsertThroughTransaction(benchmark::State &state)
+void BM_InsertThroughTransaction(benchmark::State &state, BenchDbms dbms)
 {
-    BenchData data;
+    BenchData data(dbms);
     rt::Transaction tx;
-    if (!connectTo(tx, data.path)) {
+    if (!connectTo(tx, data)) {
         state.SkipWithError(qPrintable(tx.SQLErrText()));
         return;
     }
@@ -101,23 +95,22 @@ void BM_InsertThroughTransaction(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * rowCount());
 }
-BENCHMARK(BM_InsertThroughTransaction)->Unit(benchmark::kMillisecond);
 
-void BM_InsertThroughPlainQSqlQuery(benchmark::State &state)
+void BM_InsertThroughPlainQSqlQuery(benchmark::State &state, BenchDbms dbms)
 {
-    BenchData data;
-    PlainConnection connection(data.path);
+    BenchData data(dbms);
+    PlainConnection connection(data);
     {
         QSqlDatabase db = connection.db();
         const int n = rowCount();
         for (auto _ : state) {
             state.PauseTiming();
             QSqlQuery(u"DROP TABLE IF EXISTS item"_s, db);
-            QSqlQuery(createSql, db);
+            QSqlQuery(data.plainCreateSql(), db);
             state.ResumeTiming();
             QSqlQuery insert(db);
             insert.prepare(insertSql);
-            QSqlQuery(u"BEGIN IMMEDIATE"_s, db);
+            QSqlQuery(data.db.beginWrite(), db);
             for (int i = 0; i < n; ++i) {
                 insert.bindValue(0, i);
                 insert.bindValue(1, data.names[size_t(i)]);
@@ -133,7 +126,6 @@ void BM_InsertThroughPlainQSqlQuery(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * rowCount());
 }
-BENCHMARK(BM_InsertThroughPlainQSqlQuery)->Unit(benchmark::kMillisecond);
 
 // Keys visited in a scattered order so lookups do not just walk the table.
 int keyAt(long long step)
@@ -141,11 +133,11 @@ int keyAt(long long step)
     return int((step * 7919) % rowCount());
 }
 
-void BM_SelectIntoThroughTransaction(benchmark::State &state)
+void BM_SelectIntoThroughTransaction(benchmark::State &state, BenchDbms dbms)
 {
-    BenchData data;
+    BenchData data(dbms);
     rt::Transaction tx;
-    if (!connectTo(tx, data.path) || tx.execute(createSql) != 0 || tx.commit() != 0) {
+    if (!connectTo(tx, data) || tx.execute(createSql) != 0 || tx.commit() != 0) {
         state.SkipWithError(qPrintable(tx.SQLErrText()));
         return;
     }
@@ -161,20 +153,19 @@ void BM_SelectIntoThroughTransaction(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SelectIntoThroughTransaction)->Unit(benchmark::kMicrosecond);
 
-void BM_SelectIntoThroughPlainQSqlQuery(benchmark::State &state)
+void BM_SelectIntoThroughPlainQSqlQuery(benchmark::State &state, BenchDbms dbms)
 {
-    BenchData data;
+    BenchData data(dbms);
     {
         rt::Transaction tx;
-        if (!connectTo(tx, data.path) || tx.execute(createSql) != 0 || tx.commit() != 0) {
+        if (!connectTo(tx, data) || tx.execute(createSql) != 0 || tx.commit() != 0) {
             state.SkipWithError(qPrintable(tx.SQLErrText()));
             return;
         }
         fillWithTransaction(tx, data, state);
     }
-    PlainConnection connection(data.path);
+    PlainConnection connection(data);
     {
         QSqlQuery lookup(connection.db());
         lookup.setForwardOnly(true);
@@ -193,6 +184,24 @@ void BM_SelectIntoThroughPlainQSqlQuery(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SelectIntoThroughPlainQSqlQuery)->Unit(benchmark::kMicrosecond);
+
+// Each pair on each database, side by side.
+[[maybe_unused]] const bool registered = [] {
+    using Bench = void (*)(benchmark::State &, BenchDbms);
+    const std::pair<const char *, Bench> inserts[] = {{"BM_InsertThroughTransaction", BM_InsertThroughTransaction},
+                                                      {"BM_InsertThroughPlainQSqlQuery", BM_InsertThroughPlainQSqlQuery}};
+    const std::pair<const char *, Bench> lookups[] = {
+        {"BM_SelectIntoThroughTransaction", BM_SelectIntoThroughTransaction},
+        {"BM_SelectIntoThroughPlainQSqlQuery", BM_SelectIntoThroughPlainQSqlQuery}};
+    for (const BenchDbms dbms : rt::testing::benchDatabases()) {
+        for (const auto &[name, bench] : inserts)
+            benchmark::RegisterBenchmark(rt::testing::benchName(name, dbms).c_str(), bench, dbms)
+                ->Unit(benchmark::kMillisecond);
+        for (const auto &[name, bench] : lookups)
+            benchmark::RegisterBenchmark(rt::testing::benchName(name, dbms).c_str(), bench, dbms)
+                ->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();
 
 } // namespace

@@ -1,20 +1,23 @@
-// DataStore against plain QtSql: retrieve, update, filter, and the memory rows take.
+// DataStore against plain QtSql: retrieve, update, filter, and the memory rows take, on SQLite
+// and (when a test server is given) on PostgreSQL.
 #include "db/transaction.h"
 #include "dw/data_store.h"
+#include "testing/bench_database.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+using rt::testing::BenchDbms;
 
 bool smoke()
 {
@@ -58,27 +61,35 @@ rt::Definition benchDefinition()
 }
 
 // One database with retrieveRows() rows, a Transaction on it and a plain QtSql connection.
-class BenchDatabase
+class BenchTable
 {
 public:
-    static BenchDatabase &instance()
+    // One per database, each made when first used, so that it goes before the connections'
+    // registry it was made after.
+    static BenchTable &instance(BenchDbms dbms)
     {
-        static BenchDatabase db;
-        return db;
+        if (dbms == BenchDbms::PostgreSQL) {
+            static BenchTable server(dbms);
+            return server;
+        }
+        static BenchTable file(dbms);
+        return file;
+    }
+    ~BenchTable()
+    {
+        plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_plainName);
     }
 
+    rt::testing::BenchDatabase db;
     rt::Transaction tx;
     QSqlDatabase plain;
     qint64 rawBytes = 0; // what the rows' values take as stored: text bytes, 8 per number
 
 private:
-    BenchDatabase()
+    explicit BenchTable(BenchDbms dbms) : db(dbms), m_plainName(u"bench_plain_"_s + QString::number(int(dbms)))
     {
-        const QString path = m_dir.filePath(u"bench.db"_s);
-        QString error;
-        if (!rt::Transaction::createDatabase(path, &error))
-            qFatal("%s", qPrintable(error));
-        tx.Database = path;
+        db.pointAt(tx);
         if (tx.connect() != 0)
             qFatal("%s", qPrintable(tx.SQLErrText()));
         check(tx.executeImmediate(
@@ -96,10 +107,7 @@ private:
         check(tx.selectInto(u"SELECT sum(32 + length(s_code) + length(s_name) + length(dt_when) + length(s_note)) FROM bench"_s,
                             {}, raw));
         rawBytes = raw.value(0).toLongLong();
-        plain = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"bench_plain"_s);
-        plain.setDatabaseName(path);
-        if (!plain.open())
-            qFatal("%s", qPrintable(plain.lastError().text()));
+        plain = db.openPlain(m_plainName);
     }
 
     static void check(int code)
@@ -108,7 +116,7 @@ private:
             qFatal("bench setup failed");
     }
 
-    QTemporaryDir m_dir{QDir::tempPath() + u"/dw_bench_XXXXXX"_s};
+    QString m_plainName;
 };
 
 // Heap bytes in use, mapped blocks included.
@@ -118,9 +126,9 @@ size_t heapInUse()
     return m.uordblks + m.hblkhd;
 }
 
-void BM_RetrievePlainQuery(benchmark::State &state)
+void BM_RetrievePlainQuery(benchmark::State &state, BenchDbms dbms)
 {
-    BenchDatabase &db = BenchDatabase::instance();
+    BenchTable &db = BenchTable::instance(dbms);
     for (auto _ : state) {
         QSqlQuery q(db.plain);
         q.setForwardOnly(true);
@@ -137,11 +145,10 @@ void BM_RetrievePlainQuery(benchmark::State &state)
         state.counters["rows"] = double(rows.size());
     }
 }
-BENCHMARK(BM_RetrievePlainQuery)->Unit(benchmark::kMillisecond);
 
-void BM_RetrieveDataStore(benchmark::State &state)
+void BM_RetrieveDataStore(benchmark::State &state, BenchDbms dbms)
 {
-    BenchDatabase &db = BenchDatabase::instance();
+    BenchTable &db = BenchTable::instance(dbms);
     for (auto _ : state) {
         rt::DataStore store;
         store.setDataObject(benchDefinition());
@@ -152,12 +159,11 @@ void BM_RetrieveDataStore(benchmark::State &state)
         state.counters["rows"] = n;
     }
 }
-BENCHMARK(BM_RetrieveDataStore)->Unit(benchmark::kMillisecond);
 
 // Heap the retrieved rows hold, beside the size of their values as stored.
-void BM_RetrieveMemory(benchmark::State &state)
+void BM_RetrieveMemory(benchmark::State &state, BenchDbms dbms)
 {
-    BenchDatabase &db = BenchDatabase::instance();
+    BenchTable &db = BenchTable::instance(dbms);
     for (auto _ : state) {
         const size_t before = heapInUse();
         auto store = std::make_unique<rt::DataStore>();
@@ -177,15 +183,14 @@ void BM_RetrieveMemory(benchmark::State &state)
         }
     }
 }
-BENCHMARK(BM_RetrieveMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_UpdatePlainPreparedInsert(benchmark::State &state)
+void BM_UpdatePlainPreparedInsert(benchmark::State &state, BenchDbms dbms)
 {
-    BenchDatabase &db = BenchDatabase::instance();
+    BenchTable &db = BenchTable::instance(dbms);
     const int n = insertRows();
     for (auto _ : state) {
         QSqlQuery begin(db.plain);
-        begin.exec(u"BEGIN IMMEDIATE"_s);
+        begin.exec(db.db.beginWrite());
         QSqlQuery q(db.plain);
         q.prepare(u"INSERT INTO bench (k, s_code, s_name, d_qty, d_price, n_count, dt_when, s_note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
         for (int i = 0; i < n; ++i) {
@@ -207,11 +212,10 @@ void BM_UpdatePlainPreparedInsert(benchmark::State &state)
     }
     state.counters["rows"] = n;
 }
-BENCHMARK(BM_UpdatePlainPreparedInsert)->Unit(benchmark::kMillisecond);
 
-void BM_UpdateDataStoreInsert(benchmark::State &state)
+void BM_UpdateDataStoreInsert(benchmark::State &state, BenchDbms dbms)
 {
-    BenchDatabase &db = BenchDatabase::instance();
+    BenchTable &db = BenchTable::instance(dbms);
     const int n = insertRows();
     const QDateTime when(QDate(2024, 5, 1), QTime(8, 0));
     for (auto _ : state) {
@@ -239,11 +243,10 @@ void BM_UpdateDataStoreInsert(benchmark::State &state)
     }
     state.counters["rows"] = n;
 }
-BENCHMARK(BM_UpdateDataStoreInsert)->Unit(benchmark::kMillisecond);
 
-void BM_Filter(benchmark::State &state)
+void BM_Filter(benchmark::State &state, BenchDbms dbms)
 {
-    BenchDatabase &db = BenchDatabase::instance();
+    BenchTable &db = BenchTable::instance(dbms);
     rt::DataStore store;
     store.setDataObject(benchDefinition());
     store.setTransaction(&db.tx);
@@ -256,6 +259,24 @@ void BM_Filter(benchmark::State &state)
     state.counters["rows"] = store.rowCount() + store.filteredCount();
     state.counters["kept"] = store.rowCount();
 }
-BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond);
+
+// Each on each database, side by side.
+[[maybe_unused]] const bool registered = [] {
+    using Bench = void (*)(benchmark::State &, BenchDbms);
+    const std::pair<const char *, Bench> benches[] = {
+        {"BM_RetrievePlainQuery", BM_RetrievePlainQuery}, {"BM_RetrieveDataStore", BM_RetrieveDataStore},
+        {"BM_RetrieveMemory", BM_RetrieveMemory},         {"BM_UpdatePlainPreparedInsert", BM_UpdatePlainPreparedInsert},
+        {"BM_UpdateDataStoreInsert", BM_UpdateDataStoreInsert}, {"BM_Filter", BM_Filter}};
+    for (const BenchDbms dbms : rt::testing::benchDatabases()) {
+        for (const auto &[name, bench] : benches) {
+            benchmark::internal::Benchmark *b =
+                benchmark::RegisterBenchmark(rt::testing::benchName(name, dbms).c_str(), bench, dbms);
+            b->Unit(benchmark::kMillisecond);
+            if (bench == BM_RetrieveMemory)
+                b->Iterations(1);
+        }
+    }
+    return true;
+}();
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "testing/test_server.h"
 
 #include <QDir>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -65,6 +66,25 @@ std::unique_ptr<Transaction> TestDatabase::connectAnother(int busyTimeoutMs)
     return other;
 }
 
+namespace {
+
+// A value as text, a decimal as SQLite shows it: the server's NUMERIC keeps its scale
+// ("19.0000"), which says nothing of the value, so its trailing zeros are dropped.
+QString shown(const QVariant &value, const QSqlField &field)
+{
+    QString text = value.toString();
+    if (field.metaType().id() != QMetaType::Double || value.typeId() != QMetaType::QString
+        || !text.contains(u'.') || text.contains(u'e', Qt::CaseInsensitive))
+        return text;
+    while (text.endsWith(u'0'))
+        text.chop(1);
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    return text == "-0"_L1 ? u"0"_s : text;
+}
+
+} // namespace
+
 std::optional<QStringList> queryRows(Transaction &t, const QString &sql, const QString &null)
 {
     std::optional<QSqlQuery> q = t.query(sql);
@@ -72,9 +92,10 @@ std::optional<QStringList> queryRows(Transaction &t, const QString &sql, const Q
         return std::nullopt;
     QStringList out;
     while (q->next()) {
+        const QSqlRecord record = q->record();
         QStringList fields;
-        for (int i = 0; i < q->record().count(); ++i)
-            fields << (q->value(i).isNull() ? null : q->value(i).toString());
+        for (int i = 0; i < record.count(); ++i)
+            fields << (q->value(i).isNull() ? null : shown(q->value(i), record.field(i)));
         out << fields.join(u'|');
     }
     return out;

@@ -45,7 +45,8 @@ private:
 };
 
 // Every row of `sql` read on `t`, each as its columns joined with '|' and a null column
-// shown as `null`; nullopt when the query fails (t's SQLErrText says why).
+// shown as `null`, a decimal as SQLite shows it (the server's NUMERIC without the trailing
+// zeros of its scale); nullopt when the query fails (t's SQLErrText says why).
 std::optional<QStringList> queryRows(Transaction &t, const QString &sql, const QString &null = QStringLiteral("null"));
 
 } // namespace rt::testing

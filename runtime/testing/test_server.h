@@ -107,7 +107,9 @@ public:
         }
         m_db.setUserName(testServerUser());
         m_db.setDatabaseName(testServerDatabase());
-        m_db.open();
+        // The server's notices (IF EXISTS skipped) would only clutter the tests' output.
+        if (m_db.open())
+            QSqlQuery(QStringLiteral("SET client_min_messages = warning"), m_db);
     }
 
     QString error() const { return m_db.lastError().text(); }
@@ -129,6 +131,25 @@ private:
     QString m_name;
     QSqlDatabase m_db;
 };
+
+// Makes schema on the test server, empty (what an earlier run left in it is dropped).
+inline bool makeEmptySchema(const QString &schema, QString *error)
+{
+    ServerAdmin admin;
+    // Made once per cluster by its start script; a racing creation here changes nothing.
+    QString ignored;
+    admin.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"), &ignored);
+    return admin.run(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), error)
+        && admin.run(QStringLiteral("CREATE SCHEMA %1").arg(schema), error);
+}
+
+inline void dropSchema(const QString &schema)
+{
+    ServerAdmin admin;
+    QString ignored;
+    admin.run(QStringLiteral("SET lock_timeout = '2s'"), &ignored);
+    admin.run(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), &ignored);
+}
 
 // Drops the schemas this test program made once its tests have run.
 class DropSchemas : public ::testing::Environment
@@ -152,11 +173,8 @@ public:
 
     void TearDown() override
     {
-        ServerAdmin admin;
-        QString ignored;
-        admin.run(QStringLiteral("SET lock_timeout = '2s'"), &ignored);
         for (const QString &schema : std::as_const(m_schemas))
-            admin.run(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), &ignored);
+            dropSchema(schema);
         m_schemas.clear();
     }
 
@@ -173,12 +191,7 @@ inline bool createTestDatabase(const QString &path, QString *error)
     if (!onServer())
         return Transaction::createDatabase(path, error);
     const QString schema = serverSchemaFor(path);
-    detail::ServerAdmin admin;
-    // Made once per cluster by its start script; a racing creation here changes nothing.
-    QString ignored;
-    admin.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"), &ignored);
-    if (!admin.run(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), error)
-        || !admin.run(QStringLiteral("CREATE SCHEMA %1").arg(schema), error))
+    if (!detail::makeEmptySchema(schema, error))
         return false;
     detail::DropSchemas::instance().add(schema);
     return true;

@@ -1,7 +1,6 @@
 #include "transaction/deliveries/delivery_form_test_fixture.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
+#include "testing/database_refusal.h"
 
 namespace deliverytest {
 namespace {
@@ -21,17 +20,6 @@ protected:
         const int result = sheet->dw_1->uf_update_all();
         rt::Yield();
         return result;
-    }
-    void onPlainConnection(const QString &sql)
-    {
-        {
-            QSqlDatabase plain = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"delivery_plain"_s);
-            plain.setDatabaseName(db.path());
-            ASSERT_TRUE(plain.open());
-            QSqlQuery q(plain);
-            EXPECT_TRUE(q.exec(sql)) << qPrintable(q.lastError().text());
-        }
-        QSqlDatabase::removeDatabase(u"delivery_plain"_s);
     }
     QString stored() { return value(u"SELECT COUNT(*) FROM supplier_delivery_hdr"_s) + u'/'
                                 + value(u"SELECT COUNT(*) FROM supplier_delivery_dtl"_s); }
@@ -135,8 +123,11 @@ TEST_F(DeliveryValidation, ACounterThatCannotBeWrittenStopsTheSave)
     open();
     picked(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"10"_s, u"2.5"_s}});
     // A trigger is more than one statement to embedded SQL: made on a plain connection.
-    onPlainConnection(u"CREATE TRIGGER counter_fails BEFORE UPDATE ON transaction_parameter WHEN NEW.s_form_name = 'SDR' "
-         "BEGIN SELECT RAISE(ABORT, 'counter out of order'); END"_s);
+    const rt::testing::DatabaseRefusal counterFails{u"counter_fails"_s, u"transaction_parameter"_s, {},
+                                                    u"NEW.s_form_name = 'SDR'"_s, rt::testing::DatabaseRefusal::Kind::Fail,
+                                                    u"counter out of order"_s};
+    QString error;
+    ASSERT_TRUE(rt::testing::addRefusal(db.path(), counterFails, &error)) << qPrintable(error);
     EXPECT_EQ(save(), 0);
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000001"_s});
     EXPECT_EQ(stored(), u"0/0"_s);
@@ -144,7 +135,7 @@ TEST_F(DeliveryValidation, ACounterThatCannotBeWrittenStopsTheSave)
     EXPECT_EQ(header(u"s_ref_po_no"_s), u"PO00000001"_s);
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
 
-    onPlainConnection(u"DROP TRIGGER counter_fails"_s);
+    ASSERT_TRUE(rt::testing::dropRefusal(db.path(), counterFails, &error)) << qPrintable(error);
     EXPECT_EQ(save(), 1);
     EXPECT_EQ(stored(), u"1/1"_s);
     EXPECT_EQ(value(u"SELECT s_tran_no FROM supplier_delivery_hdr"_s), u"SDR0000001"_s);

@@ -11,6 +11,7 @@
 #include "posting/cost_layers.h"
 #include "posting/held_rows.h"
 #include "services/nv_misc.h"
+#include "testing/test_server.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -38,7 +39,7 @@ public:
     QString run(const std::function<void(OtherClerk &)> &work)
     {
         rt::Transaction tx;
-        tx.Database = m_path;
+        rt::testing::pointAt(tx, m_path);
         tx.busyTimeoutMs = 20000;
         if (tx.connect() != 0)
             return tx.SQLErrText();

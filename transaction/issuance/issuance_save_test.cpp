@@ -3,11 +3,9 @@
 // Form in one transaction, and the "ISS" lock released however the sheet closes.
 #include "transaction/issuance/issuance_test_fixture.h"
 
+#include "testing/database_refusal.h"
 #include "testing/fault_injection.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <functional>
 
 namespace issuancetest {
@@ -148,8 +146,8 @@ TEST_F(IssuanceSave, ADuplicateNumberStoresNothingAndLeavesTheCounterAsItWas)
     EXPECT_EQ(sheet->ue_update(), 1);
     rt::Yield();
     EXPECT_EQ(answers.asked.value(0), u"SYS0000013 Transaction No. ISS0000002"_s);
-    EXPECT_EQ(value(u"SELECT group_concat(s_tran_no) FROM issuance_dtl WHERE s_item_code = 'NAIL'"_s),
-              u"ISS0000002"_s);
+    EXPECT_EQ(rows(u"SELECT s_tran_no FROM issuance_dtl WHERE s_item_code = 'NAIL' ORDER BY s_tran_no"_s),
+              QStringList{u"ISS0000002"_s});
 }
 
 TEST_F(IssuanceSave, ACounterThatCannotBeWrittenStopsTheSave)
@@ -176,16 +174,12 @@ TEST_F(IssuanceSave, ACounterThatCannotBeWrittenStopsTheSave)
     EXPECT_TRUE(reached);
 
     // A counter row the update does not reach stops the save just the same.
-    {
-        QSqlDatabase raw = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"issuance_trigger"_s);
-        raw.setDatabaseName(db.path());
-        ASSERT_TRUE(raw.open());
-        QSqlQuery trigger(raw);
-        ASSERT_TRUE(trigger.exec(u"CREATE TRIGGER counter_kept BEFORE UPDATE OF s_last_tran_no ON transaction_parameter "
-                                 "WHEN NEW.s_form_name = 'ISS' BEGIN SELECT RAISE(IGNORE); END"_s))
-            << qPrintable(trigger.lastError().text());
-    }
-    QSqlDatabase::removeDatabase(u"issuance_trigger"_s);
+    QString error;
+    ASSERT_TRUE(rt::testing::addRefusal(db.path(),
+                                        {u"counter_kept"_s, u"transaction_parameter"_s, u"s_last_tran_no"_s,
+                                         u"NEW.s_form_name = 'ISS'"_s, rt::testing::DatabaseRefusal::Kind::Skip},
+                                        &error))
+        << qPrintable(error);
     AnswersByCode answers({{u"SYS0000016"_s, 2}});
     EXPECT_EQ(sheet->ue_update(), 0);
     rt::Yield();
@@ -237,8 +231,9 @@ TEST_F(IssuanceSave, DeleteFormRemovesHeaderAndLinesTogetherOrNothing)
         }
         EXPECT_TRUE(failed.contains(u"DELETE FROM issuance_hdr"_s)) << qPrintable(failed.join(u", "_s));
         EXPECT_TRUE(failed.contains(u"DELETE FROM issuance_dtl"_s)) << qPrintable(failed.join(u", "_s));
-        EXPECT_EQ(value(u"SELECT group_concat(s_tran_no) FROM issuance_hdr"_s), u"ISS0000006"_s);
-        EXPECT_EQ(value(u"SELECT group_concat(DISTINCT s_tran_no) FROM issuance_dtl"_s), u"ISS0000006"_s);
+        EXPECT_EQ(rows(u"SELECT s_tran_no FROM issuance_hdr ORDER BY s_tran_no"_s), QStringList{u"ISS0000006"_s});
+        EXPECT_EQ(rows(u"SELECT DISTINCT s_tran_no FROM issuance_dtl ORDER BY s_tran_no"_s),
+                  QStringList{u"ISS0000006"_s});
         if (failedAfterwards)
             sheet->ue_new_form();
         EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000001"_s) << "a new document follows";

@@ -147,8 +147,10 @@ protected:
     // The form's number lock held by `holder`.
     void lockedBy(const QString &holder)
     {
-        exec({u"INSERT OR REPLACE INTO transaction_parameter (s_form_name, s_last_tran_no, c_locked, s_user_name) "
-              "VALUES ('PO', 'PO0000041', 'Y', '%1')"_s.arg(holder)});
+        exec({u"INSERT INTO transaction_parameter (s_form_name, s_last_tran_no, c_locked, s_user_name) "
+              "VALUES ('PO', 'PO0000041', 'Y', '%1') ON CONFLICT (s_form_name) DO UPDATE SET "
+              "s_last_tran_no = excluded.s_last_tran_no, c_locked = excluded.c_locked, "
+              "s_user_name = excluded.s_user_name"_s.arg(holder)});
     }
 
     // The books as every posting test checks them: no closed order without its payables, no

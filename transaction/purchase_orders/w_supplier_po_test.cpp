@@ -59,7 +59,7 @@ TEST_F(PurchaseOrderForm, OpensWithAnEditableNewOrderUnderTheLock)
     EXPECT_TRUE(sheet->dw_2->hasFocus() || sheet->dw_2->isAncestorOf(QApplication::focusWidget()));
     EXPECT_EQ(commandStates(*sheet), kNewOrderCommands);
     EXPECT_EQ(switchedColumns(), editable);
-    EXPECT_EQ(value(u"SELECT ifnull(s_last_tran_no, 'none') || '|' || c_locked || '|' || s_user_name "
+    EXPECT_EQ(value(u"SELECT COALESCE(s_last_tran_no, 'none') || '|' || c_locked || '|' || s_user_name "
                     "FROM transaction_parameter WHERE s_form_name = 'PO'"_s),
               u"none|Y|Admin"_s)
         << "the number is only proposed, under the user's lock";

@@ -224,9 +224,12 @@ TEST_F(ReceivingValidation, ThePayablesOfAPostingAddUpToTheTotalAtFourPlaces)
     user.prompter().answer(2);
     frame->ue_update();
     rt::Yield();
-    EXPECT_EQ(value(u"SELECT printf('%.4f', d_total_amount) FROM receiving_hdr"_s), u"0.0002"_s);
-    EXPECT_EQ(rows(u"SELECT printf('%.4f', d_amount) FROM accounts_payable ORDER BY i_no"_s),
-              (QStringList{u"0.0001"_s, u"0.0001"_s}));
+    // Compared as numbers: SQLite shows so small a figure as "2e-04".
+    EXPECT_DOUBLE_EQ(value(u"SELECT d_total_amount FROM receiving_hdr"_s).toDouble(), 0.0002);
+    const QStringList amounts = rows(u"SELECT d_amount FROM accounts_payable ORDER BY i_no"_s);
+    ASSERT_EQ(amounts.size(), 2);
+    for (const QString &amount : amounts)
+        EXPECT_DOUBLE_EQ(amount.toDouble(), 0.0001) << qPrintable(amount);
     EXPECT_EQ(books(), QStringList());
 }
 

@@ -108,7 +108,7 @@ TEST_F(SalesLayout, TheItemsUnitIsSavedWithTheLineAndLeavesWithTheItem)
     ringUp();
     typeCash(u"200"_s);
     press(*sheet->dw_2, Qt::Key_F2);
-    EXPECT_EQ(rows(u"SELECT c_sale_type || ':' || s_product_code || ':' || ifnull(s_unit, '-') FROM sales_entry_dtl"
+    EXPECT_EQ(rows(u"SELECT c_sale_type || ':' || s_product_code || ':' || COALESCE(s_unit, '-') FROM sales_entry_dtl"
                    " ORDER BY c_sale_type"_s),
               u"1:I2:pc, 2:S1:-"_s);
     EXPECT_EQ(header("c_status"), u"CL"_s);

@@ -16,6 +16,7 @@
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "testing/fault_injection.h"
+#include "testing/test_server.h"
 #include "ui/text_controls.h"
 #include "services/nv_misc.h"
 #include "utility/w_print_preview.h"
@@ -352,7 +353,7 @@ TEST_F(SalesPosting, AFailureOfAnyStatementOfThePostingLeavesNothingAndARetryPos
 int sellAtTheOtherTill(const QString &databasePath, const QString &qty, std::atomic<bool> &holdsLock)
 {
     rt::Transaction tx;
-    tx.Database = databasePath;
+    rt::testing::pointAt(tx, databasePath);
     tx.busyTimeoutMs = 20000;
     if (tx.connect() != 0)
         return -1;

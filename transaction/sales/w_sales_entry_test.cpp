@@ -86,8 +86,10 @@ TEST_F(SalesForm, MissingSettingsGiveABlankCustomerAndLocationAndItemLines)
 TEST_F(SalesForm, ALockHeldByAnotherUserLeavesTheFormReadOnlyButBrowsing)
 {
     storeSales();
-    exec({u"INSERT OR REPLACE INTO transaction_parameter (s_form_name, s_last_tran_no, c_locked, s_user_name)"
-          " VALUES ('SAL', 'SAL0000008', 'Y', 'bob')"_s});
+    exec({u"INSERT INTO transaction_parameter (s_form_name, s_last_tran_no, c_locked, s_user_name)"
+          " VALUES ('SAL', 'SAL0000008', 'Y', 'bob')"
+          " ON CONFLICT (s_form_name) DO UPDATE SET s_last_tran_no = excluded.s_last_tran_no,"
+          " c_locked = excluded.c_locked, s_user_name = excluded.s_user_name"_s});
     user.prompter().answer(1);
     open();
     ASSERT_EQ(askedCodes(), QStringList{u"SYS0000014"_s});

@@ -105,8 +105,10 @@ TEST_F(ServiceSaleForm, ClosingTheUnsavedSaleReportsZero)
 
 TEST_F(ServiceSaleForm, AnotherUsersNumberLockLeavesTheFormEmptyAndReportsZero)
 {
-    exec({u"INSERT OR REPLACE INTO transaction_parameter (s_form_name, s_last_tran_no, c_locked, s_user_name)"
-          " VALUES ('SAL', NULL, 'Y', 'bob')"_s});
+    exec({u"INSERT INTO transaction_parameter (s_form_name, s_last_tran_no, c_locked, s_user_name)"
+          " VALUES ('SAL', NULL, 'Y', 'bob')"
+          " ON CONFLICT (s_form_name) DO UPDATE SET s_last_tran_no = excluded.s_last_tran_no,"
+          " c_locked = excluded.c_locked, s_user_name = excluded.s_user_name"_s});
     int headerRows = -1;
     g_i_post_all = 1;
     const double result = sell(entry(), [&](w_sales_services_entry &f) { headerRows = f.dw_2->RowCount(); });

@@ -4,11 +4,9 @@
 #include "transaction/time_tracking/time_tracking_test_fixture.h"
 
 #include "posting/testing/books_check.h"
+#include "testing/database_refusal.h"
 #include "transaction/service_sales/w_sales_services_entry.h"
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,18 +173,12 @@ TEST_F(TimeTrackingPosting, AnEntrySoldOnAnotherSheetIsNotSoldAgain)
 
 TEST_F(TimeTrackingPosting, AnEntryThatCannotBeClosedIsReportedAndStoredByTheNextSave)
 {
-    // The database refuses to close entries (a trigger holds more than one statement, so it
-    // is made on a connection of its own).
-    auto raw = [this](const QString &sql) {
-        QSqlDatabase side = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"trigger_maker"_s);
-        side.setDatabaseName(db.path());
-        ASSERT_TRUE(side.open());
-        QSqlQuery q(side);
-        ASSERT_TRUE(q.exec(sql)) << qPrintable(q.lastError().text());
-    };
-    raw(u"CREATE TRIGGER refuse_close BEFORE UPDATE OF c_status ON service_time_tracking_entry "
-        "WHEN NEW.c_status = 'CL' BEGIN SELECT RAISE(ABORT, 'entries are read only'); END"_s);
-    QSqlDatabase::removeDatabase(u"trigger_maker"_s);
+    // The database refuses to close entries.
+    const rt::testing::DatabaseRefusal refuseClose{u"refuse_close"_s, u"service_time_tracking_entry"_s, u"c_status"_s,
+                                                   u"NEW.c_status = 'CL'"_s, rt::testing::DatabaseRefusal::Kind::Fail,
+                                                   u"entries are read only"_s};
+    QString error;
+    ASSERT_TRUE(rt::testing::addRefusal(db.path(), refuseClose, &error)) << qPrintable(error);
     open();
     typeEntry(1, u"SV1"_s, u"09:00"_s, u"10:00"_s, u"15"_s);
     atTheSalesForm(true);
@@ -199,8 +191,7 @@ TEST_F(TimeTrackingPosting, AnEntryThatCannotBeClosedIsReportedAndStoredByTheNex
     EXPECT_EQ(grid().store().modifiedCount(), 1);
     EXPECT_FALSE(sqlca.inTransaction());
 
-    raw(u"DROP TRIGGER refuse_close"_s);
-    QSqlDatabase::removeDatabase(u"trigger_maker"_s);
+    ASSERT_TRUE(rt::testing::dropRefusal(db.path(), refuseClose, &error)) << qPrintable(error);
     rt::triggerEvent(sheet->menu()->findItem(u"m_3"), "clicked");
     type(2, "s_service_code", u"SV2"_s);
     grid().SetColumn(u"d_amount"_s);
