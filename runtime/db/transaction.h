@@ -127,7 +127,7 @@ private:
                     QVariantList *values);
     bool exec(QSqlQuery &query, const QVariantList &values, const QString &direct = {});
     bool prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword);
-    QString serverText(const QString &sql, const QString &keyword) const;
+    QString serverText(const QString &sql) const;
     bool enterStatement();
     void leaveStatement(bool succeeded);
     void abandonTransaction();
