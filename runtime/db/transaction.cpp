@@ -198,6 +198,17 @@ bool Transaction::requireConnection()
     return false;
 }
 
+void Transaction::useSettingsOf(const Transaction &other)
+{
+    DBMS = other.DBMS;
+    Database = other.Database;
+    LogID = other.LogID;
+    LogPass = other.LogPass;
+    ServerName = other.ServerName;
+    DBParm = other.DBParm;
+    busyTimeoutMs = other.busyTimeoutMs;
+}
+
 int Transaction::setAutoCommit(bool on)
 {
     if (on && !m_autoCommit && m_connected && (m_inWriteTxn || m_aborted) && commit() != 0)
