@@ -89,12 +89,19 @@ QString serverMessage(const QSqlError &error)
     return text;
 }
 
-// Host values as the server's prepared statements take them: a bool as SQLite stores it.
+// Host values as the server's prepared statements take them: as SQLite stores them.
 QVariant serverValue(const QVariant &value)
 {
-    if (value.metaType().id() == QMetaType::Bool)
-        return value.toBool() ? 1 : 0;
-    return value;
+    if (value.isNull())
+        return value;
+    switch (value.metaType().id()) {
+    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    // As text, as the SQLite driver stores them (the server's driver would send timestamps).
+    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime: return value.toTime().toString(u"hh:mm:ss.zzz"_s);
+    case QMetaType::QDateTime: return value.toDateTime().toString(Qt::ISODateWithMs);
+    default: return value;
+    }
 }
 
 const QString &abortedText()
@@ -532,9 +539,38 @@ bool Transaction::writeAllowed(const QString &keyword)
         fail(abortedText());
         return false;
     }
-    if (m_autoCommit || m_inWriteTxn)
+    if (m_inWriteTxn || (m_autoCommit && !m_server))
         return true;
-    return begin() == 0;
+    // On the server a write with AutoCommit on takes the writers' lock for its own short
+    // transaction, as SQLite's does; finishAutoCommit() ends it.
+    if (begin() != 0)
+        return false;
+    m_autoTransaction = m_autoCommit;
+    return true;
+}
+
+int Transaction::finishAutoCommit(int result)
+{
+    if (!m_autoTransaction)
+        return result;
+    m_autoTransaction = false;
+    const long code = m_sqlCode;
+    const long dbCode = m_sqlDbCode;
+    const QString text = m_sqlErrText;
+    const long rows = m_sqlNRows;
+    if (result == -1) {
+        rollback();
+    } else if (commit() != 0) {
+        const QString refused = m_sqlErrText;
+        const long refusedCode = m_sqlDbCode;
+        rollback();
+        return fail(refused, refusedCode);
+    }
+    m_sqlCode = code;
+    m_sqlDbCode = dbCode;
+    m_sqlErrText = text;
+    m_sqlNRows = rows;
+    return result;
 }
 
 bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds,
@@ -641,6 +677,11 @@ int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantL
 
 int Transaction::execute(const QString &sql, const SqlBinds &binds)
 {
+    return finishAutoCommit(executeOnce(sql, binds));
+}
+
+int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
+{
     resetResult();
     if (!requireConnection())
         return -1;
@@ -684,8 +725,11 @@ std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &
     const QString keyword = sql::statementKeyword(sql);
     QSqlQuery result(m_db);
     result.setForwardOnly(!m_server);
-    if (!prepare(result, parsed, keyword) || !run(result, parsed, keyword, binds))
+    if (!prepare(result, parsed, keyword) || !run(result, parsed, keyword, binds)) {
+        finishAutoCommit(-1);
         return std::nullopt;
+    }
+    finishAutoCommit(0); // the server's rows are all read by now
     return result;
 }
 
@@ -717,7 +761,7 @@ int Transaction::executeImmediate(const QString &sqlText)
         return fail(u"no SQL statement is given"_s);
     for (qsizetype i = 0; i < statements.size(); ++i) {
         resetResult();
-        if (runDynamic(statements.at(i)) == -1) {
+        if (finishAutoCommit(runDynamic(statements.at(i))) == -1) {
             if (statements.size() > 1)
                 m_sqlErrText = u"statement %1 of %2: %3"_s.arg(i + 1)
                                    .arg(statements.size())

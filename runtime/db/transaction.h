@@ -137,6 +137,8 @@ private:
     bool run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword,
              const SqlBinds &binds);
     bool writeAllowed(const QString &keyword);
+    int finishAutoCommit(int result);
+    int executeOnce(const QString &sql, const SqlBinds &binds);
     int finishWrite(QSqlQuery &query, const QString &keyword);
     std::optional<int> runTransactionControl(const QString &statement, const QString &keyword);
     int runDynamic(const QString &statement);
@@ -158,6 +160,7 @@ private:
     bool m_connected = false;
     bool m_server = false;
     bool m_savepointSet = false; // the server's statement savepoint exists in this transaction
+    bool m_autoTransaction = false; // the server's transaction of one AutoCommit write
     bool m_inWriteTxn = false;
     bool m_aborted = false; // the database rolled the transaction back itself after an error
     bool m_autoCommit = false;

@@ -544,6 +544,22 @@ TEST_F(TransactionTest, AutoCommitCommitsEachStatement)
     EXPECT_EQ(rowCount(m_tx), 3);
 }
 
+TEST_F(TransactionTest, AnAutoCommitWriteWaitsForTheWriterLockToo)
+{
+    auto other = second(true, 200);
+    ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = 1 WHERE k = 1"_s), 0);
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), -1);
+    EXPECT_EQ(other->SQLDBCode(), Transaction::BusyCode) << other->SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0) << other->SQLErrText().toStdString();
+    EXPECT_EQ(other->SQLNRows(), 1);
+    EXPECT_FALSE(other->inTransaction());
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (4, 'C')"_s), -1);
+    EXPECT_EQ(other->SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_FALSE(other->inTransaction());
+    EXPECT_EQ(rowCount(m_tx), 3);
+}
+
 TEST_F(TransactionTest, SwitchingAutoCommitOnCommitsPendingWork)
 {
     auto other = second();
