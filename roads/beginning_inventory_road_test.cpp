@@ -1,7 +1,7 @@
 // The opening stock typed on a real desk: each line's fields in the order the caret takes them,
 // a new line only once the last field of a line is left, a quantity still being typed kept by
 // Insert Row, and the lines posted as cost layers.
-#include "corvane/testing/books_check.h"
+#include "posting/testing/books_check.h"
 #include "roads/road_fixture.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "roads/entry_road_fixture.h"
 
 #include "core/ini_file.h"
-#include "corvane/testing/books_check.h"
+#include "posting/testing/books_check.h"
 
 using namespace Qt::StringLiterals;
 

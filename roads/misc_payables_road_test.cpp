@@ -1,7 +1,7 @@
 // A miscellaneous payable typed on a real desk: a save refused by the header checks keeps the
 // first account line to type into, the header is mended where the messages send the caret, and
 // the lines typed after it are saved and posted.
-#include "corvane/testing/books_check.h"
+#include "posting/testing/books_check.h"
 #include "roads/road_fixture.h"
 
 using namespace Qt::StringLiterals;

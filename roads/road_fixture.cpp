@@ -1,8 +1,8 @@
 #include "roads/road_fixture.h"
 
+#include "services/nv_misc.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,7 @@
 // The counter sales form typed at on a real desk, as a cashier rings up sales one after the
 // other: every key lands in the field the form shows as current, and what was typed is what
 // the database holds, posted with books that agree.
-#include "corvane/testing/books_check.h"
+#include "posting/testing/books_check.h"
 #include "roads/road_fixture.h"
 
 using namespace Qt::StringLiterals;

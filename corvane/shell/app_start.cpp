@@ -6,11 +6,11 @@
 #include "corvane/shell/server_database.h"
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/n_tooltip.h"
+#include "services/nv_misc.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/n_tooltip.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QDir>
 #include <QFileInfo>

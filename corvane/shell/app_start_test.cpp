@@ -2,12 +2,12 @@
 
 #include "corvane/shell/shell_test_database.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/temp_program_folder.h"
 #include "testing/test_server.h"
 #include "testing/without_root.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QApplication>
 #include <QDir>

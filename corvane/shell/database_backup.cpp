@@ -5,7 +5,7 @@
 #include "corvane/shell/server_database.h"
 #include "corvane/shell/server_dump.h"
 #include "corvane/shell/shell_settings.h"
-#include "utility/outside/n_runandwait.h"
+#include "utility/n_runandwait.h"
 
 #include <QDir>
 #include <QFileInfo>

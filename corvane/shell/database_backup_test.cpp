@@ -8,7 +8,7 @@
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 #include "testing/without_root.h"
-#include "utility/outside/n_runandwait.h"
+#include "utility/n_runandwait.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/database_reset.h"
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 #include "window/access/menu_access_filter.h"
 
 using namespace Qt::StringLiterals;

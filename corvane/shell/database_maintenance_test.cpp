@@ -5,9 +5,9 @@
 #include "core/ini_file.h"
 #include "corvane/shell/database_backup.h"
 #include "db/transaction.h"
+#include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "corvane/shell/database_backup.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 
 #include <QRegularExpression>
 

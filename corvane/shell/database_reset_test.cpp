@@ -4,9 +4,9 @@
 #include "corvane/shell/shell_test_database.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
+#include "services/nv_misc.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QDir>
 #include <QFile>

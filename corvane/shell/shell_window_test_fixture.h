@@ -5,13 +5,13 @@
 #include "core/events.h"
 #include "corvane/shell/shell_test_database.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 #include "ui/class_registry.h"
 #include "ui/window.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 #include "window/access/menu_access_filter.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/prompter.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 
 using namespace Qt::StringLiterals;
 

@@ -5,11 +5,11 @@
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
 #include "corvane/shell/shell_test_database.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QDir>
 #include <QFile>

@@ -7,15 +7,15 @@
 #include "corvane/shell/shell_settings.h"
 #include "corvane/shell/shell_windows.h"
 #include "gridex/control/uo_dw.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/button_controls.h"
 #include "ui/class_registry.h"
 #include "ui/data_window.h"
 #include "ui/mdi_frame.h"
 #include "ui/menu.h"
 #include "ui/text_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/uo_easy_bar.h"
+#include "utility/uo_easy_bar.h"
 
 using namespace Qt::StringLiterals;
 

@@ -9,7 +9,7 @@
 // Saving commits the company row and only then passes the name to gs_company_name and the
 // frame's title; a failed save is rolled back (the row keeps its changes for another try) and
 // leaves the name and title as they were.
-#include "utility/outside/w_company.h"
+#include "utility/w_company.h"
 
 namespace corvane {
 class DatabaseMaintenance;

@@ -7,6 +7,8 @@
 #include "corvane/shell/shell_windows.h"
 #include "corvane/shell/sign_in.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
 #include "ui/prompter.h"
@@ -14,9 +16,7 @@
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/uo_picture_button.h"
+#include "utility/uo_picture_button.h"
 #include "window/base/window_base.h"
 
 using namespace Qt::StringLiterals;

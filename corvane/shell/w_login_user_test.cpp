@@ -10,7 +10,7 @@
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
-#include "utility/outside/uo_picture_button.h"
+#include "utility/uo_picture_button.h"
 
 #include <QTest>
 #include <QWindow>

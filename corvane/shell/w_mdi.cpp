@@ -3,12 +3,12 @@
 #include "core/events.h"
 #include "corvane/shell/shell_settings.h"
 #include "corvane/shell/shell_windows.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/pointer.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QPointer>
 #include <QStatusBar>

@@ -7,8 +7,8 @@
 
 #include "db/transaction.h"
 #include "dw/data_store.h"
+#include "services/nv_misc.h"
 #include "ui/prompter.h"
-#include "utility/misc/nv_misc.h"
 
 using namespace Qt::StringLiterals;
 

@@ -6,9 +6,9 @@
 #include "db/transaction.h"
 #include "gridex/control/control_messages.h"
 #include "gridex/control/unit_of_work.h"
+#include "services/app_globals.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
-#include "utility/misc/app_globals.h"
 
 using namespace Qt::StringLiterals;
 

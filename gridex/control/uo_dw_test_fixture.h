@@ -7,11 +7,11 @@
 #include "db/transaction.h"
 #include "dw/definition_registry.h"
 #include "gridex/control/uo_dw.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "core/events.h"
 #include "maintenance/masters/master_messages.h"
 #include "ui/shape_controls.h"
-#include "utility/outside/uo_easy_bar.h"
+#include "utility/uo_easy_bar.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;

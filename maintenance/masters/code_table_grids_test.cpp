@@ -4,7 +4,7 @@
 #include "maintenance/masters/w_messages.h"
 #include "maintenance/masters/payables_code_sheets.h"
 #include "testing/data_window_driver.h"
-#include "utility/outside/uo_easy_bar.h"
+#include "utility/uo_easy_bar.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;

@@ -1,6 +1,6 @@
 #include "maintenance/masters/master_messages.h"
 
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 
 namespace masters {
 

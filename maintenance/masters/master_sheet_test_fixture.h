@@ -4,8 +4,8 @@
 // the same database file for the tests where two users work at once.
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/w_browse.h"
+#include "services/nv_misc.h"
+#include "utility/w_browse.h"
 #include "window/sheet/sheet_test_fixture.h"
 
 #include <memory>

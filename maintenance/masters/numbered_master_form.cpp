@@ -4,11 +4,11 @@
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "maintenance/masters/master_messages.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/pick_code.h"
-#include "utility/outside/uo_easy_bar.h"
+#include "utility/pick_code.h"
+#include "utility/uo_easy_bar.h"
 #include "window/free_form/free_form_control.h"
 
 using namespace Qt::StringLiterals;

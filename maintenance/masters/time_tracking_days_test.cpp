@@ -4,8 +4,8 @@
 #include "core/message.h"
 #include "gridex/control/uo_dw.h"
 #include "maintenance/masters/master_sheet_test_fixture.h"
+#include "services/str_pass.h"
 #include "ui/button_controls.h"
-#include "utility/misc/str_pass.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;

@@ -2,12 +2,12 @@
 
 #include "core/events.h"
 #include "core/message.h"
+#include "services/nv_misc.h"
+#include "services/str_pass.h"
 #include "ui/button_controls.h"
 #include "ui/class_registry.h"
 #include "ui/shape_controls.h"
 #include "ui/window_open.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/misc/str_pass.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 // (one row per day with entries, and the day's total), opened with a str_pass naming that list
 // and "dt_date_hdr". Confirming a row hands the day back as "yyyy-mm-dd"; with no current row
 // the answer is a null string. Leaving without confirming answers "", as the lookup does.
-#include "utility/outside/w_browse.h"
+#include "utility/w_browse.h"
 
 class w_browse_time_tracking : public w_browse
 {

@@ -2,12 +2,12 @@
 
 #include "core/message.h"
 #include "maintenance/masters/master_sheet_test_fixture.h"
+#include "services/str_pass.h"
 #include "testing/data_window_driver.h"
 #include "testing/fault_injection.h"
 #include "testing/test_server.h"
 #include "ui/picture.h"
-#include "utility/misc/str_pass.h"
-#include "utility/outside/uo_easy_bar.h"
+#include "utility/uo_easy_bar.h"
 #include "window/free_form/free_form_control.h"
 
 #include <QSemaphore>

@@ -1,8 +1,8 @@
 #include "maintenance/masters/w_m_item_master.h"
 
 #include "core/events.h"
+#include "services/app_globals.h"
 #include "ui/class_registry.h"
-#include "utility/misc/app_globals.h"
 #include "window/base/window_base.h"
 
 using namespace Qt::StringLiterals;

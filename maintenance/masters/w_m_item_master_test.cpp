@@ -1,9 +1,9 @@
 #include "maintenance/masters/w_m_item_master.h"
 
 #include "maintenance/masters/master_sheet_test_fixture.h"
+#include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "ui/class_registry.h"
-#include "utility/misc/app_globals.h"
 #include "window/free_form/free_form_control.h"
 
 using namespace Qt::StringLiterals;

@@ -1,8 +1,8 @@
 #include "maintenance/masters/w_m_supplier.h"
 
 #include "core/events.h"
+#include "services/app_globals.h"
 #include "ui/class_registry.h"
-#include "utility/misc/app_globals.h"
 #include "window/free_form/free_form_control.h"
 
 using namespace Qt::StringLiterals;

@@ -2,7 +2,7 @@
 
 #include "maintenance/masters/master_sheet_test_fixture.h"
 #include "testing/data_window_driver.h"
-#include "utility/outside/uo_easy_bar.h"
+#include "utility/uo_easy_bar.h"
 #include "window/free_form/free_form_control.h"
 
 using namespace Qt::StringLiterals;

@@ -7,9 +7,9 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/master_rows.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "utility/master_rows.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;

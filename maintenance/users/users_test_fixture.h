@@ -8,8 +8,8 @@
 #include "testing/data_window_driver.h"
 #include "ui/data_window.h"
 #include "ui/menu.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/sheet/sheet_test_fixture.h"
 #include "testing/test_database.h"
 

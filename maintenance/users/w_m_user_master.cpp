@@ -5,13 +5,13 @@
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "maintenance/users/signed_in_account.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "services/str_pass.h"
 #include "ui/class_registry.h"
 #include "ui/data_window.h"
 #include "ui/shape_controls.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/misc/str_pass.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

@@ -3,11 +3,11 @@
 #include "core/colour.h"
 #include "core/events.h"
 #include "core/message.h"
+#include "services/app_globals.h"
+#include "services/str_pass.h"
 #include "ui/class_registry.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/str_pass.h"
 
 using namespace Qt::StringLiterals;
 

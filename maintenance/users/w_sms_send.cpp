@@ -4,6 +4,7 @@
 #include "core/events.h"
 #include "core/message.h"
 #include "maintenance/users/sms_outbox.h"
+#include "services/str_pass.h"
 #include "ui/button_controls.h"
 #include "ui/class_registry.h"
 #include "ui/list_text_controls.h"
@@ -11,7 +12,6 @@
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
-#include "utility/misc/str_pass.h"
 
 using namespace Qt::StringLiterals;
 

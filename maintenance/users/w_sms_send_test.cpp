@@ -4,7 +4,7 @@
 #include "maintenance/users/w_please_wait_sms.h"
 #include "maintenance/users/w_sms_monitor.h"
 #include "core/message.h"
-#include "utility/misc/str_pass.h"
+#include "services/str_pass.h"
 #include "ui/button_controls.h"
 #include "ui/list_text_controls.h"
 #include "ui/shape_controls.h"

@@ -2,12 +2,12 @@
 // the frame, with rights stored the way the user sheet stores them.
 #include "core/events.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
 #include "window/access/menu_access_filter.h"
 #include "window/frame/a_w_mdi.h"
 

@@ -1,10 +1,10 @@
 #include "report/sheets/date_range_sheets.h"
 
+#include "services/str_pass_rpt.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/str_pass_rpt.h"
-#include "utility/outside/uo_easy_bar_print.h"
+#include "utility/uo_easy_bar_print.h"
 #include "window/free_form/free_form_control.h"
 
 using namespace Qt::StringLiterals;

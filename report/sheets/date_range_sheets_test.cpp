@@ -2,7 +2,7 @@
 #include "report/testing/report_test_fixture.h"
 
 #include "ui/picture.h"
-#include "utility/outside/uo_easy_bar_print.h"
+#include "utility/uo_easy_bar_print.h"
 #include "window/free_form/free_form_control.h"
 #include "window/sheet/sheet_test_fixture.h"
 

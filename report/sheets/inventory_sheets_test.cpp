@@ -4,7 +4,7 @@
 
 #include "report/report_preview.h"
 #include "testing/data_window_driver.h"
-#include "utility/outside/w_browse.h"
+#include "utility/w_browse.h"
 #include "window/free_form/free_form_control.h"
 #include "window/sheet/sheet_test_fixture.h"
 

@@ -1,11 +1,11 @@
 #include "report/sheets/report_sheet.h"
 
 #include "core/events.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "services/str_pass_rpt.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/misc/str_pass_rpt.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 #include "window/free_form/free_form_control.h"
 
 #include <QPointer>

@@ -4,13 +4,13 @@
 #include "core/key_codes.h"
 #include "core/message.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "services/str_pass.h"
+#include "services/str_pass_rpt.h"
 #include "ui/class_registry.h"
 #include "ui/shape_controls.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/misc/str_pass.h"
-#include "utility/misc/str_pass_rpt.h"
 #include "window/free_form/free_form_control.h"
 
 #include <QPointer>

@@ -1,11 +1,11 @@
 #include "report/sheets/w_inv_summary.h"
 
 #include "core/events.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "services/str_pass_rpt.h"
 #include "ui/class_registry.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/misc/str_pass_rpt.h"
 #include "window/free_form/free_form_control.h"
 
 using namespace Qt::StringLiterals;

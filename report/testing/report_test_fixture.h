@@ -8,10 +8,10 @@
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/misc/str_pass_rpt.h"
-#include "utility/outside/w_print_preview.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "services/str_pass_rpt.h"
+#include "utility/w_print_preview.h"
 #include "report/report_preview.h"
 
 #include <QPointer>

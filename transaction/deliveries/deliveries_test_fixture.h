@@ -2,7 +2,7 @@
 // Shared by the supplier delivery tests: the sheet fixture's database and frame with a few
 // suppliers, items and purchase orders, and helpers that store deliveries and read back what
 // the database holds.
-#include "corvane/testing/books_check.h"
+#include "posting/testing/books_check.h"
 #include "window/sheet/sheet_test_fixture.h"
 
 #include <QSqlQuery>

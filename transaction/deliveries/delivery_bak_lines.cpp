@@ -6,9 +6,9 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
-#include "corvane/posting/ledger_controls.h"
+#include "posting/ledger_controls.h"
+#include "services/nv_misc.h"
 #include "ui/prompter.h"
-#include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

@@ -1,7 +1,7 @@
 #include "transaction/deliveries/delivery_form_test_fixture.h"
 
 #include "testing/fault_injection.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 
 namespace deliverytest {
 namespace {

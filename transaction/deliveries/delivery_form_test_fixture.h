@@ -5,11 +5,11 @@
 
 #include "core/events.h"
 #include "gridex/control/uo_dw.h"
+#include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/deliveries/w_supplier_delivery.h"
 #include "ui/menu.h"
-#include "utility/misc/app_globals.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QPointer>

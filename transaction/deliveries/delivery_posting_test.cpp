@@ -1,6 +1,6 @@
 #include "transaction/deliveries/delivery_form_test_fixture.h"
 
-#include "corvane/posting/ledger_controls.h"
+#include "posting/ledger_controls.h"
 #include "testing/fault_injection.h"
 #include "testing/test_server.h"
 

@@ -1,13 +1,13 @@
 #include "transaction/deliveries/delivery_support.h"
 
-#include "corvane/posting/ledger_rows.h"
-#include "corvane/posting/one_row_update.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
+#include "posting/ledger_rows.h"
+#include "posting/one_row_update.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "transaction/deliveries/order_pick.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 #include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 

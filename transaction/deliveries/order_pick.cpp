@@ -3,9 +3,9 @@
 #include "core/ini_file.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/pick_code.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "utility/pick_code.h"
 
 using namespace Qt::StringLiterals;
 

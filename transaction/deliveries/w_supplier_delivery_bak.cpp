@@ -1,17 +1,17 @@
 #include "transaction/deliveries/w_supplier_delivery_bak.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
 #include "gridex/control/uo_dw.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "transaction/deliveries/delivery_support.h"
 #include "transaction/deliveries/order_pick.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/pick_code.h"
+#include "utility/pick_code.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

@@ -3,7 +3,7 @@
 #include "transaction/deliveries/delivery_form_test_fixture.h"
 #include "transaction/deliveries/w_supplier_delivery_bak.h"
 
-#include "corvane/posting/ledger_controls.h"
+#include "posting/ledger_controls.h"
 #include "testing/fault_injection.h"
 
 namespace deliverytest {

@@ -1,7 +1,7 @@
 #include "transaction/deliveries/delivery_form_test_fixture.h"
 
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
 
 #include <QApplication>
 

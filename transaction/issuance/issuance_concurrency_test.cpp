@@ -6,11 +6,11 @@
 // comes second to the last units is told so with nothing written. The books hold.
 #include "transaction/issuance/issuance_test_fixture.h"
 
-#include "corvane/posting/cost_layers.h"
-#include "corvane/posting/held_rows.h"
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
-#include "utility/misc/nv_misc.h"
+#include "posting/cost_layers.h"
+#include "posting/held_rows.h"
+#include "services/nv_misc.h"
 
 #include <QDateTime>
 #include <atomic>

@@ -7,7 +7,7 @@
 #include "core/units.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 
 namespace issuancetest {
 namespace {

@@ -3,9 +3,9 @@
 // up; advanced mode is the form as designed. Hidden fields keep their values and are saved.
 #include "transaction/issuance/w_issuance_entry.h"
 
+#include "services/app_globals.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/app_globals.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QStringList>

@@ -7,8 +7,8 @@
 #include "core/decimal.h"
 #include "core/events.h"
 #include "db/transaction.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 

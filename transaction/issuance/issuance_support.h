@@ -3,7 +3,7 @@
 // modally, and a line's amount.
 #include "core/decimal.h"
 
-#include "utility/outside/pick_code.h"
+#include "utility/pick_code.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ class Window;
 
 namespace issuance {
 
-// The pick list and the add-a-record dialogs (utility/outside/pick_code.h).
+// The pick list and the add-a-record dialogs (utility/pick_code.h).
 using pick::browse;
 using pick::openForCode;
 

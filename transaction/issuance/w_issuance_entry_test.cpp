@@ -3,7 +3,7 @@
 // the form's column protection.
 #include "transaction/issuance/issuance_test_fixture.h"
 
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 
 #include <QDate>
 

@@ -8,8 +8,8 @@
 #include "core/events.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

@@ -6,12 +6,12 @@
 #include "transaction/payables/w_misc_payables_entry.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "posting/ledger_controls.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 

@@ -3,9 +3,9 @@
 #include "core/message.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
+#include "services/app_globals.h"
+#include "services/str_pass.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/outside/str_pass.h"
 #include "window/header_detail/entry_support.h"
 
 #include <QPointer>

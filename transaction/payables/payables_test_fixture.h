@@ -3,13 +3,13 @@
 // payees, accounts and banks, the form opened as a bookkeeper opens it, and helpers that type
 // into it, answer its questions and read back what is stored.
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/testing/books_check.h"
+#include "posting/ledger_controls.h"
+#include "posting/testing/books_check.h"
+#include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/payables/w_misc_payables_entry.h"
 #include "ui/menu.h"
-#include "utility/misc/app_globals.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 

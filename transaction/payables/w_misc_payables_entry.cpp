@@ -1,14 +1,14 @@
 #include "transaction/payables/w_misc_payables_entry.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
 #include "gridex/control/uo_dw.h"
+#include "posting/ledger_controls.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "transaction/payables/payables_support.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_support.h"
 

@@ -5,8 +5,8 @@
 #include "transaction/purchase_orders/w_supplier_po.h"
 
 #include "core/events.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/master_rows.h"
+#include "services/nv_misc.h"
+#include "utility/master_rows.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

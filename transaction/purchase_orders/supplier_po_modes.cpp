@@ -4,9 +4,9 @@
 // modes move or size controls: resizing the sheet by hand leaves them where they are.
 #include "transaction/purchase_orders/w_supplier_po.h"
 
+#include "services/app_globals.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/app_globals.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QStringList>

@@ -4,7 +4,7 @@
 #include "transaction/purchase_orders/supplier_po_test_fixture.h"
 
 #include "testing/fault_injection.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 
 namespace purchaseorderstest {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "core/message.h"
 #include "gridex/control/uo_dw.h"
+#include "services/str_pass.h"
 #include "ui/window_open.h"
-#include "utility/misc/str_pass.h"
 
 #include <QPointer>
 

@@ -3,7 +3,7 @@
 // modally, and reading an item as a decimal.
 #include "core/value.h"
 
-#include "utility/outside/pick_code.h"
+#include "utility/pick_code.h"
 
 #include <QString>
 
@@ -14,7 +14,7 @@ class Window;
 
 namespace purchase_orders {
 
-// The pick list and the add-a-record dialogs (utility/outside/pick_code.h).
+// The pick list and the add-a-record dialogs (utility/pick_code.h).
 using pick::browse;
 using pick::openForCode;
 

@@ -2,7 +2,7 @@
 // retrieving orders in their states, the pick list of orders and the printout.
 #include "transaction/purchase_orders/supplier_po_test_fixture.h"
 
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 
 #include <QApplication>
 

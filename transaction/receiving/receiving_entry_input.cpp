@@ -6,8 +6,8 @@
 
 #include "core/events.h"
 #include "gridex/control/uo_dw.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/master_rows.h"
+#include "services/nv_misc.h"
+#include "utility/master_rows.h"
 #include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 

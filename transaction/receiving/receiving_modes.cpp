@@ -3,9 +3,9 @@
 // designed. The two dimensions never touch each other.
 #include "transaction/receiving/w_receiving_entry.h"
 
+#include "services/app_globals.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/app_globals.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QStringList>

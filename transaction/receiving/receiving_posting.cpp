@@ -1,18 +1,18 @@
 // Saving and posting a receiving document. A posting fills the posting controls, makes its
 // embedded master-row updates and saves the closed header with them in one transaction; it
 // either writes all of that once or nothing at all.
-#include "corvane/posting/one_row_update.h"
+#include "posting/one_row_update.h"
 #include "transaction/receiving/receiving_support.h"
 #include "transaction/receiving/w_receiving_entry.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/ledger_rows.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "posting/ledger_controls.h"
+#include "posting/ledger_rows.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 

@@ -2,8 +2,8 @@
 
 #include "core/events.h"
 #include "core/message.h"
+#include "services/str_pass.h"
 #include "ui/window_open.h"
-#include "utility/outside/str_pass.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Small steps the receiving form repeats: pick lists and add-record dialogs opened modally and
 // calls to windows found by title.
-#include "utility/outside/pick_code.h"
+#include "utility/pick_code.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ class Window;
 
 namespace receiving {
 
-// The pick list and the add-a-record dialogs (utility/outside/pick_code.h).
+// The pick list and the add-a-record dialogs (utility/pick_code.h).
 using pick::browse;
 using pick::openForCode;
 

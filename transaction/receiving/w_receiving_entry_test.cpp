@@ -1,8 +1,8 @@
 #include "transaction/receiving/receiving_test_fixture.h"
 
-#include "corvane/posting/ledger_controls.h"
+#include "posting/ledger_controls.h"
 #include "testing/fault_injection.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 
 namespace receivingtest {
 namespace {

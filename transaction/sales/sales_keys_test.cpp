@@ -2,7 +2,7 @@
 #include "transaction/sales/sales_test_fixture.h"
 
 #include "ui/text_controls.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -4,12 +4,12 @@
 #include "transaction/sales/sales_stock_test_fixture.h"
 #include "transaction/sales/sales_test_fixture.h"
 
+#include "services/app_globals.h"
 #include "testing/qt_printers.h"
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/outside/uo_easy_bar_print.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/uo_easy_bar_print.h"
+#include "utility/w_print_preview.h"
 
 #include <QCoreApplication>
 #include <QScrollBar>

@@ -2,9 +2,9 @@
 // Stock to sell, over a sales fixture (the counter form's or the service sale form's), and what
 // a posting test reads back. Layers of "Bolt's 50% off" (I2): 4 from January 1, 10 from January
 // 5, 6 from January 9, given out of order; "Anchor Bolt" (I3): 5; stock on hand to match.
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
-#include "corvane/posting/uo_update_remaining_inv.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
+#include "posting/uo_update_remaining_inv.h"
 #include "transaction/sales/w_sales_entry.h"
 
 #include <initializer_list>

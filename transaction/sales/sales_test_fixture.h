@@ -8,13 +8,13 @@
 //   customers C1 "Ana Reyes"; locations MAIN.
 // The cashier's keys reach the form through the runtime's key handling (rt::testing).
 #include "core/program_folder.h"
-#include "corvane/testing/books_check.h"
 #include "dw/definition_registry.h"
+#include "posting/testing/books_check.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/sales/w_sales_entry.h"
 #include "ui/window_open.h"
-#include "utility/outside/w_browse.h"
+#include "utility/w_browse.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 

@@ -20,7 +20,7 @@
 // call the virtual members named dw_1_... and dw_2_..., so a form derived from this one (the
 // service sales form) extends them by overriding those members.
 #include "core/value.h"
-#include "corvane/posting/cost_layers.h"
+#include "posting/cost_layers.h"
 #include "window/header_detail/a_w_header_detail.h"
 
 #include <QString>

@@ -6,8 +6,8 @@
 #include "core/ini_file.h"
 #include "db/transaction.h"
 #include "dw/expression.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

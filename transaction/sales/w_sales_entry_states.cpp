@@ -2,7 +2,7 @@
 // its header.
 #include "transaction/sales/w_sales_entry.h"
 
-#include "utility/misc/app_globals.h"
+#include "services/app_globals.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

@@ -3,9 +3,9 @@
 #include "transaction/sales/sales_test_fixture.h"
 
 #include "core/message.h"
+#include "services/app_globals.h"
 #include "ui/text_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/outside/w_print_preview.h"
+#include "utility/w_print_preview.h"
 #include "window/free_form/a_w_free_form.h"
 #include "window/free_form/free_form_control.h"
 

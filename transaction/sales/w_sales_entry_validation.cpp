@@ -4,7 +4,7 @@
 
 #include "core/events.h"
 #include "dw/data_row.h"
-#include "utility/misc/nv_misc.h"
+#include "services/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;

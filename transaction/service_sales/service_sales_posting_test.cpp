@@ -6,12 +6,12 @@
 #include "transaction/sales/sales_stock_test_fixture.h"
 #include "transaction/service_sales/service_sales_test_fixture.h"
 
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/master_updaters.h"
-#include "corvane/posting/uo_update_remaining_inv.h"
 #include "db/transaction.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
+#include "posting/uo_update_remaining_inv.h"
+#include "services/app_globals.h"
 #include "testing/fault_injection.h"
-#include "utility/misc/app_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 //                                       keys, closing
 //   w_sales_services_entry_posting.cpp  the save check, the save and the posting
 #include "core/value.h"
+#include "services/str_pass.h"
 #include "transaction/sales/w_sales_entry.h"
-#include "utility/misc/str_pass.h"
 
 class w_sales_services_entry : public w_sales_entry
 {

@@ -8,12 +8,12 @@
 #include "transaction/service_sales/w_sales_services_entry.h"
 
 #include "core/events.h"
-#include "corvane/posting/ledger_controls.h"
-#include "corvane/posting/receivables.h"
 #include "db/transaction.h"
 #include "dw/data_row.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "posting/ledger_controls.h"
+#include "posting/receivables.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QScopedValueRollback>

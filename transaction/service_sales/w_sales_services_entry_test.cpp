@@ -5,8 +5,8 @@
 #include "transaction/service_sales/service_sales_test_fixture.h"
 
 #include "db/transaction.h"
+#include "services/app_globals.h"
 #include "ui/text_controls.h"
-#include "utility/misc/app_globals.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // unattended, and a closed entry never sold twice.
 #include "transaction/time_tracking/time_tracking_test_fixture.h"
 
-#include "corvane/testing/books_check.h"
+#include "posting/testing/books_check.h"
 #include "transaction/service_sales/w_sales_services_entry.h"
 
 #include <QSqlDatabase>

@@ -4,10 +4,10 @@
 #include "core/events.h"
 #include "core/message.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "transaction/time_tracking/elapsed_time.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/pick_code.h"
+#include "utility/pick_code.h"
 #include "window/sheet/sheet_control.h"
 
 using namespace Qt::StringLiterals;

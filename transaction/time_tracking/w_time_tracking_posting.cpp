@@ -5,10 +5,10 @@
 #include "core/message.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "services/str_pass.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/outside/str_pass.h"
 #include "window/sheet/sheet_control.h"
 
 #include <cmath>

@@ -3,8 +3,8 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/sheet/sheet_control.h"
 #include "window/sheet/sheet_support.h"
 

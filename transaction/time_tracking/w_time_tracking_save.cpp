@@ -2,8 +2,8 @@
 #include "transaction/time_tracking/w_time_tracking.h"
 
 #include "core/events.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "window/sheet/sheet_control.h"
 #include "window/sheet/sheet_support.h"
 

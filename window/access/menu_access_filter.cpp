@@ -2,9 +2,9 @@
 
 #include "core/ini_file.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
 #include "ui/class_registry.h"
 #include "ui/menu.h"
-#include "utility/misc/app_globals.h"
 
 #include <functional>
 

@@ -1,11 +1,11 @@
 #include "core/ini_file.h"
 #include "db/transaction.h"
+#include "services/app_globals.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
 #include "window/access/menu_access_filter.h"
 
 #include <QCoreApplication>

@@ -2,13 +2,13 @@
 
 #include "core/events.h"
 #include "core/message.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "services/str_pass.h"
 #include "ui/class_registry.h"
 #include "ui/pointer.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
-#include "utility/misc/str_pass.h"
 #include "window/base/window_base.h"
 
 #include <QPointer>

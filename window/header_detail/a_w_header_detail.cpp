@@ -1,11 +1,11 @@
 #include "window/header_detail/a_w_header_detail.h"
 
 #include "core/events.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_support.h"
 

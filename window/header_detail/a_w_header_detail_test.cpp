@@ -2,13 +2,13 @@
 
 #include "core/events.h"
 #include "dw/data_row.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "testing/data_window_driver.h"
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 

@@ -2,9 +2,9 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/window.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 #include "window/header_detail/a_w_header_detail.h"
 #include "window/sheet/sheet_support.h"
 

@@ -2,13 +2,13 @@
 
 #include "core/events.h"
 #include "gridex/control/uo_dw.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "ui/menu.h"
 #include "ui/menu_item.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
 #include "ui/window.h"
-#include "utility/misc/app_globals.h"
-#include "utility/misc/nv_misc.h"
 #include "window/base/window_base.h"
 
 #include <QPointer>

@@ -1,0 +1,206 @@
+// Allocation over cost layers and the layer update, through the posting controls.
+#include "gridex/control/unit_of_work.h"
+#include "posting/posting_test_fixture.h"
+#include "posting/uo_check_inv_qty.h"
+#include "posting/uo_update_remaining_inv.h"
+
+namespace postingtest {
+namespace {
+
+QStringList described(const corvane::AllocationRows &rows)
+{
+    QStringList out;
+    for (const corvane::AllocationRow &r : rows)
+        out << u"%1/%2 %3 %4 @%5 %6"_s.arg(r.s_system_tran_no).arg(r.i_no).arg(r.s_item_code, r.d_qty.toString(),
+                                                                                 r.d_unit_cost.toString(), r.s_ref_rcv_no);
+    return out;
+}
+
+struct AllocationCase
+{
+    const char *label;
+    const char *qty;          // null: a null quantity
+    int expectedCode;
+    const char *expectedMessage;
+    const char *expectedArg;
+    QStringList expectedRows; // when the code is 0; otherwise the rows stay as passed
+};
+
+class Allocation : public PostingTest
+{
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        // Two layers of A on different dates (the later one received first) and in different
+        // places, a consumed layer, and a layer of another item.
+        layer(u"SYS0000002"_s, 1, u"A"_s, u"2026-01-05"_s, u"10"_s, u"10"_s, u"BACK"_s);
+        layer(u"SYS0000001"_s, 1, u"A"_s, u"2026-01-01"_s, u"6"_s, u"4"_s);
+        layer(u"SYS0000000"_s, 1, u"A"_s, u"2025-12-01"_s, u"3"_s, u"0"_s);
+        layer(u"SYS0000003"_s, 1, u"B"_s, u"2025-01-01"_s, u"50"_s, u"50"_s);
+    }
+    uo_check_inv_qty check;
+};
+
+TEST_F(Allocation, TakesLayersOldestFirstOrRefuses)
+{
+    const QStringList passed{u"caller's/0 X 1 @ caller's"_s};
+    const AllocationCase cases[] = {
+        {"spans two layers", "12", 0, "", "", {u"SYS0000001/1 A 4 @7.25 SYS0000001"_s, u"SYS0000002/1 A 8 @7.25 SYS0000002"_s}},
+        {"exactly the oldest layer", "4", 0, "", "", {u"SYS0000001/1 A 4 @7.25 SYS0000001"_s}},
+        {"every open unit", "14", 0, "", "", {u"SYS0000001/1 A 4 @7.25 SYS0000001"_s, u"SYS0000002/1 A 10 @7.25 SYS0000002"_s}},
+        {"a fraction", "0.5", 0, "", "", {u"SYS0000001/1 A 0.5 @7.25 SYS0000001"_s}},
+        {"short", "15", 1, "SYS0000017", "A", passed},
+        {"zero is refused", "0", -1, "SYS0000011", "Qty", passed},
+        {"negative is refused", "-2", -1, "SYS0000011", "Qty", passed},
+        {"null is refused", nullptr, -1, "SYS0000011", "Qty", passed},
+    };
+    for (const AllocationCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        corvane::AllocationRows rows{{u"caller's"_s, 0, u"X"_s, rt::Decimal(1), rt::Value(), u"caller's"_s}};
+        QString message = u"before"_s;
+        QString arg = u"before"_s;
+        const rt::Value qty = c.qty ? rt::Value(*rt::Decimal::parse(QString::fromLatin1(c.qty)))
+                                    : rt::Value::null(rt::ValueType::Decimal);
+        EXPECT_EQ(check.ue_check(u"A"_s, rt::Value(*rt::Decimal::parse(u"7.25"_s)), qty, rows, message, arg),
+                  c.expectedCode);
+        EXPECT_EQ(described(rows), c.expectedCode == 0 ? c.expectedRows : passed);
+        EXPECT_EQ(message, c.expectedCode == 0 ? u"before"_s : QString::fromLatin1(c.expectedMessage));
+        EXPECT_EQ(arg, c.expectedCode == 0 ? u"before"_s : QString::fromLatin1(c.expectedArg));
+        sqlca.rollback();
+    }
+}
+
+TEST_F(Allocation, AnItemWithoutOpenLayersIsShort)
+{
+    corvane::AllocationRows rows;
+    QString message, arg;
+    EXPECT_EQ(check.ue_check(u"NONE"_s, rt::Value(), rt::Value(1), rows, message, arg), 1);
+    EXPECT_EQ(message, u"SYS0000017"_s);
+    EXPECT_EQ(arg, u"NONE"_s);
+    EXPECT_TRUE(rows.empty());
+}
+
+TEST_F(Allocation, SameDateLayersGoBySystemNumberThenLine)
+{
+    given(u"DELETE FROM inventory"_s);
+    layer(u"SYS0000009"_s, 1, u"A"_s, u"2026-02-01"_s, u"1"_s, u"1"_s);
+    layer(u"SYS0000008"_s, 2, u"A"_s, u"2026-02-01"_s, u"1"_s, u"1"_s);
+    layer(u"SYS0000008"_s, 1, u"A"_s, u"2026-02-01"_s, u"1"_s, u"1"_s);
+    corvane::AllocationRows rows;
+    QString message, arg;
+    ASSERT_EQ(check.ue_check(u"a"_s, rt::Value(1), rt::Value(3), rows, message, arg), 0);
+    EXPECT_EQ(described(rows), (QStringList{u"SYS0000008/1 a 1 @1 SYS0000008"_s, u"SYS0000008/2 a 1 @1 SYS0000008"_s,
+                                            u"SYS0000009/1 a 1 @1 SYS0000009"_s}));
+}
+
+TEST_F(Allocation, TakesAsManyLayersAsItNeeds)
+{
+    given(u"DELETE FROM inventory"_s);
+    for (int i = 1; i <= 120; ++i)
+        layer(systemNo(i), 1, u"A"_s, u"2026-03-01"_s, u"1"_s, u"1"_s);
+    corvane::AllocationRows rows;
+    QString message, arg;
+    ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(2), rt::Value(120), rows, message, arg), 0);
+    ASSERT_EQ(rows.size(), 120u);
+    EXPECT_EQ(rows.back().s_system_tran_no, u"SYS0000120"_s);
+    EXPECT_EQ(check.ue_check(u"A"_s, rt::Value(2), rt::Value(121), rows, message, arg), 1);
+}
+
+TEST_F(Allocation, ReadsTheLayersUnderTheWriteLock)
+{
+    corvane::AllocationRows rows;
+    QString message, arg;
+    ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(1), rt::Value(1), rows, message, arg), 0);
+    EXPECT_TRUE(sqlca.inTransaction());
+    auto other = db.connectAnother(50);
+    EXPECT_EQ(other->execute(u"UPDATE inventory SET d_remaining_qty = 0 WHERE s_item_code = 'A'"_s), -1)
+        << "another program cannot take the layers between this posting's read and its save";
+}
+
+TEST_F(Allocation, LayersAlreadyTakenByThisPostingCountAgainstTheNextLine)
+{
+    uo_update_remaining_inv layers;
+    check.uf_set_pending_layers(&layers);
+    corvane::AllocationRows rows;
+    QString message, arg;
+    ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(1), rt::Value(5), rows, message, arg), 0);
+    for (const corvane::AllocationRow &r : rows)
+        ASSERT_EQ(layers.ue_update(r.s_system_tran_no, long(r.i_no), r.s_item_code, rt::Value(r.d_qty), u"-"_s), 1);
+    ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(1), rt::Value(9), rows, message, arg), 0);
+    EXPECT_EQ(described(rows), QStringList{u"SYS0000002/1 A 9 @1 SYS0000002"_s});
+    EXPECT_EQ(check.ue_check(u"A"_s, rt::Value(1), rt::Value(10), rows, message, arg), 1)
+        << "only 9 units are left once the first line is counted";
+}
+
+class LayerUpdate : public PostingTest
+{
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        layer(u"SYS0000001"_s, 1, u"A"_s, u"2026-01-01"_s, u"10"_s, u"6"_s);
+        layer(u"SYS0000002"_s, 1, u"A"_s, u"2026-01-02"_s, u"10"_s, u"10"_s);
+    }
+    // The control's changes saved and committed as the form's save would.
+    bool save()
+    {
+        gridex::UnitOfWork unit(sqlca);
+        return layers.Update() == 1 && unit.commit();
+    }
+    QString remaining(int system)
+    {
+        return value(u"SELECT d_remaining_qty FROM inventory WHERE s_system_tran_no = '%1'"_s.arg(systemNo(system)));
+    }
+    uo_update_remaining_inv layers;
+};
+
+TEST_F(LayerUpdate, AddsOnPlusAndSubtractsOtherwise)
+{
+    const std::pair<QString, const char *> cases[] = {
+        {u"-"_s, "4"}, {u"+"_s, "8"}, {u"x"_s, "4"}, {QString(), "4"}};
+    for (const auto &[type, expected] : cases) {
+        SCOPED_TRACE(type.isNull() ? "null" : qPrintable(type));
+        layers.Reset();
+        ASSERT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), type), 1) << qPrintable(layers.uf_error_text());
+        EXPECT_EQ(layers.store().getItemDecimal(1, "d_remaining_qty").toString(), QString::fromLatin1(expected));
+        EXPECT_EQ(layers.store().getItemDecimal(1, "d_qty").toString(), u"10"_s) << "no other column changes";
+        sqlca.rollback();
+    }
+}
+
+TEST_F(LayerUpdate, ALayerFetchedTwiceHoldsBothChangesAndEveryLayerIsSaved)
+{
+    ASSERT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), u"-"_s), 1);
+    ASSERT_EQ(layers.ue_update(u"SYS0000002"_s, 1, u"A"_s, rt::Value(3), u"-"_s), 1);
+    ASSERT_EQ(layers.ue_update(u"sys0000001"_s, 1, u"a"_s, rt::Value(1), u"-"_s), 1);
+    EXPECT_EQ(layers.RowCount(), 2);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(remaining(1), u"3"_s);
+    EXPECT_EQ(remaining(2), u"7"_s);
+}
+
+TEST_F(LayerUpdate, RefusesWhatWouldBreakALayer)
+{
+    EXPECT_EQ(layers.ue_update(u"SYS0000009"_s, 1, u"A"_s, rt::Value(1), u"-"_s), -1) << "no such layer";
+    EXPECT_TRUE(layers.uf_error_text().contains(u"SYS0000009"_s)) << qPrintable(layers.uf_error_text());
+    EXPECT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"B"_s, rt::Value(1), u"-"_s), -1) << "the whole key is compared";
+    EXPECT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(7), u"-"_s), -1) << "below zero";
+    EXPECT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value::null(rt::ValueType::Decimal), u"-"_s), -1);
+    EXPECT_EQ(layers.store().modifiedCount(), 0);
+    ASSERT_TRUE(save());
+    EXPECT_EQ(remaining(1), u"6"_s);
+}
+
+TEST_F(LayerUpdate, AChangeByAnotherProgramAfterTheReadFailsTheSave)
+{
+    ASSERT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), u"-"_s), 1);
+    sqlca.rollback(); // the read is done; another program now takes units from the same layer
+    given(u"UPDATE inventory SET d_remaining_qty = 1 WHERE s_system_tran_no = 'SYS0000001'"_s);
+    EXPECT_FALSE(save());
+    EXPECT_EQ(remaining(1), u"1"_s) << "the other program's change is not overwritten";
+    EXPECT_EQ(user.prompter().askedCodes(), QStringList{u"SYS0000010"_s});
+}
+
+} // namespace
+} // namespace postingtest

@@ -1,0 +1,44 @@
+#pragma once
+// The posting controls that adjust a running figure of a master row: an item's stock on hand,
+// a customer's or a supplier's balance. Each row is fetched once under the write lock and
+// held with its change until the form's save, which checks the figure it read; a code without
+// a master row fails the call (-1, uf_error_text) and changes nothing.
+#include "posting/uo_posting_dw.h"
+
+class uo_item_master_update : public uo_posting_dw
+{
+    Q_OBJECT
+
+public:
+    explicit uo_item_master_update(const QString &name = QStringLiteral("uo_item_master_update"),
+                                   QWidget *parent = nullptr);
+
+    // "+" adds a_d_qty to the stock on hand, any other type subtracts it. 1 done, -1 failed.
+    Q_INVOKABLE virtual long ue_update_stock_on_hand(const QString &a_s_item_code, const rt::Value &a_d_qty,
+                                                     const QString &a_c_type);
+};
+
+class uo_customer_update : public uo_posting_dw
+{
+    Q_OBJECT
+
+public:
+    explicit uo_customer_update(const QString &name = QStringLiteral("uo_customer_update"),
+                                QWidget *parent = nullptr);
+
+    // "+" adds a_d_amount to the balance, any other type subtracts it. 1 done, -1 failed.
+    Q_INVOKABLE virtual long ue_update_balance(const QString &a_s_customer_code, const rt::Value &a_d_amount,
+                                               const QString &a_c_type);
+};
+
+class uo_supplier_update : public uo_posting_dw
+{
+    Q_OBJECT
+
+public:
+    explicit uo_supplier_update(const QString &name = QStringLiteral("uo_supplier_update"),
+                                QWidget *parent = nullptr);
+
+    // Adds a_d_add to the supplier's balance. 1 done, -1 failed.
+    Q_INVOKABLE virtual long uf_add_balance(const QString &a_s_supplier_code, const rt::Value &a_d_add);
+};

@@ -1,0 +1,71 @@
+// The books check finds each kind of broken book it is meant to find.
+#include "posting/testing/books_check.h"
+#include "posting/posting_test_fixture.h"
+
+#include <algorithm>
+
+namespace postingtest {
+namespace {
+
+struct BrokenBook
+{
+    const char *label;
+    const char *sql;      // run on sound books
+    const char *expected; // the start of one of the problems reported
+};
+
+class BooksCheck : public PostingTest
+{
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        // A sound book: a layer of 10 with 4 taken by one sale, whose two receivable rows add
+        // up to its total.
+        given(u"CREATE TABLE t_doc (s_tran_no TEXT PRIMARY KEY, c_status TEXT, d_total NUMERIC);"
+              u"INSERT INTO t_doc VALUES ('D1', 'CL', 20), ('D2', 'OP', 5);"
+              u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, c_in_out, c_type, s_ref_tran_no, d_qty, "
+              u"d_remaining_qty, s_ref_rcv_no) VALUES ('SYS0000001', 1, 'A', 'I', 'RCV', 'R1', 10, 6, 'R1'), "
+              u"('SYS0000002', 1, 'A', 'O', 'SAL', 'D1', 4, 0, 'SYS0000001');"
+              u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, c_in_out, c_type, d_amount) "
+              u"VALUES ('SYS0000003', 1, 'D1', 'I', 'AR1', 12.5), ('SYS0000004', 2, 'D1', 'I', 'AR1', 7.5)"_s);
+    }
+    const std::vector<corvane::testing::PostedDocument> docs{
+        {u"t_doc"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total"_s, u"d_amount"_s, u"I"_s}};
+};
+
+TEST_F(BooksCheck, SoundBooksPass)
+{
+    EXPECT_EQ(corvane::testing::booksCheck(*reader, docs), QStringList());
+}
+
+TEST_F(BooksCheck, ReportsEachBrokenRule)
+{
+    const BrokenBook cases[] = {
+        {"a layer lowered without an outgoing row",
+         "UPDATE inventory SET d_remaining_qty = 5 WHERE c_in_out = 'I'", "layer taken differs"},
+        {"an outgoing row naming no layer", "UPDATE inventory SET s_ref_rcv_no = 'SYS0000099', d_qty = 0 WHERE c_in_out = 'O'",
+         "outgoing row names no layer"},
+        {"a layer holding more than it received", "UPDATE inventory SET d_remaining_qty = 12 WHERE c_in_out = 'I'",
+         "layer remaining outside"},
+        {"a closed document without rows", "UPDATE t_doc SET c_status = 'CL' WHERE s_tran_no = 'D2'",
+         "t_doc/AR1: closed document without ledger rows"},
+        {"rows of a document that is not closed", "UPDATE t_doc SET c_status = 'OP' WHERE s_tran_no = 'D1'",
+         "t_doc/AR1: ledger row without a closed document"},
+        {"rows that do not add up", "UPDATE accounts_receivables SET d_amount = 7.4999 WHERE i_no = 2",
+         "t_doc/AR1: rows do not add up to the total"},
+    };
+    for (const BrokenBook &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_NE(db.transaction().executeImmediate(QString::fromLatin1(c.sql)), -1)
+            << qPrintable(db.transaction().SQLErrText());
+        const QStringList found = corvane::testing::booksCheck(db.transaction(), docs); // sees the change
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
+                                [&](const QString &f) { return f.startsWith(QString::fromLatin1(c.expected)); }))
+            << qPrintable(found.join(u'\n'));
+        ASSERT_EQ(db.transaction().rollback(), 0);
+    }
+}
+
+} // namespace
+} // namespace postingtest

@@ -1,0 +1,182 @@
+// Stock on hand, balances and receivable rows held by the posting controls until the save.
+#include "gridex/control/unit_of_work.h"
+#include "posting/ledger_controls.h"
+#include "posting/master_updaters.h"
+#include "posting/posting_test_fixture.h"
+#include "testing/fault_injection.h"
+
+#include <functional>
+
+namespace postingtest {
+namespace {
+
+class MasterUpdate : public PostingTest
+{
+protected:
+    void SetUp() override
+    {
+        PostingTest::SetUp();
+        given(u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES ('A', 'Apple', 10), "
+              u"('B', 'Banana', 2);"
+              u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Cora', 100), "
+              u"('C2', 'No balance yet', NULL);"
+              u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S1', 'Sam', 50)"_s);
+    }
+    bool save(uo_dw &control)
+    {
+        gridex::UnitOfWork unit(sqlca);
+        return control.Update() == 1 && unit.commit();
+    }
+    uo_item_master_update items;
+    uo_customer_update customers;
+    uo_supplier_update suppliers;
+};
+
+TEST_F(MasterUpdate, StockOnHandFollowsTheType)
+{
+    const std::pair<QString, const char *> cases[] = {{u"+"_s, "13"}, {u"-"_s, "7"}, {u"?"_s, "7"}, {QString(), "7"}};
+    for (const auto &[type, expected] : cases) {
+        SCOPED_TRACE(type.isNull() ? "null" : qPrintable(type));
+        items.Reset();
+        ASSERT_EQ(items.ue_update_stock_on_hand(u"A"_s, rt::Value(3), type), 1) << qPrintable(items.uf_error_text());
+        EXPECT_EQ(items.store().getItemDecimal(1, "d_stock_on_hand").toString(), QString::fromLatin1(expected));
+        sqlca.rollback();
+    }
+}
+
+TEST_F(MasterUpdate, EveryItemOfAPostingIsSavedAndOneItemHoldsBothChanges)
+{
+    ASSERT_EQ(items.ue_update_stock_on_hand(u"A"_s, rt::Value(3), u"-"_s), 1);
+    ASSERT_EQ(items.ue_update_stock_on_hand(u"B"_s, rt::Value(1), u"-"_s), 1);
+    ASSERT_EQ(items.ue_update_stock_on_hand(u"a"_s, rt::Value(2), u"-"_s), 1);
+    EXPECT_EQ(items.RowCount(), 2);
+    ASSERT_TRUE(save(items));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s),
+              (QStringList{u"A|5"_s, u"B|1"_s}));
+}
+
+TEST_F(MasterUpdate, BalancesOfCustomersAndSuppliers)
+{
+    ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(*rt::Decimal::parse(u"25.5"_s)), u"+"_s), 1);
+    ASSERT_EQ(customers.ue_update_balance(u"C2"_s, rt::Value(10), u"+"_s), 1) << "a missing balance counts as 0";
+    ASSERT_EQ(suppliers.uf_add_balance(u"S1"_s, rt::Value(5)), 1);
+    ASSERT_TRUE(save(customers));
+    ASSERT_TRUE(save(suppliers));
+    EXPECT_EQ(rows(u"SELECT s_customer_code, d_balance FROM customer ORDER BY 1"_s),
+              (QStringList{u"C1|125.5"_s, u"C2|10"_s}));
+    EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"55"_s);
+}
+
+TEST_F(MasterUpdate, AMissingMasterRowFailsTheCallAndChangesNothing)
+{
+    struct Case
+    {
+        const char *label;
+        std::function<long()> call;
+        uo_posting_dw *control;
+    };
+    const Case cases[] = {
+        {"item", [&] { return items.ue_update_stock_on_hand(u"ZZ"_s, rt::Value(1), u"-"_s); }, &items},
+        {"customer", [&] { return customers.ue_update_balance(u"ZZ"_s, rt::Value(1), u"+"_s); }, &customers},
+        {"supplier", [&] { return suppliers.uf_add_balance(u"ZZ"_s, rt::Value(1)); }, &suppliers},
+        {"null amount", [&] { return customers.ue_update_balance(u"C1"_s, rt::Value::null(rt::ValueType::Decimal), u"+"_s); },
+         &customers},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(c.call(), -1);
+        EXPECT_FALSE(c.control->uf_error_text().isEmpty());
+        EXPECT_EQ(c.control->store().modifiedCount(), 0);
+    }
+    EXPECT_EQ(items.ue_update_stock_on_hand(u"A"_s, rt::Value(1), u"-"_s), 1);
+    EXPECT_TRUE(items.uf_error_text().isEmpty()) << "a call that succeeds clears the error";
+}
+
+TEST_F(MasterUpdate, AFigureChangedByAnotherProgramAfterTheReadFailsTheSave)
+{
+    ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), 1);
+    sqlca.rollback();
+    given(u"UPDATE customer SET d_balance = 300 WHERE s_customer_code = 'C1'"_s);
+    EXPECT_FALSE(save(customers));
+    EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"300"_s);
+}
+
+TEST_F(MasterUpdate, AReadThatFailsIsTheCallsFailureAndShowsNothing)
+{
+    {
+        rt::testing::FaultInjection fault(sqlca, 1);
+        EXPECT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), -1);
+        EXPECT_TRUE(fault.fired());
+    }
+    EXPECT_FALSE(customers.uf_error_text().isEmpty());
+    EXPECT_EQ(user.prompter().asked().size(), 0) << "the posting form tells the user once it has rolled back";
+    sqlca.rollback();
+    // A write of the save that fails is still reported.
+    ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), 1);
+    sqlca.rollback();
+    given(u"UPDATE customer SET d_balance = 300 WHERE s_customer_code = 'C1'"_s);
+    EXPECT_FALSE(save(customers));
+    EXPECT_EQ(user.prompter().askedCodes(), QStringList{u"SYS0000010"_s});
+}
+
+class Receivables : public PostingTest
+{
+protected:
+    QStringList held()
+    {
+        QStringList out;
+        const rt::DataStore &s = ar.store();
+        for (int r = 1; r <= s.rowCount(); ++r) {
+            QStringList f;
+            for (const char *c : {"s_system_tran_no", "i_no", "s_ref_tran_no", "s_customer_code", "dt_date", "c_in_out",
+                                  "c_type", "s_check_no", "d_amount", "d_remaining_balance", "s_account_code",
+                                  "s_ref_sales_no"}) {
+                const rt::Value v = s.getItemValue(r, QString::fromLatin1(c));
+                f << (v.isNull() ? u"null"_s : v.toString());
+            }
+            out << f.join(u'|');
+        }
+        return out;
+    }
+    const rt::Value date{QDateTime(QDate(2026, 12, 1), QTime(9, 30))};
+    dw_accounts_receivable ar;
+};
+
+TEST_F(Receivables, ACashSaleIsAChargeAndItsReceipt)
+{
+    ASSERT_EQ(ar.ue_add_sales_with_payment(u"SAL0000001"_s, date, u"C1"_s, rt::Value(250)), 1);
+    EXPECT_EQ(held(), (QStringList{u"SYS0000001|1|SAL0000001|C1|2026-12-01 09:30:00|I|AR1|null|250|0|null|SAL0000001"_s,
+                                   u"SYS0000002|2|SAL0000001|C1|2026-12-01 09:30:00|O|CA1|null|250|0|null|SAL0000001"_s}));
+    // The next sale's rows follow the rows already held, saved or not.
+    ASSERT_EQ(ar.ue_add_sales_with_payment(u"SAL0000002"_s, date, u"C1"_s, rt::Value(40)), 1);
+    EXPECT_EQ(ar.store().getItemNumber(3, "i_no").toLong(), 3);
+    EXPECT_EQ(ar.store().getItemNumber(4, "i_no").toLong(), 4);
+    gridex::UnitOfWork unit(sqlca);
+    ASSERT_EQ(ar.Update(), 1);
+    ASSERT_TRUE(unit.commit());
+    EXPECT_EQ(value(u"SELECT COUNT(*), SUM(d_amount) FROM accounts_receivables WHERE c_in_out = 'I'"_s), u"2|290"_s);
+    EXPECT_EQ(value(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'SYS'"_s), u"SYS0000004"_s);
+}
+
+TEST_F(Receivables, AChargeLeftOpenAndAPaymentAgainstASale)
+{
+    ASSERT_EQ(ar.ue_add_sales(u"SAL0000007"_s, date, u"C1"_s, rt::Value(80)), 1);
+    ASSERT_EQ(ar.ue_add_payment(u"CR00000001"_s, date, u"C1"_s, rt::Value(30), u"SAL0000007"_s), 1);
+    const QStringList rowsHeld = held();
+    ASSERT_EQ(rowsHeld.size(), 2);
+    EXPECT_TRUE(rowsHeld[0].endsWith(u"|I|AR1|null|80|80|null|SAL0000007"_s)) << qPrintable(rowsHeld[0]);
+    EXPECT_TRUE(rowsHeld[1].endsWith(u"|I|AR1|null|30|0|null|SAL0000007"_s)) << qPrintable(rowsHeld[1]);
+    EXPECT_TRUE(rowsHeld[1].contains(u"|CR00000001|"_s));
+}
+
+TEST_F(Receivables, NoNumberNoRows)
+{
+    // A counter whose seven digits are used up gives no number.
+    given(u"UPDATE transaction_parameter SET s_last_tran_no = 'SYS9999999' WHERE s_form_name = 'SYS'"_s);
+    EXPECT_EQ(ar.ue_add_sales_with_payment(u"SAL0000001"_s, date, u"C1"_s, rt::Value(250)), -1);
+    EXPECT_EQ(ar.RowCount(), 0);
+    EXPECT_FALSE(ar.uf_error_text().isEmpty());
+}
+
+} // namespace
+} // namespace postingtest

@@ -1,0 +1,274 @@
+#include "services/nv_misc.h"
+
+#include "core/datetime.h"
+#include "core/program_folder.h"
+#include "db/transaction.h"
+#include "ui/data_window.h"
+#include "ui/prompter.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTime>
+#include <algorithm>
+#include <sodium.h>
+
+using namespace Qt::StringLiterals;
+
+std::unique_ptr<nv_misc> gnv_misc;
+
+namespace {
+
+bool isMessageCode(const QString &text)
+{
+    static const QRegularExpression code(u"^SYS\\d{7}$"_s);
+    return code.match(text).hasMatch();
+}
+
+rt::MessageButtons buttonSet(int buttons)
+{
+    switch (buttons) {
+    case 2:
+        return rt::MessageButtons::YesNo;
+    case 3:
+        return rt::MessageButtons::YesNoCancel;
+    default:
+        return rt::MessageButtons::OK;
+    }
+}
+
+// Text kept in char columns comes back with the blanks that filled it.
+QString withoutTrailingBlanks(QString text)
+{
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+nv_misc::nv_misc(rt::Transaction &a_sqlca, PasswordCost a_cost) : m_sqlca(a_sqlca), m_cost(a_cost)
+{
+    // Safe to call again; a failure shows later as every hash failing.
+    if (sodium_init() < 0)
+        qWarning("libsodium could not be initialised: passwords cannot be hashed");
+}
+
+int nv_misc::msgbox(const QString &a_s_code)
+{
+    return show(a_s_code, 0, {});
+}
+
+int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons)
+{
+    return show(a_s_code, a_i_buttons, {});
+}
+
+int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra)
+{
+    return show(a_s_code, a_i_buttons, {a_s_extra});
+}
+
+int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra,
+                    const QString &a_s_extra2)
+{
+    return show(a_s_code, a_i_buttons, {a_s_extra, a_s_extra2});
+}
+
+int nv_misc::msgbox_default_no(const QString &a_s_code, int a_i_buttons)
+{
+    return show(a_s_code, a_i_buttons, {}, 2);
+}
+
+int nv_misc::msgbox_advice(const QString &a_s_code, int a_i_buttons, const QStringList &a_s_extras,
+                           const QString &a_s_what_to_do)
+{
+    return show(a_s_code, a_i_buttons, a_s_extras, 1, a_s_what_to_do);
+}
+
+int nv_misc::msgbox_zero_or_more(const QString &a_s_label)
+{
+    return msgbox_advice(u"SYS0000011"_s, 0, {a_s_label}, u"Enter zero or more, then save again."_s);
+}
+
+int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras,
+                  int defaultButton, const QString &advice)
+{
+    rt::Question question;
+    question.buttons = buttonSet(buttons);
+    question.defaultButton = std::min(defaultButton, rt::buttonCount(question.buttons));
+    question.icon = question.buttons == rt::MessageButtons::OK ? rt::MessageIcon::Information
+                                                               : rt::MessageIcon::Question;
+    question.extras = extras;
+
+    QString whatToDo;
+    if (isMessageCode(codeOrText)) {
+        const MessageText found = lookupMessage(codeOrText);
+        question.code = codeOrText;
+        question.title = codeOrText;
+        // Without its row the code itself is all there is to show; it still names the case.
+        question.text = found.found && !found.message.isEmpty() ? found.message : codeOrText;
+        whatToDo = advice.isEmpty() ? found.whatToDo : advice;
+    } else {
+        question.title = u"Ludmox"_s;
+        question.text = codeOrText;
+    }
+    // Callers pad some extras with line breaks for a layout of their own; here each extra
+    // simply takes a line.
+    QStringList lines;
+    for (const QString &extra : extras) {
+        if (const QString line = extra.trimmed(); !line.isEmpty())
+            lines << line;
+    }
+    // "This value is missing or too small:" with no field named after it.
+    if (lines.isEmpty() && !question.code.isEmpty() && question.text.endsWith(u':'))
+        question.text.back() = u'.';
+    for (const QString &line : std::as_const(lines))
+        question.text += u'\n' + line;
+    if (!whatToDo.isEmpty())
+        question.text += u"\n\n"_s + whatToDo;
+    return rt::prompter().ask(question);
+}
+
+nv_misc::MessageText nv_misc::lookupMessage(const QString &code) const
+{
+    if (!m_sqlca.isConnected())
+        return {};
+    rt::Transaction reader;
+    reader.Database = m_sqlca.Database;
+    reader.busyTimeoutMs = m_sqlca.busyTimeoutMs;
+    if (reader.connect() != 0)
+        return {};
+    QVariantList row;
+    if (reader.selectInto(u"SELECT s_message, s_what_to_do FROM messages "
+                          u"WHERE s_message_code = ?"_s,
+                          {code}, row)
+        != 0)
+        return {};
+    return {row.value(0).toString().trimmed(), row.value(1).toString().trimmed(), true};
+}
+
+int nv_misc::execute_sql(const QString &a_s_sql)
+{
+    if (m_sqlca.inTransaction() || m_sqlca.AutoCommit())
+        return m_sqlca.executeImmediate(a_s_sql);
+    // Nothing of the caller's is pending, so committing statement by statement commits only
+    // this text; switching AutoCommit on and off again keeps the statement's own result.
+    if (m_sqlca.setAutoCommit(true) != 0)
+        return -1;
+    const int result = m_sqlca.executeImmediate(a_s_sql);
+    m_sqlca.setAutoCommit(false);
+    return result;
+}
+
+int nv_misc::convert_file_to_array(const QString &a_s_file, const QString &a_s_delimiter,
+                                   QStringList &a_s_array)
+{
+    a_s_array.clear();
+    QFile file(rt::ProgramFolder::resolve(a_s_file));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString text = QString::fromUtf8(file.readAll());
+    if (text.isEmpty())
+        return 0;
+    a_s_array = a_s_delimiter.isEmpty() ? QStringList{text} : text.split(a_s_delimiter);
+    // A file that ends with the delimiter (and a line break) holds no statement after it.
+    if (a_s_array.size() > 1 && a_s_array.constLast().trimmed().isEmpty())
+        a_s_array.removeLast();
+    return int(a_s_array.size());
+}
+
+QString nv_misc::get_company_name(const QString &a_s_company_code)
+{
+    QVariantList row;
+    if (m_sqlca.selectInto(u"SELECT s_company_name FROM company WHERE s_company_code = ?"_s,
+                           {a_s_company_code}, row)
+        != 0)
+        return {};
+    return withoutTrailingBlanks(row.value(0).toString());
+}
+
+QDateTime nv_misc::get_date_time()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QTime time = now.time();
+    return QDateTime(now.date(), QTime(time.hour(), time.minute(), time.second()));
+}
+
+QDateTime nv_misc::get_first_day_of_month(const QDateTime &a_dt_date)
+{
+    if (!a_dt_date.isValid())
+        return {};
+    return QDateTime(rt::monthFirstDay(a_dt_date.date()), QTime(0, 0));
+}
+
+QDateTime nv_misc::get_last_day_of_month(const QDateTime &a_dt_date)
+{
+    if (!a_dt_date.isValid())
+        return {};
+    return QDateTime(rt::monthLastDay(a_dt_date.date()), QTime(0, 0));
+}
+
+QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header,
+                                               rt::DataWindow &a_dw_detail,
+                                               const QString &a_s_form_name,
+                                               const QString &a_s_column, bool a_b_set_detail)
+{
+    if (a_dw_header.RowCount() < 1)
+        return {};
+    const auto status = a_dw_header.store().getItemStatus(1, 0, rt::Buffer::Primary);
+    const bool stored = status
+        && (*status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified);
+    QString number;
+    if (stored) {
+        number = withoutTrailingBlanks(a_dw_header.GetItemString(1, a_s_column).toString());
+    } else {
+        // Joining the caller's unit of work: the draw is committed or rolled back with the save.
+        if (!m_sqlca.AutoCommit() && !m_sqlca.inTransaction() && m_sqlca.begin() != 0)
+            return {};
+        number = get_next_tran_no(a_s_form_name, false, true);
+    }
+    if (number.isEmpty())
+        return {};
+    const auto fill = [&](rt::DataWindow &dw) {
+        for (int row = 1; row <= dw.RowCount(); ++row) {
+            if (withoutTrailingBlanks(dw.GetItemString(row, a_s_column).toString()) != number)
+                dw.SetItem(row, a_s_column, rt::Value(number));
+        }
+    };
+    fill(a_dw_header);
+    if (a_b_set_detail)
+        fill(a_dw_detail);
+    return number;
+}
+
+QString nv_misc::uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail,
+                                      const QString &a_s_form_name, const QString &a_s_column)
+{
+    if (m_sqlca.begin() != 0) {
+        m_sqlca.rollback();
+        return {};
+    }
+    const QString number = get_next_tran_no(a_s_form_name, true, false);
+    if (number.isEmpty()) {
+        m_sqlca.rollback();
+        return {};
+    }
+    const auto stamp = [&](rt::DataWindow &dw, int row) {
+        const rt::Value current = dw.GetItemString(row, a_s_column);
+        if (current.isNull() || current.toString() != number)
+            dw.SetItem(row, a_s_column, rt::Value(number));
+    };
+    stamp(a_dw_header, a_dw_header.GetRow());
+    for (int row = 1; row <= a_dw_detail.RowCount(); ++row)
+        stamp(a_dw_detail, row);
+    if (!store_final_number(a_s_form_name, number)) {
+        m_sqlca.rollback();
+        return {};
+    }
+    return number;
+}
+
+int nv_misc::accepttext(rt::DataWindow &a_dw)
+{
+    return a_dw.AcceptText();
+}

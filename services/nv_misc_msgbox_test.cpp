@@ -1,0 +1,168 @@
+#include "services/nv_misc.h"
+
+#include "db/transaction.h"
+#include "testing/scripted_answers.h"
+#include "testing/test_database.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class NvMiscMsgbox : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(db.ok()) << qPrintable(db.error());
+        ASSERT_EQ(sqlca().execute(u"INSERT INTO messages (s_message_code, s_message, "
+                                  u"s_what_to_do) VALUES ('SYS9000001', 'Stock is short:  ', "
+                                  u"'Receive stock first.')"_s),
+                  0);
+        ASSERT_EQ(sqlca().commit(), 0);
+    }
+
+    rt::Transaction &sqlca() { return db.transaction(); }
+    const rt::Question &asked() { return user.prompter().asked().constLast(); }
+
+    rt::testing::TestDatabase db;
+    rt::ScriptedAnswers user;
+    nv_misc misc{db.transaction(), nv_misc::PasswordCost::Minimum};
+};
+
+TEST_F(NvMiscMsgbox, ButtonSetsReturnTheButtonChosen)
+{
+    const QString code = u"SYS9000001"_s;
+    struct Case
+    {
+        const char *what;
+        std::function<int(nv_misc &)> call;
+        int answer;
+        rt::MessageButtons buttons;
+        QStringList extras;
+        int defaultButton = 1;
+    };
+    const std::vector<Case> cases = {
+        {"code alone", [&](nv_misc &m) { return m.msgbox(code); }, 1, rt::MessageButtons::OK, {}},
+        {"yes/no, no", [&](nv_misc &m) { return m.msgbox(code, 2); }, 2, rt::MessageButtons::YesNo, {}},
+        {"yes/no/cancel, cancel", [&](nv_misc &m) { return m.msgbox(code, 3); }, 3,
+         rt::MessageButtons::YesNoCancel, {}},
+        {"yes/no/cancel, yes", [&](nv_misc &m) { return m.msgbox(code, 3); }, 1,
+         rt::MessageButtons::YesNoCancel, {}},
+        {"OK with a label", [&](nv_misc &m) { return m.msgbox(code, 0, u"Qty"_s); }, 1,
+         rt::MessageButtons::OK, {u"Qty"_s}},
+        {"yes/no with an extra, no",
+         [&](nv_misc &m) { return m.msgbox(code, 2, u"this recod."_s); }, 2,
+         rt::MessageButtons::YesNo, {u"this recod."_s}},
+        {"two extras",
+         [&](nv_misc &m) { return m.msgbox(code, 0, u"Date From"_s, u"Date To"_s); }, 1,
+         rt::MessageButtons::OK, {u"Date From"_s, u"Date To"_s}},
+        {"a set it does not know shows OK", [&](nv_misc &m) { return m.msgbox(code, 1); }, 1,
+         rt::MessageButtons::OK, {}},
+        {"yes/no defaulting to no, yes",
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 2); }, 1,
+         rt::MessageButtons::YesNo, {}, 2},
+        {"yes/no/cancel defaulting to no, cancel",
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 3); }, 3,
+         rt::MessageButtons::YesNoCancel, {}, 2},
+        {"OK alone has nothing else to default to",
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 0); }, 1, rt::MessageButtons::OK,
+         {}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        user.prompter().answer(c.answer);
+        EXPECT_EQ(c.call(misc), c.answer);
+        EXPECT_EQ(asked().buttons, c.buttons);
+        EXPECT_EQ(asked().code, code);
+        EXPECT_EQ(asked().extras, c.extras);
+        EXPECT_EQ(asked().defaultButton, c.defaultButton);
+    }
+    EXPECT_EQ(user.problems(), QString());
+}
+
+TEST_F(NvMiscMsgbox, LaysOutMessageExtrasAndWhatToDo)
+{
+    // The database error block starts with line breaks; each extra still takes one line.
+    const QString block = u"\r\n\r\n\r[2627]UNIQUE constraint failed. The SQL Code is INSERT"_s;
+    misc.msgbox(u"SYS9000001"_s, 0, block, u""_s);
+    EXPECT_EQ(asked().title, u"SYS9000001"_s);
+    EXPECT_EQ(asked().text, u"Stock is short:\n[2627]UNIQUE constraint failed. The SQL Code is "
+                            u"INSERT\n\nReceive stock first."_s);
+    EXPECT_EQ(asked().extras, QStringList({block, u""_s})) << "recorded as the caller passed them";
+}
+
+TEST_F(NvMiscMsgbox, ACallerMayGiveTheAdviceThatFitsTheCase)
+{
+    misc.msgbox_advice(u"SYS9000001"_s, 0, {u"Qty"_s}, u"Free some disk space."_s);
+    EXPECT_EQ(asked().text, u"Stock is short:\nQty\n\nFree some disk space."_s);
+    EXPECT_EQ(asked().code, u"SYS9000001"_s);
+    EXPECT_EQ(asked().extras, QStringList{u"Qty"_s});
+    misc.msgbox_advice(u"SYS9000001"_s, 0, {u"Qty"_s}, u""_s);
+    EXPECT_EQ(asked().text, u"Stock is short:\nQty\n\nReceive stock first."_s) << "none given: the message's own";
+}
+
+TEST_F(NvMiscMsgbox, AMessageThatNamesNothingAfterItsColonEndsInAFullStop)
+{
+    misc.msgbox(u"SYS9000001"_s, 0, u""_s); // as a form passes an empty label
+    EXPECT_EQ(asked().text, u"Stock is short.\n\nReceive stock first."_s);
+    misc.msgbox(u"Enter the name:"_s);
+    EXPECT_EQ(asked().text, u"Enter the name:"_s) << "a text of the caller's own is shown as given";
+}
+
+// Most quantities, costs and amounts must be above zero; some fields take zero, and say so.
+TEST_F(NvMiscMsgbox, TheOutOfRangeMessageAdvisesWhatTheFieldTakes)
+{
+    misc.msgbox(u"SYS0000011"_s, 0, u"Qty"_s);
+    EXPECT_EQ(asked().text, u"This value is missing or too small:\nQty\n\nEnter a value greater than zero, then save again."_s);
+    misc.msgbox_zero_or_more(u"Quantity."_s);
+    EXPECT_EQ(asked().text, u"This value is missing or too small:\nQuantity.\n\nEnter zero or more, then save again."_s);
+    EXPECT_EQ(asked().code, u"SYS0000011"_s);
+    EXPECT_EQ(asked().extras, QStringList{u"Quantity."_s});
+}
+
+TEST_F(NvMiscMsgbox, CodeWithoutRowShowsTheCode)
+{
+    user.prompter().answer(2);
+    EXPECT_EQ(misc.msgbox(u"SYS0000999"_s, 2, u"Widget"_s), 2);
+    EXPECT_EQ(asked().code, u"SYS0000999"_s);
+    EXPECT_EQ(asked().text, u"SYS0000999\nWidget"_s);
+    EXPECT_EQ(asked().buttons, rt::MessageButtons::YesNo);
+}
+
+TEST_F(NvMiscMsgbox, TextThatIsNoCodeIsShownUnchanged)
+{
+    for (const QString &text : {u"Backup Successful!"_s, u"SYS000001"_s, u" SYS9000001"_s}) {
+        SCOPED_TRACE(qPrintable(text));
+        EXPECT_EQ(misc.msgbox(text), 1);
+        EXPECT_EQ(asked().text, text);
+        EXPECT_EQ(asked().code, QString());
+    }
+}
+
+TEST_F(NvMiscMsgbox, ShowingAMessageKeepsTheFailedStatementsResult)
+{
+    // A save reports the database error by code and then reads SQLCode and SQLErrText again.
+    ASSERT_EQ(sqlca().execute(u"INSERT INTO messages (s_message_code) VALUES ('SYS9000001')"_s),
+              -1);
+    const QString errText = sqlca().SQLErrText();
+    misc.msgbox(u"SYS9000001"_s, 0, errText);
+    EXPECT_EQ(asked().text.section(u'\n', 0, 0), u"Stock is short:"_s)
+        << "found even while the failed write's transaction is open";
+    EXPECT_EQ(sqlca().SQLCode(), -1);
+    EXPECT_EQ(sqlca().SQLDBCode(), rt::Transaction::DuplicateKeyCode);
+    EXPECT_EQ(sqlca().SQLErrText(), errText);
+    EXPECT_EQ(sqlca().rollback(), 0);
+}
+
+TEST_F(NvMiscMsgbox, WithoutConnectionTheCodeIsShown)
+{
+    rt::Transaction unconnected;
+    nv_misc early(unconnected, nv_misc::PasswordCost::Minimum);
+    EXPECT_EQ(early.msgbox(u"SYS9000001"_s, 0, u"Qty"_s), 1);
+    EXPECT_EQ(asked().text, u"SYS9000001\nQty"_s);
+}
+
+} // namespace
