@@ -198,6 +198,17 @@ bool Transaction::requireConnection()
     return false;
 }
 
+void Transaction::useSettingsOf(const Transaction &other)
+{
+    DBMS = other.DBMS;
+    Database = other.Database;
+    LogID = other.LogID;
+    LogPass = other.LogPass;
+    ServerName = other.ServerName;
+    DBParm = other.DBParm;
+    busyTimeoutMs = other.busyTimeoutMs;
+}
+
 int Transaction::setAutoCommit(bool on)
 {
     if (on && !m_autoCommit && m_connected && (m_inWriteTxn || m_aborted) && commit() != 0)
@@ -373,9 +384,9 @@ bool Transaction::runsAsText(const QString &keyword) const
     return m_server && !sql::serverPreparable(keyword);
 }
 
-QString Transaction::serverText(const QString &sql, const QString &keyword) const
+// Table definitions are written for SQLite; the server takes them translated.
+QString Transaction::serverText(const QString &sql) const
 {
-    Q_UNUSED(keyword);
     return m_server ? sql::serverDdl(sql) : sql;
 }
 
@@ -524,7 +535,7 @@ bool Transaction::prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const 
     // The server prepares a statement by running PREPARE, which can fail as any statement.
     if (!enterStatement())
         return false;
-    const bool prepared = query.prepare(serverText(parsed.sql, keyword));
+    const bool prepared = query.prepare(serverText(parsed.sql));
     if (!prepared)
         failWith(query.lastError());
     leaveStatement(prepared);
@@ -596,7 +607,7 @@ bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QStr
     QVariantList values;
     if (!readyToRun(parsed, keyword, binds, &values))
         return false;
-    return exec(query, values, runsAsText(keyword) ? serverText(parsed.sql, keyword) : QString());
+    return exec(query, values, runsAsText(keyword) ? serverText(parsed.sql) : QString());
 }
 
 // Runs the prepared query, or the text `direct` (a statement the server does not prepare).
@@ -707,7 +718,7 @@ int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
             return int(m_sqlCode);
         }
     }
-    const QString direct = runsAsText(keyword) ? serverText(entry->parsed.sql, keyword) : QString();
+    const QString direct = runsAsText(keyword) ? serverText(entry->parsed.sql) : QString();
     if (!exec(entry->query, values, direct))
         return -1;
     return finishWrite(entry->query, entry->keyword);

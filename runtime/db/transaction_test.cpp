@@ -52,10 +52,14 @@ protected:
         ASSERT_EQ(tx.connect(), 0) << tx.SQLErrText().toStdString();
     }
 
+    // Another connection to the database, set up as a program would: from m_tx's settings.
     std::unique_ptr<Transaction> second(bool autoCommit = true, int busyTimeoutMs = 5000)
     {
         auto tx = std::make_unique<Transaction>();
-        connectTo(*tx, busyTimeoutMs);
+        tx->useSettingsOf(m_tx);
+        tx->busyTimeoutMs = busyTimeoutMs;
+        EXPECT_EQ(tx->connect(), 0) << tx->SQLErrText().toStdString();
+        EXPECT_EQ(tx->isServer(), onServer());
         tx->setAutoCommit(autoCommit);
         return tx;
     }
