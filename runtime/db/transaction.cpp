@@ -89,12 +89,19 @@ QString serverMessage(const QSqlError &error)
     return text;
 }
 
-// Host values as the server's prepared statements take them: a bool as SQLite stores it.
+// Host values as the server's prepared statements take them: as SQLite stores them.
 QVariant serverValue(const QVariant &value)
 {
-    if (value.metaType().id() == QMetaType::Bool)
-        return value.toBool() ? 1 : 0;
-    return value;
+    if (value.isNull())
+        return value;
+    switch (value.metaType().id()) {
+    case QMetaType::Bool: return value.toBool() ? 1 : 0;
+    // As text, as the SQLite driver stores them (the server's driver would send timestamps).
+    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
+    case QMetaType::QTime: return value.toTime().toString(u"hh:mm:ss.zzz"_s);
+    case QMetaType::QDateTime: return value.toDateTime().toString(Qt::ISODateWithMs);
+    default: return value;
+    }
 }
 
 const QString &abortedText()
@@ -189,6 +196,17 @@ bool Transaction::requireConnection()
         return true;
     fail(u"the transaction is not connected"_s);
     return false;
+}
+
+void Transaction::useSettingsOf(const Transaction &other)
+{
+    DBMS = other.DBMS;
+    Database = other.Database;
+    LogID = other.LogID;
+    LogPass = other.LogPass;
+    ServerName = other.ServerName;
+    DBParm = other.DBParm;
+    busyTimeoutMs = other.busyTimeoutMs;
 }
 
 int Transaction::setAutoCommit(bool on)
@@ -366,9 +384,9 @@ bool Transaction::runsAsText(const QString &keyword) const
     return m_server && !sql::serverPreparable(keyword);
 }
 
-QString Transaction::serverText(const QString &sql, const QString &keyword) const
+// Table definitions are written for SQLite; the server takes them translated.
+QString Transaction::serverText(const QString &sql) const
 {
-    Q_UNUSED(keyword);
     return m_server ? sql::serverDdl(sql) : sql;
 }
 
@@ -517,7 +535,7 @@ bool Transaction::prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const 
     // The server prepares a statement by running PREPARE, which can fail as any statement.
     if (!enterStatement())
         return false;
-    const bool prepared = query.prepare(serverText(parsed.sql, keyword));
+    const bool prepared = query.prepare(serverText(parsed.sql));
     if (!prepared)
         failWith(query.lastError());
     leaveStatement(prepared);
@@ -532,9 +550,38 @@ bool Transaction::writeAllowed(const QString &keyword)
         fail(abortedText());
         return false;
     }
-    if (m_autoCommit || m_inWriteTxn)
+    if (m_inWriteTxn || (m_autoCommit && !m_server))
         return true;
-    return begin() == 0;
+    // On the server a write with AutoCommit on takes the writers' lock for its own short
+    // transaction, as SQLite's does; finishAutoCommit() ends it.
+    if (begin() != 0)
+        return false;
+    m_autoTransaction = m_autoCommit;
+    return true;
+}
+
+int Transaction::finishAutoCommit(int result)
+{
+    if (!m_autoTransaction)
+        return result;
+    m_autoTransaction = false;
+    const long code = m_sqlCode;
+    const long dbCode = m_sqlDbCode;
+    const QString text = m_sqlErrText;
+    const long rows = m_sqlNRows;
+    if (result == -1) {
+        rollback();
+    } else if (commit() != 0) {
+        const QString refused = m_sqlErrText;
+        const long refusedCode = m_sqlDbCode;
+        rollback();
+        return fail(refused, refusedCode);
+    }
+    m_sqlCode = code;
+    m_sqlDbCode = dbCode;
+    m_sqlErrText = text;
+    m_sqlNRows = rows;
+    return result;
 }
 
 bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds,
@@ -560,7 +607,7 @@ bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QStr
     QVariantList values;
     if (!readyToRun(parsed, keyword, binds, &values))
         return false;
-    return exec(query, values, runsAsText(keyword) ? serverText(parsed.sql, keyword) : QString());
+    return exec(query, values, runsAsText(keyword) ? serverText(parsed.sql) : QString());
 }
 
 // Runs the prepared query, or the text `direct` (a statement the server does not prepare).
@@ -641,6 +688,11 @@ int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantL
 
 int Transaction::execute(const QString &sql, const SqlBinds &binds)
 {
+    return finishAutoCommit(executeOnce(sql, binds));
+}
+
+int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
+{
     resetResult();
     if (!requireConnection())
         return -1;
@@ -666,7 +718,7 @@ int Transaction::execute(const QString &sql, const SqlBinds &binds)
             return int(m_sqlCode);
         }
     }
-    const QString direct = runsAsText(keyword) ? serverText(entry->parsed.sql, keyword) : QString();
+    const QString direct = runsAsText(keyword) ? serverText(entry->parsed.sql) : QString();
     if (!exec(entry->query, values, direct))
         return -1;
     return finishWrite(entry->query, entry->keyword);
@@ -684,8 +736,11 @@ std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &
     const QString keyword = sql::statementKeyword(sql);
     QSqlQuery result(m_db);
     result.setForwardOnly(!m_server);
-    if (!prepare(result, parsed, keyword) || !run(result, parsed, keyword, binds))
+    if (!prepare(result, parsed, keyword) || !run(result, parsed, keyword, binds)) {
+        finishAutoCommit(-1);
         return std::nullopt;
+    }
+    finishAutoCommit(0); // the server's rows are all read by now
     return result;
 }
 
@@ -717,7 +772,7 @@ int Transaction::executeImmediate(const QString &sqlText)
         return fail(u"no SQL statement is given"_s);
     for (qsizetype i = 0; i < statements.size(); ++i) {
         resetResult();
-        if (runDynamic(statements.at(i)) == -1) {
+        if (finishAutoCommit(runDynamic(statements.at(i))) == -1) {
             if (statements.size() > 1)
                 m_sqlErrText = u"statement %1 of %2: %3"_s.arg(i + 1)
                                    .arg(statements.size())

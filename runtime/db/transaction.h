@@ -59,6 +59,10 @@ public:
     QString DBParm;
     int busyTimeoutMs = 5000; // how long a statement waits for another program's write lock
 
+    // Takes the connection properties above from another transaction, so that connect()
+    // opens a second connection to the same database (file or server).
+    void useSettingsOf(const Transaction &other);
+
     bool AutoCommit() const { return m_autoCommit; }
     // Switching AutoCommit on commits an open transaction first; when that commit fails the
     // setting is left off and -1 is returned.
@@ -127,7 +131,7 @@ private:
                     QVariantList *values);
     bool exec(QSqlQuery &query, const QVariantList &values, const QString &direct = {});
     bool prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword);
-    QString serverText(const QString &sql, const QString &keyword) const;
+    QString serverText(const QString &sql) const;
     bool enterStatement();
     void leaveStatement(bool succeeded);
     void abandonTransaction();
@@ -137,6 +141,8 @@ private:
     bool run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword,
              const SqlBinds &binds);
     bool writeAllowed(const QString &keyword);
+    int finishAutoCommit(int result);
+    int executeOnce(const QString &sql, const SqlBinds &binds);
     int finishWrite(QSqlQuery &query, const QString &keyword);
     std::optional<int> runTransactionControl(const QString &statement, const QString &keyword);
     int runDynamic(const QString &statement);
@@ -158,6 +164,7 @@ private:
     bool m_connected = false;
     bool m_server = false;
     bool m_savepointSet = false; // the server's statement savepoint exists in this transaction
+    bool m_autoTransaction = false; // the server's transaction of one AutoCommit write
     bool m_inWriteTxn = false;
     bool m_aborted = false; // the database rolled the transaction back itself after an error
     bool m_autoCommit = false;

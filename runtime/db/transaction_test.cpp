@@ -52,10 +52,14 @@ protected:
         ASSERT_EQ(tx.connect(), 0) << tx.SQLErrText().toStdString();
     }
 
+    // Another connection to the database, set up as a program would: from m_tx's settings.
     std::unique_ptr<Transaction> second(bool autoCommit = true, int busyTimeoutMs = 5000)
     {
         auto tx = std::make_unique<Transaction>();
-        connectTo(*tx, busyTimeoutMs);
+        tx->useSettingsOf(m_tx);
+        tx->busyTimeoutMs = busyTimeoutMs;
+        EXPECT_EQ(tx->connect(), 0) << tx->SQLErrText().toStdString();
+        EXPECT_EQ(tx->isServer(), onServer());
         tx->setAutoCommit(autoCommit);
         return tx;
     }
@@ -541,6 +545,22 @@ TEST_F(TransactionTest, AutoCommitCommitsEachStatement)
     EXPECT_FALSE(m_tx.inTransaction());
     EXPECT_EQ(rowCount(*other), 3);
     EXPECT_EQ(m_tx.rollback(), 0);
+    EXPECT_EQ(rowCount(m_tx), 3);
+}
+
+TEST_F(TransactionTest, AnAutoCommitWriteWaitsForTheWriterLockToo)
+{
+    auto other = second(true, 200);
+    ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = 1 WHERE k = 1"_s), 0);
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), -1);
+    EXPECT_EQ(other->SQLDBCode(), Transaction::BusyCode) << other->SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0) << other->SQLErrText().toStdString();
+    EXPECT_EQ(other->SQLNRows(), 1);
+    EXPECT_FALSE(other->inTransaction());
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (4, 'C')"_s), -1);
+    EXPECT_EQ(other->SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_FALSE(other->inTransaction());
     EXPECT_EQ(rowCount(m_tx), 3);
 }
 

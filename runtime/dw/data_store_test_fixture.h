@@ -3,6 +3,7 @@
 // Transaction, the lines definition over it, and a recorder of the store's events.
 #include "db/transaction.h"
 #include "dw/data_store.h"
+#include "testing/test_server.h"
 
 #include <QDir>
 #include <QSqlQuery>
@@ -140,9 +141,10 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        m_tx.Database = m_dir.filePath(QStringLiteral("lines.db"));
+        const QString path = m_dir.filePath(QStringLiteral("lines.db"));
         QString error;
-        ASSERT_TRUE(Transaction::createDatabase(m_tx.Database, &error)) << error.toStdString();
+        ASSERT_TRUE(rt::testing::createTestDatabase(path, &error)) << error.toStdString();
+        rt::testing::pointAt(m_tx, path);
         ASSERT_EQ(m_tx.connect(), 0) << m_tx.SQLErrText().toStdString();
         ASSERT_EQ(m_tx.executeImmediate(QStringLiteral(
                       "CREATE TABLE items (s_item TEXT COLLATE NOCASE PRIMARY KEY, s_desc TEXT COLLATE NOCASE);"
