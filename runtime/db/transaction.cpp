@@ -182,9 +182,7 @@ int Transaction::statementFailed(const QSqlError &error)
         QSqlQuery probe(m_db);
         if (probe.exec(u"BEGIN"_s)) {
             probe.exec(u"ROLLBACK"_s);
-            m_inWriteTxn = false;
-            m_aborted = true;
-            m_sqlErrText += u" (the transaction was rolled back)"_s;
+            markRolledBack();
         }
     }
     return -1;
@@ -415,6 +413,11 @@ void Transaction::abandonTransaction()
 {
     m_rollback->exec(ServerRollback);
     m_rollback->finish();
+    markRolledBack();
+}
+
+void Transaction::markRolledBack()
+{
     m_inWriteTxn = false;
     m_aborted = true;
     m_savepointSet = false;
@@ -458,10 +461,7 @@ int Transaction::commit()
     if (runControl(m_commit, ServerCommit) != 0) {
         if (m_server) {
             // The server ends the transaction on a refused COMMIT: the work is gone.
-            m_inWriteTxn = false;
-            m_aborted = true;
-            m_savepointSet = false;
-            m_sqlErrText += u" (the transaction was rolled back)"_s;
+            markRolledBack();
         } else if (isNoActiveTransaction(m_sqlErrText)) {
             m_inWriteTxn = false;
         }

@@ -135,6 +135,8 @@ private:
     bool enterStatement();
     void leaveStatement(bool succeeded);
     void abandonTransaction();
+    // The database ended the transaction itself: its work is gone until rollback() is called.
+    void markRolledBack();
     bool requireConnection();
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
