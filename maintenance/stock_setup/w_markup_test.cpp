@@ -32,7 +32,7 @@ protected:
     }
     QString prices()
     {
-        return rows(u"SELECT s_item_code || '=' || ifnull(d_current_selling_price, 'null') || '/' || d_stock_on_hand"
+        return rows(u"SELECT s_item_code || '=' || COALESCE(CAST(d_current_selling_price AS TEXT), 'null') || '/' || d_stock_on_hand"
                     " FROM item_master ORDER BY 1"_s);
     }
 
