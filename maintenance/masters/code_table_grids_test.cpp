@@ -133,7 +133,8 @@ TEST_P(BlankCheckGrid, ADuplicateCodeRollsTheWholeSaveBack)
     dw().SetItem(1, name(), rt::Value(u"Changed"_s));
     const int row = insertRow();
     dw().SetRow(row);
-    dw().SetItem(row, code(), rt::Value(u"B2"_s));
+    // Codes compare without regard to case: "b2" is the stored "B2" again.
+    dw().SetItem(row, code(), rt::Value(u"b2"_s));
     dw().SetItem(row, name(), rt::Value(u"Again"_s));
     user.prompter().answer(1);
     frame->ue_update();
