@@ -1,5 +1,6 @@
 #include "roads/road_fixture.h"
 
+#include "core/decimal.h"
 #include "services/nv_misc.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
@@ -10,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -35,6 +38,21 @@ bool copyProgramFiles(const QString &to)
             return false;
     }
     return true;
+}
+
+// A column's value as rows() shows it.
+QString shown(const QString &column, const QVariant &value)
+{
+    if (value.isNull())
+        return u"null"_s;
+    if (column.startsWith(u"d_"_s, Qt::CaseInsensitive)) {
+        // SQLite gives a REAL as a double; the server gives NUMERIC as its exact text.
+        if (value.metaType().id() == QMetaType::Double)
+            return rt::Decimal::fromDouble(value.toDouble(), 4).toString();
+        if (const std::optional<rt::Decimal> number = rt::Decimal::parse(value.toString()))
+            return number->round(4).toString();
+    }
+    return value.toString();
 }
 
 Desk parse(const QString &line)
@@ -116,9 +134,23 @@ void RoadFixture::addUser(const QString &name, const QString &password, const QS
 
 QStringList RoadFixture::rows(const QString &sql)
 {
-    const std::optional<QStringList> read = rt::testing::queryRows(db(), sql);
+    QStringList read;
+    {
+        std::optional<QSqlQuery> query = db().query(sql);
+        if (!query) {
+            db().rollback();
+            return {u"<failed: "_s + db().SQLErrText() + u'>'};
+        }
+        const QSqlRecord record = query->record();
+        while (query->next()) {
+            QStringList fields;
+            for (int i = 0; i < record.count(); ++i)
+                fields << shown(record.fieldName(i), query->value(i));
+            read << fields.join(u'|');
+        }
+    }
     db().rollback();
-    return read ? *read : QStringList{u"<failed: "_s + db().SQLErrText() + u'>'};
+    return read;
 }
 
 ::testing::AssertionResult RoadFixture::start(const QString &sheet)

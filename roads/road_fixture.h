@@ -43,7 +43,9 @@ protected:
     rt::Transaction &db() { return m_db->transaction(); }
     // Runs each statement and commits; fails the test on an error.
     void exec(const QStringList &statements);
-    // Every row of `sql`, its columns joined with '|'.
+    // Every row of `sql`, its columns joined with '|' (a null as "null"). A column named d_...
+    // (the schema's decimals) reads as its value to four places with trailing zeros trimmed,
+    // "2.5" or "30", whatever text the database gives a number.
     QStringList rows(const QString &sql);
 
     // A user of the default company whose password is `password`, activated, granted `codes`.

@@ -122,14 +122,18 @@ protected:
         ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"OP"_s}));
     }
 
-    // Each stored sale: number, status, cash, total; then its lines.
+    // Each stored sale: number, status, cash, total; then its lines as product x quantity.
     QStringList sales()
     {
-        return rows(u"SELECT h.s_tran_no || '|' || h.c_status || '|' || printf('%.2f', h.d_cash_payment) || '|'"
-                    " || printf('%.2f', h.d_total_amount) || '|' || group_concat(d.s_product_code || 'x'"
-                    " || printf('%g', d.d_qty), ',')"
-                    " FROM sales_entry_hdr h LEFT JOIN sales_entry_dtl d ON d.s_tran_no = h.s_tran_no"
-                    " GROUP BY h.s_tran_no ORDER BY h.s_tran_no"_s);
+        QStringList out;
+        for (const QString &sale : rows(u"SELECT s_tran_no, c_status, d_cash_payment, d_total_amount"
+                                        " FROM sales_entry_hdr ORDER BY s_tran_no"_s)) {
+            QStringList lines = rows(u"SELECT s_product_code, d_qty FROM sales_entry_dtl WHERE s_tran_no = '%1'"
+                                     " ORDER BY s_product_code"_s.arg(sale.section(u'|', 0, 0)));
+            lines.replaceInStrings(u"|"_s, u"x"_s);
+            out << sale + u'|' + lines.join(u',');
+        }
+        return out;
     }
 
     QStringList books()
@@ -141,7 +145,7 @@ protected:
 
     QStringList stock()
     {
-        return rows(u"SELECT s_item_code || '=' || printf('%g', d_stock_on_hand) FROM item_master ORDER BY 1"_s);
+        return rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s).replaceInStrings(u"|"_s, u"="_s);
     }
 };
 
@@ -158,7 +162,7 @@ TEST_F(SalesRoad, TwoSalesInARowByF3)
     ASSERT_NO_FATAL_FAILURE(payAndPost(u"20"_s));
 
     ASSERT_TRUE(waitForRows(u"SELECT count(*) FROM sales_entry_hdr WHERE c_status = 'CL'"_s, {u"2"_s}));
-    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|10.00|2.00|I1x2"_s, u"SAL0000002|CL|20.00|7.50|I2x3"_s}));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|10|2|I1x2"_s, u"SAL0000002|CL|20|7.5|I2x3"_s}));
     EXPECT_EQ(stock(), (QStringList{u"I1=3"_s, u"I2=17"_s}));
     EXPECT_EQ(books(), QStringList());
 }
@@ -174,7 +178,7 @@ TEST_F(SalesRoad, AShortSaleStaysOpenAndTheFirstF3StartsTheNext)
     ASSERT_NO_FATAL_FAILURE(payAndPost(u"10"_s));
 
     ASSERT_TRUE(waitForRows(u"SELECT count(*) FROM sales_entry_hdr"_s, {u"2"_s}));
-    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|OP|20.00|9.00|I1x9"_s, u"SAL0000002|CL|10.00|5.00|I2x2"_s}));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|OP|20|9|I1x9"_s, u"SAL0000002|CL|10|5|I2x2"_s}));
     EXPECT_EQ(stock(), (QStringList{u"I1=5"_s, u"I2=18"_s}));
     EXPECT_EQ(books(), QStringList());
 }
@@ -197,7 +201,7 @@ TEST_F(SalesRoad, AnOpenSaleRetrievedByF1IsEditedAndPostedWithTheCashTyped)
     ASSERT_NO_FATAL_FAILURE(payAndPost(u"30"_s));
 
     ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"CL"_s}));
-    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|30.00|14.00|I1x9,I2x2"_s}));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|30|14|I1x9,I2x2"_s}));
     EXPECT_EQ(stock(), (QStringList{u"I1=6"_s, u"I2=18"_s}));
     EXPECT_EQ(books(), QStringList());
 }
@@ -223,7 +227,7 @@ TEST_F(SalesRoad, AfterARefusedSaveAndADeletedLineTheNextKeysLandInTheLines)
     ASSERT_NO_FATAL_FAILURE(payAndPost(u"10"_s));
 
     ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"CL"_s}));
-    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|10.00|3.00|I1x3"_s}));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|10|3|I1x3"_s}));
     EXPECT_EQ(stock(), (QStringList{u"I1=2"_s, u"I2=20"_s}));
     EXPECT_EQ(books(), QStringList());
 }

@@ -49,13 +49,13 @@ const EntryForm kReceiving{
     .lines = {{{u"s_item_code", u"NAIL"}, {u"d_qty", u"5"}, {u"d_unit_cost", u"1.5"}},
               {{u"s_item_code", u"GLUE"}, {u"d_qty", u"2"}, {u"d_unit_cost", u"4"}}},
     .headerSql = u"SELECT s_supplier_code, COALESCE(s_ref_form_no, ''), COALESCE(s_terms, ''), c_status,"
-                 u" printf('%.2f', d_total_amount) FROM receiving_hdr ORDER BY s_tran_no",
-    .linesSql = u"SELECT h.s_supplier_code, d.s_item_code, printf('%.2f', d.d_qty), printf('%.2f', d.d_unit_cost),"
-                u" printf('%.2f', d.d_amount) FROM receiving_dtl d JOIN receiving_hdr h ON h.s_tran_no = d.s_tran_no"
+                 u" d_total_amount FROM receiving_hdr ORDER BY s_tran_no",
+    .linesSql = u"SELECT h.s_supplier_code, d.s_item_code, d.d_qty, d.d_unit_cost,"
+                u" d.d_amount FROM receiving_dtl d JOIN receiving_hdr h ON h.s_tran_no = d.s_tran_no"
                 u" ORDER BY d.s_tran_no, d.s_item_code",
-    .total = u"15.50",
-    .storedLines = {u"S001|GLUE|2.00|4.00|8.00", u"S001|NAIL|5.00|1.50|7.50"},
-    .stock = {u"GLUE|14.00", u"NAIL|30.00"},
+    .total = u"15.5",
+    .storedLines = {u"S001|GLUE|2|4|8", u"S001|NAIL|5|1.5|7.5"},
+    .stock = {u"GLUE|14", u"NAIL|30"},
 };
 
 // The item name takes the focus but no typing.
@@ -70,13 +70,13 @@ const EntryForm kIssuance{
     .lines = {{{u"s_item_code", u"NAIL"}, {u"s_item_name", u""}, {u"d_qty", u"3"}, {u"d_issued_cost", u"2.75"}},
               {{u"s_item_code", u"GLUE"}, {u"s_item_name", u""}, {u"d_qty", u"1"}, {u"d_issued_cost", u"6.5"}}},
     .headerSql = u"SELECT s_customer_code, COALESCE(s_ref_form_no, ''), COALESCE(s_terms, ''), c_status,"
-                 u" printf('%.2f', d_total_amount) FROM issuance_hdr ORDER BY s_tran_no",
-    .linesSql = u"SELECT h.s_customer_code, d.s_item_code, printf('%.2f', d.d_qty), printf('%.2f', d.d_issued_cost),"
-                u" printf('%.2f', d.d_amount) FROM issuance_dtl d JOIN issuance_hdr h ON h.s_tran_no = d.s_tran_no"
+                 u" d_total_amount FROM issuance_hdr ORDER BY s_tran_no",
+    .linesSql = u"SELECT h.s_customer_code, d.s_item_code, d.d_qty, d.d_issued_cost,"
+                u" d.d_amount FROM issuance_dtl d JOIN issuance_hdr h ON h.s_tran_no = d.s_tran_no"
                 u" ORDER BY d.s_tran_no, d.s_item_code",
     .total = u"14.75",
-    .storedLines = {u"C001|GLUE|1.00|6.50|6.50", u"C001|NAIL|3.00|2.75|8.25"},
-    .stock = {u"GLUE|8.00", u"NAIL|14.00"},
+    .storedLines = {u"C001|GLUE|1|6.5|6.5", u"C001|NAIL|3|2.75|8.25"},
+    .stock = {u"GLUE|8", u"NAIL|14"},
 };
 
 EntryForm inMode(EntryForm form, bool basic)
@@ -189,7 +189,7 @@ TEST_P(StockEntryRoad, TypedHeaderAndLinesAreStoredAndPostedTwiceInARow)
 
     ASSERT_TRUE(waitForRows(QString::fromUtf16(f.headerSql), {first, code + u"|||CL|"_s + total}));
     EXPECT_EQ(rows(QString::fromUtf16(f.linesSql)), texts(f.storedLines) + texts(f.storedLines));
-    EXPECT_EQ(rows(u"SELECT s_item_code, printf('%.2f', d_stock_on_hand) FROM item_master ORDER BY 1"_s),
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s),
               texts(f.stock));
     EXPECT_EQ(books(), QStringList());
 }

@@ -47,14 +47,14 @@ TEST_F(SupplierOrderRoad, AnOrderTypedAndSavedByF2IsSavedOnceAndPosted)
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted(u"SYS0000013"_s));
 
-    ASSERT_TRUE(waitForRows(u"SELECT s_supplier_code, s_terms, c_status, printf('%.2f', d_total_amount)"
+    ASSERT_TRUE(waitForRows(u"SELECT s_supplier_code, s_terms, c_status, d_total_amount"
                             " FROM supplier_po_entry_hdr"_s,
-                            {u"S001|30 days|CL|6.00"_s}));
-    EXPECT_EQ(rows(u"SELECT s_item_code, printf('%.2f', d_qty), printf('%.2f', d_unit_cost),"
-                   " printf('%.2f', d_amount) FROM supplier_po_entry_dtl"_s),
-              QStringList{u"NAIL|4.00|1.50|6.00"_s});
-    EXPECT_EQ(rows(u"SELECT printf('%.2f', SUM(d_amount)) FROM accounts_payable WHERE c_type = 'PO'"_s),
-              QStringList{u"6.00"_s});
+                            {u"S001|30 days|CL|6"_s}));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_qty, d_unit_cost,"
+                   " d_amount FROM supplier_po_entry_dtl"_s),
+              QStringList{u"NAIL|4|1.5|6"_s});
+    EXPECT_EQ(rows(u"SELECT SUM(d_amount) AS d_amount FROM accounts_payable WHERE c_type = 'PO'"_s),
+              QStringList{u"6"_s});
     EXPECT_EQ(books(), QStringList());
 }
 
@@ -93,9 +93,9 @@ TEST_F(SupplierOrderRoad, AnOverDeliveryIsCorrectedWhereTheMessageSendsTheCaretA
     retype(u"8"_s);
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
-    ASSERT_TRUE(waitForRows(u"SELECT s_ref_po_no, s_ref_form_no, c_status, printf('%.2f', d_total_amount)"
+    ASSERT_TRUE(waitForRows(u"SELECT s_ref_po_no, s_ref_form_no, c_status, d_total_amount"
                             " FROM supplier_delivery_hdr"_s,
-                            {u"PO00000001|DR-55|CL|12.00"_s}));
+                            {u"PO00000001|DR-55|CL|12"_s}));
 
     // New Form: the caret waits on the order number, and the rest of the order is received.
     key(u"F3"_s);
@@ -110,11 +110,11 @@ TEST_F(SupplierOrderRoad, AnOverDeliveryIsCorrectedWhereTheMessageSendsTheCaretA
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted(u"SYS0000042"_s));
 
     ASSERT_TRUE(waitForRows(u"SELECT s_ref_po_no, COALESCE(s_ref_form_no, ''), c_status,"
-                            " printf('%.2f', d_total_amount) FROM supplier_delivery_hdr ORDER BY s_tran_no"_s,
-                            {u"PO00000001|DR-55|CL|12.00"_s, u"PO00000001||CL|3.00"_s}));
-    EXPECT_EQ(rows(u"SELECT s_item_code, printf('%.2f', d_qty), printf('%.2f', d_dr_qty), printf('%.2f', d_amount)"
+                            " d_total_amount FROM supplier_delivery_hdr ORDER BY s_tran_no"_s,
+                            {u"PO00000001|DR-55|CL|12"_s, u"PO00000001||CL|3"_s}));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_qty, d_dr_qty, d_amount"
                    " FROM supplier_delivery_dtl ORDER BY s_tran_no"_s),
-              (QStringList{u"NAIL|10.00|8.00|12.00"_s, u"NAIL|10.00|2.00|3.00"_s}));
+              (QStringList{u"NAIL|10|8|12"_s, u"NAIL|10|2|3"_s}));
     EXPECT_EQ(rows(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s), QStringList{u"30"_s});
     EXPECT_EQ(books(), QStringList());
 }

@@ -66,8 +66,7 @@ protected:
     uo_dw &dw() { return *sheet->dw_1; }
     QString stored()
     {
-        return scalar(u"SELECT group_concat(%1 || '=' || IFNULL(%2, ''), ',') FROM "
-                      u"(SELECT * FROM %3 ORDER BY %1)"_s.arg(code(), name(), table()));
+        return joined(u"SELECT %1 || '=' || COALESCE(%2, '') FROM %3 ORDER BY %1"_s.arg(code(), name(), table()));
     }
     // Insert Row as the menu sends it, whatever the sheet does with the cursor.
     int insertRow()
@@ -134,7 +133,8 @@ TEST_P(BlankCheckGrid, ADuplicateCodeRollsTheWholeSaveBack)
     dw().SetItem(1, name(), rt::Value(u"Changed"_s));
     const int row = insertRow();
     dw().SetRow(row);
-    dw().SetItem(row, code(), rt::Value(u"B2"_s));
+    // Codes compare without regard to case: "b2" is the stored "B2" again.
+    dw().SetItem(row, code(), rt::Value(u"b2"_s));
     dw().SetItem(row, name(), rt::Value(u"Again"_s));
     user.prompter().answer(1);
     frame->ue_update();
@@ -277,7 +277,7 @@ TEST_F(CodeGrid, ItemTypesSaveWithTheSingleControlSave)
     EXPECT_EQ(extrasOf(0), QStringList{u"Type name"_s}) << "the required column's tag";
     dw.SetItem(2, u"s_type_name"_s, rt::Value(u"Parts"_s));
     frame->ue_update();
-    EXPECT_EQ(scalar(u"SELECT group_concat(s_type_code, ',') FROM item_type"_s), u"T1,T2"_s);
+    EXPECT_EQ(joined(u"SELECT s_type_code FROM item_type ORDER BY s_type_code"_s), u"T1,T2"_s);
 }
 
 // The way a clerk fills the grid: the code, Tab or Enter, the name, F2. The key out of the
@@ -311,8 +311,8 @@ TEST_F(CodeGrid, ACodeAndItsNameTypedOneAfterTheOtherAreStoredAsOneRow)
         rt::testing::pressKey(dw, Qt::Key_F2);
         rt::Yield();
         EXPECT_TRUE(askedCodes().isEmpty());
-        EXPECT_EQ(scalar(u"SELECT group_concat(s_type_code || '=' || IFNULL(s_type_name, ''), ',') "
-                         u"FROM (SELECT * FROM item_type ORDER BY s_type_code)"_s),
+        EXPECT_EQ(joined(u"SELECT s_type_code || '=' || COALESCE(s_type_name, '') "
+                         u"FROM item_type ORDER BY s_type_code"_s),
                   QString::fromUtf16(e.stored));
         EXPECT_EQ(dw.RowCount(), row);
     }
@@ -402,7 +402,7 @@ TEST_F(CodeGrid, TheCustomerTypeCloseQuestionSavesWithoutTheBlankCheck)
     frame->ue_close();
     rt::Yield();
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000002"_s});
-    EXPECT_EQ(scalar(u"SELECT s_customer_type_code || '/' || IFNULL(s_customer_type_name, 'null') "
+    EXPECT_EQ(scalar(u"SELECT s_customer_type_code || '/' || COALESCE(s_customer_type_name, 'null') "
                      u"FROM customer_type"_s),
               u"R/null"_s);
 }

@@ -386,12 +386,11 @@ TEST_F(MasterDefinitions, TimeTrackingDaysSumTheirEntries)
          "('TTE0000002', '2006-03-05 17:30:00', 2.5, 'SV'),"
          "('TTE0000003', '2007-01-02 08:00:00', 4, 'CL')"_s);
     ASSERT_EQ(days->retrieve(), 2);
-    const int march5 = days->findValue(u"d_total_amount"_s, rt::Value(*rt::Decimal::parse(u"12.5"_s)), 1, 2);
-    ASSERT_GT(march5, 0);
-    EXPECT_EQ(days->getItemDateTime(march5, u"dt_date_hdr"_s).toDateTime(),
-              QDateTime(QDate(2006, 3, 5), QTime(0, 0)));
-    const int jan2 = 3 - march5;
-    EXPECT_EQ(days->getItemDateTime(jan2, u"dt_date_hdr"_s).toDateTime(),
+    EXPECT_EQ(days->getItemDateTime(1, u"dt_date_hdr"_s).toDateTime(),
+              QDateTime(QDate(2006, 3, 5), QTime(0, 0)))
+        << "earliest day first";
+    EXPECT_EQ(days->getItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(2), u"12.50"_s);
+    EXPECT_EQ(days->getItemDateTime(2, u"dt_date_hdr"_s).toDateTime(),
               QDateTime(QDate(2007, 1, 2), QTime(0, 0)))
         << "a day whose entries are all closed is listed";
     EXPECT_EQ(days->describe(u"dt_date_hdr.format"_s), u"mm/dd/yyyy"_s);

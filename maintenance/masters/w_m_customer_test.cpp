@@ -41,8 +41,8 @@ protected:
     }
     QString customers()
     {
-        return scalar(u"SELECT group_concat(s_customer_code || '=' || s_customer_name, ',') "
-                      u"FROM (SELECT * FROM customer ORDER BY s_customer_code)"_s);
+        return joined(u"SELECT s_customer_code || '=' || s_customer_name FROM customer "
+                      u"ORDER BY s_customer_code"_s);
     }
     rt::RowStatus status() { return *dw().store().getItemStatus(1, 0); }
 

@@ -72,8 +72,8 @@ protected:
     void fillAll() { fill(u"Hammer"_s, u"T1"_s, u"C1"_s, u"pc"_s); }
     QString items()
     {
-        return scalar(u"SELECT group_concat(s_item_code || '=' || s_item_name, ',') "
-                      u"FROM (SELECT * FROM item_master ORDER BY s_item_code)"_s);
+        return joined(u"SELECT s_item_code || '=' || s_item_name FROM item_master "
+                      u"ORDER BY s_item_code"_s);
     }
     bool closed() { return form.isNull() || form->isClosed(); }
 

@@ -26,8 +26,8 @@ protected:
     QString shown(const QString &column) { return dw().GetItemString(1, column).toString(); }
     QString suppliers()
     {
-        return scalar(u"SELECT group_concat(s_supplier_code || '=' || s_supplier_name, ',') "
-                      u"FROM (SELECT * FROM supplier ORDER BY s_supplier_code)"_s);
+        return joined(u"SELECT s_supplier_code || '=' || s_supplier_name FROM supplier "
+                      u"ORDER BY s_supplier_code"_s);
     }
     QString codeProtect() { return dw().store().propertyValue(1, u"s_supplier_code"_s, u"protect"_s).toString(); }
     bool closed() { return form.isNull() || form->isClosed(); }
@@ -100,8 +100,8 @@ TEST_F(SupplierForm, ACodeWithQuotesAndWildcardsIsReadAsItIs)
     EXPECT_EQ(shown(u"s_supplier_name"_s), u"Quoted"_s);
     dw().SetItem(1, u"s_tel_no"_s, rt::Value(u"555"_s));
     frame->ue_update();
-    EXPECT_EQ(scalar(u"SELECT group_concat(s_supplier_code || '=' || IFNULL(s_tel_no, '-'), ',') "
-                     u"FROM (SELECT * FROM supplier ORDER BY s_supplier_name)"_s),
+    EXPECT_EQ(joined(u"SELECT s_supplier_code || '=' || COALESCE(s_tel_no, '-') "
+                     u"FROM supplier ORDER BY s_supplier_name"_s),
               u"OXB1=-,O'B%_1=555"_s);
 }
 

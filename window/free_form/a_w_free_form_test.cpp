@@ -72,8 +72,8 @@ protected:
         ASSERT_NE(sheet, nullptr);
         rt::Yield();
     }
-    QString items() { return scalar(u"SELECT group_concat(s_code || '/' || s_name || '/' || d_price)"
-                                    " FROM ff_item"_s); }
+    QString items() { return joined(u"SELECT s_code || '/' || s_name || '/' || d_price"
+                                    " FROM ff_item ORDER BY s_code"_s); }
 
     QPointer<w_ff_item> sheet;
 };

@@ -259,13 +259,13 @@ protected:
     }
     QString documents()
     {
-        return scalar(u"SELECT group_concat(s_tran_no || ':' || c_status || ':' || ifnull(s_remarks, ''))"
-                      " FROM hd_doc_hdr"_s);
+        return joined(u"SELECT s_tran_no || ':' || c_status || ':' || COALESCE(s_remarks, '')"
+                      " FROM hd_doc_hdr ORDER BY s_tran_no"_s);
     }
     QString lines()
     {
-        return scalar(u"SELECT group_concat(s_tran_no || '/' || i_line_no || '/' || s_item || '/' || d_qty)"
-                      " FROM (SELECT * FROM hd_doc_dtl ORDER BY s_tran_no, i_line_no)"_s);
+        return joined(u"SELECT s_tran_no || '/' || i_line_no || '/' || s_item || '/' || d_qty"
+                      " FROM hd_doc_dtl ORDER BY s_tran_no, i_line_no"_s);
     }
     bool closed() const { return sheet.isNull() || sheet->isClosed(); }
 

@@ -67,8 +67,8 @@ protected:
         ASSERT_NE(sheet, nullptr);
         rt::Yield();
     }
-    QString codes() { return scalar(u"SELECT group_concat(s_code || '=' || s_description, ',')"
-                                    " FROM (SELECT * FROM mt_codes ORDER BY s_code)"_s); }
+    QString codes() { return joined(u"SELECT s_code || '=' || s_description FROM mt_codes"
+                                    " ORDER BY s_code"_s); }
 
     QPointer<w_mt_codes> sheet;
 };

@@ -87,6 +87,13 @@ protected:
             return u"<none>"_s;
         return row.value(0).toString();
     }
+    // Every row of a one-column query on sqlca joined with ',' ("" for none), in the query's
+    // order: what group_concat gives on SQLite, which the server does not have.
+    QString joined(const QString &sql)
+    {
+        const std::optional<QStringList> found = rt::testing::queryRows(sqlca, sql);
+        return found ? found->join(u',') : u"<failed: "_s + sqlca.SQLErrText() + u'>';
+    }
     // Every row of a query on a connection of the test's own, as "a|b|c".
     QStringList rows(const QString &sql)
     {
