@@ -136,13 +136,7 @@ nv_misc::MessageText nv_misc::lookupMessage(const QString &code) const
     // A connection of its own, so that the caller's statement result and open transaction
     // stay as they are; it opens the same database, on the file or on the server.
     rt::Transaction reader;
-    reader.DBMS = m_sqlca.DBMS;
-    reader.ServerName = m_sqlca.ServerName;
-    reader.Database = m_sqlca.Database;
-    reader.LogID = m_sqlca.LogID;
-    reader.LogPass = m_sqlca.LogPass;
-    reader.DBParm = m_sqlca.DBParm;
-    reader.busyTimeoutMs = m_sqlca.busyTimeoutMs;
+    reader.useSettingsOf(m_sqlca);
     if (reader.connect() != 0)
         return {};
     QVariantList row;
