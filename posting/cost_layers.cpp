@@ -9,7 +9,10 @@ namespace corvane {
 
 namespace {
 
-AllocationResult refused(const QString &message, const QString &arg) { return {-1, message, arg}; }
+AllocationResult refused(const QString &message, const QString &arg)
+{
+    return {-1, message, arg};
+}
 
 // The remaining quantity of a layer as this posting sees it: what it already holds for the
 // layer, or what was just read.
@@ -20,9 +23,13 @@ rt::Decimal remainingOf(const rt::DataStore &layers, int row, const rt::DataStor
     const rt::Value item = layers.getItemString(row, u"s_item_code"_s);
     if (pending) {
         for (int p = 1; p <= pending->rowCount(); ++p) {
-            if (pending->getItemString(p, u"s_system_tran_no"_s).toString().compare(system.toString(), Qt::CaseInsensitive) == 0
+            if (pending->getItemString(p, u"s_system_tran_no"_s)
+                        .toString()
+                        .compare(system.toString(), Qt::CaseInsensitive)
+                    == 0
                 && pending->getItemNumber(p, u"i_no"_s).equals(line)
-                && pending->getItemString(p, u"s_item_code"_s).toString().compare(item.toString(), Qt::CaseInsensitive) == 0) {
+                && pending->getItemString(p, u"s_item_code"_s).toString().compare(item.toString(), Qt::CaseInsensitive)
+                       == 0) {
                 const rt::Value held = pending->getItemDecimal(p, u"d_remaining_qty"_s);
                 return held.isNull() ? rt::Decimal() : held.toDecimal();
             }

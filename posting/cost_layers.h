@@ -42,7 +42,6 @@ struct AllocationResult
 // already lowered (dw_update_remaining_inv rows): their held remaining quantity counts instead
 // of the stored one, so two lines of one item never take the same units twice.
 AllocationResult allocateLayers(rt::DataStore &layers, const QString &itemCode, const rt::Value &unitCost,
-                                const rt::Value &qty, AllocationRows &rows,
-                                const rt::DataStore *pending = nullptr);
+                                const rt::Value &qty, AllocationRows &rows, const rt::DataStore *pending = nullptr);
 
 } // namespace corvane

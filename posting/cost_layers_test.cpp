@@ -11,15 +11,16 @@ QStringList described(const corvane::AllocationRows &rows)
 {
     QStringList out;
     for (const corvane::AllocationRow &r : rows)
-        out << u"%1/%2 %3 %4 @%5 %6"_s.arg(r.s_system_tran_no).arg(r.i_no).arg(r.s_item_code, r.d_qty.toString(),
-                                                                                 r.d_unit_cost.toString(), r.s_ref_rcv_no);
+        out << u"%1/%2 %3 %4 @%5 %6"_s.arg(r.s_system_tran_no)
+                   .arg(r.i_no)
+                   .arg(r.s_item_code, r.d_qty.toString(), r.d_unit_cost.toString(), r.s_ref_rcv_no);
     return out;
 }
 
 struct AllocationCase
 {
     const char *label;
-    const char *qty;          // null: a null quantity
+    const char *qty; // null: a null quantity
     int expectedCode;
     const char *expectedMessage;
     const char *expectedArg;
@@ -46,9 +47,19 @@ TEST_F(Allocation, TakesLayersOldestFirstOrRefuses)
 {
     const QStringList passed{u"caller's/0 X 1 @ caller's"_s};
     const AllocationCase cases[] = {
-        {"spans two layers", "12", 0, "", "", {u"SYS0000001/1 A 4 @7.25 SYS0000001"_s, u"SYS0000002/1 A 8 @7.25 SYS0000002"_s}},
+        {"spans two layers",
+         "12",
+         0,
+         "",
+         "",
+         {u"SYS0000001/1 A 4 @7.25 SYS0000001"_s, u"SYS0000002/1 A 8 @7.25 SYS0000002"_s}},
         {"exactly the oldest layer", "4", 0, "", "", {u"SYS0000001/1 A 4 @7.25 SYS0000001"_s}},
-        {"every open unit", "14", 0, "", "", {u"SYS0000001/1 A 4 @7.25 SYS0000001"_s, u"SYS0000002/1 A 10 @7.25 SYS0000002"_s}},
+        {"every open unit",
+         "14",
+         0,
+         "",
+         "",
+         {u"SYS0000001/1 A 4 @7.25 SYS0000001"_s, u"SYS0000002/1 A 10 @7.25 SYS0000002"_s}},
         {"a fraction", "0.5", 0, "", "", {u"SYS0000001/1 A 0.5 @7.25 SYS0000001"_s}},
         {"short", "15", 1, "SYS0000017", "A", passed},
         {"zero is refused", "0", -1, "SYS0000011", "Qty", passed},
@@ -157,12 +168,12 @@ protected:
 
 TEST_F(LayerUpdate, AddsOnPlusAndSubtractsOtherwise)
 {
-    const std::pair<QString, const char *> cases[] = {
-        {u"-"_s, "4"}, {u"+"_s, "8"}, {u"x"_s, "4"}, {QString(), "4"}};
+    const std::pair<QString, const char *> cases[] = {{u"-"_s, "4"}, {u"+"_s, "8"}, {u"x"_s, "4"}, {QString(), "4"}};
     for (const auto &[type, expected] : cases) {
         SCOPED_TRACE(type.isNull() ? "null" : qPrintable(type));
         layers.Reset();
-        ASSERT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), type), 1) << qPrintable(layers.uf_error_text());
+        ASSERT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), type), 1)
+            << qPrintable(layers.uf_error_text());
         EXPECT_EQ(layers.store().getItemDecimal(1, "d_remaining_qty").toString(), QString::fromLatin1(expected));
         EXPECT_EQ(layers.store().getItemDecimal(1, "d_qty").toString(), u"10"_s) << "no other column changes";
         sqlca.rollback();

@@ -58,8 +58,8 @@ int heldRow(rt::DataStore &store, const RowKey &key, QString *error)
     return store.rowCount() > before ? before + 1 : 0;
 }
 
-int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column,
-                  const rt::Value &amount, const QString &type, bool floorAtZero, QString *error)
+int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column, const rt::Value &amount,
+                  const QString &type, bool floorAtZero, QString *error)
 {
     const QString table = store.definition().updateTable;
     if (amount.isNull() || !amount.isNumeric()) {
@@ -78,8 +78,8 @@ int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column
     const rt::Decimal change = amount.toDecimal();
     const rt::Decimal next = type == u"+"_s ? current + change : current - change;
     if (floorAtZero && next.isNegative()) {
-        *error = u"%1: %2 of %3 would fall below zero (%4 held, %5 taken)"_s.arg(
-            table, column, keyText(key), current.toString(), change.toString());
+        *error = u"%1: %2 of %3 would fall below zero (%4 held, %5 taken)"_s.arg(table, column, keyText(key),
+                                                                                 current.toString(), change.toString());
         return -1;
     }
     if (store.setItem(row, column, rt::Value(next)) != 1) {

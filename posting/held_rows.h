@@ -31,7 +31,7 @@ int heldRow(rt::DataStore &store, const RowKey &key, QString *error);
 // other type (null included). The row's figure is read under the write lock; a null figure
 // counts as 0. 1 done; -1 and *error when the amount is null, the row does not exist, the read
 // failed, or (with `floorAtZero`) the result would be below zero; nothing changes then.
-int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column,
-                  const rt::Value &amount, const QString &type, bool floorAtZero, QString *error);
+int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column, const rt::Value &amount,
+                  const QString &type, bool floorAtZero, QString *error);
 
 } // namespace corvane

@@ -17,7 +17,10 @@ dw_accounts_receivable::dw_accounts_receivable(const QString &name, QWidget *par
 {
 }
 
-nv_misc *dw_accounts_receivable::numbering() const { return i_nv_numbering ? i_nv_numbering : gnv_misc.get(); }
+nv_misc *dw_accounts_receivable::numbering() const
+{
+    return i_nv_numbering ? i_nv_numbering : gnv_misc.get();
+}
 
 namespace {
 

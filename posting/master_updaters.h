@@ -23,8 +23,7 @@ class uo_customer_update : public uo_posting_dw
     Q_OBJECT
 
 public:
-    explicit uo_customer_update(const QString &name = QStringLiteral("uo_customer_update"),
-                                QWidget *parent = nullptr);
+    explicit uo_customer_update(const QString &name = QStringLiteral("uo_customer_update"), QWidget *parent = nullptr);
 
     // "+" adds a_d_amount to the balance, any other type subtracts it. 1 done, -1 failed.
     Q_INVOKABLE virtual long ue_update_balance(const QString &a_s_customer_code, const rt::Value &a_d_amount,
@@ -36,8 +35,7 @@ class uo_supplier_update : public uo_posting_dw
     Q_OBJECT
 
 public:
-    explicit uo_supplier_update(const QString &name = QStringLiteral("uo_supplier_update"),
-                                QWidget *parent = nullptr);
+    explicit uo_supplier_update(const QString &name = QStringLiteral("uo_supplier_update"), QWidget *parent = nullptr);
 
     // Adds a_d_add to the supplier's balance. 1 done, -1 failed.
     Q_INVOKABLE virtual long uf_add_balance(const QString &a_s_supplier_code, const rt::Value &a_d_add);

@@ -5,13 +5,13 @@
 // smaller one's on the same database ("vs_smallest", goal <= 1.2). Each iteration runs the
 // whole posting (allocation, outgoing rows, layer, stock and balance updates, receivables, the
 // writes) and rolls it back, so every iteration starts from the same books.
-#include "posting/cost_layers.h"
-#include "posting/held_rows.h"
-#include "posting/receivables.h"
+#include "db/schema_installer.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
-#include "db/schema_installer.h"
+#include "posting/cost_layers.h"
+#include "posting/held_rows.h"
+#include "posting/receivables.h"
 #include "services/nv_misc.h"
 #include "testing/bench_database.h"
 
@@ -30,7 +30,10 @@ using rt::testing::BenchDbms;
 constexpr int Lines = 50;
 constexpr int LayersPerLine = 3;
 
-bool smoke() { return qEnvironmentVariableIsSet("LUDMOX_BENCH_SMOKE"); }
+bool smoke()
+{
+    return qEnvironmentVariableIsSet("LUDMOX_BENCH_SMOKE");
+}
 
 // Consumed layers and outgoing rows of other items, `rows` of them, in one statement that
 // both databases run (their numbers are made by the database, not sent one by one).
@@ -65,13 +68,15 @@ struct Books
         };
         check(tx.begin());
         for (int item = 1; item <= Lines; ++item) {
-            check(tx.execute(u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES (?, ?, 100)"_s,
-                             {itemCode(item), u"Item %1"_s.arg(item)}));
+            check(
+                tx.execute(u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES (?, ?, 100)"_s,
+                           {itemCode(item), u"Item %1"_s.arg(item)}));
             for (int l = 1; l <= LayersPerLine; ++l)
-                check(tx.execute(u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, c_type, c_in_out, "
-                                 u"d_qty, d_remaining_qty, d_unit_cost) VALUES (?, ?, ?, ?, 'RCV', 'I', 1, 1, 2)"_s,
-                                 {u"LAY"_s + QString::number(item).rightJustified(7, u'0'), l, itemCode(item),
-                                  u"2026-01-%1 00:00:00"_s.arg(l, 2, 10, QLatin1Char('0'))}));
+                check(tx.execute(
+                    u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, c_type, c_in_out, "
+                    u"d_qty, d_remaining_qty, d_unit_cost) VALUES (?, ?, ?, ?, 'RCV', 'I', 1, 1, 2)"_s,
+                    {u"LAY"_s + QString::number(item).rightJustified(7, u'0'), l, itemCode(item),
+                     u"2026-01-%1 00:00:00"_s.arg(l, 2, 10, QLatin1Char('0'))}));
         }
         check(tx.execute(u"INSERT INTO customer (s_customer_code, d_balance) VALUES ('C1', 0)"_s));
         check(tx.execute(fillerInsert(rows - Lines * LayersPerLine)));
@@ -119,20 +124,25 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
             inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
             inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
             inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-            if (corvane::adjustHeldRow(layers, {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
-                                                {u"i_no"_s, rt::Value(r.i_no)}, {u"s_item_code"_s, rt::Value(code)}},
-                                       u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, &error) != 1)
+            if (corvane::adjustHeldRow(layers,
+                                       {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
+                                        {u"i_no"_s, rt::Value(r.i_no)},
+                                        {u"s_item_code"_s, rt::Value(code)}},
+                                       u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, &error)
+                != 1)
                 return false;
         }
         if (corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(code)}}, u"d_stock_on_hand"_s,
-                                   rt::Value(LayersPerLine), u"-"_s, false, &error) != 1)
+                                   rt::Value(LayersPerLine), u"-"_s, false, &error)
+            != 1)
             return false;
     }
     const std::vector<corvane::ReceivableRow> receivables{
         {u"AR1"_s, u"I"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s},
         {u"CA1"_s, u"O"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s}};
-    if (corvane::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s,
-                               rt::Value(300), u"+"_s, false, &error) != 1
+    if (corvane::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s, rt::Value(300),
+                               u"+"_s, false, &error)
+            != 1
         || corvane::appendReceivables(ar, numbering, u"SAL0000001"_s, date, u"C1"_s, receivables, &error) != 1)
         return false;
     for (rt::DataStore *store : {&layers, &items, &customers, &inventory, &ar}) {

@@ -43,8 +43,8 @@ public:
         nv_misc numbering(tx, nv_misc::PasswordCost::Minimum);
         rt::DataStore check, layers, items, customers, inventory, ar;
         const std::pair<rt::DataStore *, const char *> stores[] = {
-            {&check, "dw_check_inv"}, {&layers, "dw_update_remaining_inv"}, {&items, "dw_item_master_update"},
-            {&customers, "dw_customer_update"}, {&inventory, "dw_inventory"}, {&ar, "dw_accounts_receivable"}};
+            {&check, "dw_check_inv"},           {&layers, "dw_update_remaining_inv"}, {&items, "dw_item_master_update"},
+            {&customers, "dw_customer_update"}, {&inventory, "dw_inventory"},         {&ar, "dw_accounts_receivable"}};
         for (const auto &[store, name] : stores) {
             store->setDataObject(*m_definitions.at(QString::fromLatin1(name)));
             store->setTransaction(&tx);
@@ -77,8 +77,8 @@ private:
     {
         const rt::Value date(QDateTime(QDate(2026, 12, 2), QTime(12, 0)));
         corvane::AllocationRows taken;
-        const corvane::AllocationResult allocated =
-            corvane::allocateLayers(check, u"A"_s, rt::Value(5), rt::Value(1), taken, &layers);
+        const corvane::AllocationResult allocated = corvane::allocateLayers(check, u"A"_s, rt::Value(5), rt::Value(1),
+                                                                            taken, &layers);
         if (allocated.code == 1)
             return 0;
         if (allocated.code != 0) {
@@ -96,17 +96,21 @@ private:
             inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
             inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
             inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-            if (corvane::adjustHeldRow(layers, {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
-                                                {u"i_no"_s, rt::Value(r.i_no)}, {u"s_item_code"_s, rt::Value(u"A"_s)}},
-                                       u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, failure) != 1)
+            if (corvane::adjustHeldRow(layers,
+                                       {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
+                                        {u"i_no"_s, rt::Value(r.i_no)},
+                                        {u"s_item_code"_s, rt::Value(u"A"_s)}},
+                                       u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, failure)
+                != 1)
                 return -1;
         }
-        const std::vector<corvane::ReceivableRow> receivables{
-            {u"AR1"_s, u"I"_s, rt::Value(7), rt::Value(7), tranNo}};
-        if (corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"A"_s)}}, u"d_stock_on_hand"_s,
-                                   rt::Value(1), u"-"_s, false, failure) != 1
+        const std::vector<corvane::ReceivableRow> receivables{{u"AR1"_s, u"I"_s, rt::Value(7), rt::Value(7), tranNo}};
+        if (corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"A"_s)}}, u"d_stock_on_hand"_s, rt::Value(1),
+                                   u"-"_s, false, failure)
+                != 1
             || corvane::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s,
-                                      rt::Value(7), u"+"_s, false, failure) != 1
+                                      rt::Value(7), u"+"_s, false, failure)
+                   != 1
             || corvane::appendReceivables(ar, numbering, tranNo, date, u"C1"_s, receivables, failure) != 1)
             return -1;
         for (rt::DataStore *s : {&layers, &items, &customers, &inventory, &ar}) {

@@ -2,14 +2,14 @@
 // one outgoing row per layer taken, the layers and the stock lowered, the receivable pair and
 // the document closed, all in the header's one linked save. A failure of any statement leaves
 // nothing; a retry then posts exactly once; a document is posted at most once.
+#include "core/events.h"
+#include "dw/definition_registry.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/posting_test_fixture.h"
+#include "posting/testing/books_check.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
-#include "posting/testing/books_check.h"
-#include "core/events.h"
-#include "dw/definition_registry.h"
 #include "testing/fault_injection.h"
 
 namespace postingtest {
@@ -117,7 +117,8 @@ protected:
             total += rt::Decimal(line.qty) * rt::Decimal(line.price);
         }
         if (ar.ue_add_sales_with_payment(tranNo, date, header.GetItemString(1, "s_customer_code").toString(),
-                                         rt::Value(total)) != 1)
+                                         rt::Value(total))
+            != 1)
             return false;
         header.SetItem(1, "c_status", rt::Value(u"CL"_s));
         return header.uf_update_all() == 1;
@@ -127,12 +128,11 @@ protected:
     QStringList stored()
     {
         QStringList all;
-        for (const char *sql :
-             {"SELECT * FROM inventory ORDER BY s_system_tran_no, i_no, s_item_code",
-              "SELECT * FROM accounts_receivables ORDER BY s_system_tran_no, i_no",
-              "SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1",
-              "SELECT s_customer_code, d_balance FROM customer ORDER BY 1", "SELECT * FROM t_sale",
-              "SELECT s_form_name, s_last_tran_no FROM transaction_parameter ORDER BY 1"})
+        for (const char *sql : {"SELECT * FROM inventory ORDER BY s_system_tran_no, i_no, s_item_code",
+                                "SELECT * FROM accounts_receivables ORDER BY s_system_tran_no, i_no",
+                                "SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1",
+                                "SELECT s_customer_code, d_balance FROM customer ORDER BY 1", "SELECT * FROM t_sale",
+                                "SELECT s_form_name, s_last_tran_no FROM transaction_parameter ORDER BY 1"})
             all << rows(QString::fromLatin1(sql));
         return all;
     }
@@ -154,15 +154,17 @@ protected:
 TEST_F(PostingSave, WritesOneOutgoingRowPerLayerAndAddsUp)
 {
     ASSERT_TRUE(post());
-    EXPECT_EQ(rows(u"SELECT s_system_tran_no, s_item_code, c_type, c_in_out, d_qty, d_amount, s_ref_rcv_no, s_ref_tran_no "
-                   u"FROM inventory WHERE c_in_out = 'O' ORDER BY s_system_tran_no"_s),
-              (QStringList{u"SYS0000001|A|SAL|O|4|8|SYS0000900|SAL0000001"_s,
-                           u"SYS0000002|A|SAL|O|8|16|SYS0000901|SAL0000001"_s,
-                           u"SYS0000003|B|SAL|O|3|9|SYS0000900|SAL0000001"_s}));
+    EXPECT_EQ(
+        rows(u"SELECT s_system_tran_no, s_item_code, c_type, c_in_out, d_qty, d_amount, s_ref_rcv_no, s_ref_tran_no "
+             u"FROM inventory WHERE c_in_out = 'O' ORDER BY s_system_tran_no"_s),
+        (QStringList{u"SYS0000001|A|SAL|O|4|8|SYS0000900|SAL0000001"_s,
+                     u"SYS0000002|A|SAL|O|8|16|SYS0000901|SAL0000001"_s,
+                     u"SYS0000003|B|SAL|O|3|9|SYS0000900|SAL0000001"_s}));
     EXPECT_EQ(rows(u"SELECT s_system_tran_no, i_no, s_item_code, d_remaining_qty FROM inventory WHERE c_in_out = 'I' "
                    u"ORDER BY 1, 2"_s),
               (QStringList{u"SYS0000900|1|A|0"_s, u"SYS0000900|2|B|2"_s, u"SYS0000901|1|A|2"_s}));
-    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s), (QStringList{u"A|2"_s, u"B|2"_s}));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s),
+              (QStringList{u"A|2"_s, u"B|2"_s}));
     EXPECT_EQ(rows(u"SELECT s_system_tran_no, i_no, c_type, c_in_out, d_amount FROM accounts_receivables ORDER BY 1"_s),
               (QStringList{u"SYS0000004|1|AR1|I|33"_s, u"SYS0000005|2|CA1|O|33"_s}));
     EXPECT_EQ(value(u"SELECT c_status FROM t_sale"_s), u"CL"_s);
@@ -198,7 +200,8 @@ TEST_F(PostingSave, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
     EXPECT_GT(k, 10) << "every statement of the posting was failed once";
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory WHERE c_in_out = 'O'"_s), u"3"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_receivables"_s), u"2"_s);
-    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s), (QStringList{u"A|2"_s, u"B|2"_s}));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s),
+              (QStringList{u"A|2"_s, u"B|2"_s}));
     EXPECT_EQ(corvane::testing::booksCheck(*reader, sales), QStringList());
 }
 

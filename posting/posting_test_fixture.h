@@ -54,7 +54,9 @@ protected:
         given(u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, "
               u"s_ref_tran_no, c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no) "
               u"VALUES ('%1', %2, '%3', '%4', '%5 00:00:00', 'REM0000001', 'RCV', 'I', %6, %7, 5, %6 * 5, 'R1')"_s
-                  .arg(system).arg(line).arg(item, location, date, qty, remaining));
+                  .arg(system)
+                  .arg(line)
+                  .arg(item, location, date, qty, remaining));
     }
 
     // Every row of a query on the reader connection as "a|b|c", in the query's order.

@@ -2,16 +2,14 @@
 
 #include <QDebug>
 
-uo_posting_dw::uo_posting_dw(const QString &name, const QString &dataObject, QWidget *parent)
-    : uo_dw(name, parent)
+uo_posting_dw::uo_posting_dw(const QString &name, const QString &dataObject, QWidget *parent) : uo_dw(name, parent)
 {
     if (!setDataObject(dataObject))
         qWarning().noquote() << name << lastError();
     setVisible(false);
 }
 
-long uo_posting_dw::dberror(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, long buffer,
-                            long row)
+long uo_posting_dw::dberror(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, long buffer, long row)
 {
     if (row == 0)
         return 1;

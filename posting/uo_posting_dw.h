@@ -18,8 +18,7 @@ public:
     // database's text in uf_error_text, and the form says so once it has rolled back, so no
     // message waits while the posting holds the write lock. A failed write of the form's save
     // is reported as every control reports it.
-    long dberror(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, long buffer,
-                 long row) override;
+    long dberror(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, long buffer, long row) override;
 
 protected:
     // Records the outcome of a call: 1 clears the error, -1 keeps `error`.

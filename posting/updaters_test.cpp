@@ -79,7 +79,8 @@ TEST_F(MasterUpdate, AMissingMasterRowFailsTheCallAndChangesNothing)
         {"item", [&] { return items.ue_update_stock_on_hand(u"ZZ"_s, rt::Value(1), u"-"_s); }, &items},
         {"customer", [&] { return customers.ue_update_balance(u"ZZ"_s, rt::Value(1), u"+"_s); }, &customers},
         {"supplier", [&] { return suppliers.uf_add_balance(u"ZZ"_s, rt::Value(1)); }, &suppliers},
-        {"null amount", [&] { return customers.ue_update_balance(u"C1"_s, rt::Value::null(rt::ValueType::Decimal), u"+"_s); },
+        {"null amount",
+         [&] { return customers.ue_update_balance(u"C1"_s, rt::Value::null(rt::ValueType::Decimal), u"+"_s); },
          &customers},
     };
     for (const Case &c : cases) {
@@ -128,9 +129,9 @@ protected:
         const rt::DataStore &s = ar.store();
         for (int r = 1; r <= s.rowCount(); ++r) {
             QStringList f;
-            for (const char *c : {"s_system_tran_no", "i_no", "s_ref_tran_no", "s_customer_code", "dt_date", "c_in_out",
-                                  "c_type", "s_check_no", "d_amount", "d_remaining_balance", "s_account_code",
-                                  "s_ref_sales_no"}) {
+            for (const char *c :
+                 {"s_system_tran_no", "i_no", "s_ref_tran_no", "s_customer_code", "dt_date", "c_in_out", "c_type",
+                  "s_check_no", "d_amount", "d_remaining_balance", "s_account_code", "s_ref_sales_no"}) {
                 const rt::Value v = s.getItemValue(r, QString::fromLatin1(c));
                 f << (v.isNull() ? u"null"_s : v.toString());
             }
@@ -145,8 +146,9 @@ protected:
 TEST_F(Receivables, ACashSaleIsAChargeAndItsReceipt)
 {
     ASSERT_EQ(ar.ue_add_sales_with_payment(u"SAL0000001"_s, date, u"C1"_s, rt::Value(250)), 1);
-    EXPECT_EQ(held(), (QStringList{u"SYS0000001|1|SAL0000001|C1|2026-12-01 09:30:00|I|AR1|null|250|0|null|SAL0000001"_s,
-                                   u"SYS0000002|2|SAL0000001|C1|2026-12-01 09:30:00|O|CA1|null|250|0|null|SAL0000001"_s}));
+    EXPECT_EQ(held(),
+              (QStringList{u"SYS0000001|1|SAL0000001|C1|2026-12-01 09:30:00|I|AR1|null|250|0|null|SAL0000001"_s,
+                           u"SYS0000002|2|SAL0000001|C1|2026-12-01 09:30:00|O|CA1|null|250|0|null|SAL0000001"_s}));
     // The next sale's rows follow the rows already held, saved or not.
     ASSERT_EQ(ar.ue_add_sales_with_payment(u"SAL0000002"_s, date, u"C1"_s, rt::Value(40)), 1);
     EXPECT_EQ(ar.store().getItemNumber(3, "i_no").toLong(), 3);

@@ -52,11 +52,13 @@ TEST_P(CodeGridRoad, InsertRowKeepsTheNameBeingTyped)
                             {u"C1|Hardware"_s, u"C2|Tools"_s, u"C3|Paint"_s}));
 }
 
+// clang-format off
 const InsertRowCommand kCommands[] = {
     {"MenuByKeys", nullptr},
     {"Toolbar", u"toolbar:Insert Row"},
     {"SheetBar", u"sheet:p_insertrow"},
 };
+// clang-format on
 
 std::string commandName(const ::testing::TestParamInfo<InsertRowCommand> &command)
 {

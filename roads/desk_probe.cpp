@@ -97,8 +97,7 @@ QString DeskProbe::describe() const
     rt::Window *sheet = frame ? frame->GetActiveSheet() : nullptr;
     fields << field("sheet", sheet ? sheet->className() : QString());
     QWidget *focus = QApplication::focusWidget();
-    fields << field("focus", focus ? QString::fromLatin1(focus->metaObject()->className()) + u':'
-                                         + focus->objectName()
+    fields << field("focus", focus ? QString::fromLatin1(focus->metaObject()->className()) + u':' + focus->objectName()
                                    : QString());
     rt::Window *window = enclosing<rt::Window>(focus);
     fields << field("window", window ? window->className() : QString());
@@ -148,7 +147,11 @@ QString DeskProbe::targets()
                 if (cell.isEmpty())
                     continue;
                 const QPoint centre = dw->mapToGlobal(cell.center());
-                lines << u"cell:%1:%2:%3=%4,%5"_s.arg(dw->objectName()).arg(row).arg(name).arg(centre.x()).arg(centre.y());
+                lines << u"cell:%1:%2:%3=%4,%5"_s.arg(dw->objectName())
+                             .arg(row)
+                             .arg(name)
+                             .arg(centre.x())
+                             .arg(centre.y());
             }
         }
     }

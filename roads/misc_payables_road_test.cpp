@@ -14,8 +14,9 @@ protected:
     void SetUp() override
     {
         RoadFixture::SetUp();
-        exec({u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P1', 'Power company')"_s,
-              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Utilities'), ('5020', 'Rent')"_s});
+        exec(
+            {u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P1', 'Power company')"_s,
+             u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Utilities'), ('5020', 'Rent')"_s});
     }
     // Answers the next message box, which must have the title `code`.
     ::testing::AssertionResult answerCode(const QString &code, const QString &keys = QStringLiteral("Return"))
@@ -24,7 +25,8 @@ protected:
         if (auto answered = answer(keys, &title); !answered)
             return answered;
         if (title != code)
-            return ::testing::AssertionFailure() << "the message was " << qPrintable(title) << ", not " << qPrintable(code);
+            return ::testing::AssertionFailure()
+                   << "the message was " << qPrintable(title) << ", not " << qPrintable(code);
         return ::testing::AssertionSuccess();
     }
 };
@@ -71,8 +73,8 @@ TEST_F(MiscPayablesRoad, ARefusedSaveKeepsTheFirstLineAndTheMendedDocumentIsPost
     EXPECT_EQ(rows(u"SELECT i_no, s_account_code, s_supplier_code, c_type, c_in_out, d_amount, s_ref_tran_no,"
                    " s_ref_rcv_no FROM accounts_payable ORDER BY i_no"_s),
               (QStringList{u"1|5010|P1|MPE|I|60|MPE0000001|INV-7"_s, u"2|5020|P1|MPE|I|15|MPE0000001|INV-7"_s}));
-    EXPECT_EQ(corvane::testing::booksCheck(
-                  db(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s, u"d_total_amount"_s}}),
+    EXPECT_EQ(corvane::testing::booksCheck(db(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s,
+                                                   u"d_total_amount"_s}}),
               QStringList());
     db().rollback();
 }

@@ -99,7 +99,10 @@ void RoadFixture::TearDown()
     m_desk.reset();
 }
 
-QString RoadFixture::folder() const { return m_db->folder(); }
+QString RoadFixture::folder() const
+{
+    return m_db->folder();
+}
 
 void RoadFixture::exec(const QStringList &statements)
 {
@@ -159,8 +162,9 @@ QStringList RoadFixture::rows(const QString &sql)
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return ::testing::AssertionFailure() << "cannot write app.ini";
     ini.write("[system]\nappdir=.\nupdatedir=update\nrestoredb=no\nlastusername=Admin\n"
-              "defaultadminpassword=" + adminPassword().toUtf8() + "\n" + m_systemSettings
-              + "\n[database]\n" + rt::testing::databaseIniLines(m_db->path()).toUtf8());
+              "defaultadminpassword="
+              + adminPassword().toUtf8() + "\n" + m_systemSettings + "\n[database]\n"
+              + rt::testing::databaseIniLines(m_db->path()).toUtf8());
     ini.close();
 
     QProcessEnvironment env = m_desk->environment();
@@ -308,8 +312,8 @@ Desk RoadFixture::desk() const
                                          << "\n  the desk: " << qPrintable(desk().line);
 }
 
-::testing::AssertionResult RoadFixture::waitFor(const std::function<bool(const Desk &)> &condition,
-                                                const QString &what, int timeoutMs)
+::testing::AssertionResult RoadFixture::waitFor(const std::function<bool(const Desk &)> &condition, const QString &what,
+                                                int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {

@@ -88,8 +88,8 @@ protected:
     }
 
     Desk desk() const;
-    ::testing::AssertionResult waitFor(const std::function<bool(const Desk &)> &condition,
-                                       const QString &what, int timeoutMs = 15000);
+    ::testing::AssertionResult waitFor(const std::function<bool(const Desk &)> &condition, const QString &what,
+                                       int timeoutMs = 15000);
     // The keyboard focus in `column` of the control `dw` (and on `row`, when not 0).
     ::testing::AssertionResult waitForField(const QString &dw, const QString &column, int row = 0);
     // The active window's title (a message box, the frame) or the active sheet's class.
@@ -99,8 +99,7 @@ protected:
     // for it to go (or the next one to come); its title goes to `title`.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
     // `sql` reads exactly `expected` (rows joined with '|' per column).
-    ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected,
-                                           int timeoutMs = 15000);
+    ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected, int timeoutMs = 15000);
 
     XDesk &xdesk() { return *m_desk; }
     QString folder() const;

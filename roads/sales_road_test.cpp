@@ -34,11 +34,11 @@ protected:
         return u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date,"
                " s_ref_tran_no, c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no)"
                " VALUES ('%1', %2, '%3', 'MAIN', '%4 00:00:00', 'REM0000001', 'RCV', 'I', %5, %5, %6, %5 * %6, 'R1')"_s
-            .arg(system)
-            .arg(line)
-            .arg(item, date)
-            .arg(qty)
-            .arg(cost);
+                   .arg(system)
+                   .arg(line)
+                   .arg(item, date)
+                   .arg(qty)
+                   .arg(cost);
     }
 
     // Signs in and opens the sales form by its key; the caret waits on the first line's item.
@@ -87,8 +87,8 @@ protected:
         key(u"F3"_s);
         ASSERT_TRUE(waitFor(
             [](const roads::Desk &d) {
-                return d[u"dw"_s] == u"dw_1"_s && d[u"column"_s] == u"s_display_description"_s
-                       && d[u"row"_s] == u"1"_s && d[u"text"_s].isEmpty();
+                return d[u"dw"_s] == u"dw_1"_s && d[u"column"_s] == u"s_display_description"_s && d[u"row"_s] == u"1"_s
+                       && d[u"text"_s].isEmpty();
             },
             u"a new sale"_s));
     }
@@ -100,8 +100,9 @@ protected:
         for (int i = 0; i < 12 && desk()[u"entry"_s] != command; ++i) {
             const QString before = desk()[u"entry"_s];
             key(u"Down"_s);
-            ASSERT_TRUE(waitFor([&](const roads::Desk &d) { return d[u"popup"_s] == u"File"_s && d[u"entry"_s] != before; },
-                                u"the next entry of File"_s));
+            ASSERT_TRUE(
+                waitFor([&](const roads::Desk &d) { return d[u"popup"_s] == u"File"_s && d[u"entry"_s] != before; },
+                        u"the next entry of File"_s));
         }
         ASSERT_EQ(desk()[u"entry"_s], command);
         key(u"Return"_s);
@@ -139,13 +140,15 @@ protected:
     QStringList books()
     {
         return corvane::testing::booksCheck(
-            db(), {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-                   {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+            db(),
+            {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
+             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
     }
 
     QStringList stock()
     {
-        return rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s).replaceInStrings(u"|"_s, u"="_s);
+        return rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s)
+            .replaceInStrings(u"|"_s, u"="_s);
     }
 };
 

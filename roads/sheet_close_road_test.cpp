@@ -15,7 +15,7 @@ struct ClosedSheet
     const char16_t *opensIn; // the column the caret stands in once the sheet is up
     const char16_t *typedIn; // the header column typed in before the close box is clicked
     const char16_t *typed;
-    const char16_t *stored;  // counts what the sheet would have stored
+    const char16_t *stored; // counts what the sheet would have stored
 };
 
 void PrintTo(const ClosedSheet &sheet, std::ostream *out)
@@ -71,6 +71,7 @@ TEST_P(SheetCloseRoad, EveryClickOnTheCloseBoxAsksWhetherToSave)
     EXPECT_EQ(rows(QString::fromUtf16(s.stored)), QStringList{u"0"_s});
 }
 
+// clang-format off
 const ClosedSheet kSheets[] = {
     {"MiscPayables", u"w_misc_payables_entry", u"dt_date", u"s_terms", u"30 days",
      u"SELECT count(*) FROM misc_payables_hdr"},
@@ -79,6 +80,7 @@ const ClosedSheet kSheets[] = {
     // The reference number, once accepted, sends the caret on to the lines.
     {"Receiving", u"w_receiving_entry", u"dt_date", u"s_ref_form_no", u"INV-7", u"SELECT count(*) FROM receiving_hdr"},
 };
+// clang-format on
 
 std::string sheetName(const ::testing::TestParamInfo<ClosedSheet> &sheet)
 {

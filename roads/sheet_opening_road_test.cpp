@@ -96,6 +96,7 @@ TEST_P(SheetOpeningRoad, TheFirstKeysLandInTheFieldShownAsCurrent)
         u"\"%1\" in %2.%3 row %4"_s.arg(shown, dw, column).arg(o.row)));
 }
 
+// clang-format off
 const SheetOpening kSheets[] = {
     // The entry forms.
     {"Sales", u"w_sales_entry", u"ctrl+1", u"dw_1", u"s_display_description", 1, u"Wood"},
@@ -131,6 +132,7 @@ const SheetOpening kSheets[] = {
      u"s_supplier_code", 1, u"9", u"SUP0000009", u"BackSpace"},
     {"Users", u"w_m_user_master", u"alt+i Inventory, m Maintenance, User", u"dw_2", u"s_user_name", 1, u"CLERK"},
 };
+// clang-format on
 
 std::string sheetName(const ::testing::TestParamInfo<SheetOpening> &opening)
 {

@@ -60,6 +60,7 @@ TEST_P(SignInRoad, AfterARefusalTheNextKeysLandWhereTheMessageSaysAndSignIn)
     ASSERT_TRUE(waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s));
 }
 
+// clang-format off
 const Refusal kRefusals[] = {
     {"BlankUserName", u"", u"till-pass", u"s_user_name"},
     {"BlankPassword", u"CASHIER", u"", u"s_password"},
@@ -67,6 +68,7 @@ const Refusal kRefusals[] = {
     {"UnknownUser", u"NOBODY", u"till-pass", u"s_password"},
     {"WrongPassword", u"CASHIER", u"wrong", u"s_password"},
 };
+// clang-format on
 
 std::string refusalName(const ::testing::TestParamInfo<Refusal> &refusal)
 {

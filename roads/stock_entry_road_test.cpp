@@ -19,9 +19,9 @@ struct EntryForm
 {
     std::string name;
     const char16_t *sheet;
-    const char16_t *openKeys;   // the menu's keys; empty: opened by class name
-    const char16_t *openedIn;   // "dw.column" where the caret stands on a new form
-    const char16_t *party;      // the header's supplier or customer code column
+    const char16_t *openKeys; // the menu's keys; empty: opened by class name
+    const char16_t *openedIn; // "dw.column" where the caret stands on a new form
+    const char16_t *party;    // the header's supplier or customer code column
     const char16_t *partyCode;
     const char16_t *newLineKey; // leaves the last field of a line and adds the next one
     Stop lines[2][4];           // two lines, each up to four stops in Tab order
@@ -29,8 +29,8 @@ struct EntryForm
     const char16_t *linesSql;   // party|item|quantity|cost|amount of each line
     const char16_t *total;      // of each document
     const char16_t *storedLines[2];
-    const char16_t *stock[2];   // item|stock on hand, after both documents
-    bool basic = false;         // settings.ini [global] showbasic
+    const char16_t *stock[2]; // item|stock on hand, after both documents
+    bool basic = false;       // settings.ini [global] showbasic
 };
 
 void PrintTo(const EntryForm &form, std::ostream *out)
@@ -189,8 +189,7 @@ TEST_P(StockEntryRoad, TypedHeaderAndLinesAreStoredAndPostedTwiceInARow)
 
     ASSERT_TRUE(waitForRows(QString::fromUtf16(f.headerSql), {first, code + u"|||CL|"_s + total}));
     EXPECT_EQ(rows(QString::fromUtf16(f.linesSql)), texts(f.storedLines) + texts(f.storedLines));
-    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s),
-              texts(f.stock));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s), texts(f.stock));
     EXPECT_EQ(books(), QStringList());
 }
 

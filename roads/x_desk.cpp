@@ -25,8 +25,7 @@ void stop(QProcess *process)
 
 XDesk::XDesk()
 {
-    if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty()
-        || QStandardPaths::findExecutable(u"openbox"_s).isEmpty()
+    if (QStandardPaths::findExecutable(u"Xvfb"_s).isEmpty() || QStandardPaths::findExecutable(u"openbox"_s).isEmpty()
         || QStandardPaths::findExecutable(u"xdotool"_s).isEmpty()) {
         m_error = u"Xvfb, openbox and xdotool are needed (./setup installs them)"_s;
         return;
@@ -34,8 +33,8 @@ XDesk::XDesk()
     // -displayfd 1: the server takes the first free display number and writes it on stdout.
     m_server = std::make_unique<QProcess>();
     m_server->setProcessChannelMode(QProcess::SeparateChannels);
-    m_server->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s,
-                                u"-nolisten"_s, u"tcp"_s, u"-noreset"_s});
+    m_server->start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
+                                u"tcp"_s, u"-noreset"_s});
     QByteArray number;
     const QDeadlineTimer deadline(20000);
     while (!number.contains('\n') && !deadline.hasExpired() && m_server->state() != QProcess::NotRunning) {
@@ -55,8 +54,7 @@ XDesk::XDesk()
     // The manager is up once it has claimed the screen.
     QString out;
     while (!deadline.hasExpired()) {
-        if (run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}, &out, 3000)
-            && out.contains(u"window id"_s))
+        if (run(u"xprop"_s, {u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s}, &out, 3000) && out.contains(u"window id"_s))
             return;
         QThread::msleep(50);
     }

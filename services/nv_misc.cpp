@@ -27,12 +27,9 @@ bool isMessageCode(const QString &text)
 rt::MessageButtons buttonSet(int buttons)
 {
     switch (buttons) {
-    case 2:
-        return rt::MessageButtons::YesNo;
-    case 3:
-        return rt::MessageButtons::YesNoCancel;
-    default:
-        return rt::MessageButtons::OK;
+    case 2: return rt::MessageButtons::YesNo;
+    case 3: return rt::MessageButtons::YesNoCancel;
+    default: return rt::MessageButtons::OK;
     }
 }
 
@@ -68,8 +65,7 @@ int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s
     return show(a_s_code, a_i_buttons, {a_s_extra});
 }
 
-int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra,
-                    const QString &a_s_extra2)
+int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra, const QString &a_s_extra2)
 {
     return show(a_s_code, a_i_buttons, {a_s_extra, a_s_extra2});
 }
@@ -90,8 +86,8 @@ int nv_misc::msgbox_zero_or_more(const QString &a_s_label)
     return msgbox_advice(u"SYS0000011"_s, 0, {a_s_label}, u"Enter zero or more, then save again."_s);
 }
 
-int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras,
-                  int defaultButton, const QString &advice)
+int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton,
+                  const QString &advice)
 {
     rt::Question question;
     question.buttons = buttonSet(buttons);
@@ -161,8 +157,7 @@ int nv_misc::execute_sql(const QString &a_s_sql)
     return result;
 }
 
-int nv_misc::convert_file_to_array(const QString &a_s_file, const QString &a_s_delimiter,
-                                   QStringList &a_s_array)
+int nv_misc::convert_file_to_array(const QString &a_s_file, const QString &a_s_delimiter, QStringList &a_s_array)
 {
     a_s_array.clear();
     QFile file(rt::ProgramFolder::resolve(a_s_file));
@@ -181,8 +176,7 @@ int nv_misc::convert_file_to_array(const QString &a_s_file, const QString &a_s_d
 QString nv_misc::get_company_name(const QString &a_s_company_code)
 {
     QVariantList row;
-    if (m_sqlca.selectInto(u"SELECT s_company_name FROM company WHERE s_company_code = ?"_s,
-                           {a_s_company_code}, row)
+    if (m_sqlca.selectInto(u"SELECT s_company_name FROM company WHERE s_company_code = ?"_s, {a_s_company_code}, row)
         != 0)
         return {};
     return withoutTrailingBlanks(row.value(0).toString());
@@ -209,16 +203,14 @@ QDateTime nv_misc::get_last_day_of_month(const QDateTime &a_dt_date)
     return QDateTime(rt::monthLastDay(a_dt_date.date()), QTime(0, 0));
 }
 
-QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header,
-                                               rt::DataWindow &a_dw_detail,
-                                               const QString &a_s_form_name,
-                                               const QString &a_s_column, bool a_b_set_detail)
+QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail,
+                                               const QString &a_s_form_name, const QString &a_s_column,
+                                               bool a_b_set_detail)
 {
     if (a_dw_header.RowCount() < 1)
         return {};
     const auto status = a_dw_header.store().getItemStatus(1, 0, rt::Buffer::Primary);
-    const bool stored = status
-        && (*status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified);
+    const bool stored = status && (*status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified);
     QString number;
     if (stored) {
         number = withoutTrailingBlanks(a_dw_header.GetItemString(1, a_s_column).toString());

@@ -40,7 +40,7 @@ namespace rt {
 class DataWindow;
 class SqlBinds;
 class Transaction;
-}
+} // namespace rt
 
 class nv_misc
 {
@@ -57,8 +57,7 @@ public:
     int msgbox(const QString &a_s_code);
     int msgbox(const QString &a_s_code, int a_i_buttons);
     int msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra);
-    int msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra,
-               const QString &a_s_extra2);
+    int msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra, const QString &a_s_extra2);
     // As msgbox with a button set, but with No as the default button: for a question whose
     // Yes cannot be undone, so that Enter alone never answers it.
     int msgbox_default_no(const QString &a_s_code, int a_i_buttons);
@@ -98,17 +97,15 @@ public:
     // returned unchanged. The number is written into a_s_column of every header row and, with
     // a_b_set_detail, of every line. "" when there is no header row or no number can be drawn.
     // (Any data window control will do: the utility services stand below uo_dw.)
-    QString uf_update_last_transaction_no(rt::DataWindow &a_dw_header,
-                                          rt::DataWindow &a_dw_detail,
-                                          const QString &a_s_form_name, const QString &a_s_column,
-                                          bool a_b_set_detail);
+    QString uf_update_last_transaction_no(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail,
+                                          const QString &a_s_form_name, const QString &a_s_column, bool a_b_set_detail);
     // The final number of a new document whose form locked the code when it proposed one: in a
     // transaction begun here on sqlca, the next number is drawn, written into a_s_column of the
     // header's current row and of every line that does not carry it yet, and stored as the
     // code's last number with the lock given back, so it is undone with a save that fails.
     // "" when a step fails; the transaction is then rolled back.
-    QString uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail,
-                                 const QString &a_s_form_name, const QString &a_s_column);
+    QString uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail, const QString &a_s_form_name,
+                                 const QString &a_s_column);
 
     // The Argon2id hash string to store (about 100 characters); "" when hashing fails.
     QString encrypt(const QString &a_s_password);
@@ -124,8 +121,7 @@ public:
     // The file's text (a program-folder path) cut at each delimiter, in order: the script's
     // element i is a_s_array[i - 1], and its upper bound is the result. A blank piece after
     // the last delimiter is left out; an empty file gives none. -1 when the file cannot be read.
-    int convert_file_to_array(const QString &a_s_file, const QString &a_s_delimiter,
-                              QStringList &a_s_array);
+    int convert_file_to_array(const QString &a_s_file, const QString &a_s_delimiter, QStringList &a_s_array);
     // s_company_name of the company, "" when there is no such row.
     QString get_company_name(const QString &a_s_company_code);
 
@@ -148,8 +144,8 @@ private:
         QString whatToDo;
         bool found = false;
     };
-    int show(const QString &codeOrText, int buttons, const QStringList &extras,
-             int defaultButton = 1, const QString &whatToDo = {});
+    int show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton = 1,
+             const QString &whatToDo = {});
     MessageText lookupMessage(const QString &code) const;
     bool takeLock(const QString &formName);
     int commitLockRelease(const QString &sql, const rt::SqlBinds &binds);

@@ -74,7 +74,9 @@ TEST_F(NvMiscHelpers, FileIsCutAtEachDelimiter)
         QStringList pieces;
     };
     const std::vector<Case> cases = {
-        {"statements with a final delimiter", "delete from a;\ndelete from b;\n", u";"_s,
+        {"statements with a final delimiter",
+         "delete from a;\ndelete from b;\n",
+         u";"_s,
          {u"delete from a"_s, u"\ndelete from b"_s}},
         {"no final delimiter", "x;y", u";"_s, {u"x"_s, u"y"_s}},
         {"empty pieces between delimiters stay", "x;;y", u";"_s, {u"x"_s, u""_s, u"y"_s}},
@@ -87,8 +89,7 @@ TEST_F(NvMiscHelpers, FileIsCutAtEachDelimiter)
         SCOPED_TRACE(c.what);
         writeFile(u"sql/script.txt"_s, c.text);
         QStringList pieces{u"left over"_s};
-        EXPECT_EQ(misc.convert_file_to_array(u"sql\\script.txt"_s, c.delimiter, pieces),
-                  c.pieces.size());
+        EXPECT_EQ(misc.convert_file_to_array(u"sql\\script.txt"_s, c.delimiter, pieces), c.pieces.size());
         EXPECT_EQ(pieces, c.pieces);
     }
     QStringList pieces{u"left over"_s};

@@ -47,29 +47,50 @@ TEST_F(NvMiscMsgbox, ButtonSetsReturnTheButtonChosen)
     const std::vector<Case> cases = {
         {"code alone", [&](nv_misc &m) { return m.msgbox(code); }, 1, rt::MessageButtons::OK, {}},
         {"yes/no, no", [&](nv_misc &m) { return m.msgbox(code, 2); }, 2, rt::MessageButtons::YesNo, {}},
-        {"yes/no/cancel, cancel", [&](nv_misc &m) { return m.msgbox(code, 3); }, 3,
-         rt::MessageButtons::YesNoCancel, {}},
-        {"yes/no/cancel, yes", [&](nv_misc &m) { return m.msgbox(code, 3); }, 1,
-         rt::MessageButtons::YesNoCancel, {}},
-        {"OK with a label", [&](nv_misc &m) { return m.msgbox(code, 0, u"Qty"_s); }, 1,
-         rt::MessageButtons::OK, {u"Qty"_s}},
+        {"yes/no/cancel, cancel",
+         [&](nv_misc &m) { return m.msgbox(code, 3); },
+         3,
+         rt::MessageButtons::YesNoCancel,
+         {}},
+        {"yes/no/cancel, yes", [&](nv_misc &m) { return m.msgbox(code, 3); }, 1, rt::MessageButtons::YesNoCancel, {}},
+        {"OK with a label",
+         [&](nv_misc &m) { return m.msgbox(code, 0, u"Qty"_s); },
+         1,
+         rt::MessageButtons::OK,
+         {u"Qty"_s}},
         {"yes/no with an extra, no",
-         [&](nv_misc &m) { return m.msgbox(code, 2, u"this recod."_s); }, 2,
-         rt::MessageButtons::YesNo, {u"this recod."_s}},
+         [&](nv_misc &m) { return m.msgbox(code, 2, u"this recod."_s); },
+         2,
+         rt::MessageButtons::YesNo,
+         {u"this recod."_s}},
         {"two extras",
-         [&](nv_misc &m) { return m.msgbox(code, 0, u"Date From"_s, u"Date To"_s); }, 1,
-         rt::MessageButtons::OK, {u"Date From"_s, u"Date To"_s}},
-        {"a set it does not know shows OK", [&](nv_misc &m) { return m.msgbox(code, 1); }, 1,
-         rt::MessageButtons::OK, {}},
+         [&](nv_misc &m) { return m.msgbox(code, 0, u"Date From"_s, u"Date To"_s); },
+         1,
+         rt::MessageButtons::OK,
+         {u"Date From"_s, u"Date To"_s}},
+        {"a set it does not know shows OK",
+         [&](nv_misc &m) { return m.msgbox(code, 1); },
+         1,
+         rt::MessageButtons::OK,
+         {}},
         {"yes/no defaulting to no, yes",
-         [&](nv_misc &m) { return m.msgbox_default_no(code, 2); }, 1,
-         rt::MessageButtons::YesNo, {}, 2},
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 2); },
+         1,
+         rt::MessageButtons::YesNo,
+         {},
+         2},
         {"yes/no/cancel defaulting to no, cancel",
-         [&](nv_misc &m) { return m.msgbox_default_no(code, 3); }, 3,
-         rt::MessageButtons::YesNoCancel, {}, 2},
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 3); },
+         3,
+         rt::MessageButtons::YesNoCancel,
+         {},
+         2},
         {"OK alone has nothing else to default to",
-         [&](nv_misc &m) { return m.msgbox_default_no(code, 0); }, 1, rt::MessageButtons::OK,
-         {}, 1},
+         [&](nv_misc &m) { return m.msgbox_default_no(code, 0); },
+         1,
+         rt::MessageButtons::OK,
+         {},
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,9 +137,11 @@ TEST_F(NvMiscMsgbox, AMessageThatNamesNothingAfterItsColonEndsInAFullStop)
 TEST_F(NvMiscMsgbox, TheOutOfRangeMessageAdvisesWhatTheFieldTakes)
 {
     misc.msgbox(u"SYS0000011"_s, 0, u"Qty"_s);
-    EXPECT_EQ(asked().text, u"This value is missing or too small:\nQty\n\nEnter a value greater than zero, then save again."_s);
+    EXPECT_EQ(asked().text,
+              u"This value is missing or too small:\nQty\n\nEnter a value greater than zero, then save again."_s);
     misc.msgbox_zero_or_more(u"Quantity."_s);
-    EXPECT_EQ(asked().text, u"This value is missing or too small:\nQuantity.\n\nEnter zero or more, then save again."_s);
+    EXPECT_EQ(asked().text,
+              u"This value is missing or too small:\nQuantity.\n\nEnter zero or more, then save again."_s);
     EXPECT_EQ(asked().code, u"SYS0000011"_s);
     EXPECT_EQ(asked().extras, QStringList{u"Quantity."_s});
 }
@@ -145,8 +168,7 @@ TEST_F(NvMiscMsgbox, TextThatIsNoCodeIsShownUnchanged)
 TEST_F(NvMiscMsgbox, ShowingAMessageKeepsTheFailedStatementsResult)
 {
     // A save reports the database error by code and then reads SQLCode and SQLErrText again.
-    ASSERT_EQ(sqlca().execute(u"INSERT INTO messages (s_message_code) VALUES ('SYS9000001')"_s),
-              -1);
+    ASSERT_EQ(sqlca().execute(u"INSERT INTO messages (s_message_code) VALUES ('SYS9000001')"_s), -1);
     const QString errText = sqlca().SQLErrText();
     misc.msgbox(u"SYS9000001"_s, 0, errText);
     EXPECT_EQ(asked().text.section(u'\n', 0, 0), u"Stock is short:"_s)

@@ -33,8 +33,7 @@ std::optional<long long> counterOf(const QString &number)
 class WriteStep
 {
 public:
-    explicit WriteStep(rt::Transaction &transaction)
-        : m_transaction(transaction), m_own(!transaction.inTransaction())
+    explicit WriteStep(rt::Transaction &transaction) : m_transaction(transaction), m_own(!transaction.inTransaction())
     {
         m_ready = !m_own || m_transaction.begin() == 0;
     }
@@ -102,10 +101,10 @@ QString nv_misc::get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, b
             return step.commit() ? next : QString();
         // Written only over the number just read: when another connection stored one in
         // between, nothing changes (100) and the draw starts again from the new number.
-        const int stored = m_sqlca.execute(
-            u"UPDATE transaction_parameter SET s_last_tran_no = ? "
-            u"WHERE s_form_name = ? AND COALESCE(s_last_tran_no, '') = COALESCE(?, '')"_s,
-            {next, form, last});
+        const int stored =
+            m_sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ? "
+                            u"WHERE s_form_name = ? AND COALESCE(s_last_tran_no, '') = COALESCE(?, '')"_s,
+                            {next, form, last});
         if (stored == 0)
             return step.commit() ? next : QString();
         if (stored == -1 || attempt == StoreAttempts)
@@ -173,7 +172,7 @@ bool nv_misc::store_final_number(const QString &a_s_form_name, const QString &a_
     return m_sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ?, c_locked = 'N' "
                            u"WHERE s_form_name = ?"_s,
                            {a_s_number, a_s_form_name})
-        == 0;
+           == 0;
 }
 
 // Takes the lock unless another user holds it, in one statement, so that no other draw can
@@ -187,16 +186,15 @@ bool nv_misc::takeLock(const QString &formName)
                            u"WHERE s_form_name = ? AND (c_locked IS NULL OR c_locked <> 'Y' "
                            u"OR s_user_name IS NULL OR s_user_name = '' OR s_user_name = ?)"_s,
                            {gs_user_name, formName, gs_user_name})
-        != -1;
+           != -1;
 }
 
 // The code's stored last number ("" before the first); makes the code's row when it has none.
 bool nv_misc::readLastNumber(const QString &formName, QString *last)
 {
     QVariantList row;
-    const int found = m_sqlca.selectInto(
-        u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = ?"_s,
-        {formName}, row);
+    const int found = m_sqlca.selectInto(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = ?"_s,
+                                         {formName}, row);
     if (found == 0) {
         *last = row.value(0).toString();
         return true;
@@ -208,5 +206,5 @@ bool nv_misc::readLastNumber(const QString &formName, QString *last)
                            u"(s_form_name, s_last_tran_no, c_locked, s_user_name) "
                            u"VALUES (?, NULL, 'N', '')"_s,
                            {formName})
-        == 0;
+           == 0;
 }

@@ -132,14 +132,12 @@ TEST_F(NvMiscNumbering, ConcurrentProgramsNeverGetTheSameNumber)
 TEST_F(NvMiscNumbering, ProposalBecomesFinalWhenTheFormStoresIt)
 {
     EXPECT_EQ(draw(ann, u"ANN"_s, u"REM"_s, true, false), u"REM0000001"_s);
-    EXPECT_EQ(draw(ann, u"ANN"_s, u"REM"_s, true, false), u"REM0000001"_s)
-        << "a proposal is not stored";
+    EXPECT_EQ(draw(ann, u"ANN"_s, u"REM"_s, true, false), u"REM0000001"_s) << "a proposal is not stored";
     EXPECT_EQ(stored(u"REM"_s), QString());
     formSaves(sqlca(), u"REM"_s, u"REM0000001"_s);
     EXPECT_EQ(draw(*bob, u"BOB"_s, u"REM"_s, true, false), u"REM0000002"_s);
     EXPECT_EQ(draw(*bob, u"BOB"_s, u"SAL"_s, true, true), u"SAL0000001"_s);
-    EXPECT_EQ(ann.get_next_tran_no(u"SAL"_s, true), u"SAL0000002"_s)
-        << "the two-argument form with true proposes";
+    EXPECT_EQ(ann.get_next_tran_no(u"SAL"_s, true), u"SAL0000002"_s) << "the two-argument form with true proposes";
 }
 
 TEST_F(NvMiscNumbering, NextNumberFollowsTheStoredOne)
@@ -151,12 +149,9 @@ TEST_F(NvMiscNumbering, NextNumberFollowsTheStoredOne)
         QString next;                // "" when there is none
     };
     const std::vector<Case> cases = {
-        {u"PO"_s, QString(), u"PO0000001"_s},
-        {u"ISS"_s, u"ISS0000041"_s, u"ISS0000042"_s},
-        {u"CUS"_s, u"CUS0000999  "_s, u"CUS0001000"_s},
-        {u"SUP"_s, u"SUP"_s, u"SUP0000001"_s},
-        {u"ITM"_s, u"ITM9999998"_s, u"ITM9999999"_s},
-        {u"SYS"_s, u"SYS9999999"_s, u""_s},
+        {u"PO"_s, QString(), u"PO0000001"_s},           {u"ISS"_s, u"ISS0000041"_s, u"ISS0000042"_s},
+        {u"CUS"_s, u"CUS0000999  "_s, u"CUS0001000"_s}, {u"SUP"_s, u"SUP"_s, u"SUP0000001"_s},
+        {u"ITM"_s, u"ITM9999998"_s, u"ITM9999999"_s},   {u"SYS"_s, u"SYS9999999"_s, u""_s},
         {u"ABC"_s, std::nullopt, u"ABC0000001"_s},
     };
     for (const Case &c : cases) {
@@ -237,8 +232,8 @@ TEST_F(NvMiscNumbering, ReleasingTheUsersOwnLockClearsTheFlagAndTheName)
     struct Case
     {
         const char *name;
-        QString row;    // c_locked|s_user_name before
-        bool pending;   // other work open on the connection
+        QString row;  // c_locked|s_user_name before
+        bool pending; // other work open on the connection
         int result;
         QString after;
     };

@@ -6,14 +6,11 @@
 QString nv_misc::encrypt(const QString &a_s_password)
 {
     const bool interactive = m_cost == PasswordCost::Interactive;
-    const unsigned long long ops = interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE
-                                               : crypto_pwhash_OPSLIMIT_MIN;
-    const size_t memory = interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE
-                                      : crypto_pwhash_MEMLIMIT_MIN;
+    const unsigned long long ops = interactive ? crypto_pwhash_OPSLIMIT_INTERACTIVE : crypto_pwhash_OPSLIMIT_MIN;
+    const size_t memory = interactive ? crypto_pwhash_MEMLIMIT_INTERACTIVE : crypto_pwhash_MEMLIMIT_MIN;
     const QByteArray password = a_s_password.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str_alg(hash, password.constData(),
-                              static_cast<unsigned long long>(password.size()), ops, memory,
+    if (crypto_pwhash_str_alg(hash, password.constData(), static_cast<unsigned long long>(password.size()), ops, memory,
                               crypto_pwhash_ALG_ARGON2ID13)
         != 0)
         return {};
@@ -34,5 +31,5 @@ bool nv_misc::verify_password(const QString &a_s_password, const QString &a_s_st
     const QByteArray password = a_s_password.toUtf8();
     return crypto_pwhash_str_verify(stored.constData(), password.constData(),
                                     static_cast<unsigned long long>(password.size()))
-        == 0;
+           == 0;
 }

@@ -55,9 +55,7 @@ TEST(NvMiscPasswordStorage, InteractiveHashFitsTheUserTable)
         << qPrintable(sqlca.SQLErrText());
     ASSERT_EQ(sqlca.commit(), 0);
     QVariantList row;
-    ASSERT_EQ(sqlca.selectInto(u"SELECT s_password FROM user_master WHERE s_user_name = 'admin'"_s,
-                               {}, row),
-              0);
+    ASSERT_EQ(sqlca.selectInto(u"SELECT s_password FROM user_master WHERE s_user_name = 'admin'"_s, {}, row), 0);
     EXPECT_TRUE(misc.verify_password(u"quilmo"_s, row.value(0).toString()));
 }
 

@@ -1,5 +1,5 @@
-#include "core/message.h"
 #include "services/str_pass.h"
+#include "core/message.h"
 #include "services/str_pass_rpt.h"
 #include "ui/class_registry.h"
 #include "ui/window_open.h"

@@ -48,8 +48,8 @@ Customer findCustomer(const QString &code)
 {
     Customer customer;
     QVariantList row;
-    customer.sqlCode = sqlca.selectInto(u"SELECT s_customer_name FROM customer WHERE s_customer_code = ?"_s,
-                                        {code}, row);
+    customer.sqlCode = sqlca.selectInto(u"SELECT s_customer_name FROM customer WHERE s_customer_code = ?"_s, {code},
+                                        row);
     if (customer.sqlCode == 0)
         customer.name = row.value(0).toString();
     return customer;

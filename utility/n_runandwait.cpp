@@ -67,9 +67,8 @@ long n_runandwait::of_run(const QString &command, long windowState)
     const Job job = it->job;
     QString error;
     if (!job(error)) {
-        m_lastError = error.isEmpty()
-            ? QStringLiteral("The job \"%1\" failed.").arg(command)
-            : QStringLiteral("The job \"%1\" failed: %2").arg(command, error);
+        m_lastError = error.isEmpty() ? QStringLiteral("The job \"%1\" failed.").arg(command)
+                                      : QStringLiteral("The job \"%1\" failed: %2").arg(command, error);
         qWarning("n_runandwait: %s", qPrintable(m_lastError));
         return -1;
     }

@@ -34,8 +34,14 @@ TEST_F(RunAndWaitTest, RunsTheJobOfThatNameWhateverItsCase)
 {
     int backups = 0;
     int restores = 0;
-    add(u"gobackup.bat"_s, [&](QString &) { ++backups; return true; });
-    add(u"gorestore.bat"_s, [&](QString &) { ++restores; return true; });
+    add(u"gobackup.bat"_s, [&](QString &) {
+        ++backups;
+        return true;
+    });
+    add(u"gorestore.bat"_s, [&](QString &) {
+        ++restores;
+        return true;
+    });
 
     n_runandwait runner;
     EXPECT_EQ(runner.of_run(u"GoBackup.BAT"_s, 0), 1);
@@ -63,7 +69,10 @@ TEST_F(RunAndWaitTest, FailingJobIsReportedWithItsReason)
 TEST_F(RunAndWaitTest, RegistrationKeepsTheFirstJobOfAName)
 {
     int first = 0;
-    add(u"gobackup.bat"_s, [&](QString &) { ++first; return true; });
+    add(u"gobackup.bat"_s, [&](QString &) {
+        ++first;
+        return true;
+    });
     EXPECT_FALSE(n_runandwait::registerJob(u"GOBACKUP.BAT"_s, [](QString &) { return false; }));
     EXPECT_FALSE(n_runandwait::registerJob(u" "_s, [](QString &) { return true; }));
     EXPECT_FALSE(n_runandwait::registerJob(u"x"_s, {}));
@@ -75,9 +84,7 @@ TEST_F(RunAndWaitTest, RegistrationKeepsTheFirstJobOfAName)
 
 TEST_F(RunAndWaitTest, JobMayUnregisterItselfWhileRunning)
 {
-    ASSERT_TRUE(n_runandwait::registerJob(u"once"_s, [](QString &) {
-        return n_runandwait::unregisterJob(u"once"_s);
-    }));
+    ASSERT_TRUE(n_runandwait::registerJob(u"once"_s, [](QString &) { return n_runandwait::unregisterJob(u"once"_s); }));
     n_runandwait runner;
     EXPECT_EQ(runner.of_run(u"once"_s, 0), 1);
     EXPECT_FALSE(n_runandwait::hasJob(u"once"_s));

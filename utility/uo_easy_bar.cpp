@@ -12,9 +12,7 @@ constexpr int PicturePixels = 28;
 }
 
 uo_easy_bar::uo_easy_bar(const QString &name, QWidget *parent)
-    : QWidget(parent),
-      m_panel(new rt::Picture(QStringLiteral("p_easybarpanel"), this)),
-      m_row(new QHBoxLayout(this))
+    : QWidget(parent), m_panel(new rt::Picture(QStringLiteral("p_easybarpanel"), this)), m_row(new QHBoxLayout(this))
 {
     setObjectName(name);
     m_panel->setFrameShape(QFrame::StyledPanel);
@@ -28,8 +26,7 @@ uo_easy_bar::uo_easy_bar(const QString &name, QWidget *parent)
     addCommand(QStringLiteral("p_back"), QStringLiteral("Exit!"), "ue_close");
 }
 
-rt::Picture *uo_easy_bar::addCommand(const QString &name, const QString &stockPicture,
-                                      const char *event)
+rt::Picture *uo_easy_bar::addCommand(const QString &name, const QString &stockPicture, const char *event)
 {
     auto *picture = new rt::Picture(name, this);
     picture->setPixmap(rt::stockIcon(stockPicture).pixmap(PicturePixels, PicturePixels));

@@ -2,8 +2,7 @@
 
 #include "ui/picture.h"
 
-uo_easy_bar_print::uo_easy_bar_print(const QString &name, QWidget *parent)
-    : uo_easy_bar(name, parent)
+uo_easy_bar_print::uo_easy_bar_print(const QString &name, QWidget *parent) : uo_easy_bar(name, parent)
 {
     addCommand(QStringLiteral("p_print"), QStringLiteral("Print!"), "ue_print");
 }

@@ -7,8 +7,7 @@ class uo_easy_bar_print : public uo_easy_bar
     Q_OBJECT
 
 public:
-    explicit uo_easy_bar_print(const QString &name = QStringLiteral("uo_1"),
-                               QWidget *parent = nullptr);
+    explicit uo_easy_bar_print(const QString &name = QStringLiteral("uo_1"), QWidget *parent = nullptr);
 
     void uf_hide_save();
     void uf_hide_help();

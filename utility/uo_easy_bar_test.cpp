@@ -1,6 +1,6 @@
+#include "utility/uo_easy_bar.h"
 #include "ui/picture.h"
 #include "ui/window.h"
-#include "utility/uo_easy_bar.h"
 #include "utility/uo_easy_bar_print.h"
 
 #include <QTest>
@@ -55,7 +55,8 @@ void PrintTo(const Route &r, std::ostream *os)
 }
 
 class EasyBarRoute : public ::testing::TestWithParam<Route>
-{};
+{
+};
 
 TEST_P(EasyBarRoute, PictureSendsItsCommandToTheHostWindow)
 {
@@ -67,19 +68,20 @@ TEST_P(EasyBarRoute, PictureSendsItsCommandToTheHostWindow)
     EXPECT_EQ(host.received, QStringList{QString::fromLatin1(GetParam().event)});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Pictures, EasyBarRoute,
                          ::testing::Values(Route{"p_help", "ue_help"},
                                            Route{"p_insertrow", "ue_insert"},
                                            Route{"p_save", "ue_update"},
                                            Route{"p_back", "ue_close"},
                                            Route{"p_print", "ue_print"}));
+// clang-format on
 
 TEST(EasyBar, HasThePicturesTheFormsName)
 {
     uo_easy_bar bar;
     uo_easy_bar_print printBar;
-    for (const QString &name : {u"p_help"_s, u"p_insertrow"_s, u"p_easybarpanel"_s, u"p_save"_s,
-                               u"p_back"_s}) {
+    for (const QString &name : {u"p_help"_s, u"p_insertrow"_s, u"p_easybarpanel"_s, u"p_save"_s, u"p_back"_s}) {
         EXPECT_NE(bar.findChild<rt::Picture *>(name), nullptr) << name.toStdString();
         EXPECT_NE(printBar.findChild<rt::Picture *>(name), nullptr) << name.toStdString();
     }
@@ -117,7 +119,7 @@ TEST(EasyBar, BarWithoutAWindowIgnoresClicks)
     uo_easy_bar bar;
     bar.show();
     EXPECT_EQ(bar.hostWindow(), nullptr);
-    click(bar.picture(u"p_save"_s));  // must not crash
+    click(bar.picture(u"p_save"_s)); // must not crash
 }
 
 } // namespace

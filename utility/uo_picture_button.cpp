@@ -4,8 +4,7 @@
 
 #include <QMouseEvent>
 
-uo_picture_button::uo_picture_button(const QString &name, QWidget *parent)
-    : rt::Picture(name, parent)
+uo_picture_button::uo_picture_button(const QString &name, QWidget *parent) : rt::Picture(name, parent)
 {
     setCursor(Qt::PointingHandCursor);
 }

@@ -42,9 +42,11 @@ QString textArg(const rt::EventArgs &args, int i)
 } // namespace
 
 w_browse::w_browse()
-    : dw_1(new uo_dw(u"dw_1"_s, this)), dw_2(new rt::DataWindow(u"dw_2"_s, this)),
+    : dw_1(new uo_dw(u"dw_1"_s, this)),
+      dw_2(new rt::DataWindow(u"dw_2"_s, this)),
       cb_select(new rt::CommandButton(u"cb_select"_s, this)),
-      cb_cancel(new rt::CommandButton(u"cb_cancel"_s, this)), st_1(new rt::StaticText(u"st_1"_s, this))
+      cb_cancel(new rt::CommandButton(u"cb_cancel"_s, this)),
+      st_1(new rt::StaticText(u"st_1"_s, this))
 {
     setKind(rt::WindowKind::Response);
     setTitle(tr("Browse"));
@@ -109,9 +111,8 @@ void w_browse::wireScripts()
     });
     // A list that cannot be read is reported once, by the window, with the database's text.
     rt::setScript(dw_1, "dberror", [](const rt::EventArgs &) -> long { return 1; });
-    rt::setScript(cb_select, "clicked", [this](const rt::EventArgs &) -> long {
-        return rt::triggerEvent(this, "ue_select");
-    });
+    rt::setScript(cb_select, "clicked",
+                  [this](const rt::EventArgs &) -> long { return rt::triggerEvent(this, "ue_select"); });
     rt::setScript(cb_cancel, "clicked", [this](const rt::EventArgs &) -> long { return Close(); });
 }
 
@@ -151,9 +152,8 @@ bool w_browse::loadList(const QString &dataObject, const QString &column, QStrin
     }
     i_s_column = column.isEmpty() ? m_searchColumn : column;
     const auto &columns = def.columns;
-    if (std::none_of(columns.begin(), columns.end(), [this](const rt::ColumnDef &c) {
-            return c.name.compare(i_s_column, Qt::CaseInsensitive) == 0;
-        })) {
+    if (std::none_of(columns.begin(), columns.end(),
+                     [this](const rt::ColumnDef &c) { return c.name.compare(i_s_column, Qt::CaseInsensitive) == 0; })) {
         *error = tr("The list %1 has no column %2.").arg(dataObject, i_s_column);
         return false;
     }
@@ -203,7 +203,8 @@ void w_browse::fitToList()
 
 void w_browse::reportReadError()
 {
-    rt::MessageBox(tr("Browse"), tr("The list %1 cannot be read: %2").arg(dw_1->DataObject(), dw_1->store().lastError()),
+    rt::MessageBox(tr("Browse"),
+                   tr("The list %1 cannot be read: %2").arg(dw_1->DataObject(), dw_1->store().lastError()),
                    rt::MessageIcon::StopSign);
 }
 
@@ -231,8 +232,7 @@ long w_browse::uf_set_search_column(const QString &column)
 long w_browse::uf_search(const QString &text)
 {
     m_searchText = text;
-    const QString filter =
-        utility::browse::containsFilter(dw_1->store().definition(), m_searchColumn, text);
+    const QString filter = utility::browse::containsFilter(dw_1->store().definition(), m_searchColumn, text);
     if (dw_1->SetFilter(filter) != 1)
         return -1;
     // Every row showing a longer text also shows the shorter one, so the rows on show already

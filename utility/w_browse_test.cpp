@@ -1,3 +1,4 @@
+#include "utility/w_browse.h"
 #include "core/message.h"
 #include "dw/definition_registry.h"
 #include "gridex/control/uo_dw.h"
@@ -9,7 +10,6 @@
 #include "testing/test_server.h"
 #include "ui/button_controls.h"
 #include "ui/window_open.h"
-#include "utility/w_browse.h"
 
 #include <QMap>
 #include <QTest>
@@ -34,12 +34,9 @@ const QByteArray PartyBrowseJson = R"json({
 
 // Rows in code order; the names put quotes, % and _ where a spliced filter would misread them.
 const QList<QStringList> Parties = {
-    {u"C001"_s, u"Acme Trading"_s, u"1250.5"_s},
-    {u"C002"_s, u"O'Brien 50% Ltd"_s, u"10"_s},
-    {u"C003"_s, u"O'Brien 500"_s, u"20"_s},
-    {u"C004"_s, u"OBrien 50 Ltd"_s, u"30"_s},
-    {u"C005"_s, u"Jones_Ltd"_s, u"40"_s},
-    {u"C006"_s, u"JonesXLtd"_s, u"50"_s},
+    {u"C001"_s, u"Acme Trading"_s, u"1250.5"_s},   {u"C002"_s, u"O'Brien 50% Ltd"_s, u"10"_s},
+    {u"C003"_s, u"O'Brien 500"_s, u"20"_s},        {u"C004"_s, u"OBrien 50 Ltd"_s, u"30"_s},
+    {u"C005"_s, u"Jones_Ltd"_s, u"40"_s},          {u"C006"_s, u"JonesXLtd"_s, u"50"_s},
     {u"C007"_s, u"o'brien 50% stores"_s, u"60"_s},
 };
 
@@ -164,8 +161,7 @@ TEST_F(WBrowseTest, ChosenRowComesBackAsItsKey)
          },
          u"C002"_s},
         {"double click on a row",
-         [](w_browse &b) { ASSERT_TRUE(rt::testing::doubleClickObject(*b.dw_1, u"s_party_name"_s, 4)); },
-         u"C004"_s},
+         [](w_browse &b) { ASSERT_TRUE(rt::testing::doubleClickObject(*b.dw_1, u"s_party_name"_s, 4)); }, u"C004"_s},
         {"Enter in the list",
          [](w_browse &b) {
              b.dw_1->SetRow(6);

@@ -10,8 +10,7 @@ using namespace Qt::StringLiterals;
 
 RT_REGISTER_WINDOW(w_company)
 
-w_company::w_company()
-    : dw_1(new uo_dw(u"dw_1"_s, this)), gb_1(new rt::GroupBox(u"gb_1"_s, this))
+w_company::w_company() : dw_1(new uo_dw(u"dw_1"_s, this)), gb_1(new rt::GroupBox(u"gb_1"_s, this))
 {
     setTitle(u"Company"_s);
     Resize(2043, 1408);
@@ -26,8 +25,7 @@ w_company::w_company()
                                 long(args.value(2).toLongLong()), args.value(3).toString());
     });
     rt::setScript(dw_1, "rowfocuschanging", [this](const rt::EventArgs &args) {
-        return dw_1_rowfocuschanging(long(args.value(0).toLongLong()),
-                                     long(args.value(1).toLongLong()));
+        return dw_1_rowfocuschanging(long(args.value(0).toLongLong()), long(args.value(1).toLongLong()));
     });
 }
 

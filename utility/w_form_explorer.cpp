@@ -33,8 +33,7 @@ w_form_explorer::w_form_explorer() : m_tree(new QTreeWidget(this))
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(m_tree);
-    connect(m_tree, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem *item) { activated(item); });
+    connect(m_tree, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) { activated(item); });
 }
 
 long w_form_explorer::ue_open()
@@ -54,13 +53,12 @@ QList<w_form_explorer::Entry> w_form_explorer::formsOf(const rt::Menu &menu)
             if (!group->isVisible() || group->isSeparator())
                 continue;
             for (const rt::MenuItem *entry : group->items()) {
-                if (!entry->isVisible() || !entry->isEnabled() || entry->isSeparator()
-                    || entry->tag().isEmpty() || entry->itemCount() > 0)
+                if (!entry->isVisible() || !entry->isEnabled() || entry->isSeparator() || entry->tag().isEmpty()
+                    || entry->itemCount() > 0)
                     continue;
                 // An entry whose tag is a shared menu code ("#hide#") names its class apart.
                 const QVariant opens = entry->property("opensClass");
-                forms << Entry{bar->plainCaption(), group->plainCaption(),
-                               entry->plainCaption().trimmed(),
+                forms << Entry{bar->plainCaption(), group->plainCaption(), entry->plainCaption().trimmed(),
                                opens.isValid() ? opens.toString() : entry->tag()};
             }
         }

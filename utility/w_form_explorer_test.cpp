@@ -10,10 +10,10 @@
 #include "window/access/menu_access_filter.h"
 #include "window/frame/a_w_mdi.h"
 
+#include "maintenance/testing/user_rights.h"
 #include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
-#include "maintenance/testing/user_rights.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -40,28 +40,27 @@ const QString kCompany = u"C1"_s;
 
 // Every form that a_main_menu builds visible under a visible bar entry and drop-down: what
 // "Admin" and the all-access user are offered.
-const QStringList kAllForms = {
-    u"Inventory/Maintenance/Item Type=w_m_item_type"_s,
-    u"Inventory/Maintenance/Class=w_m_class"_s,
-    u"Inventory/Maintenance/Item Master File=w_m_item_master"_s,
-    u"Inventory/Maintenance/Services=w_m_services"_s,
-    u"Inventory/Maintenance/Customer Type=w_m_customer_type"_s,
-    u"Inventory/Maintenance/Supplier Master File=w_m_supplier"_s,
-    u"Inventory/Maintenance/Customer Master File=w_m_customer"_s,
-    u"Inventory/Maintenance/Messages=w_messages"_s,
-    u"Inventory/Maintenance/User Acces=w_user_access"_s,
-    u"Inventory/Maintenance/User=w_m_user_master"_s,
-    u"Inventory/Maintenance/Set Markup=w_markup"_s,
-    u"Inventory/Transactions/Receiving Entry=w_receiving_entry"_s,
-    u"Inventory/Transactions/Issuance=w_issuance_entry"_s,
-    u"Inventory/Transactions/Other Services / Computer Rentals=w_time_tracking"_s,
-    u"Inventory/Transactions/Sales Entry=w_sales_entry"_s,
-    u"Inventory/Reports/Sales Report=w_sales_tran_report"_s,
-    u"Inventory/Reports/Receiving Summary Report=w_receiving_summary"_s,
-    u"Inventory/Reports/Products and Services Summary=w_product_service_summary"_s,
-    u"Inventory/Reports/Monthly Products and Services Summary=w_monthly_summary"_s,
-    u"Inventory/Reports/Inventory Ledger=w_inv_ledger"_s,
-    u"Inventory/Reports/Inventory Ledger Summary=w_inv_summary"_s};
+const QStringList kAllForms = {u"Inventory/Maintenance/Item Type=w_m_item_type"_s,
+                               u"Inventory/Maintenance/Class=w_m_class"_s,
+                               u"Inventory/Maintenance/Item Master File=w_m_item_master"_s,
+                               u"Inventory/Maintenance/Services=w_m_services"_s,
+                               u"Inventory/Maintenance/Customer Type=w_m_customer_type"_s,
+                               u"Inventory/Maintenance/Supplier Master File=w_m_supplier"_s,
+                               u"Inventory/Maintenance/Customer Master File=w_m_customer"_s,
+                               u"Inventory/Maintenance/Messages=w_messages"_s,
+                               u"Inventory/Maintenance/User Acces=w_user_access"_s,
+                               u"Inventory/Maintenance/User=w_m_user_master"_s,
+                               u"Inventory/Maintenance/Set Markup=w_markup"_s,
+                               u"Inventory/Transactions/Receiving Entry=w_receiving_entry"_s,
+                               u"Inventory/Transactions/Issuance=w_issuance_entry"_s,
+                               u"Inventory/Transactions/Other Services / Computer Rentals=w_time_tracking"_s,
+                               u"Inventory/Transactions/Sales Entry=w_sales_entry"_s,
+                               u"Inventory/Reports/Sales Report=w_sales_tran_report"_s,
+                               u"Inventory/Reports/Receiving Summary Report=w_receiving_summary"_s,
+                               u"Inventory/Reports/Products and Services Summary=w_product_service_summary"_s,
+                               u"Inventory/Reports/Monthly Products and Services Summary=w_monthly_summary"_s,
+                               u"Inventory/Reports/Inventory Ledger=w_inv_ledger"_s,
+                               u"Inventory/Reports/Inventory Ledger Summary=w_inv_summary"_s};
 
 QStringList describe(const QList<w_form_explorer::Entry> &entries)
 {
@@ -135,8 +134,7 @@ void PrintTo(const ListingCase &c, std::ostream *out)
     *out << c.user;
 }
 
-class FormExplorerListing : public FormExplorerTest,
-                            public ::testing::WithParamInterface<ListingCase>
+class FormExplorerListing : public FormExplorerTest, public ::testing::WithParamInterface<ListingCase>
 {
 };
 
@@ -166,6 +164,7 @@ TEST_P(FormExplorerListing, ListsWhatTheUsersMenuShows)
     EXPECT_EQ(shown, expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Users, FormExplorerListing,
     ::testing::Values(ListingCase{"Admin", kAllForms}, ListingCase{"vexa", kAllForms},
@@ -185,17 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ListingCase> &param) {
         return std::string(param.param.user);
     });
+// clang-format on
 
 TEST_F(FormExplorerTest, DoubleClickOpensTheFormThroughTheFrame)
 {
     w_form_explorer *explorer = openAs(u"clerk"_s);
     ASSERT_NE(explorer, nullptr);
     QTreeWidget *tree = explorer->tree();
-    const QList<QTreeWidgetItem *> found = tree->findItems(u"Sales Entry"_s,
-                                                            Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> found = tree->findItems(u"Sales Entry"_s, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(found.size(), 1);
-    const QList<QTreeWidgetItem *> group = tree->findItems(u"Transactions"_s,
-                                                            Qt::MatchExactly | Qt::MatchRecursive);
+    const QList<QTreeWidgetItem *> group = tree->findItems(u"Transactions"_s, Qt::MatchExactly | Qt::MatchRecursive);
     ASSERT_EQ(group.size(), 1);
 
     const auto doubleClick = [tree](QTreeWidgetItem *item) {

@@ -51,9 +51,7 @@ long w_msg::open()
         const long number = long(i + 1);
         auto *button = new rt::CommandButton(QStringLiteral("cb_%1").arg(number), this);
         button->setText(captions.at(i));
-        rt::setScript(button, "clicked", [this, number](const rt::EventArgs &) {
-            return uf_answer(number);
-        });
+        rt::setScript(button, "clicked", [this, number](const rt::EventArgs &) { return uf_answer(number); });
         row->addWidget(button);
         m_buttons << button;
     }

@@ -1,9 +1,9 @@
+#include "utility/w_msg.h"
 #include "core/key_codes.h"
 #include "core/message.h"
 #include "services/str_pass.h"
 #include "testing/scripted_answers.h"
 #include "ui/window_open.h"
-#include "utility/w_msg.h"
 
 #include <QAbstractButton>
 #include <QTest>
@@ -49,9 +49,9 @@ TEST_F(WMsgTest, ShowsThePassedTitleTextAndButtons)
 
 TEST_F(WMsgTest, ChosenButtonComesBackAsItsNumberInText)
 {
-    ASSERT_EQ(openWith({u"t"_s, u"Post?"_s, u"Yes|No"_s}, [](w_msg &box) {
-        box.findChild<QAbstractButton *>(u"cb_2"_s)->click();
-    }), 1);
+    ASSERT_EQ(openWith({u"t"_s, u"Post?"_s, u"Yes|No"_s},
+                       [](w_msg &box) { box.findChild<QAbstractButton *>(u"cb_2"_s)->click(); }),
+              1);
     EXPECT_EQ(rt::message().StringParm, u"2"_s);
     EXPECT_EQ(user.problems(), QString());
 }

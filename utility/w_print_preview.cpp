@@ -3,15 +3,15 @@
 #include "core/events.h"
 #include "core/key_codes.h"
 #include "core/message.h"
+#include "dw/display_format.h"
 #include "report/report_layout.h"
 #include "report/report_preview.h"
-#include "ui/class_registry.h"
-#include "ui/prompter.h"
-#include "ui/window_open.h"
-#include "dw/display_format.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "services/str_pass_rpt.h"
+#include "ui/class_registry.h"
+#include "ui/prompter.h"
+#include "ui/window_open.h"
 
 #include <QVBoxLayout>
 
@@ -63,8 +63,7 @@ w_print_preview *w_print_preview::current()
 }
 
 std::optional<std::vector<rt::Value>> w_print_preview::retrievalArguments(const rt::Definition &def,
-                                                                          const str_pass_rpt &parm,
-                                                                          QString *error)
+                                                                          const str_pass_rpt &parm, QString *error)
 {
     const QDateTime dates[] = {parm.dt_from, parm.dt_to};
     size_t datesUsed = 0;
@@ -86,7 +85,8 @@ std::optional<std::vector<rt::Value>> w_print_preview::retrievalArguments(const 
                 return std::nullopt;
             }
             selectionUsed = true;
-            arguments.push_back(parm.s_param1.isNull() ? rt::Value::null(rt::ValueType::String) : rt::Value(parm.s_param1));
+            arguments.push_back(parm.s_param1.isNull() ? rt::Value::null(rt::ValueType::String)
+                                                       : rt::Value(parm.s_param1));
         }
     }
     return arguments;
@@ -124,8 +124,7 @@ bool w_print_preview::showReport(const str_pass_rpt &parm, QString *error)
         *error = tr("The report %1 cannot be shown: %2").arg(name, m_report.lastError());
         return false;
     }
-    const std::optional<std::vector<rt::Value>> arguments =
-        retrievalArguments(m_report.definition(), parm, error);
+    const std::optional<std::vector<rt::Value>> arguments = retrievalArguments(m_report.definition(), parm, error);
     if (!arguments)
         return false;
     m_report.setTransaction(&sqlca);

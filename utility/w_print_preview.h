@@ -42,8 +42,7 @@ public:
 
     // What `def` is retrieved with from `parm` (see above); nullopt, and `error`, when it
     // declares more arguments than the record can fill.
-    static std::optional<std::vector<rt::Value>> retrievalArguments(const rt::Definition &def,
-                                                                    const str_pass_rpt &parm,
+    static std::optional<std::vector<rt::Value>> retrievalArguments(const rt::Definition &def, const str_pass_rpt &parm,
                                                                     QString *error);
 
     rt::ReportPreview &preview() { return *m_preview; }

@@ -1,3 +1,4 @@
+#include "utility/w_print_preview.h"
 #include "core/events.h"
 #include "core/message.h"
 #include "dw/definition_loader.h"
@@ -10,7 +11,6 @@
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 #include "ui/window_open.h"
-#include "utility/w_print_preview.h"
 
 #include <QAction>
 #include <QFile>
@@ -118,7 +118,8 @@ protected:
         add(u"A"_s, 25, perPage);
         add(u"B"_s, 15, perPage * 2);
         ASSERT_EQ(t.commit(), 0);
-        for (const QByteArray *json : {&PeriodReportJson, &DocumentReportJson, &BrokenReportJson, &ThreeDatesReportJson}) {
+        for (const QByteArray *json :
+             {&PeriodReportJson, &DocumentReportJson, &BrokenReportJson, &ThreeDatesReportJson}) {
             QString error;
             ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(*json, &error)) << qPrintable(error);
         }
@@ -131,8 +132,8 @@ protected:
             open->closeWithoutQuery();
         rt::Yield();
         sqlca.disconnect();
-        for (const QString &name : {u"r_test_sales_period"_s, u"r_test_document"_s, u"r_test_broken"_s,
-                                    u"r_test_three_dates"_s})
+        for (const QString &name :
+             {u"r_test_sales_period"_s, u"r_test_document"_s, u"r_test_broken"_s, u"r_test_three_dates"_s})
             rt::DefinitionRegistry::unregisterDefinition(name);
     }
 

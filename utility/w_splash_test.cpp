@@ -61,8 +61,7 @@ TEST_F(SplashTest, WelcomeScreenShowsNameAndVersionInAWindowOfItsOwn)
     EXPECT_TRUE(splash->isVisible());
     EXPECT_EQ(splash->st_name->Text(), u"Ludmox"_s);
     EXPECT_EQ(splash->st_version->Text(), u"Version 7"_s);
-    EXPECT_TRUE(rt::saveWindowPng(
-        splash, QCoreApplication::applicationDirPath() + u"/snapshots/w_splash.png"_s));
+    EXPECT_TRUE(rt::saveWindowPng(splash, QCoreApplication::applicationDirPath() + u"/snapshots/w_splash.png"_s));
 
     QTest::keyClick(splash, Qt::Key_Escape);
     rt::Yield();

@@ -1,7 +1,7 @@
+#include "utility/window_finder.h"
 #include "ui/class_registry.h"
 #include "ui/mdi_frame.h"
 #include "ui/window_open.h"
-#include "utility/window_finder.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -74,8 +74,7 @@ TEST_F(WindowFinderTest, SheetsByTitlePrefixFrontToBack)
     rt::Window *part2 = open(u"Tutorial - tutorial-index-part2.txt"_s);
     open(u"Sales Entry"_s);
     rt::Window *overview = open(u"Tutorial - formoverview-index.txt"_s);
-    EXPECT_EQ(utility::findSheetsByTitlePrefix(frame, u"Tutorial - "_s),
-              (QList<rt::Window *>{overview, part2}));
+    EXPECT_EQ(utility::findSheetsByTitlePrefix(frame, u"Tutorial - "_s), (QList<rt::Window *>{overview, part2}));
 }
 
 TEST_F(WindowFinderTest, TopLevelWindowByTitleButNotASheet)

@@ -47,10 +47,10 @@ AppStart::Outcome AppStart::open()
     // Read as missing, an unreadable app.ini would send the program to another database file
     // (an empty one, made anew) and the company's data would look lost.
     if (const QString problem = settings::appIniProblem(); !problem.isEmpty()) {
-        rt::MessageBox(u"Ludmox"_s,
-                       text(app_start_text::settingsUnreadable)
-                           .arg(QDir::toNativeSeparators(settings::appIniPath()), problem),
-                       rt::MessageIcon::StopSign);
+        rt::MessageBox(
+            u"Ludmox"_s,
+            text(app_start_text::settingsUnreadable).arg(QDir::toNativeSeparators(settings::appIniPath()), problem),
+            rt::MessageIcon::StopSign);
         return Outcome::Stop;
     }
     setGlobals();
@@ -59,8 +59,7 @@ AppStart::Outcome AppStart::open()
         return Outcome::UpdateStarted;
     QString error;
     if (!prepareDatabase(&error)) {
-        rt::MessageBox(u"Ludmox"_s, text(app_start_text::databaseFailed).arg(error),
-                       rt::MessageIcon::StopSign);
+        rt::MessageBox(u"Ludmox"_s, text(app_start_text::databaseFailed).arg(error), rt::MessageIcon::StopSign);
         return Outcome::Stop;
     }
     return Outcome::OpenSignIn;
@@ -89,15 +88,13 @@ AppStart::Update AppStart::checkForUpdate()
     const QString updater = updaterPath();
     const QString shown = QDir::toNativeSeparators(updater);
     if (!QFileInfo(updater).isFile()) {
-        rt::MessageBox(text(app_start_text::updateTitle),
-                       text(app_start_text::updaterMissing).arg(shown),
+        rt::MessageBox(text(app_start_text::updateTitle), text(app_start_text::updaterMissing).arg(shown),
                        rt::MessageIcon::Exclamation);
         return Update::UpdaterMissing;
     }
     QString error;
     if (!m_start(updater, rt::ProgramFolder::path(), &error)) {
-        rt::MessageBox(text(app_start_text::updateTitle),
-                       text(app_start_text::updaterFailed).arg(shown, error),
+        rt::MessageBox(text(app_start_text::updateTitle), text(app_start_text::updaterFailed).arg(shown, error),
                        rt::MessageIcon::Exclamation);
         return Update::StartFailed;
     }

@@ -34,14 +34,10 @@ class AppStart
 public:
     // Starts `program` with `folder` as its working folder and does not wait for it; false
     // with a reason when it cannot be started.
-    using ProgramStarter =
-        std::function<bool(const QString &program, const QString &folder, QString *error)>;
+    using ProgramStarter = std::function<bool(const QString &program, const QString &folder, QString *error)>;
     static bool startDetached(const QString &program, const QString &folder, QString *error);
 
-    explicit AppStart(ProgramStarter starter = &AppStart::startDetached)
-        : m_start(std::move(starter))
-    {
-    }
+    explicit AppStart(ProgramStarter starter = &AppStart::startDetached) : m_start(std::move(starter)) {}
 
     enum class Outcome {
         OpenSignIn,    // open the sign-in window

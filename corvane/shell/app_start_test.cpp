@@ -46,15 +46,15 @@ struct RecordingStarter
 struct UpdateCase
 {
     const char *name;
-    const char *appIni;        // null: no app.ini
-    const char *localIni;      // update.ini in the program folder; null: none
-    const char *remoteIni;     // update/update.ini; null: none
-    int answer;                // to the offer; 0: no offer expected
+    const char *appIni;    // null: no app.ini
+    const char *localIni;  // update.ini in the program folder; null: none
+    const char *remoteIni; // update/update.ini; null: none
+    int answer;            // to the offer; 0: no offer expected
     bool updaterPresent;
     bool starterSucceeds;
     AppStart::Update expected;
     bool expectStart;
-    const char *notice;        // text the user is told afterwards; null: nothing more
+    const char *notice; // text the user is told afterwards; null: nothing more
 };
 
 void PrintTo(const UpdateCase &c, std::ostream *os)
@@ -64,8 +64,7 @@ void PrintTo(const UpdateCase &c, std::ostream *os)
 
 const char *const folders = "[system]\nappdir=.\nupdatedir=update\n";
 
-class UpdateCheck : public rt::testing::TempProgramFolder,
-                    public ::testing::WithParamInterface<UpdateCase>
+class UpdateCheck : public rt::testing::TempProgramFolder, public ::testing::WithParamInterface<UpdateCase>
 {
 };
 
@@ -96,20 +95,19 @@ TEST_P(UpdateCheck, OffersOnlyANewerVersionAndStartsTheUpdaterWhenThere)
     ASSERT_EQ(asked.size(), (c.answer ? 1 : 0) + (c.notice ? 1 : 0));
     if (c.answer) {
         EXPECT_EQ(asked[0].title, u"Information"_s);
-        EXPECT_EQ(asked[0].text,
-                  u"There is a new update available. The System will attempt to copy the files."_s);
+        EXPECT_EQ(asked[0].text, u"There is a new update available. The System will attempt to copy the files."_s);
         EXPECT_EQ(asked[0].buttons, rt::MessageButtons::OKCancel);
     }
     if (c.notice) {
-        EXPECT_TRUE(asked.last().text.contains(QLatin1String(c.notice)))
-            << qPrintable(asked.last().text);
+        EXPECT_TRUE(asked.last().text.contains(QLatin1String(c.notice))) << qPrintable(asked.last().text);
     }
     const QStringList expectedStart = c.expectStart
-        ? QStringList{QDir(folder()).filePath(u"autoupdate"_s) + u" in "_s + folder()}
-        : QStringList{};
+                                          ? QStringList{QDir(folder()).filePath(u"autoupdate"_s) + u" in "_s + folder()}
+                                          : QStringList{};
     EXPECT_EQ(recorder.started, expectedStart);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Versions, UpdateCheck,
     ::testing::Values(
@@ -140,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<UpdateCase> &param) {
         return std::string(param.param.name);
     });
+// clang-format on
 
 class AppStartOpen : public rt::testing::TempProgramFolder
 {
@@ -220,9 +219,7 @@ TEST_F(AppStartOpen, FirstStartCreatesTheDatabaseWithEverySchemaAndItsSeeds)
     ASSERT_EQ(tx.selectInto(u"SELECT count(*) FROM schema_version"_s, {}, row), 0);
     EXPECT_EQ(row.value(0).toInt(), int(QDir(u":/schema"_s).entryList({u"*.sql"_s}).size()
                                         - QDir(u":/schema"_s).entryList({u"*.seed.sql"_s}).size()));
-    ASSERT_EQ(tx.selectInto(u"SELECT count(*) FROM transaction_parameter WHERE c_locked = 'N'"_s,
-                            {}, row),
-              0);
+    ASSERT_EQ(tx.selectInto(u"SELECT count(*) FROM transaction_parameter WHERE c_locked = 'N'"_s, {}, row), 0);
     EXPECT_EQ(row.value(0).toInt(), 11) << "every form code is seeded free";
     ASSERT_EQ(tx.selectInto(u"SELECT count(*) FROM messages"_s, {}, row), 0);
     EXPECT_GT(row.value(0).toInt(), 0) << "the message texts are seeded";
@@ -255,14 +252,12 @@ TEST_F(AppStartOpen, PendingRestoreLeavesTheDatabaseToTheRestore)
 {
     writeAppIni("[system]\nrestoredb=yes\n");
     ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
-    EXPECT_FALSE(databaseMade())
-        << "a failed restore must not be followed by a new empty database";
+    EXPECT_FALSE(databaseMade()) << "a failed restore must not be followed by a new empty database";
 }
 
 TEST_F(AppStartOpen, EveryBoxAndWindowWithoutAnIconOfItsOwnShowsTheProgramsIcon)
 {
-    const QString shipped =
-        QDir(QCoreApplication::applicationDirPath()).filePath(u"app/graph9.ico"_s);
+    const QString shipped = QDir(QCoreApplication::applicationDirPath()).filePath(u"app/graph9.ico"_s);
     ASSERT_TRUE(QFile::copy(shipped, filePath(u"graph9.ico"_s))) << qPrintable(shipped);
     const qint64 before = QApplication::windowIcon().cacheKey();
 
@@ -288,6 +283,7 @@ void PrintTo(const UnreadableIni &c, std::ostream *os)
     *os << c.name;
 }
 
+// clang-format off
 const UnreadableIni kUnreadableIni[] = {
     {"a_folder", [](const QString &path) { return QDir().mkdir(path); }, "it is a folder"},
     {"saved_as_utf16",
@@ -302,9 +298,9 @@ const UnreadableIni kUnreadableIni[] = {
      [](const QString &path) { return QFile::link(u"/proc/self/mem"_s, path); },
      "it cannot be read"},
 };
+// clang-format on
 
-class AppStartUnreadableIni : public AppStartOpen,
-                              public ::testing::WithParamInterface<UnreadableIni>
+class AppStartUnreadableIni : public AppStartOpen, public ::testing::WithParamInterface<UnreadableIni>
 {
 };
 
@@ -312,16 +308,15 @@ TEST_P(AppStartUnreadableIni, RefusesToStartAndNamesTheFile)
 {
     QFile::remove(filePath(u"app.ini"_s)); // the one naming the test server's database
     ASSERT_TRUE(GetParam().make(filePath(u"app.ini"_s)));
-    const QByteArray before = QFileInfo(filePath(u"app.ini"_s)).isFile()
-        ? read(u"app.ini"_s) : QByteArray();
+    const QByteArray before = QFileInfo(filePath(u"app.ini"_s)).isFile() ? read(u"app.ini"_s) : QByteArray();
     user.prompter().answer(1);
 
     EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
     ASSERT_EQ(user.prompter().asked().size(), 1);
     const rt::Question &told = user.prompter().asked()[0];
     EXPECT_EQ(told.icon, rt::MessageIcon::StopSign);
-    EXPECT_TRUE(told.text.startsWith(u"The settings file %1 cannot be read: "_s.arg(
-        QDir::toNativeSeparators(filePath(u"app.ini"_s)))))
+    EXPECT_TRUE(told.text.startsWith(
+        u"The settings file %1 cannot be read: "_s.arg(QDir::toNativeSeparators(filePath(u"app.ini"_s)))))
         << qPrintable(told.text);
     EXPECT_TRUE(told.text.contains(QLatin1String(GetParam().reason))) << qPrintable(told.text);
     EXPECT_FALSE(databaseMade()) << "no other database is made";
@@ -340,9 +335,8 @@ TEST_F(AppStartOpen, AnAppIniTheUserMayNotReadRefusesToStart)
 {
     write(u"app.ini"_s, "[database]\ndatabase=company.mdb\n");
     ASSERT_TRUE(QFile::setPermissions(filePath(u"app.ini"_s), QFileDevice::WriteOwner));
-    ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                    | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                    | QFileDevice::ExeOther));
+    ASSERT_TRUE(QFile::setPermissions(folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                    | QFileDevice::ReadOther | QFileDevice::ExeOther));
     const QString path = QDir::toNativeSeparators(filePath(u"app.ini"_s));
     const QString seen = rt::testing::runWithoutRootRights([&]() -> QString {
         user.prompter().answer(1);
@@ -375,15 +369,16 @@ void PrintTo(const ReadOnlyCase &c, std::ostream *os)
     *os << c.name;
 }
 
+// clang-format off
 const ReadOnlyCase kReadOnly[] = {
     {"database_file", true, false, nullptr, "ludmox.mdb"},
     // Left read-only from a run while the file was; the file itself is writable again.
     {"stale_shared_memory_file", true, true, "ludmox.mdb-shm", "ludmox.mdb-shm"},
     {"folder", false, true, nullptr, ""},
 };
+// clang-format on
 
-class AppStartReadOnlyDatabase : public AppStartOpen,
-                                 public ::testing::WithParamInterface<ReadOnlyCase>
+class AppStartReadOnlyDatabase : public AppStartOpen, public ::testing::WithParamInterface<ReadOnlyCase>
 {
 };
 
@@ -396,15 +391,14 @@ TEST_P(AppStartReadOnlyDatabase, RefusesToStartAndNamesWhatCannotBeWritten)
     gnv_misc.reset();
     if (c.journal)
         write(QString::fromLatin1(c.journal), QByteArray(32768, '\0'));
-    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                          | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto readable = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                          | QFileDevice::ReadOther;
     const auto writable = readable | QFileDevice::WriteGroup | QFileDevice::WriteOther;
     const auto folderExec = QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
-    ASSERT_TRUE(QFile::setPermissions(folder(), (c.folderWritable ? writable : readable)
-                                                    | folderExec));
+    ASSERT_TRUE(QFile::setPermissions(folder(), (c.folderWritable ? writable : readable) | folderExec));
     ASSERT_TRUE(QFile::setPermissions(databasePath(), c.fileWritable ? writable : readable));
-    const QString named = QDir::toNativeSeparators(
-        *c.readOnlyOne ? filePath(QString::fromLatin1(c.readOnlyOne)) : folder());
+    const QString named = QDir::toNativeSeparators(*c.readOnlyOne ? filePath(QString::fromLatin1(c.readOnlyOne))
+                                                                  : folder());
 
     const QString seen = rt::testing::runWithoutRootRights([&]() -> QString {
         user.prompter().answer(1);
@@ -441,8 +435,8 @@ TEST_F(AppStartOpen, ServerDatabaseThatCannotBeReachedNamesServerAndDatabaseNeve
     if (!rt::testing::onServer())
         GTEST_SKIP() << "needs the test server";
     writeAppIni("[database]\n");
-    for (const auto &[key, value] : {std::pair{u"database"_s, u"no_such_ludmox_db"_s},
-                                     std::pair{u"logpassword"_s, u"Pw-never-shown-7"_s}})
+    for (const auto &[key, value] :
+         {std::pair{u"database"_s, u"no_such_ludmox_db"_s}, std::pair{u"logpassword"_s, u"Pw-never-shown-7"_s}})
         ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, key, value), 1);
     user.prompter().answer(1);
 
@@ -464,15 +458,13 @@ TEST_F(AppStartOpen, ServerDatabaseHoldingAnotherProgramsTablesIsRefusedAndLeftA
         rt::Transaction tx;
         rt::testing::pointAt(tx, databasePath());
         ASSERT_EQ(tx.connect(), 0) << qPrintable(tx.SQLErrText());
-        ASSERT_NE(tx.execute(u"CREATE TABLE ledger_of_someone (n INTEGER)"_s), -1)
-            << qPrintable(tx.SQLErrText());
+        ASSERT_NE(tx.execute(u"CREATE TABLE ledger_of_someone (n INTEGER)"_s), -1) << qPrintable(tx.SQLErrText());
         ASSERT_EQ(tx.commit(), 0);
     }
     user.prompter().answer(1);
     EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
     const QString told = user.prompter().asked().value(0).text;
-    EXPECT_TRUE(told.contains(u"holds tables of another program (ledger_of_someone"_s))
-        << qPrintable(told);
+    EXPECT_TRUE(told.contains(u"holds tables of another program (ledger_of_someone"_s)) << qPrintable(told);
     rt::Transaction tx;
     rt::testing::pointAt(tx, databasePath());
     ASSERT_EQ(tx.connect(), 0);

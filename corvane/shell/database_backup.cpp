@@ -32,8 +32,7 @@ void DatabaseBackup::registerJobs()
 
 QString DatabaseBackup::backupPath()
 {
-    return rt::ProgramFolder::resolve(settings::usesServer() ? u"backup\\backup.pgdump"_s
-                                                             : u"backup\\backup.mdb"_s);
+    return rt::ProgramFolder::resolve(settings::usesServer() ? u"backup\\backup.pgdump"_s : u"backup\\backup.mdb"_s);
 }
 
 bool DatabaseBackup::backup(QString *error)
@@ -47,8 +46,7 @@ bool DatabaseBackup::backup(QString *error)
     // The new copy is written and checked beside the old backup, which it replaces only then.
     const DatabaseFile partial(target.path() + u".partial"_s);
     if (!partial.remove()) {
-        *error = u"%1, left by an unfinished backup, cannot be removed"_s.arg(
-            QDir::toNativeSeparators(partial.path()));
+        *error = u"%1, left by an unfinished backup, cannot be removed"_s.arg(QDir::toNativeSeparators(partial.path()));
         return false;
     }
     if (settings::usesServer())
@@ -67,8 +65,7 @@ bool DatabaseBackup::backup(QString *error)
         return false;
     if (target.inUse()) {
         partial.remove();
-        *error = u"the old backup %1 is open in another program"_s.arg(
-            QDir::toNativeSeparators(target.path()));
+        *error = u"the old backup %1 is open in another program"_s.arg(QDir::toNativeSeparators(target.path()));
         return false;
     }
     if (!target.replaceWith(partial.path(), error)) {
@@ -78,12 +75,10 @@ bool DatabaseBackup::backup(QString *error)
     return true;
 }
 
-bool DatabaseBackup::backupServer(const DatabaseFile &target, const DatabaseFile &partial,
-                                  QString *error)
+bool DatabaseBackup::backupServer(const DatabaseFile &target, const DatabaseFile &partial, QString *error)
 {
     QString reason;
-    if (!ServerDump::dump(partial.path(), &reason)
-        || !ServerDump::check(partial.path(), nullptr, nullptr, &reason)) {
+    if (!ServerDump::dump(partial.path(), &reason) || !ServerDump::check(partial.path(), nullptr, nullptr, &reason)) {
         partial.remove();
         *error = u"the backup could not be made: %1"_s.arg(reason);
         return false;
@@ -132,14 +127,12 @@ bool DatabaseBackup::restore(QString *error)
         return false;
     }
     if (database.inUse()) {
-        *error = u"the database %1 is open in another program"_s.arg(
-            QDir::toNativeSeparators(database.path()));
+        *error = u"the database %1 is open in another program"_s.arg(QDir::toNativeSeparators(database.path()));
         return false;
     }
     const DatabaseFile staged(database.path() + u".restoring"_s);
     if (!staged.remove()) {
-        *error = u"%1, left by an unfinished restore, cannot be removed"_s.arg(
-            QDir::toNativeSeparators(staged.path()));
+        *error = u"%1, left by an unfinished restore, cannot be removed"_s.arg(QDir::toNativeSeparators(staged.path()));
         return false;
     }
     if (!backupFile.copyTo(staged.path(), error))
@@ -156,8 +149,7 @@ bool DatabaseBackup::restore(QString *error)
     }
     // A backup taken by an older version lacks the tables added since.
     if (!database.upgrade(&reason)) {
-        *error = u"the backup was put in place but could not be brought up to date: %1"_s.arg(
-            reason);
+        *error = u"the backup was put in place but could not be brought up to date: %1"_s.arg(reason);
         return false;
     }
     return true;
@@ -166,9 +158,8 @@ bool DatabaseBackup::restore(QString *error)
 bool DatabaseBackup::requestRestore(QString *error)
 {
     QString reason;
-    const bool sound = settings::usesServer()
-                           ? ServerDump::check(backupPath(), nullptr, nullptr, &reason)
-                           : DatabaseFile(backupPath()).check(&reason);
+    const bool sound = settings::usesServer() ? ServerDump::check(backupPath(), nullptr, nullptr, &reason)
+                                              : DatabaseFile(backupPath()).check(&reason);
     if (!sound) {
         *error = u"there is no sound backup to restore: %1"_s.arg(reason);
         return false;

@@ -20,8 +20,8 @@ class DatabaseFile;
 class DatabaseBackup
 {
 public:
-    static QString backupJobName();   // "gobackup.bat"
-    static QString restoreJobName();  // "gorestore.bat"
+    static QString backupJobName();  // "gobackup.bat"
+    static QString restoreJobName(); // "gorestore.bat"
 
     // Registers backup() and restore() under the job names; a second call changes nothing.
     static void registerJobs();
@@ -44,8 +44,7 @@ public:
     static bool requestRestore(QString *error);
 
 private:
-    static bool backupServer(const DatabaseFile &target, const DatabaseFile &partial,
-                             QString *error);
+    static bool backupServer(const DatabaseFile &target, const DatabaseFile &partial, QString *error);
     static bool restoreServer(QString *error);
 };
 

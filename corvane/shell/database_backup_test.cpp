@@ -45,9 +45,9 @@ void damage(const QString &path)
 }
 
 // What the file tests need of the database, which the server's database is not.
-#define SKIP_ON_SERVER(why)                                                                   \
-    if (rt::testing::onServer()) {                                                            \
-        GTEST_SKIP() << why;                                                                  \
+#define SKIP_ON_SERVER(why)                                                                                            \
+    if (rt::testing::onServer()) {                                                                                     \
+        GTEST_SKIP() << why;                                                                                           \
     }
 
 class DatabaseBackupTest : public ::testing::Test
@@ -82,8 +82,7 @@ protected:
     }
     QString backedUpCompanyName() const
     {
-        return corvane::testing::backupColumn(backupFile, u"company"_s, u"s_company_name"_s)
-            .join(u',');
+        return corvane::testing::backupColumn(backupFile, u"company"_s, u"s_company_name"_s).join(u',');
     }
     static QString companyNameIn(const QString &path)
     {
@@ -146,9 +145,7 @@ TEST_F(DatabaseBackupTest, BackupThatCannotReadTheDatabaseNeverReplacesTheOldBac
     const QByteArray oldBackup = readAll(backupFile);
     sqlca.disconnect();
     // A database that is not there: the file is never created, the server's never reached.
-    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s,
-                                   u"no_such_ludmox_db"_s),
-              1);
+    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s, u"no_such_ludmox_db"_s), 1);
 
     QString error;
     EXPECT_FALSE(DatabaseBackup::backup(&error));
@@ -221,8 +218,8 @@ TEST_F(DatabaseBackupTest, RestoreOfADatabaseThisUserCannotWriteSaysSo)
     ASSERT_TRUE(corvane::settings::setRestoreDb(u"yes"_s));
     // Everything may be read and written by anyone, but the database file only read.
     const auto all = QFileDevice::Permissions(0x7777);
-    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                          | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                          | QFileDevice::ReadOther;
     for (const QString &path : {db.folder(), QFileInfo(backupFile).absolutePath()})
         ASSERT_TRUE(QFile::setPermissions(path, all));
     for (const QString &path : {backupFile, QDir(db.folder()).filePath(u"app.ini"_s)})
@@ -261,9 +258,7 @@ TEST_F(DatabaseBackupTest, RestoredOlderBackupGetsTheTablesAddedSinceAnew)
     ASSERT_TRUE(DatabaseBackup::restore(&error)) << qPrintable(error);
     ASSERT_EQ(sqlca.connect(), 0);
     QVariantList row;
-    ASSERT_EQ(sqlca.selectInto(u"SELECT count(*) FROM transaction_parameter WHERE c_locked = 'N'"_s,
-                               {}, row),
-              0)
+    ASSERT_EQ(sqlca.selectInto(u"SELECT count(*) FROM transaction_parameter WHERE c_locked = 'N'"_s, {}, row), 0)
         << qPrintable(sqlca.SQLErrText());
     EXPECT_EQ(row.value(0).toInt(), 11) << "seeded anew, as in the backup's days";
     ASSERT_EQ(sqlca.selectInto(u"SELECT count(*) FROM company"_s, {}, row), 0);
@@ -275,8 +270,7 @@ TEST_F(DatabaseBackupTest, RestoreRequestNeedsASoundBackup)
     QString error;
     EXPECT_FALSE(DatabaseBackup::requestRestore(&error));
     EXPECT_TRUE(error.contains(QFileInfo(backupFile).fileName())) << qPrintable(error);
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"<none>"_s),
-              u"<none>"_s);
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"<none>"_s), u"<none>"_s);
 
     backUp();
     EXPECT_TRUE(DatabaseBackup::requestRestore(&error)) << qPrintable(error);

@@ -50,8 +50,7 @@ QString DatabaseFile::writeProblem() const
         return readOnly(u"the database file"_s, file.absoluteFilePath());
     // A folder that is not there is for the creation to report.
     if (folder.exists() && !folder.isWritable())
-        return readOnly(u"the folder that holds the database and its journal files,"_s,
-                        folder.absoluteFilePath());
+        return readOnly(u"the folder that holds the database and its journal files,"_s, folder.absoluteFilePath());
     for (const QString &suffix : journalSuffixes) {
         const QFileInfo journal(m_path + suffix);
         if (journal.exists() && !journal.isWritable())
@@ -139,8 +138,7 @@ bool DatabaseFile::check(QString *error) const
     }
     QVariantList row;
     if (transaction.selectInto(u"SELECT count(*) FROM schema_version"_s, {}, row) != 0) {
-        *error = u"%1 is not a database of this program: %2"_s.arg(name,
-                                                                  transaction.SQLErrText());
+        *error = u"%1 is not a database of this program: %2"_s.arg(name, transaction.SQLErrText());
         return false;
     }
     return true;
@@ -167,9 +165,9 @@ bool DatabaseFile::replaceWith(const QString &replacement, QString *error) const
     std::filesystem::rename(nativePath(replacement), nativePath(m_path), failure);
     if (!failure)
         return true;
-    *error = u"%1 could not be put in place of %2: %3"_s.arg(
-        QDir::toNativeSeparators(replacement), QDir::toNativeSeparators(m_path),
-        QString::fromLocal8Bit(failure.message()));
+    *error = u"%1 could not be put in place of %2: %3"_s.arg(QDir::toNativeSeparators(replacement),
+                                                             QDir::toNativeSeparators(m_path),
+                                                             QString::fromLocal8Bit(failure.message()));
     return false;
 }
 

@@ -37,8 +37,7 @@ bool DatabaseMaintenance::requestRestore()
         m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreRefused), 0, error);
         return false;
     }
-    return m_misc.msgbox_default_no(QString::fromUtf16(maintenance_text::restoreQuestion), 2)
-           == 1;
+    return m_misc.msgbox_default_no(QString::fromUtf16(maintenance_text::restoreQuestion), 2) == 1;
 }
 
 bool DatabaseMaintenance::resetDatabase(QStringList *log)

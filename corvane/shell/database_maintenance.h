@@ -26,13 +26,10 @@ inline constexpr char16_t restoreQuestion[] =
 inline constexpr char16_t restoreRefused[] = u"The restore cannot be requested.";
 inline constexpr char16_t restoreNotPermitted[] =
     u"Only the administrator may restore the database. Nothing was changed.";
-inline constexpr char16_t resetQuestion[] =
-    u"This action is permanent.\n\nIt can't be undone. Are you sure?";
+inline constexpr char16_t resetQuestion[] = u"This action is permanent.\n\nIt can't be undone. Are you sure?";
 inline constexpr char16_t resetDone[] = u"Database reset was successful.";
-inline constexpr char16_t resetFailed[] =
-    u"The database was not reset; nothing was deleted.";
-inline constexpr char16_t resetNotPermitted[] =
-    u"Only the administrator may reset the database. Nothing was deleted.";
+inline constexpr char16_t resetFailed[] = u"The database was not reset; nothing was deleted.";
+inline constexpr char16_t resetNotPermitted[] = u"Only the administrator may reset the database. Nothing was deleted.";
 } // namespace maintenance_text
 
 class DatabaseMaintenance

@@ -65,9 +65,7 @@ TEST_F(DatabaseMaintenanceTest, BackupSaysWhetherItWasMade)
     EXPECT_TRUE(QFile::exists(corvane::DatabaseBackup::backupPath()));
 
     // A database that is not there cannot be backed up.
-    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s,
-                                   u"no_such_ludmox_db"_s),
-              1);
+    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s, u"no_such_ludmox_db"_s), 1);
     user.prompter().answer(1);
     EXPECT_FALSE(maintenance.backup());
     EXPECT_TRUE(asked(1).text.startsWith(str(text::backupFailed)));
@@ -80,8 +78,7 @@ TEST_F(DatabaseMaintenanceTest, RestoreRequestIsRecordedAndAsksToQuit)
     user.prompter().answer(1); // no backup yet: refused
     EXPECT_FALSE(maintenance.requestRestore());
     EXPECT_TRUE(asked(0).text.startsWith(str(text::restoreRefused)));
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"<none>"_s),
-              u"<none>"_s);
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"<none>"_s), u"<none>"_s);
 
     QString error;
     ASSERT_TRUE(corvane::DatabaseBackup::backup(&error)) << qPrintable(error);

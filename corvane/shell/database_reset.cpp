@@ -16,9 +16,9 @@ namespace {
 // The table of a plain "DELETE FROM <table>" (any WHERE clause), "" for anything else.
 QString deletedTable(const QString &statement)
 {
-    static const QRegularExpression plainDelete(
-        u"^DELETE\\s+FROM\\s+\"?(\\w+)\"?(\\s+WHERE\\b.*)?$"_s,
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression plainDelete(u"^DELETE\\s+FROM\\s+\"?(\\w+)\"?(\\s+WHERE\\b.*)?$"_s,
+                                                QRegularExpression::CaseInsensitiveOption
+                                                    | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = plainDelete.match(statement);
     return match.hasMatch() ? match.captured(1) : QString();
 }
@@ -72,8 +72,8 @@ bool DatabaseReset::run(QStringList *log, QString *error)
     return true;
 }
 
-bool DatabaseReset::runStatements(const QStringList &pieces, const QStringList &tables,
-                                  QStringList *log, QString *error)
+bool DatabaseReset::runStatements(const QStringList &pieces, const QStringList &tables, QStringList *log,
+                                  QString *error)
 {
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         const QStringList statements = rt::sql::splitStatements(pieces.at(i));
@@ -88,8 +88,7 @@ bool DatabaseReset::runStatements(const QStringList &pieces, const QStringList &
         if (m_misc.execute_sql(pieces.at(i)) == -1) {
             const QString message = m_sqlca.SQLErrText();
             *log << message;
-            *error = u"statement %1 of %2 failed: %3\n%4"_s.arg(i + 1)
-                         .arg(scriptPath(), text, message);
+            *error = u"statement %1 of %2 failed: %3\n%4"_s.arg(i + 1).arg(scriptPath(), text, message);
             return false;
         }
         *log << text;

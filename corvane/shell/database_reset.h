@@ -31,8 +31,7 @@ public:
     bool run(QStringList *log, QString *error);
 
 private:
-    bool runStatements(const QStringList &pieces, const QStringList &tables, QStringList *log,
-                       QString *error);
+    bool runStatements(const QStringList &pieces, const QStringList &tables, QStringList *log, QString *error);
 
     rt::Transaction &m_sqlca;
     nv_misc &m_misc;

@@ -34,17 +34,16 @@ protected:
         ASSERT_TRUE(db.ok()) << qPrintable(db.error());
         ASSERT_TRUE(corvane::testing::pointAppIniAt(db.path()));
         ASSERT_TRUE(QDir(db.folder()).mkpath(u"sql"_s));
-        ASSERT_TRUE(sqlca.executeImmediate(
-                        u"INSERT INTO company (s_company_code, s_company_name) "
-                        u"VALUES ('LUDMOX', 'Shop');"
-                        u"INSERT INTO user_master (s_company_code, s_user_name, s_password) "
-                        u"VALUES ('LUDMOX', 'clerk', 'x');"
-                        u"INSERT INTO user_detail (s_user_name, s_company_code, s_access_code) "
-                        u"VALUES ('clerk', 'LUDMOX', 'NOCOST');"
-                        u"INSERT INTO form_register (s_form_name, s_registered_tran_no, "
-                        u"c_register_type, i_no) VALUES ('SAL', 'SAL0000005', 'PR', 1);"
-                        u"UPDATE transaction_parameter SET s_last_tran_no = 'SAL0000005', "
-                        u"c_locked = 'Y', s_user_name = 'clerk' WHERE s_form_name = 'SAL'"_s)
+        ASSERT_TRUE(sqlca.executeImmediate(u"INSERT INTO company (s_company_code, s_company_name) "
+                                           u"VALUES ('LUDMOX', 'Shop');"
+                                           u"INSERT INTO user_master (s_company_code, s_user_name, s_password) "
+                                           u"VALUES ('LUDMOX', 'clerk', 'x');"
+                                           u"INSERT INTO user_detail (s_user_name, s_company_code, s_access_code) "
+                                           u"VALUES ('clerk', 'LUDMOX', 'NOCOST');"
+                                           u"INSERT INTO form_register (s_form_name, s_registered_tran_no, "
+                                           u"c_register_type, i_no) VALUES ('SAL', 'SAL0000005', 'PR', 1);"
+                                           u"UPDATE transaction_parameter SET s_last_tran_no = 'SAL0000005', "
+                                           u"c_locked = 'Y', s_user_name = 'clerk' WHERE s_form_name = 'SAL'"_s)
                     != -1)
             << qPrintable(sqlca.SQLErrText());
         ASSERT_EQ(sqlca.commit(), 0);
@@ -99,8 +98,8 @@ TEST_F(DatabaseResetTest, ShippedScriptEmptiesTheBusinessAndKeepsCompanyUsersAnd
     EXPECT_TRUE(log.last().startsWith(u"UPDATE transaction_parameter"_s));
 
     // The backup taken first still holds what the reset removed.
-    EXPECT_EQ(corvane::testing::backupColumn(corvane::DatabaseBackup::backupPath(),
-                                             u"form_register"_s, u"s_registered_tran_no"_s),
+    EXPECT_EQ(corvane::testing::backupColumn(corvane::DatabaseBackup::backupPath(), u"form_register"_s,
+                                             u"s_registered_tran_no"_s),
               QStringList{u"SAL0000005"_s});
 }
 
@@ -117,9 +116,8 @@ TEST_F(DatabaseResetTest, ShippedScriptCoversEveryTableThatIsNotKept)
         if (match.hasMatch())
             emptied.insert(match.captured(1).toLower());
     }
-    const QSet<QString> kept = {u"company"_s,     u"user_master"_s, u"user_detail"_s,
-                                u"user_access"_s, u"messages"_s,    u"transaction_parameter"_s,
-                                u"schema_version"_s};
+    const QSet<QString> kept = {u"company"_s,  u"user_master"_s,           u"user_detail"_s,   u"user_access"_s,
+                                u"messages"_s, u"transaction_parameter"_s, u"schema_version"_s};
     const std::optional<QStringList> tables = sqlca.tableNames();
     ASSERT_TRUE(tables) << qPrintable(sqlca.SQLErrText());
     ASSERT_FALSE(tables->isEmpty());
@@ -151,9 +149,8 @@ TEST_F(DatabaseResetTest, FailingStatementStopsAndRollsEverythingBack)
     EXPECT_TRUE(error.contains(u"statement 2 of"_s)) << qPrintable(error);
     EXPECT_TRUE(error.contains(u"UPDATE no_such_table SET x = 1"_s)) << qPrintable(error);
     // The database's own words.
-    const QString missing = rt::testing::onServer()
-                                ? u"relation \"no_such_table\" does not exist"_s
-                                : u"no such table"_s;
+    const QString missing = rt::testing::onServer() ? u"relation \"no_such_table\" does not exist"_s
+                                                    : u"no such table"_s;
     EXPECT_TRUE(error.contains(missing)) << qPrintable(error);
     ASSERT_EQ(log.size(), 2) << "the statements after the failing one do not run";
     EXPECT_EQ(log[0], u"DELETE FROM form_register"_s);

@@ -17,12 +17,9 @@ int runProgram(QApplication &app)
 
     AppStart start;
     switch (start.open()) {
-    case AppStart::Outcome::UpdateStarted:
-        return 0;
-    case AppStart::Outcome::Stop:
-        return 1;
-    case AppStart::Outcome::OpenSignIn:
-        break;
+    case AppStart::Outcome::UpdateStarted: return 0;
+    case AppStart::Outcome::Stop: return 1;
+    case AppStart::Outcome::OpenSignIn: break;
     }
     rt::endWithLastWindow(app);
     if (rt::Open(signInWindow(), QStringLiteral("w_login_user")) != 1)

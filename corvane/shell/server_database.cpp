@@ -39,15 +39,13 @@ bool ServerDatabase::prepare(QString *error)
         return false;
     const std::optional<QStringList> tables = transaction.tableNames();
     if (!tables) {
-        *error = u"the tables of %1 cannot be read: %2"_s.arg(settings::databaseLabel(),
-                                                             transaction.SQLErrText());
+        *error = u"the tables of %1 cannot be read: %2"_s.arg(settings::databaseLabel(), transaction.SQLErrText());
         return false;
     }
     // Our tables among someone else's would be found by neither program's backup or reset.
     if (!tables->isEmpty() && !tables->contains(u"schema_version"_s, Qt::CaseInsensitive)) {
         *error = u"%1 holds tables of another program (%2 and others). Ludmox needs a database "
-                 u"of its own, empty at the first start."_s.arg(settings::databaseLabel(),
-                                                                tables->first());
+                 u"of its own, empty at the first start."_s.arg(settings::databaseLabel(), tables->first());
         return false;
     }
     return install(transaction, error);
@@ -78,14 +76,12 @@ bool ServerDatabase::restoreFrom(const QString &dump, bool *putInPlace, QString 
     // As a restored file would, the database now holds only what the backup held; tables
     // added since come back empty (with their seeds) through the installation below.
     if (!dropTablesOutside(dumpTables, &reason)) {
-        *error = u"the backup was put in place but could not be brought up to date: %1"_s.arg(
-            reason);
+        *error = u"the backup was put in place but could not be brought up to date: %1"_s.arg(reason);
         return false;
     }
     rt::Transaction transaction;
     if (!connect(transaction, &reason) || !install(transaction, &reason)) {
-        *error = u"the backup was put in place but could not be brought up to date: %1"_s.arg(
-            reason);
+        *error = u"the backup was put in place but could not be brought up to date: %1"_s.arg(reason);
         return false;
     }
     return true;

@@ -66,8 +66,7 @@ bool ServerDump::connectionArguments(QStringList *arguments, QString *error)
     return true;
 }
 
-bool ServerDump::run(const QString &program, const QStringList &arguments, QByteArray *output,
-                     QString *error)
+bool ServerDump::run(const QString &program, const QStringList &arguments, QByteArray *output, QString *error)
 {
     QProcess process;
     process.setProcessEnvironment(childEnvironment());
@@ -81,8 +80,7 @@ bool ServerDump::run(const QString &program, const QStringList &arguments, QByte
     process.waitForFinished(-1);
     const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        *error = u"%1 failed: %2"_s.arg(
-            program, said.isEmpty() ? u"exit code %1"_s.arg(process.exitCode()) : said);
+        *error = u"%1 failed: %2"_s.arg(program, said.isEmpty() ? u"exit code %1"_s.arg(process.exitCode()) : said);
         return false;
     }
     if (output)
@@ -102,8 +100,7 @@ bool ServerDump::currentSchema(QString *schema, QString *error)
     }
     *schema = row.value(0).toString();
     if (schema->isEmpty()) {
-        *error = u"%1 has no schema to work in: none of its search_path exists"_s.arg(
-            settings::databaseLabel());
+        *error = u"%1 has no schema to work in: none of its search_path exists"_s.arg(settings::databaseLabel());
         return false;
     }
     return true;
@@ -116,10 +113,8 @@ bool ServerDump::dump(const QString &target, QString *error)
         return false;
     QString pattern = schema;
     pattern.replace(u'"', u"\"\""_s);
-    QStringList arguments{u"--format=custom"_s, u"--schema=\"%1\""_s.arg(pattern),
-                          u"--file="_s + target};
-    return connectionArguments(&arguments, error)
-           && run(u"pg_dump"_s, arguments, nullptr, error);
+    QStringList arguments{u"--format=custom"_s, u"--schema=\"%1\""_s.arg(pattern), u"--file="_s + target};
+    return connectionArguments(&arguments, error) && run(u"pg_dump"_s, arguments, nullptr, error);
 }
 
 bool ServerDump::listing(const QString &file, QStringList *lines, QString *error)
@@ -131,8 +126,7 @@ bool ServerDump::listing(const QString &file, QStringList *lines, QString *error
     return true;
 }
 
-bool ServerDump::check(const QString &file, QString *schema, QStringList *tables,
-                       QString *error)
+bool ServerDump::check(const QString &file, QString *schema, QStringList *tables, QString *error)
 {
     const QString name = QDir::toNativeSeparators(file);
     if (!QFileInfo(file).isFile()) {
@@ -156,8 +150,7 @@ bool ServerDump::check(const QString &file, QString *schema, QStringList *tables
             versionSchema = match.captured(1);
     }
     if (versionSchema.isEmpty()) {
-        *error = u"%1 is not a backup of this program's database: it holds no schema_version"_s
-                     .arg(name);
+        *error = u"%1 is not a backup of this program's database: it holds no schema_version"_s.arg(name);
         return false;
     }
     if (schema)
@@ -184,9 +177,8 @@ bool ServerDump::restore(const QString &file, QString *error)
             list.write(line.toUtf8() + '\n');
     }
     list.close();
-    QStringList arguments{u"--clean"_s,     u"--if-exists"_s,
-                          u"--single-transaction"_s, u"--exit-on-error"_s,
-                          u"--no-owner"_s,  u"--use-list="_s + list.fileName()};
+    QStringList arguments{u"--clean"_s,         u"--if-exists"_s, u"--single-transaction"_s,
+                          u"--exit-on-error"_s, u"--no-owner"_s,  u"--use-list="_s + list.fileName()};
     if (!connectionArguments(&arguments, error))
         return false;
     arguments << file;

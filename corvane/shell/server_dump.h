@@ -20,8 +20,7 @@ public:
 
     // The backup reads as a pg_dump archive holding this program's schema_version table;
     // `schema` (optional) gets the schema it was taken from and `tables` its tables.
-    static bool check(const QString &file, QString *schema, QStringList *tables,
-                      QString *error);
+    static bool check(const QString &file, QString *schema, QStringList *tables, QString *error);
 
     // Restores `file` over the objects it holds, in one transaction; the schema itself is
     // left as it is (it may hold what the backup does not know).
@@ -29,8 +28,7 @@ public:
 
 private:
     // Runs `program` with `arguments`; false with what it said when it cannot start or fails.
-    static bool run(const QString &program, const QStringList &arguments, QByteArray *output,
-                    QString *error);
+    static bool run(const QString &program, const QStringList &arguments, QByteArray *output, QString *error);
     static bool connectionArguments(QStringList *arguments, QString *error);
     static bool listing(const QString &file, QStringList *lines, QString *error);
 };

@@ -40,8 +40,7 @@ QString appIniPath()
 QString appIniProblem()
 {
     QString problem;
-    return rt::iniFileState(appIni, &problem) == rt::IniFileState::Unreadable ? problem
-                                                                              : QString();
+    return rt::iniFileState(appIni, &problem) == rt::IniFileState::Unreadable ? problem : QString();
 }
 
 QString restoreDb()
@@ -113,8 +112,7 @@ QString databaseLabel()
 {
     if (!usesServer())
         return QDir::toNativeSeparators(databasePath());
-    return u"the database %1 on the server %2"_s.arg(serverDatabaseName(),
-                                                     rt::sql::serverLabel(serverName()));
+    return u"the database %1 on the server %2"_s.arg(serverDatabaseName(), rt::sql::serverLabel(serverName()));
 }
 
 QString databasePath()

@@ -18,22 +18,22 @@ QString appIniPath();
 QString appIniProblem();
 
 // Restore request at the next sign-in: only exactly "yes" counts.
-QString restoreDb();                          // [system] restoredb, default ""
+QString restoreDb(); // [system] restoredb, default ""
 bool setRestoreDb(const QString &value);
 bool restoreRequested();
 
-QString appDir();                             // [system] appdir, default ""
-QString updateDir();                          // [system] updatedir, default ""
-QString lastUserName();                       // [system] lastusername, default " "
+QString appDir();       // [system] appdir, default ""
+QString updateDir();    // [system] updatedir, default ""
+QString lastUserName(); // [system] lastusername, default " "
 bool setLastUserName(const QString &value);
 
 // The first password of the ADMIN account, and the one whose presence pre-fills the sign-in:
 // [system] defaultadminpassword, default "quilmo".
 QString defaultAdminPassword();
 
-QString serverName();                         // [database] servername, default " "
+QString serverName(); // [database] servername, default " "
 bool setServerName(const QString &value);
-QString defaultServerName();                  // [database] defaultservername, default " "
+QString defaultServerName(); // [database] defaultservername, default " "
 
 // Whether [database] dbms names a PostgreSQL server (as the runtime reads it); otherwise the
 // database is the SQLite file databasePath().

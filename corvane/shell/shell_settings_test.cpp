@@ -17,8 +17,7 @@ namespace {
 // The program folder as shipped, next to the sources.
 QString shippedFolder()
 {
-    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath()
-                           + u"/../../app/program"_s);
+    return QDir::cleanPath(QFileInfo(QString::fromUtf8(__FILE__)).absolutePath() + u"/../../app/program"_s);
 }
 
 class ShippedProgramFolder : public ::testing::Test
@@ -51,8 +50,7 @@ TEST_F(ShippedProgramFolder, IniFilesHoldTheirDefaults)
     };
     for (const Key &k : keys) {
         const QString file = QString::fromUtf16(k.file);
-        EXPECT_EQ(rt::profileString(file, QString::fromUtf16(k.section),
-                                    QString::fromUtf16(k.key), u"<missing>"_s),
+        EXPECT_EQ(rt::profileString(file, QString::fromUtf16(k.section), QString::fromUtf16(k.key), u"<missing>"_s),
                   QString::fromUtf16(k.value))
             << qPrintable(file) << " " << qPrintable(QString::fromUtf16(k.key));
     }
@@ -66,25 +64,22 @@ TEST_F(ShippedProgramFolder, IniFilesHoldTheirDefaults)
 
 TEST_F(ShippedProgramFolder, EveryHelpKeywordHasItsOwnPage)
 {
-    const char16_t *const keywords[] = {u"System Tutorial", u"Contact Us", u"Sales Entry",
-                                        u"Receiving Entry", u"Issuance",   u"Markup",
-                                        u"Other Services"};
+    const char16_t *const keywords[] = {u"System Tutorial", u"Contact Us", u"Sales Entry",   u"Receiving Entry",
+                                        u"Issuance",        u"Markup",     u"Other Services"};
     const QString index = QDir(shippedFolder()).filePath(u"manual/index.html"_s);
     EXPECT_EQ(rt::helpTopicPath(QString()), index);
     for (const char16_t *keyword : keywords) {
         const QString page = rt::helpTopicPath(QString::fromUtf16(keyword));
-        EXPECT_NE(page, index)
-            << "no page of its own for " << qPrintable(QString::fromUtf16(keyword));
+        EXPECT_NE(page, index) << "no page of its own for " << qPrintable(QString::fromUtf16(keyword));
         EXPECT_TRUE(page.endsWith(rt::helpTopicName(QString::fromUtf16(keyword)) + u".html"_s));
     }
 }
 
 TEST_F(ShippedProgramFolder, PicturesTheShellNamesAreThere)
 {
-    for (const char16_t *name : {u"pics\\login.gif", u"pics\\cancel.gif", u"pics\\pleaselogin.gif",
-                                 u"drive.bmp", u"graph9.ico"})
-        EXPECT_TRUE(rt::fileExists(QString::fromUtf16(name)))
-            << qPrintable(QString::fromUtf16(name));
+    for (const char16_t *name :
+         {u"pics\\login.gif", u"pics\\cancel.gif", u"pics\\pleaselogin.gif", u"drive.bmp", u"graph9.ico"})
+        EXPECT_TRUE(rt::fileExists(QString::fromUtf16(name))) << qPrintable(QString::fromUtf16(name));
 }
 
 class ShellSettings : public rt::testing::TempProgramFolder

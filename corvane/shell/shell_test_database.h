@@ -21,8 +21,8 @@ inline bool pointAppIniAt(const QString &path)
         const qsizetype equals = line.indexOf(u'=');
         if (equals < 0)
             continue;
-        if (rt::setProfileString(QStringLiteral("app.ini"), QStringLiteral("database"),
-                                 line.left(equals), line.mid(equals + 1))
+        if (rt::setProfileString(QStringLiteral("app.ini"), QStringLiteral("database"), line.left(equals),
+                                 line.mid(equals + 1))
             != 1)
             return false;
     }
@@ -31,8 +31,7 @@ inline bool pointAppIniAt(const QString &path)
 
 // The values of `column` in `table` of the backup file, in stored order; a message in the
 // list's only entry when they cannot be read.
-inline QStringList backupColumn(const QString &backupFile, const QString &table,
-                                const QString &column)
+inline QStringList backupColumn(const QString &backupFile, const QString &table, const QString &column)
 {
     if (!rt::testing::onServer()) {
         rt::Transaction copy;
@@ -48,12 +47,10 @@ inline QStringList backupColumn(const QString &backupFile, const QString &table,
         return values;
     }
     QProcess restore;
-    restore.start(QStringLiteral("pg_restore"),
-                  {QStringLiteral("--data-only"), QStringLiteral("--table=") + table,
-                   QStringLiteral("--file=-"), backupFile});
+    restore.start(QStringLiteral("pg_restore"), {QStringLiteral("--data-only"), QStringLiteral("--table=") + table,
+                                                 QStringLiteral("--file=-"), backupFile});
     if (!restore.waitForFinished(60000) || restore.exitCode() != 0)
-        return {QStringLiteral("<pg_restore failed: %1>")
-                    .arg(QString::fromLocal8Bit(restore.readAllStandardError()))};
+        return {QStringLiteral("<pg_restore failed: %1>").arg(QString::fromLocal8Bit(restore.readAllStandardError()))};
     // COPY <schema>.<table> (<columns>) FROM stdin; then a row a line, tab-separated, to "\.".
     const QStringList lines = QString::fromUtf8(restore.readAllStandardOutput()).split(u'\n');
     static const QRegularExpression copy(QStringLiteral("^COPY \\S+ \\((.*)\\) FROM stdin;$"));

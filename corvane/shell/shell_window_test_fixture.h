@@ -111,8 +111,8 @@ protected:
     void copyShippedPictures()
     {
         const QDir shipped(QCoreApplication::applicationDirPath() + QStringLiteral("/app"));
-        for (const char *name : {"pics/login.gif", "pics/cancel.gif", "pics/pleaselogin.gif",
-                                 "drive.bmp", "graph9.ico"}) {
+        for (const char *name :
+             {"pics/login.gif", "pics/cancel.gif", "pics/pleaselogin.gif", "drive.bmp", "graph9.ico"}) {
             const QString file = QString::fromLatin1(name);
             QDir(db.folder()).mkpath(QFileInfo(file).path());
             QFile::copy(shipped.filePath(file), QDir(db.folder()).filePath(file));

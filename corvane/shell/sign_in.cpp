@@ -61,20 +61,14 @@ QString SignIn::passwordToPrefill()
 {
     const QString defaultPassword = settings::defaultAdminPassword();
     QVariantList row;
-    switch (m_sqlca.selectInto(u"select s_password from user_master where s_user_name = 'ADMIN'"_s,
-                               {}, row)) {
-    case 0:
-        return m_misc.verify_password(defaultPassword, row.value(0).toString()) ? defaultPassword
-                                                                                : QString();
-    case 100:
-        return defaultPassword;
-    default:
-        return {};
+    switch (m_sqlca.selectInto(u"select s_password from user_master where s_user_name = 'ADMIN'"_s, {}, row)) {
+    case 0: return m_misc.verify_password(defaultPassword, row.value(0).toString()) ? defaultPassword : QString();
+    case 100: return defaultPassword;
+    default: return {};
     }
 }
 
-SignInResult SignIn::login(const QString &userNameTyped, const QString &passwordTyped,
-                           const QString &companyCodeTyped)
+SignInResult SignIn::login(const QString &userNameTyped, const QString &passwordTyped, const QString &companyCodeTyped)
 {
     const QString userName = userNameTyped.trimmed();
     const QString password = passwordTyped.trimmed();
@@ -104,8 +98,8 @@ SignInResult SignIn::login(const QString &userNameTyped, const QString &password
     return result;
 }
 
-bool SignIn::ordinaryPath(const QString &userName, const QString &password,
-                          const QString &companyCode, SignInFocus *focus)
+bool SignIn::ordinaryPath(const QString &userName, const QString &password, const QString &companyCode,
+                          SignInFocus *focus)
 {
     QVariantList row;
     const int found = m_sqlca.selectInto(u"select s_password, c_activated from user_master "
@@ -152,9 +146,7 @@ bool SignIn::adminPath(const QString &password, bool goOn)
     // The default company row is made whenever "Admin" tries, even with a blank password.
     QVariantList row;
     qlonglong companies = 0;
-    if (m_sqlca.selectInto(u"select count(*) from company where s_company_code = 'LUDMOX'"_s, {},
-                           row)
-        == 0)
+    if (m_sqlca.selectInto(u"select count(*) from company where s_company_code = 'LUDMOX'"_s, {}, row) == 0)
         companies = row.value(0).toLongLong();
     if (companies < 1)
         m_misc.execute_sql(u"insert into company (s_company_code,s_company_name) values "
@@ -208,8 +200,7 @@ bool SignIn::createAdmin()
     if (failure.isEmpty())
         return true;
     m_sqlca.rollback();
-    rt::MessageBox(text(sign_in_text::refusalTitle),
-                   text(sign_in_text::adminNotCreated) + u'\n' + failure);
+    rt::MessageBox(text(sign_in_text::refusalTitle), text(sign_in_text::adminNotCreated) + u'\n' + failure);
     return false;
 }
 

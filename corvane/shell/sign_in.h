@@ -24,13 +24,11 @@ inline constexpr char16_t refusalTitle[] = u"Sorry..";
 inline constexpr char16_t userNameBlank[] = u"User Name is blank. Kindly fill in the 'User Name'.";
 inline constexpr char16_t passwordBlank[] = u"Password is blank. Kindly fill in the 'Password'.";
 inline constexpr char16_t databaseError[] = u"There was a database error. Please try again";
-inline constexpr char16_t userNotFound[] =
-    u"'User Name' was not found. Please enter a valid 'User Name'";
+inline constexpr char16_t userNotFound[] = u"'User Name' was not found. Please enter a valid 'User Name'";
 inline constexpr char16_t passwordIncorrect[] = u"Password is incorrect";
 inline constexpr char16_t accountNotActivated[] =
     u"This user account is not activated. Please ask the administrator to activate it.";
-inline constexpr char16_t adminNotCreated[] =
-    u"The system encountered a problem creating Admin Password.";
+inline constexpr char16_t adminNotCreated[] = u"The system encountered a problem creating Admin Password.";
 inline constexpr char16_t sqlErrorTitle[] = u"SQL error";
 inline constexpr char16_t restoreDone[] = u"Restore Successful.";
 inline constexpr char16_t connectFailed[] = u"The database could not be opened:\n%1";
@@ -78,12 +76,10 @@ public:
     // The check of one attempt (values as typed; they are trimmed here). On success the
     // globals of the signed-in user are set and the user's form locks released; the caller
     // then starts the window's timer.
-    SignInResult login(const QString &userName, const QString &password,
-                       const QString &companyCode);
+    SignInResult login(const QString &userName, const QString &password, const QString &companyCode);
 
 private:
-    bool ordinaryPath(const QString &userName, const QString &password,
-                      const QString &companyCode, SignInFocus *focus);
+    bool ordinaryPath(const QString &userName, const QString &password, const QString &companyCode, SignInFocus *focus);
     bool adminPath(const QString &password, bool goOn);
     bool createAdmin();
     bool complete(const QString &userName, const QString &companyCode);

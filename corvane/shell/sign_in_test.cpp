@@ -3,8 +3,8 @@
 #include "core/ini_file.h"
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/shell_settings.h"
-#include "db/transaction.h"
 #include "corvane/shell/shell_test_database.h"
+#include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "testing/scripted_answers.h"
@@ -116,8 +116,7 @@ TEST_P(SignInRefusal, ShowsOneMessageAndKeepsTheUserOut)
     addUser(u"clerk"_s, u"LUDMOX"_s, u"secret"_s);
     user.prompter().answer(1);
 
-    const corvane::SignInResult result = signIn.login(QString::fromUtf16(c.userName),
-                                                      QString::fromUtf16(c.password),
+    const corvane::SignInResult result = signIn.login(QString::fromUtf16(c.userName), QString::fromUtf16(c.password),
                                                       QString::fromUtf16(c.company));
     EXPECT_FALSE(result.signedIn);
     EXPECT_EQ(result.focus, c.focus);
@@ -126,6 +125,7 @@ TEST_P(SignInRefusal, ShowsOneMessageAndKeepsTheUserOut)
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignInRefusal,
     ::testing::Values(
@@ -150,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalCase> &param) {
         return std::string(param.param.name);
     });
+// clang-format on
 
 struct SuccessCase
 {
@@ -180,8 +181,7 @@ TEST_P(SignInSuccess, SetsTheGlobalsOfTheUser)
     gb_nocost = !c.nocost;
     gb_hasreverse = !c.hasreverse;
 
-    const auto result = signIn.login(QString::fromUtf16(c.userName),
-                                     QString::fromUtf16(c.password), u" LUDMOX "_s);
+    const auto result = signIn.login(QString::fromUtf16(c.userName), QString::fromUtf16(c.password), u" LUDMOX "_s);
     EXPECT_TRUE(result.signedIn);
     EXPECT_EQ(shownTexts(), QStringList());
     EXPECT_EQ(gs_user_name, QString::fromUtf16(c.signedInAs));
@@ -190,6 +190,7 @@ TEST_P(SignInSuccess, SetsTheGlobalsOfTheUser)
     EXPECT_EQ(gb_hasreverse, c.hasreverse);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignInSuccess,
     ::testing::Values(
@@ -202,6 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SuccessCase> &param) {
         return std::string(param.param.name);
     });
+// clang-format on
 
 TEST_F(SignInTest, FirstRunCreatesTheCompanyAndTheAdministratorWithTheDefaultPassword)
 {
@@ -212,12 +214,10 @@ TEST_F(SignInTest, FirstRunCreatesTheCompanyAndTheAdministratorWithTheDefaultPas
     EXPECT_TRUE(first.signedIn);
     EXPECT_EQ(shownTexts(), QStringList());
     EXPECT_FALSE(gb_hasreverse);
-    EXPECT_EQ(committed(u"SELECT s_company_name FROM company WHERE s_company_code = 'LUDMOX'"_s)
-                  .value(0).toString(),
+    EXPECT_EQ(committed(u"SELECT s_company_name FROM company WHERE s_company_code = 'LUDMOX'"_s).value(0).toString(),
               u"Your Company Name"_s);
-    const QVariantList admin = committed(
-        u"SELECT s_password, c_activated, s_company_code FROM user_master "
-        u"WHERE s_user_name = 'ADMIN'"_s);
+    const QVariantList admin = committed(u"SELECT s_password, c_activated, s_company_code FROM user_master "
+                                         u"WHERE s_user_name = 'ADMIN'"_s);
     EXPECT_TRUE(misc.verify_password(u"quilmo"_s, admin.value(0).toString()));
     EXPECT_EQ(admin.value(1).toString(), u"Y"_s);
     EXPECT_EQ(admin.value(2).toString(), u"LUDMOX"_s);
@@ -233,9 +233,7 @@ TEST_F(SignInTest, FirstRunCreatesTheCompanyAndTheAdministratorWithTheDefaultPas
 
 TEST_F(SignInTest, DefaultAdministratorPasswordIsASetting)
 {
-    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"defaultadminpassword"_s,
-                                   u"Start-123"_s),
-              1);
+    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"defaultadminpassword"_s, u"Start-123"_s), 1);
     EXPECT_EQ(signIn.passwordToPrefill(), u"Start-123"_s);
     user.prompter().answer(1);
     EXPECT_FALSE(signIn.login(u"Admin"_s, u"quilmo"_s, u"LUDMOX"_s).signedIn)
@@ -251,8 +249,7 @@ TEST_F(SignInTest, PrefillOnlyWhileTheAdministratorHasTheDefaultPassword)
 {
     addUser(u"ADMIN"_s, u"LUDMOX"_s, u"quilmo"_s);
     EXPECT_EQ(signIn.passwordToPrefill(), u"quilmo"_s);
-    run(u"UPDATE user_master SET s_password = ? WHERE s_user_name = 'ADMIN'"_s,
-        {misc.encrypt(u"changed"_s)});
+    run(u"UPDATE user_master SET s_password = ? WHERE s_user_name = 'ADMIN'"_s, {misc.encrypt(u"changed"_s)});
     EXPECT_EQ(signIn.passwordToPrefill(), QString());
     sqlca.disconnect();
     EXPECT_EQ(signIn.passwordToPrefill(), QString()) << "nothing without a database";
@@ -313,6 +310,7 @@ TEST_P(SignInActivation, OnlyAnAccountMarkedActivatedSignsIn)
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SignInActivation,
     ::testing::Values(
@@ -324,23 +322,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ActivationCase> &param) {
         return std::string(param.param.name);
     });
+// clang-format on
 
 TEST_F(SignInTest, DeactivatedAccountWithAWrongPasswordHearsOnlyThatThePasswordIsWrong)
 {
     addUser(u"clerk"_s, u"LUDMOX"_s, u"secret"_s, u"N"_s);
     user.prompter().answer(1);
     EXPECT_FALSE(signIn.login(u"clerk"_s, u"guess"_s, u"LUDMOX"_s).signedIn);
-    EXPECT_EQ(shownTexts(),
-              QStringList{u"Sorry..: "_s + text(corvane::sign_in_text::passwordIncorrect)});
+    EXPECT_EQ(shownTexts(), QStringList{u"Sorry..: "_s + text(corvane::sign_in_text::passwordIncorrect)});
 }
 
 TEST_F(SignInTest, AdministratorWithABlankPasswordStillGetsTheCompanyRow)
 {
     user.prompter().answer(1);
     EXPECT_FALSE(signIn.login(u"Admin"_s, u""_s, u"LUDMOX"_s).signedIn);
-    EXPECT_EQ(committed(u"SELECT count(*) FROM company WHERE s_company_code = 'LUDMOX'"_s)
-                  .value(0).toInt(),
-              1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM company WHERE s_company_code = 'LUDMOX'"_s).value(0).toInt(), 1);
     EXPECT_EQ(committed(u"SELECT count(*) FROM user_master"_s).value(0).toInt(), 0);
 }
 
@@ -398,8 +394,7 @@ TEST_F(SignInTest, ConnectsWithTheValuesOfAppIniAndAutoCommitOff)
 
     ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s, u"other.mdb"_s), 1);
     EXPECT_FALSE(other.connect());
-    EXPECT_FALSE(QFile::exists(QDir(db.folder()).filePath(u"other.mdb"_s)))
-        << "connecting never creates a database";
+    EXPECT_FALSE(QFile::exists(QDir(db.folder()).filePath(u"other.mdb"_s))) << "connecting never creates a database";
 }
 
 TEST_F(SignInTest, IniValuesAreReadAndWrittenBackUnchanged)
@@ -496,7 +491,6 @@ TEST_P(SignInRestoreRetry, FailedRestoreAsksWhetherToTryAgainAndKeepsTheDatabase
     EXPECT_EQ(companyName(), u"Later"_s);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, SignInRestoreRetry,
-                         ::testing::Values(RetryCase{1, u"yes"}, RetryCase{2, u"no"}));
+INSTANTIATE_TEST_SUITE_P(Answers, SignInRestoreRetry, ::testing::Values(RetryCase{1, u"yes"}, RetryCase{2, u"no"}));
 
 } // namespace

@@ -25,8 +25,7 @@ namespace {
 
 const long long kGrey = rt::rgbLong(219, 219, 219);
 
-rt::StaticText *label(const QString &name, const QString &text, QWidget *parent, int x, int y,
-                      int width, int height)
+rt::StaticText *label(const QString &name, const QString &text, QWidget *parent, int x, int y, int width, int height)
 {
     auto *st = new rt::StaticText(name, parent);
     st->setText(text);
@@ -36,8 +35,7 @@ rt::StaticText *label(const QString &name, const QString &text, QWidget *parent,
     return st;
 }
 
-rt::CommandButton *button(const QString &name, const QString &text, QWidget *parent, int x,
-                          int y)
+rt::CommandButton *button(const QString &name, const QString &text, QWidget *parent, int x, int y)
 {
     auto *cb = new rt::CommandButton(name, parent);
     cb->setText(text);
@@ -63,8 +61,7 @@ w_configure::w_configure()
       rb_1(radio(u"rb_1"_s, u"Yes"_s, this, 823)),
       rb_2(radio(u"rb_2"_s, u"No"_s, this, 1202)),
       cb_1(button(u"cb_1"_s, u"Delete Now"_s, this, 1198, 984)),
-      st_2(label(u"st_2"_s, u"Delete all records and start a new clean one."_s, this, 155, 1000,
-                 1001, 68)),
+      st_2(label(u"st_2"_s, u"Delete all records and start a new clean one."_s, this, 155, 1000, 1001, 68)),
       st_0(label(u"st_0"_s, u" I Want To.."_s, this, 128, 384, 1787, 64)),
       st_3(label(u"st_3"_s, u"Create a backup copy of the DB"_s, this, 155, 752, 814, 68)),
       cb_2(button(u"cb_2"_s, u"Backup"_s, this, 1198, 736)),
@@ -73,8 +70,7 @@ w_configure::w_configure()
       dw_2(new rt::DataWindow(u"dw_2"_s, this)),
       uo_1(new uo_easy_bar(u"uo_1"_s, this)),
       cb_change_password(button(u"cb_change_password"_s, u"Change it"_s, this, 1198, 496)),
-      st_change_password(label(u"st_change_password"_s, u"Change the Admin Password"_s, this,
-                               146, 512, 654, 64))
+      st_change_password(label(u"st_change_password"_s, u"Change the Admin Password"_s, this, 146, 512, 654, 64))
 {
     setTitle(u"Configure"_s);
     Resize(2043, 1408);
@@ -115,9 +111,7 @@ w_configure::w_configure()
         requestRestore();
         return 0L;
     });
-    rt::setScript(cb_1, "clicked", [this](const rt::EventArgs &) {
-        return rt::triggerEvent(this, "ue_reset_db");
-    });
+    rt::setScript(cb_1, "clicked", [this](const rt::EventArgs &) { return rt::triggerEvent(this, "ue_reset_db"); });
 }
 
 long w_configure::create()

@@ -1,11 +1,11 @@
 #include "corvane/shell/w_configure.h"
 
 #include "core/ini_file.h"
+#include "core/units.h"
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/database_maintenance.h"
 #include "corvane/shell/shell_window_test_fixture.h"
 #include "corvane/shell/shell_windows.h"
-#include "core/units.h"
 #include "corvane/shell/w_mdi.h"
 #include "gridex/control/uo_dw.h"
 #include "testing/data_window_driver.h"
@@ -151,9 +151,7 @@ class ConfigureMode : public ConfigureTest, public ::testing::WithParamInterface
 TEST_P(ConfigureMode, ButtonsShowTheStoredModeWithoutTouchingTheLevel)
 {
     if (const char *stored = GetParam().stored) {
-        ASSERT_EQ(rt::setProfileString(u"settings.ini"_s, u"global"_s, u"showbasic"_s,
-                                       QString::fromLatin1(stored)),
-                  1);
+        ASSERT_EQ(rt::setProfileString(u"settings.ini"_s, u"global"_s, u"showbasic"_s, QString::fromLatin1(stored)), 1);
     }
     gs_user_level = u"untouched"_s;
     w_configure *sheet = openConfigure();
@@ -163,10 +161,12 @@ TEST_P(ConfigureMode, ButtonsShowTheStoredModeWithoutTouchingTheLevel)
     EXPECT_EQ(gs_user_level, u"untouched"_s);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, ConfigureMode,
                          ::testing::Values(ModeCase{nullptr, true}, ModeCase{"yes", true},
                                            ModeCase{"YES", false}, ModeCase{"no", false},
                                            ModeCase{"", false}));
+// clang-format on
 
 TEST_F(ConfigureTest, TheSecondOfTwoSavesOfTheNameIsRefusedAndShowsTheStoredName)
 {
@@ -236,10 +236,7 @@ TEST_F(ConfigureTest, BackupThenRestoreRequestThatQuitsGoesThroughTheFramesExitQ
 class PickFromPopup : public rt::PopupDriver
 {
 public:
-    explicit PickFromPopup(QString pick) : m_pick(std::move(pick))
-    {
-        m_previous = rt::setPopupDriver(this);
-    }
+    explicit PickFromPopup(QString pick) : m_pick(std::move(pick)) { m_previous = rt::setPopupDriver(this); }
     ~PickFromPopup() override { rt::setPopupDriver(m_previous); }
 
     QAction *exec(QMenu &menu, const QPoint &globalPos) override
@@ -284,8 +281,7 @@ TEST_F(ConfigureTest, RightClickSaveSavesThisSheetEvenWhenAnotherWasActive)
         QPoint(rt::units::toPixelsX(sheet->dw_1->X() + rt::units::toUnitsX(field.center().x()) + 10),
                rt::units::toPixelsY(sheet->dw_1->Y() + rt::units::toUnitsY(field.center().y()) + 200)));
     EXPECT_EQ(popup.at, expected);
-    EXPECT_EQ(committed(u"SELECT s_company_name FROM company"_s),
-              QVariantList{u"From The Pop-up"_s});
+    EXPECT_EQ(committed(u"SELECT s_company_name FROM company"_s), QVariantList{u"From The Pop-up"_s});
     EXPECT_EQ(frame->Title(), u"From The Pop-up"_s);
 }
 
@@ -326,30 +322,37 @@ QString ludmoxText(const char16_t *text)
 }
 
 const QList<MaintenanceCase> kMaintenanceActions = {
-    {"Backup", MaintenanceAction::Backup,
+    {"Backup",
+     MaintenanceAction::Backup,
      [](w_configure &sheet) { return rt::triggerEvent(sheet.cb_2, "clicked"); },
      {1},
      {ludmoxText(corvane::maintenance_text::backupDone)},
      nullptr},
-    {"RestoreRequest", MaintenanceAction::RestoreRequest,
+    {"RestoreRequest",
+     MaintenanceAction::RestoreRequest,
      [](w_configure &sheet) { return rt::triggerEvent(sheet.cb_3, "clicked"); },
      {2}, // quit now? no
      {ludmoxText(corvane::maintenance_text::restoreQuestion)},
      corvane::maintenance_text::restoreNotPermitted},
-    {"Reset", MaintenanceAction::Reset,
+    {"Reset",
+     MaintenanceAction::Reset,
      [](w_configure &sheet) { return rt::triggerEvent(&sheet, "ue_reset_db"); },
      {1, 1}, // sure? yes; then the success message
-     {ludmoxText(corvane::maintenance_text::resetQuestion),
-      ludmoxText(corvane::maintenance_text::resetDone)},
+     {ludmoxText(corvane::maintenance_text::resetQuestion), ludmoxText(corvane::maintenance_text::resetDone)},
      corvane::maintenance_text::resetNotPermitted},
 };
 
-void PrintTo(const MaintenanceUser &u, std::ostream *out) { *out << u.label; }
-void PrintTo(const MaintenanceCase &c, std::ostream *out) { *out << c.label; }
+void PrintTo(const MaintenanceUser &u, std::ostream *out)
+{
+    *out << u.label;
+}
+void PrintTo(const MaintenanceCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
 
-class ConfigureMaintenanceRights
-    : public ConfigureTest,
-      public ::testing::WithParamInterface<std::tuple<MaintenanceUser, MaintenanceCase>>
+class ConfigureMaintenanceRights : public ConfigureTest,
+                                   public ::testing::WithParamInterface<std::tuple<MaintenanceUser, MaintenanceCase>>
 {
 protected:
     void SetUp() override
@@ -357,9 +360,7 @@ protected:
         ConfigureTest::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"allaccessuser"_s,
-                                       u"boss"_s),
-                  1);
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"allaccessuser"_s, u"boss"_s), 1);
         ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"no"_s), 1);
         run(u"INSERT INTO user_access (s_access_code, s_short_description, s_menu_code) "
             u"VALUES ('SALESRPT', 'Sales report', 'w_sales_report1'), "
@@ -400,23 +401,21 @@ TEST_P(ConfigureMaintenanceRights, OnlyAdminAndTheAllAccessUserMayEmptyOrReplace
     const long result = action.reach(*sheet);
     rt::Yield();
 
-    EXPECT_EQ(shownTexts(), permitted ? action.shownWhenPermitted
-                                      : QStringList{ludmoxText(action.refusal)});
+    EXPECT_EQ(shownTexts(), permitted ? action.shownWhenPermitted : QStringList{ludmoxText(action.refusal)});
     if (action.action == MaintenanceAction::Reset) {
         EXPECT_EQ(result, permitted ? 1 : -1);
     }
     const bool emptied = permitted && action.action == MaintenanceAction::Reset;
-    EXPECT_EQ(committed(u"SELECT count(*) FROM form_register"_s).value(0).toInt(),
-              emptied ? 0 : 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM form_register"_s).value(0).toInt(), emptied ? 0 : 1);
     EXPECT_EQ(committed(u"SELECT s_company_name FROM company"_s), QVariantList{u"Acme"_s});
     const bool requested = permitted && action.action == MaintenanceAction::RestoreRequest;
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, {}),
-              requested ? u"yes"_s : u"no"_s);
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, {}), requested ? u"yes"_s : u"no"_s);
     EXPECT_EQ(sheet->dw_2->RowCount(), emptied ? 1 : 0);
     EXPECT_TRUE(rt::IsValid(frame));
     EXPECT_EQ(user.problems(), QString());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     UsersAndActions, ConfigureMaintenanceRights,
     ::testing::Combine(::testing::ValuesIn(kMaintenanceUsers),
@@ -424,5 +423,6 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ConfigureMaintenanceRights::ParamType> &row) {
         return std::string(std::get<0>(row.param).label) + "_" + std::get<1>(row.param).label;
     });
+// clang-format on
 
 } // namespace

@@ -11,8 +11,8 @@
 #include "services/nv_misc.h"
 #include "ui/class_registry.h"
 #include "ui/picture.h"
-#include "ui/prompter.h"
 #include "ui/pointer.h"
+#include "ui/prompter.h"
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
@@ -132,12 +132,10 @@ w_login_user::w_login_user()
         Close();
         return 0;
     });
-    rt::setScript(dw_1, "clicked", [this](const rt::EventArgs &args) {
-        return dw_1_clicked(args.value(3).toString());
-    });
-    rt::setScript(dw_1, "rowfocuschanging", [this](const rt::EventArgs &args) {
-        return dw_1_rowfocuschanging(args.value(0).toLongLong());
-    });
+    rt::setScript(dw_1, "clicked",
+                  [this](const rt::EventArgs &args) { return dw_1_clicked(args.value(3).toString()); });
+    rt::setScript(dw_1, "rowfocuschanging",
+                  [this](const rt::EventArgs &args) { return dw_1_rowfocuschanging(args.value(0).toLongLong()); });
 }
 
 long w_login_user::open()
@@ -173,9 +171,7 @@ long w_login_user::ue_open()
     // The reason names the server and the database (never the password); signing in would
     // only meet "There was a database error".
     if (!signIn.connect()) {
-        rt::MessageBox(u"Ludmox"_s,
-                       QString::fromUtf16(corvane::sign_in_text::connectFailed)
-                           .arg(sqlca.SQLErrText()),
+        rt::MessageBox(u"Ludmox"_s, QString::fromUtf16(corvane::sign_in_text::connectFailed).arg(sqlca.SQLErrText()),
                        rt::MessageIcon::StopSign);
         return 0;
     }
@@ -206,11 +202,8 @@ long w_login_user::ue_login()
         dw_1->SetFocus();
         dw_1->SetColumn(u"s_password"_s);
         break;
-    case corvane::SignInFocus::CurrentColumn:
-        dw_1->SetFocus();
-        break;
-    case corvane::SignInFocus::Unchanged:
-        break;
+    case corvane::SignInFocus::CurrentColumn: dw_1->SetFocus(); break;
+    case corvane::SignInFocus::Unchanged: break;
     }
     if (result.signedIn)
         Timer(0.001);

@@ -2,10 +2,10 @@
 
 #include "core/ini_file.h"
 #include "corvane/shell/shell_window_test_fixture.h"
-#include "testing/test_server.h"
 #include "corvane/shell/shell_windows.h"
 #include "corvane/shell/w_mdi.h"
 #include "testing/data_window_driver.h"
+#include "testing/test_server.h"
 #include "testing/window_snapshot.h"
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
@@ -25,19 +25,12 @@ protected:
     void SetUp() override
     {
         ShellWindowTest::SetUp();
-        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"servername"_s,
-                                       mainServer()),
-                  1);
-        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"defaultservername"_s,
-                                       u"backup-office"_s),
-                  1);
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"servername"_s, mainServer()), 1);
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"defaultservername"_s, u"backup-office"_s), 1);
     }
 
     // The server the sign-in shows: on the test server the one it connects to.
-    static QString mainServer()
-    {
-        return rt::testing::onServer() ? rt::testing::testServer() : u"main-office"_s;
-    }
+    static QString mainServer() { return rt::testing::onServer() ? rt::testing::testServer() : u"main-office"_s; }
 
     void addUser(const QString &name, const QString &password)
     {
@@ -86,8 +79,7 @@ TEST_F(SignInWindowTest, FirstRunOffersAdminWithTheDefaultPasswordAndConnectsSql
     EXPECT_EQ(login->hpb_1->Position(), 0);
     EXPECT_EQ(shownTexts(), QStringList());
     // The keys read are written back, so a missing one appears with its default.
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"lastusername"_s, u"<none>"_s),
-              u" "_s);
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"lastusername"_s, u"<none>"_s), u" "_s);
 
     login->show();
     ASSERT_NE(login->windowHandle(), nullptr);
@@ -129,8 +121,8 @@ TEST_F(SignInWindowTest, EnterInTheUserNameFieldMovesOnWithoutSigningIn)
 
 TEST_F(SignInWindowTest, DatabaseThatCannotBeOpenedIsNamedWithTheReasonNeverThePassword)
 {
-    for (const auto &[key, value] : {std::pair{u"database"_s, u"no_such_ludmox_db"_s},
-                                     std::pair{u"logpassword"_s, u"Pw-never-shown-7"_s}})
+    for (const auto &[key, value] :
+         {std::pair{u"database"_s, u"no_such_ludmox_db"_s}, std::pair{u"logpassword"_s, u"Pw-never-shown-7"_s}})
         ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, key, value), 1);
     user.prompter().answer(1);
     w_login_user *login = openSignIn();
@@ -158,8 +150,7 @@ TEST_F(SignInWindowTest, ServerPictureLoadsTheDefaultServerNameOnly)
     EXPECT_EQ(item(*login, "s_server_name"), u"backup-office"_s);
     EXPECT_EQ(login->i_s_server_name, u"backup-office"_s);
     EXPECT_EQ(sqlca.Database, database);
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"database"_s, u"servername"_s, {}),
-              mainServer());
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"database"_s, u"servername"_s, {}), mainServer());
 }
 
 TEST_F(SignInWindowTest, CancelClosesTheWindowWithoutAFrame)
@@ -187,10 +178,7 @@ TEST_F(SignInWindowTest, SignInButtonStartsTheTimerWhoseTicksOpenTheFrame)
     ASSERT_TRUE(login->isTimerRunning());
     EXPECT_TRUE(login->p_3->Border());
     EXPECT_EQ(gs_user_name, u"Admin"_s);
-    EXPECT_EQ(committed(u"SELECT count(*) FROM user_master WHERE s_user_name = 'ADMIN'"_s)
-                  .value(0)
-                  .toInt(),
-              1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM user_master WHERE s_user_name = 'ADMIN'"_s).value(0).toInt(), 1);
 
     // The ticks are driven here, one at a time.
     login->Timer(0);

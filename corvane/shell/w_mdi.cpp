@@ -79,8 +79,7 @@ void w_mdi::setFormExplorerState(rt::WindowState state)
     QPointer<rt::Window> active = GetActiveSheet();
     bool changed = false;
     for (const QPointer<rt::Window> &sheet : behind) {
-        if (rt::IsValid(sheet) && sheet->Title() == formExplorerTitle()
-            && sheet->state() != state) {
+        if (rt::IsValid(sheet) && sheet->Title() == formExplorerTitle() && sheet->state() != state) {
             sheet->setState(state);
             changed = true;
         }
@@ -115,8 +114,7 @@ long w_mdi::ue_close_login()
     return 0;
 }
 
-long w_mdi::ue_triggerevent_to_window(const QString &a_s_window_title,
-                                      const QString &a_s_event_name)
+long w_mdi::ue_triggerevent_to_window(const QString &a_s_window_title, const QString &a_s_event_name)
 {
     QList<QPointer<rt::Window>> matching;
     for (rt::Window *sheet : sheets()) {
@@ -125,7 +123,7 @@ long w_mdi::ue_triggerevent_to_window(const QString &a_s_window_title,
     }
     for (const QPointer<rt::Window> &sheet : matching) {
         if (rt::IsValid(sheet))
-            rt::triggerOptionalEvent(sheet.data(), a_s_event_name);  // a sheet may lack it
+            rt::triggerOptionalEvent(sheet.data(), a_s_event_name); // a sheet may lack it
     }
     return 0;
 }

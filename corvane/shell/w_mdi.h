@@ -32,8 +32,7 @@ public:
     // Brings the sign-in window forward for half a second and closes it.
     Q_INVOKABLE long ue_close_login();
     // Triggers the event on every sheet with exactly that title, front to back.
-    Q_INVOKABLE long ue_triggerevent_to_window(const QString &a_s_window_title,
-                                               const QString &a_s_event_name);
+    Q_INVOKABLE long ue_triggerevent_to_window(const QString &a_s_window_title, const QString &a_s_event_name);
 
 private:
     void setFormExplorerState(rt::WindowState state);

@@ -96,20 +96,20 @@ class FrameDisplayMode : public FrameTest, public ::testing::WithParamInterface<
 TEST_P(FrameDisplayMode, OnlyExactlyYesOrNoKeyMeansBasic)
 {
     if (const char *value = GetParam().value) {
-        ASSERT_EQ(rt::setProfileString(u"settings.ini"_s, u"global"_s, u"showbasic"_s,
-                                       QString::fromLatin1(value)),
-                  1);
+        ASSERT_EQ(rt::setProfileString(u"settings.ini"_s, u"global"_s, u"showbasic"_s, QString::fromLatin1(value)), 1);
     }
     ASSERT_NE(openFrame(), nullptr);
     EXPECT_EQ(gs_user_level, QString::fromUtf16(GetParam().level));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Values, FrameDisplayMode,
                          ::testing::Values(ShowBasicCase{nullptr, u"basic"},
                                            ShowBasicCase{"yes", u"basic"},
                                            ShowBasicCase{"Yes", u"adv"},
                                            ShowBasicCase{"no", u"adv"},
                                            ShowBasicCase{"", u"adv"}));
+// clang-format on
 
 TEST_F(FrameTest, EachOpenGivesANewSheetInFrontAndMinimisesTheFormExplorer)
 {

@@ -21,8 +21,7 @@ QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax);
 QString databaseErrorAdvice(long sqldbcode, bool rowChanged);
 // Held while a save's unit of work is open (see UnitOfWork) and shown when it has ended.
 // `rowChanged`: the statement found its row changed or deleted by another user.
-void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax,
-                       bool rowChanged = false);
+void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged = false);
 // Shows the database error messages held so far, in the order they were raised.
 void showHeldMessages();
 // A coded message with the OK button and one extra text, through gnv_misc, with `advice` in

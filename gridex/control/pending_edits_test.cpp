@@ -48,16 +48,16 @@ protected:
 
 TEST_F(PendingEditsTest, KeepsWhatNoOneElseTouchedAndNamesTheRest)
 {
-    lines.SetItem(rowOf(1), u"s_note"_s, u"mine"_s);  // changed elsewhere too: not kept
-    lines.SetItem(rowOf(2), u"s_note"_s, u"mine"_s);  // kept
-    lines.DeleteRow(rowOf(3));                        // changed elsewhere: not deleted, named
-    lines.DeleteRow(rowOf(4));                        // deleted elsewhere too: gone, nothing to say
-    lines.DeleteRow(rowOf(5));                        // deleted again
-    const int added = lines.InsertRow(0);             // kept
+    lines.SetItem(rowOf(1), u"s_note"_s, u"mine"_s); // changed elsewhere too: not kept
+    lines.SetItem(rowOf(2), u"s_note"_s, u"mine"_s); // kept
+    lines.DeleteRow(rowOf(3));                       // changed elsewhere: not deleted, named
+    lines.DeleteRow(rowOf(4));                       // deleted elsewhere too: gone, nothing to say
+    lines.DeleteRow(rowOf(5));                       // deleted again
+    const int added = lines.InsertRow(0);            // kept
     lines.SetItem(added, u"s_tran_no"_s, u"T1"_s);
     lines.SetItem(added, u"i_no"_s, 6);
     lines.SetItem(added, u"s_item"_s, u"F"_s);
-    lines.InsertRow(0);                               // untouched: nothing to keep
+    lines.InsertRow(0); // untouched: nothing to keep
     elsewhere({u"UPDATE t_uo_dw_line SET s_note = 'theirs' WHERE i_no IN (1, 3)"_s,
                u"DELETE FROM t_uo_dw_line WHERE i_no = 4"_s});
 

@@ -33,18 +33,15 @@ TEST(SharedDefinitions, LoadWithTheirColumnsAndUpdateSettings)
     };
     const std::vector<Case> cases = {
         {u"dw_messages"_s,
-         {u"s_message_code char(10) upd key"_s, u"s_message char(80) upd"_s,
-          u"s_what_to_do char(80) upd"_s}},
+         {u"s_message_code char(10) upd key"_s, u"s_message char(80) upd"_s, u"s_what_to_do char(80) upd"_s}},
         {u"dw_form_register"_s,
          {u"s_form_name char(3) upd key"_s, u"s_registered_tran_no char(20) upd key"_s,
-          u"c_register_type char(3) upd key"_s, u"i_no long upd key"_s,
-          u"dt_date datetime upd"_s, u"s_user_name char(10) upd"_s}},
+          u"c_register_type char(3) upd key"_s, u"i_no long upd key"_s, u"dt_date datetime upd"_s,
+          u"s_user_name char(10) upd"_s}},
         {u"dw_user_access"_s,
-         {u"s_access_code char(10) upd key"_s, u"s_short_description char(20) upd"_s,
-          u"s_menu_code char(40) upd"_s}},
+         {u"s_access_code char(10) upd key"_s, u"s_short_description char(20) upd"_s, u"s_menu_code char(40) upd"_s}},
         {u"dw_user_access_list"_s,
-         {u"s_access_code char(10) upd key"_s, u"s_short_description char(20) upd"_s,
-          u"s_menu_code char(40) upd"_s}},
+         {u"s_access_code char(10) upd key"_s, u"s_short_description char(20) upd"_s, u"s_menu_code char(40) upd"_s}},
         {u"dw_login_2"_s,
          {u"s_company_code char(10)"_s, u"s_server_name char(35)"_s, u"s_user_name char(10)"_s,
           u"s_password char(10)"_s}},
@@ -69,9 +66,8 @@ TEST(SharedDefinitions, HeadingsKeepTheirLeadingBlank)
     for (const rt::Definition *def : {messages, access, list})
         for (const rt::ColumnDef &column : def->columns)
             headings << column.heading;
-    EXPECT_EQ(headings, QStringList({u" Message Code"_s, u" Message"_s, u" What To Do"_s,
-                                     u" Access Code"_s, u" Description"_s, u"Menu Code"_s,
-                                     u" Access Code"_s, u" Description"_s, u""_s}));
+    EXPECT_EQ(headings, QStringList({u" Message Code"_s, u" Message"_s, u" What To Do"_s, u" Access Code"_s,
+                                     u" Description"_s, u"Menu Code"_s, u" Access Code"_s, u" Description"_s, u""_s}));
     // The menu code travels with the list for Fill User Access but never takes the focus.
     EXPECT_EQ(list->columns.back().tabOrder, 0);
 }
@@ -90,11 +86,11 @@ TEST(SharedDefinitions, InMemoryFormsHoldWhatIsTyped)
     QStringList texts;
     for (const rt::TextDef &text : login.definition().texts)
         texts << text.text;
-    EXPECT_EQ(texts, QStringList({u"User Name :"_s, u"Password :"_s, u"Company Name :"_s,
-                                  u"To Server:"_s, u"Connect"_s}));
+    EXPECT_EQ(texts,
+              QStringList({u"User Name :"_s, u"Password :"_s, u"Company Name :"_s, u"To Server:"_s, u"Connect"_s}));
 
-    for (const auto &[name, column] : {std::pair{u"dw_page_no"_s, u"l_page_no"_s},
-                                       std::pair{u"dw_num_of_copies"_s, u"i_num_of_copies"_s}}) {
+    for (const auto &[name, column] :
+         {std::pair{u"dw_page_no"_s, u"l_page_no"_s}, std::pair{u"dw_num_of_copies"_s, u"i_num_of_copies"_s}}) {
         rt::DataStore ds;
         ASSERT_TRUE(ds.setDataObject(name));
         EXPECT_EQ(ds.describe(column + u".format"_s), u"#####"_s);
@@ -118,12 +114,9 @@ protected:
         };
         const QVariant march5(u"2006-03-05 14:30:00"_s);
         const std::vector<Row> rows = {
-            {"SAL", "SAL0000001", "PR", 1, march5, u"ADMIN"_s},
-            {"SAL", "SAL0000001", "PR", 2, march5, QVariant()},
-            {"SAL", "SAL0000001", "ED", 1, march5, u""_s},
-            {"SAL", "SAL0000001", "CL", 1, march5, u"ANN"_s},
-            {"SAL", "SAL0000001", "RE", 1, march5, u"BOB"_s},
-            {"SAL", "SAL0000002", "PR", 1, march5, u"ANN"_s},
+            {"SAL", "SAL0000001", "PR", 1, march5, u"ADMIN"_s}, {"SAL", "SAL0000001", "PR", 2, march5, QVariant()},
+            {"SAL", "SAL0000001", "ED", 1, march5, u""_s},      {"SAL", "SAL0000001", "CL", 1, march5, u"ANN"_s},
+            {"SAL", "SAL0000001", "RE", 1, march5, u"BOB"_s},   {"SAL", "SAL0000002", "PR", 1, march5, u"ANN"_s},
             {"ISS", "SAL0000001", "PR", 1, march5, u"ANN"_s},
         };
         for (const Row &r : rows)
@@ -140,8 +133,7 @@ protected:
 
     int retrieve(const char *type, const char *allTypes)
     {
-        return ds.retrieve({rt::Value(u"SAL"_s), rt::Value(u"SAL0000001"_s),
-                            rt::Value(QString::fromLatin1(type)),
+        return ds.retrieve({rt::Value(u"SAL"_s), rt::Value(u"SAL0000001"_s), rt::Value(QString::fromLatin1(type)),
                             rt::Value(QString::fromLatin1(allTypes))});
     }
     QStringList column(const QString &name)
@@ -164,8 +156,7 @@ TEST_F(FormRegister, RetrievesOneTypeOrAllTypesOfOneDocument)
     EXPECT_EQ(column(u"c_register_type"_s), QStringList({u"PR"_s, u"PR"_s}));
     EXPECT_EQ(retrieve("ED", "N"), 1);
     EXPECT_EQ(retrieve("PR", "Y"), 5);
-    EXPECT_EQ(column(u"c_register_type"_s),
-              QStringList({u"CL"_s, u"ED"_s, u"PR"_s, u"PR"_s, u"RE"_s}));
+    EXPECT_EQ(column(u"c_register_type"_s), QStringList({u"CL"_s, u"ED"_s, u"PR"_s, u"PR"_s, u"RE"_s}));
     EXPECT_EQ(column(u"s_registered_tran_no"_s).count(u"SAL0000001"_s), 5);
 }
 
@@ -173,23 +164,21 @@ TEST_F(FormRegister, DisplayNamesWhoAndWhen)
 {
     ASSERT_EQ(retrieve("", "Y"), 5);
     EXPECT_EQ(column(u"f_display"_s),
-              QStringList({u""_s, u""_s, u"ADMIN on 03/05/2006"_s, u"ANN on 03/05/2006"_s,
-                           u"BOB on 03/05/2006"_s}));
+              QStringList({u""_s, u""_s, u"ADMIN on 03/05/2006"_s, u"ANN on 03/05/2006"_s, u"BOB on 03/05/2006"_s}));
 }
 
 TEST_F(FormRegister, RegisterTypesShowTheirCaptions)
 {
     ASSERT_EQ(retrieve("", "Y"), 5);
-    const rt::ColumnDef &type = ds.definition().columns.at(
-        size_t(ds.definition().columnIndex(u"c_register_type"_s)));
+    const rt::ColumnDef &type = ds.definition().columns.at(size_t(ds.definition().columnIndex(u"c_register_type"_s)));
     QStringList shown;
     for (const QString &data : column(u"c_register_type"_s)) {
         const auto entry = std::find_if(type.edit.codeTable.begin(), type.edit.codeTable.end(),
                                         [&](const rt::CodeTableEntry &e) { return e.data == data; });
         shown << (entry == type.edit.codeTable.end() ? data : entry->display);
     }
-    EXPECT_EQ(shown, QStringList({u"Closed By :"_s, u"Edited By :"_s, u"Prepared By :"_s,
-                                  u"Prepared By :"_s, u"Reversed By :"_s}));
+    EXPECT_EQ(shown, QStringList({u"Closed By :"_s, u"Edited By :"_s, u"Prepared By :"_s, u"Prepared By :"_s,
+                                  u"Reversed By :"_s}));
     EXPECT_EQ(ds.describe(u"dt_date.format"_s), u"mm/dd/yyyy"_s);
 }
 
@@ -230,8 +219,7 @@ TEST(SharedDefinitionsUpdate, MessagesAndAccessCodesAreKeptThroughTheirLists)
     ASSERT_TRUE(messages.setDataObject(u"dw_messages"_s));
     messages.setTransaction(&sqlca);
     ASSERT_GT(messages.retrieve(), 0);
-    const int row = messages.findValue(u"s_message_code"_s, rt::Value(u"SYS0000009"_s), 1,
-                                       messages.rowCount());
+    const int row = messages.findValue(u"s_message_code"_s, rt::Value(u"SYS0000009"_s), 1, messages.rowCount());
     ASSERT_GT(row, 0);
     messages.setItem(row, u"s_message"_s, rt::Value(u"No lines yet."_s));
     ASSERT_EQ(messages.update(), 1) << qPrintable(messages.lastError());

@@ -19,7 +19,10 @@ UnitOfWork::UnitOfWork(rt::Transaction &transaction, Encloses encloses)
     g_openUnits.push_back(this);
 }
 
-bool UnitOfWork::holdsMessages() { return !g_openUnits.empty(); }
+bool UnitOfWork::holdsMessages()
+{
+    return !g_openUnits.empty();
+}
 
 void UnitOfWork::end(bool committed)
 {
@@ -36,7 +39,10 @@ void UnitOfWork::end(bool committed)
         showHeldMessages();
 }
 
-bool UnitOfWork::begin() { return !m_ended && m_transaction.begin() == 0; }
+bool UnitOfWork::begin()
+{
+    return !m_ended && m_transaction.begin() == 0;
+}
 
 bool UnitOfWork::commit()
 {

@@ -63,15 +63,17 @@ long uo_dw::constructor()
     SetTransObject(&sqlca);
     // Column 1 can be typed only while it is empty: white and editable on a row where it is
     // null, protected and in the frame's colour once it holds a value.
-    Modify(u"#1.background.color=\""_s + gs_back_color + u"\tif(isnull(#1),16777215,"_s
-           + gs_back_color + u")\""_s);
+    Modify(u"#1.background.color=\""_s + gs_back_color + u"\tif(isnull(#1),16777215,"_s + gs_back_color + u")\""_s);
     Modify(u"#1.protect=\"0\tif( isNull(#1), 0, 1 )\""_s);
     i_b_root = true;
     i_b_updating_all = false;
     return 0;
 }
 
-void uo_dw::ue_after_insert() { SetColumn(1); }
+void uo_dw::ue_after_insert()
+{
+    SetColumn(1);
+}
 
 void uo_dw::ue_after_update()
 {
@@ -82,11 +84,20 @@ void uo_dw::ue_after_update()
 void uo_dw::ue_delete_row() {}
 void uo_dw::ue_after_retrieve() {}
 void uo_dw::ue_after_item_changed() {}
-long uo_dw::ue_drop_down() { return 0; }
-int uo_dw::ue_validate() { return 0; }
+long uo_dw::ue_drop_down()
+{
+    return 0;
+}
+int uo_dw::ue_validate()
+{
+    return 0;
+}
 void uo_dw::ue_accepttext() {}
 
-long uo_dw::dropdown() { return rt::triggerEvent(this, "ue_drop_down"); }
+long uo_dw::dropdown()
+{
+    return rt::triggerEvent(this, "ue_drop_down");
+}
 
 long uo_dw::mousemove(long xpos, long ypos, long row, const QString &dwo)
 {
@@ -108,25 +119,15 @@ long uo_dw::ue_mouse_move(long, long, long, const QString &dwo)
 long uo_dw::ue_key_down(long key, long keyflags)
 {
     switch (key) {
-    case rt::key::F1:
-        rt::postOptionalEvent(parentWindow(), "ue_browse");
-        return 0;
+    case rt::key::F1: rt::postOptionalEvent(parentWindow(), "ue_browse"); return 0;
     case rt::key::Enter:
         rt::postEvent(this, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
         return 1;
-    case F2:
-        rt::postOptionalEvent(parentWindow(), "ue_update");
-        return 0;
-    case F5:
-        rt::postOptionalEvent(parentWindow(), "ue_post_form");
-        return 0;
-    case rt::key::F12:
-        rt::postOptionalEvent(parentWindow(), "ue_print");
-        return 0;
-    case rt::key::Tab:
-        return uf_tab_key(keyflags);
-    default:
-        return 0;
+    case F2: rt::postOptionalEvent(parentWindow(), "ue_update"); return 0;
+    case F5: rt::postOptionalEvent(parentWindow(), "ue_post_form"); return 0;
+    case rt::key::F12: rt::postOptionalEvent(parentWindow(), "ue_print"); return 0;
+    case rt::key::Tab: return uf_tab_key(keyflags);
+    default: return 0;
     }
 }
 
@@ -197,10 +198,22 @@ void uo_dw::ue_check_new_row()
 
 // ---- linking and saving ----
 
-int uo_dw::uf_delete_row() { return uf_delete_row(GetRow()); }
-QString uo_dw::uf_get_sqlpreview() { return i_s_sqlpreview; }
-void uo_dw::uf_set_root(bool a_b_value) { i_b_root = a_b_value; }
-void uo_dw::uf_set_updating_all(bool a_b_value) { i_b_updating_all = a_b_value; }
+int uo_dw::uf_delete_row()
+{
+    return uf_delete_row(GetRow());
+}
+QString uo_dw::uf_get_sqlpreview()
+{
+    return i_s_sqlpreview;
+}
+void uo_dw::uf_set_root(bool a_b_value)
+{
+    i_b_root = a_b_value;
+}
+void uo_dw::uf_set_updating_all(bool a_b_value)
+{
+    i_b_updating_all = a_b_value;
+}
 
 int uo_dw::uf_delete_row(long a_l_row)
 {
@@ -208,7 +221,7 @@ int uo_dw::uf_delete_row(long a_l_row)
     SetRow(int(a_l_row));
     ScrollToRow(int(a_l_row));
     if (a_l_row > -1)
-        rt::triggerOptionalEvent(this, "ue_after_delete_row");  // a descendant may declare it
+        rt::triggerOptionalEvent(this, "ue_after_delete_row"); // a descendant may declare it
     return int(a_l_row);
 }
 
@@ -219,7 +232,10 @@ void uo_dw::uf_link_to(uo_dw &a_dw_link)
     i_dw_link.emplace_back(&a_dw_link);
 }
 
-int uo_dw::uf_update_all() { return uf_update_all(true); }
+int uo_dw::uf_update_all()
+{
+    return uf_update_all(true);
+}
 
 int uo_dw::uf_update_all(bool a_b_validate)
 {
@@ -312,7 +328,10 @@ int uo_dw::uf_update()
 
 // ---- rows and columns ----
 
-int uo_dw::uf_get_column_count() { return Describe(u"DataWindow.Column.Count"_s).toInt(); }
+int uo_dw::uf_get_column_count()
+{
+    return Describe(u"DataWindow.Column.Count"_s).toInt();
+}
 
 bool uo_dw::uf_is_edited()
 {
@@ -337,7 +356,10 @@ int uo_dw::uf_insert_row(long a_l_row)
     return row;
 }
 
-void uo_dw::uf_connect() { SetTransObject(&sqlca); }
+void uo_dw::uf_connect()
+{
+    SetTransObject(&sqlca);
+}
 
 int uo_dw::uf_update_number_column(const QString &a_s_col)
 {
@@ -356,8 +378,7 @@ int uo_dw::uf_update_number_column(const QString &a_s_col)
 void uo_dw::uf_auto_date(QString a_s_data, const QString &a_s_column, long row)
 {
     const QString year = a_s_data.mid(6, 2);
-    static const QStringList completed{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s,
-                                       u"06"_s, u"07"_s, u"08"_s, u"09"_s};
+    static const QStringList completed{u"01"_s, u"02"_s, u"03"_s, u"04"_s, u"05"_s, u"06"_s, u"07"_s, u"08"_s, u"09"_s};
     if (!completed.contains(year))
         return;
     // A text that is no date (a day the month lacks) sets nothing rather than a made-up date.
@@ -441,4 +462,7 @@ long uo_dw::retrievestart()
     return 0;
 }
 
-long uo_dw::sqlpreview(const QString &, long, long) { return 0; }
+long uo_dw::sqlpreview(const QString &, long, long)
+{
+    return 0;
+}

@@ -104,8 +104,8 @@ public:
 
     // The runtime's notifications this class has scripts for.
     Q_INVOKABLE virtual long constructor();
-    Q_INVOKABLE virtual long dberror(long sqldbcode, const QString &sqlerrtext,
-                                     const QString &sqlsyntax, long buffer, long row);
+    Q_INVOKABLE virtual long dberror(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, long buffer,
+                                     long row);
     Q_INVOKABLE virtual long doubleclicked(long xpos, long ypos, long row, const QString &dwo);
     Q_INVOKABLE virtual long editchanged(long row, const QString &dwo, const QString &a_s_data);
     Q_INVOKABLE virtual long getfocus();

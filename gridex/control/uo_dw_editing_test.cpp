@@ -161,7 +161,10 @@ struct DateCase
     const char *set; // ISO date or date-time; "" when nothing is set
 };
 
-void PrintTo(const DateCase &c, std::ostream *os) { *os << c.column << " " << c.text; }
+void PrintTo(const DateCase &c, std::ostream *os)
+{
+    *os << c.column << " " << c.text;
+}
 
 class UoDwDates : public UoDwEditing, public ::testing::WithParamInterface<DateCase>
 {
@@ -180,6 +183,7 @@ TEST_P(UoDwDates, TwoDigitYearsOneToNineAreCompletedWhileTyping)
         EXPECT_EQ(after.toString(), expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, UoDwDates,
     ::testing::Values(DateCase{"dt_date", "12/25/05", "2005-12-25"}, DateCase{"dt_date", "12/25/09", "2009-12-25"},
@@ -189,6 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DateCase{"dt_date", "02/30/05", ""}, // no such day: nothing rather than a guess
                       DateCase{"dt_stamp", "12/25/05 10:30:00", "2005-12-25 00:00:00"},
                       DateCase{"s_name", "12/25/05", ""}, DateCase{"d_amount", "12/25/05", ""}));
+// clang-format on
 
 TEST_F(UoDwEditing, ATypedTwoDigitYearIsCompletedBeforeTheEditIsAccepted)
 {

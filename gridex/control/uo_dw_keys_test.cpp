@@ -102,7 +102,10 @@ struct CommandKey
     const char *posted; // "" for none
 };
 
-void PrintTo(const CommandKey &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const CommandKey &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class UoDwCommandKeys : public UoDwKeys, public ::testing::WithParamInterface<CommandKey>
 {
@@ -117,6 +120,7 @@ TEST_P(UoDwCommandKeys, ArePostedToTheWindowOnceWhateverTheModifiers)
     EXPECT_EQ(at(), "1:s_note") << "a command key does not move the cursor";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, UoDwCommandKeys,
     ::testing::Values(CommandKey{"F1", Qt::Key_F1, Qt::NoModifier, "ue_browse"},
@@ -126,6 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandKey{"F12", Qt::Key_F12, Qt::NoModifier, "ue_print"},
                       CommandKey{"F3IsNotOurs", Qt::Key_F3, Qt::NoModifier, ""}),
     [](const auto &param) { return std::string(param.param.label); });
+// clang-format on
 
 TEST_F(UoDwKeys, EnterMovesToTheNextFieldAndShiftEnterBackInsteadOfToTheNextRow)
 {
@@ -185,7 +190,10 @@ struct NewLineCase
     const char *after;
 };
 
-void PrintTo(const NewLineCase &c, std::ostream *os) { *os << c.label; }
+void PrintTo(const NewLineCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
 
 class UoDwNewLine : public UoDwKeys, public ::testing::WithParamInterface<NewLineCase>
 {
@@ -217,6 +225,7 @@ TEST_P(UoDwNewLine, FollowsTheFieldTheKeyLeaves)
 }
 
 // d_qty is the last editable column; nothing editable follows it, so Tab out of it stays.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, UoDwNewLine,
     ::testing::Values(
@@ -234,6 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         NewLineCase{"ANewLineWhoseLastFieldIsTypedByTab", 1, 3, "d_qty", u"5", Qt::Key_Tab, {}, true, "3:d_qty"},
         NewLineCase{"ANewLineWhoseLastFieldIsTypedByEnter", 1, 3, "d_qty", u"5", Qt::Key_Return, {}, true, "3:d_qty"}),
     [](const auto &param) { return std::string(param.param.label); });
+// clang-format on
 
 // A value the control refuses in the last field keeps the cursor there, adds no line, and is
 // refused once, not once by the rule and again by the move.
@@ -263,8 +273,7 @@ TEST_F(UoDwKeys, AColumnWhoseColourIsAnExpressionIsNeverTheLastEditableOne)
 {
     ASSERT_EQ(dw->Modify(u"d_qty.background.color=\"16777215~tif(d_qty > 100, 255, 16777215)\""_s), QString());
     // Column 1 carries the construction's expression as well, so s_note is the last one now.
-    EXPECT_EQ(dw->Describe(u"#1.background.color"_s),
-              u"14408667\tif(isnull(#1),16777215,14408667)"_s);
+    EXPECT_EQ(dw->Describe(u"#1.background.color"_s), u"14408667\tif(isnull(#1),16777215,14408667)"_s);
     moveTo(2, u"d_qty"_s);
     press(Qt::Key_Tab);
     EXPECT_TRUE(window.posted.isEmpty());

@@ -8,9 +8,9 @@ namespace {
 struct DbErrorCase
 {
     long code;
-    const char *text;    // the database's text
-    const char *message; // "" when nothing is shown
-    const char *advice;  // the last paragraph of what is shown
+    const char *text;      // the database's text
+    const char *message;   // "" when nothing is shown
+    const char *advice;    // the last paragraph of what is shown
     const char *shownText; // the database's text as the message shows it
 };
 
@@ -40,6 +40,7 @@ TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOutAndAdviceForItsCau
     EXPECT_EQ(asked.text.section(u"\n\n"_s, -1), QString::fromLatin1(GetParam().advice));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Codes, DbErrorMessages,
     ::testing::Values(
@@ -56,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "database or disk is full."},
         // no error at all; code 0 with a text is the row changed meanwhile, reported below
         DbErrorCase{0, "", "", "", ""}));
+// clang-format on
 
 TEST_F(UoDwTest, AFailedRetrievalShowsOneCodedMessageAndNoneOfTheRuntimes)
 {

@@ -23,8 +23,7 @@ CodeTableGrid::CodeTableGrid(CodeTable settings) : m_settings(std::move(settings
         m_bar->raise();
     }
     if (!m_settings.codeLabel.isEmpty())
-        rt::setScript(dw_1, "ue_validate",
-                      [this](const rt::EventArgs &) -> long { return uf_check_current_row(); });
+        rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) -> long { return uf_check_current_row(); });
 }
 
 long CodeTableGrid::ue_update()
@@ -44,7 +43,7 @@ long CodeTableGrid::uf_check_current_row()
     if (row < 1)
         return 0;
     const std::pair<QString, QString> fields[] = {{m_settings.codeColumn, m_settings.codeLabel},
-                                                 {m_settings.nameColumn, m_settings.nameLabel}};
+                                                  {m_settings.nameColumn, m_settings.nameLabel}};
     for (const auto &[column, label] : fields) {
         if (isBlank(dw_1->GetItemString(row, column))) {
             showCoded(u"SYS0000003"_s, label);

@@ -24,14 +24,14 @@ namespace masters {
 
 struct CodeTable
 {
-    QString title;       // as the menu entry reads: an untitled sheet would show the company's
-                         // name and not say what it keeps
+    QString title; // as the menu entry reads: an untitled sheet would show the company's
+                   // name and not say what it keeps
     QString dataObject;
     QString codeColumn;
     QString nameColumn;
-    QString codeLabel;   // empty: no blank check
+    QString codeLabel; // empty: no blank check
     QString nameLabel;
-    QString barName;     // empty: no button bar
+    QString barName; // empty: no button bar
 };
 
 class CodeTableGrid : public a_w_maintenance

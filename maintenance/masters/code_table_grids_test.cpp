@@ -1,8 +1,8 @@
 #include "maintenance/masters/code_table_grids.h"
 
 #include "maintenance/masters/master_sheet_test_fixture.h"
-#include "maintenance/masters/w_messages.h"
 #include "maintenance/masters/payables_code_sheets.h"
+#include "maintenance/masters/w_messages.h"
 #include "testing/data_window_driver.h"
 #include "utility/uo_easy_bar.h"
 #include "window/sheet/sheet_control.h"
@@ -20,12 +20,16 @@ struct Grid
     const char *name;
     const char16_t *codeLabel;
     const char16_t *nameLabel;
-    const char16_t *title;  // null: the company name
-    const char *bar;        // null: no bar
+    const char16_t *title; // null: the company name
+    const char *bar;       // null: no bar
 };
 
-void PrintTo(const Grid &g, std::ostream *os) { *os << g.className; }
+void PrintTo(const Grid &g, std::ostream *os)
+{
+    *os << g.className;
+}
 
+// clang-format off
 const Grid kGrids[] = {
     {"w_m_class", "class", "s_class_code", "s_class_name", u"Class code", u"Class name", u"Class", "uo_1"},
     {"w_m_customer_type", "customer_type", "s_customer_type_code", "s_customer_type_name",
@@ -43,9 +47,9 @@ const Grid kGrids[] = {
     {"w_messages", "messages", "s_message_code", "s_message", u"Message code", u"Message",
      u"Messages", nullptr},
 };
+// clang-format on
 
-class BlankCheckGrid : public masters::testing::MasterSheetTest,
-                       public ::testing::WithParamInterface<Grid>
+class BlankCheckGrid : public masters::testing::MasterSheetTest, public ::testing::WithParamInterface<Grid>
 {
 protected:
     void SetUp() override
@@ -53,8 +57,7 @@ protected:
         MasterSheetTest::SetUp();
         const Grid &g = GetParam();
         exec({u"DELETE FROM %1"_s.arg(table()),
-              u"INSERT INTO %1 (%2, %3) VALUES ('A1', 'First'), ('B2', 'Second')"_s.arg(
-                  table(), code(), name())});
+              u"INSERT INTO %1 (%2, %3) VALUES ('A1', 'First'), ('B2', 'Second')"_s.arg(table(), code(), name())});
         frame->uf_open_window(QString::fromLatin1(g.className));
         sheet = qobject_cast<masters::CodeTableGrid *>(frame->GetActiveSheet());
         ASSERT_NE(sheet, nullptr);
@@ -84,8 +87,7 @@ TEST_P(BlankCheckGrid, OpensWithEveryRowOnceUnderItsTitleAndBar)
     EXPECT_EQ(dw().RowCount(), 2) << "retrieved more than once, each time replacing the rows";
     EXPECT_EQ(sheet->Title(), g.title ? QString::fromUtf16(g.title) : gs_company_name);
     EXPECT_EQ(sheet->bar() ? sheet->bar()->objectName() : QString(), QString::fromLatin1(g.bar));
-    EXPECT_EQ(QString::fromLatin1(sheet->menu()->metaObject()->className()),
-              u"a_main_menu_maintenance"_s);
+    EXPECT_EQ(QString::fromLatin1(sheet->menu()->metaObject()->className()), u"a_main_menu_maintenance"_s);
     EXPECT_EQ(dw().store().propertyValue(1, code(), u"protect"_s).toString(), u"1"_s)
         << "a stored code is never changed in place";
     EXPECT_EQ(dw().store().propertyValue(1, name(), u"protect"_s).toString(), u"0"_s);
@@ -118,8 +120,7 @@ TEST_P(BlankCheckGrid, ACodeWithABlankNameNamesTheName)
 
     dw().SetItem(row, code(), rt::Value(u"   "_s));
     frame->ue_update();
-    EXPECT_EQ(extrasOf(1), QStringList{QString::fromUtf16(GetParam().codeLabel)})
-        << "a code of blanks is blank";
+    EXPECT_EQ(extrasOf(1), QStringList{QString::fromUtf16(GetParam().codeLabel)}) << "a code of blanks is blank";
 
     dw().SetItem(row, code(), rt::Value(u"C3"_s));
     dw().SetItem(row, name(), rt::Value(u"Third"_s));

@@ -19,8 +19,7 @@ using namespace Qt::StringLiterals;
 inline void pick(rt::Window &browse, const QString &code)
 {
     auto &list = dynamic_cast<w_browse &>(browse);
-    const int row = list.dw_1->store().findValue(list.i_s_column, rt::Value(code), 1,
-                                                 list.dw_1->RowCount());
+    const int row = list.dw_1->store().findValue(list.i_s_column, rt::Value(code), 1, list.dw_1->RowCount());
     ASSERT_GT(row, 0) << qPrintable(code) << " is not in the list";
     list.dw_1->SetRow(row);
     rt::triggerEvent(&list, "ue_select");
@@ -63,14 +62,10 @@ protected:
     // One column of the form code's numbering row, as stored.
     QString numbering(const QString &formCode, const QString &column)
     {
-        return scalar(u"SELECT %1 FROM transaction_parameter WHERE s_form_name = '%2'"_s.arg(
-            column, formCode));
+        return scalar(u"SELECT %1 FROM transaction_parameter WHERE s_form_name = '%2'"_s.arg(column, formCode));
     }
     // The answers given to the questions so far, with the message codes asked.
-    QStringList extrasOf(int question)
-    {
-        return user.prompter().asked().value(question).extras;
-    }
+    QStringList extrasOf(int question) { return user.prompter().asked().value(question).extras; }
 
     std::unique_ptr<rt::Transaction> other;
 };

@@ -49,12 +49,16 @@ struct MaintenanceCase
     const char *definition;
     const char *table;
     const char *key;
-    QStringList columns;  // in select-list order
-    bool byCode;          // one row, read by its code
+    QStringList columns; // in select-list order
+    bool byCode;         // one row, read by its code
 };
 
-void PrintTo(const MaintenanceCase &c, std::ostream *os) { *os << c.definition; }
+void PrintTo(const MaintenanceCase &c, std::ostream *os)
+{
+    *os << c.definition;
+}
 
+// clang-format off
 const MaintenanceCase kMaintenance[] = {
     {"dw_m_item_master", "item_master", "s_item_code",
      {u"s_item_code"_s, u"s_item_name"_s, u"s_type_code"_s, u"s_class_code"_s, u"s_unit"_s,
@@ -81,10 +85,11 @@ const MaintenanceCase kMaintenance[] = {
     {"dw_misc_payables_master_file", "misc_payables_master", "s_misc_ap_code",
      {u"s_misc_ap_code"_s, u"s_description"_s}, false},
 };
+// clang-format on
 
-class MaintenanceDefinition : public MasterDefinitions,
-                              public ::testing::WithParamInterface<MaintenanceCase>
-{};
+class MaintenanceDefinition : public MasterDefinitions, public ::testing::WithParamInterface<MaintenanceCase>
+{
+};
 
 // A test value for a column: text for s_ columns (as long as the column allows), a number for
 // the amounts.
@@ -126,8 +131,7 @@ TEST_P(MaintenanceDefinition, WritesEveryColumnByItsCodeAndReadsItBack)
     const int row = back->findValue(key, firstCode, 1, back->rowCount());
     ASSERT_GT(row, 0);
     for (const QString &column : c.columns)
-        EXPECT_EQ(back->getItemString(row, column).toString(),
-                  valueFor(*ds, column, 1).toString())
+        EXPECT_EQ(back->getItemString(row, column).toString(), valueFor(*ds, column, 1).toString())
             << qPrintable(column);
 
     // Changed and deleted by the code alone.
@@ -137,9 +141,7 @@ TEST_P(MaintenanceDefinition, WritesEveryColumnByItsCodeAndReadsItBack)
     ASSERT_EQ(back->update(), 1) << qPrintable(back->lastError());
     ASSERT_EQ(sqlca().commit(), 0);
     QVariantList count;
-    ASSERT_EQ(sqlca().selectInto(u"SELECT COUNT(*) FROM %1"_s.arg(QString::fromLatin1(c.table)),
-                                 {}, count),
-              0);
+    ASSERT_EQ(sqlca().selectInto(u"SELECT COUNT(*) FROM %1"_s.arg(QString::fromLatin1(c.table)), {}, count), 0);
     EXPECT_EQ(count.value(0).toInt(), 1);
 }
 
@@ -176,9 +178,7 @@ TEST_P(MaintenanceDefinition, ASecondSaveOfTheSameRowFromAnotherProgramIsRefused
     EXPECT_TRUE(mine->updateConflicted());
     ASSERT_EQ(sqlca().rollback(), 0);
     QVariantList stored;
-    ASSERT_EQ(sqlca().selectInto(u"SELECT %1 FROM %2"_s.arg(name, QString::fromLatin1(c.table)),
-                                 {}, stored),
-              0);
+    ASSERT_EQ(sqlca().selectInto(u"SELECT %1 FROM %2"_s.arg(name, QString::fromLatin1(c.table)), {}, stored), 0);
     EXPECT_EQ(stored.value(0).toString(), valueFor(*mine, name, 2).toString()) << "not overwritten";
 
     if (c.columns.size() > 2) {
@@ -201,8 +201,7 @@ TEST_F(MasterDefinitions, NewRowsStartAtZeroOnlyWhereTheTableSaysSo)
 {
     auto item = open(u"dw_m_item_master"_s);
     const int row = item->insertRow(0);
-    for (const QString &amount :
-         {u"d_current_unit_cost"_s, u"d_stock_on_hand"_s, u"d_current_selling_price"_s})
+    for (const QString &amount : {u"d_current_unit_cost"_s, u"d_stock_on_hand"_s, u"d_current_selling_price"_s})
         EXPECT_EQ(item->getItemString(row, amount).toString(), u"0"_s) << qPrintable(amount);
 
     auto service = open(u"dw_m_services"_s);
@@ -236,8 +235,7 @@ TEST_F(MasterDefinitions, EditLimitsFollowTheWidthsAndAmountsAreOutOfReach)
     };
     for (const Limit &l : limits) {
         auto ds = open(l.definition);
-        EXPECT_EQ(ds->describe(l.column + u".edit.limit"_s), l.limit)
-            << qPrintable(l.definition + u'.' + l.column);
+        EXPECT_EQ(ds->describe(l.column + u".edit.limit"_s), l.limit) << qPrintable(l.definition + u'.' + l.column);
     }
     const std::vector<std::pair<QString, QString>> amounts = {
         {u"dw_m_item_master"_s, u"d_current_unit_cost"_s},
@@ -266,12 +264,11 @@ TEST_F(MasterDefinitions, DropDownsStoreTheCodeAndShowTheName)
         QString shown;
     };
     const std::vector<DropDown> dropDowns = {
-        {u"dw_m_item_master"_s, u"s_type_code"_s, u"dw_dd_item_type"_s, u"s_type_code"_s,
-         u"s_type_name"_s, u"Tools"_s},
-        {u"dw_m_item_master"_s, u"s_class_code"_s, u"dw_dd_class"_s, u"s_class_code"_s,
-         u"s_class_name"_s, u"Hardware"_s},
-        {u"dw_m_customer_file"_s, u"s_customer_type_code"_s, u"dw_dd_customer_type"_s,
-         u"s_customer_type_code"_s, u"s_customer_type_name"_s, u"Retail"_s},
+        {u"dw_m_item_master"_s, u"s_type_code"_s, u"dw_dd_item_type"_s, u"s_type_code"_s, u"s_type_name"_s, u"Tools"_s},
+        {u"dw_m_item_master"_s, u"s_class_code"_s, u"dw_dd_class"_s, u"s_class_code"_s, u"s_class_name"_s,
+         u"Hardware"_s},
+        {u"dw_m_customer_file"_s, u"s_customer_type_code"_s, u"dw_dd_customer_type"_s, u"s_customer_type_code"_s,
+         u"s_customer_type_name"_s, u"Retail"_s},
     };
     for (const DropDown &d : dropDowns) {
         SCOPED_TRACE(qPrintable(d.column));
@@ -320,12 +317,15 @@ TEST_F(MasterDefinitions, PickListsReturnTheirCodeColumn)
         QStringList shown;
     };
     const std::vector<Pick> picks = {
-        {u"dw_customer_browse"_s, u"s_customer_code"_s, u"CUS0000001"_s,
+        {u"dw_customer_browse"_s,
+         u"s_customer_code"_s,
+         u"CUS0000001"_s,
          {u"CustomerCode"_s, u"Customer Name"_s, u"Type Code"_s, u"Balance"_s, u"Adv. Pay"_s}},
-        {u"dw_supplier_browse"_s, u"s_supplier_code"_s, u"SUP0000001"_s,
+        {u"dw_supplier_browse"_s,
+         u"s_supplier_code"_s,
+         u"SUP0000001"_s,
          {u"Supplier Code"_s, u"Supplier Name"_s, u"Balance"_s, u"Adv. Pay"_s}},
-        {u"dw_browse_service"_s, u"s_service_code"_s, u"SV1"_s,
-         {u"Service Code"_s, u"Description"_s, u"Amount"_s}},
+        {u"dw_browse_service"_s, u"s_service_code"_s, u"SV1"_s, {u"Service Code"_s, u"Description"_s, u"Amount"_s}},
     };
     for (const Pick &p : picks) {
         SCOPED_TRACE(qPrintable(p.list));
@@ -360,8 +360,7 @@ TEST_F(MasterDefinitions, MarkupUpdateWritesOnlyTheSellingPrice)
     ASSERT_EQ(other->execute(u"UPDATE item_master SET d_stock_on_hand = 3 WHERE s_item_code = 'I1'"_s), 0);
     ASSERT_EQ(other->commit(), 0);
 
-    markup->setItem(1, u"d_current_selling_price"_s,
-                    rt::Value(*rt::Decimal::parse(u"13.5"_s)));
+    markup->setItem(1, u"d_current_selling_price"_s, rt::Value(*rt::Decimal::parse(u"13.5"_s)));
     ASSERT_EQ(markup->update(), 1) << qPrintable(markup->lastError());
     ASSERT_EQ(sqlca().commit(), 0);
     QVariantList row;
@@ -386,12 +385,10 @@ TEST_F(MasterDefinitions, TimeTrackingDaysSumTheirEntries)
          "('TTE0000002', '2006-03-05 17:30:00', 2.5, 'SV'),"
          "('TTE0000003', '2007-01-02 08:00:00', 4, 'CL')"_s);
     ASSERT_EQ(days->retrieve(), 2);
-    EXPECT_EQ(days->getItemDateTime(1, u"dt_date_hdr"_s).toDateTime(),
-              QDateTime(QDate(2006, 3, 5), QTime(0, 0)))
+    EXPECT_EQ(days->getItemDateTime(1, u"dt_date_hdr"_s).toDateTime(), QDateTime(QDate(2006, 3, 5), QTime(0, 0)))
         << "earliest day first";
     EXPECT_EQ(days->getItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(2), u"12.50"_s);
-    EXPECT_EQ(days->getItemDateTime(2, u"dt_date_hdr"_s).toDateTime(),
-              QDateTime(QDate(2007, 1, 2), QTime(0, 0)))
+    EXPECT_EQ(days->getItemDateTime(2, u"dt_date_hdr"_s).toDateTime(), QDateTime(QDate(2007, 1, 2), QTime(0, 0)))
         << "a day whose entries are all closed is listed";
     EXPECT_EQ(days->describe(u"dt_date_hdr.format"_s), u"mm/dd/yyyy"_s);
 }

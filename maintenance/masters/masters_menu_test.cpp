@@ -13,8 +13,12 @@ struct Entry
     const char *sheetMenu;
 };
 
-void PrintTo(const Entry &e, std::ostream *os) { *os << e.item; }
+void PrintTo(const Entry &e, std::ostream *os)
+{
+    *os << e.item;
+}
 
+// clang-format off
 const Entry kEntries[] = {
     {"m_itemtype", "w_m_item_type", "a_main_menu_maintenance"},
     {"m_class", "w_m_class", "a_main_menu_maintenance"},
@@ -30,10 +34,11 @@ const Entry kEntries[] = {
     {"m_accounts_master_file", "w_m_accounts_master", "a_main_menu_maintenance"},
     {"m_misc_payables_master_file", "w_m_misc_payables_master_file", "a_main_menu_maintenance"},
 };
+// clang-format on
 
-class MasterMenuEntry : public masters::testing::MasterSheetTest,
-                        public ::testing::WithParamInterface<Entry>
-{};
+class MasterMenuEntry : public masters::testing::MasterSheetTest, public ::testing::WithParamInterface<Entry>
+{
+};
 
 // Hidden entries act too once the access filter shows them.
 TEST_P(MasterMenuEntry, OpensItsSheetWithItsSheetMenu)
@@ -48,8 +53,7 @@ TEST_P(MasterMenuEntry, OpensItsSheetWithItsSheetMenu)
     EXPECT_EQ(sheet->className(), QString::fromLatin1(GetParam().window));
     EXPECT_TRUE(sheet->isSheet());
     ASSERT_NE(sheet->menu(), nullptr);
-    EXPECT_EQ(QString::fromLatin1(sheet->menu()->metaObject()->className()),
-              QString::fromLatin1(GetParam().sheetMenu));
+    EXPECT_EQ(QString::fromLatin1(sheet->menu()->metaObject()->className()), QString::fromLatin1(GetParam().sheetMenu));
     EXPECT_TRUE(user.prompter().asked().isEmpty());
 }
 

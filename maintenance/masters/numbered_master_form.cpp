@@ -24,8 +24,7 @@ NumberedMasterForm::NumberedMasterForm(NumberedMaster settings)
     gb_1->place(27, 148, 1865, 912);
     dw_1->place(55, 208, 1810, 864);
     dw_1->setDataObject(m_settings.dataObject);
-    rt::setScript(dw_1, "ue_validate",
-                  [this](const rt::EventArgs &) -> long { return uf_check_record(); });
+    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) -> long { return uf_check_record(); });
 }
 
 long NumberedMasterForm::ue_open()
@@ -40,8 +39,7 @@ long NumberedMasterForm::ue_insert()
     dw_1->Reset();
     const int row = dw_1->InsertRow(0);
     dw_1->ScrollToRow(row);
-    const QString code = gnv_misc ? gnv_misc->get_next_tran_no(m_settings.formCode, true, false)
-                                  : QString();
+    const QString code = gnv_misc ? gnv_misc->get_next_tran_no(m_settings.formCode, true, false) : QString();
     dw_1->SetItem(row, m_settings.keyColumn, rt::Value(code));
     for (const QString &column : std::as_const(m_settings.zeroOnNew))
         dw_1->SetItem(row, column, rt::Value(rt::Decimal()));
@@ -112,8 +110,7 @@ long NumberedMasterForm::ue_delete_row()
         return 0;
     if (askCoded(u"SYS0000008"_s, 2, m_settings.deleteText) != 1)
         return 0;
-    const bool stored = *status == rt::RowStatus::NotModified
-                        || *status == rt::RowStatus::DataModified;
+    const bool stored = *status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified;
     const QString code = dw_1->GetItemString(row, m_settings.keyColumn).toString();
     sqlca.setAutoCommit(false);
     gridex::UnitOfWork work(sqlca);

@@ -33,18 +33,18 @@ namespace masters {
 struct NumberedMaster
 {
     QString title;
-    QString formCode;     // "CUS"
-    QString dataObject;   // the record definition, read by its code (a_s_value)
-    QString keyColumn;    // the drawn code
+    QString formCode;   // "CUS"
+    QString dataObject; // the record definition, read by its code (a_s_value)
+    QString keyColumn;  // the drawn code
     // Tested at save, in this order: column and the label the message names.
     QList<std::pair<QString, QString>> required;
     QStringList zeroOnNew;
     QString browseList;
-    bool browseStepFirst = true;  // the window kind's browse step runs before the pick
-    QString deleteText;           // extra text of "SYS0000008"
+    bool browseStepFirst = true; // the window kind's browse step runs before the pick
+    QString deleteText;          // extra text of "SYS0000008"
     bool releasesLockOnClose = true;
     bool asksOnClose = false;
-    QString barName;              // the button bar's control name
+    QString barName; // the button bar's control name
 };
 
 class NumberedMasterForm : public a_w_free_form

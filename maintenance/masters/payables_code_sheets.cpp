@@ -9,8 +9,8 @@ RT_REGISTER_WINDOW(w_m_accounts_master)
 RT_REGISTER_WINDOW(w_m_misc_payables_master_file)
 
 w_m_accounts_master::w_m_accounts_master()
-    : CodeTableGrid({u"Accounts Master File"_s, u"dw_m_accounts_master"_s, u"s_account_code"_s,
-                     u"s_account_title"_s, u"Account code"_s, u"Account Title"_s, QString()})
+    : CodeTableGrid({u"Accounts Master File"_s, u"dw_m_accounts_master"_s, u"s_account_code"_s, u"s_account_title"_s,
+                     u"Account code"_s, u"Account Title"_s, QString()})
 {
 }
 

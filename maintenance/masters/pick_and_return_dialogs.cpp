@@ -26,8 +26,7 @@ long returnShownCode(masters::NumberedMasterForm &form)
     const int row = form.dw_1->GetRow();
     const auto status = form.dw_1->store().getItemStatus(row, 0);
     const bool stored = row > 0 && status
-                        && (*status == rt::RowStatus::NotModified
-                            || *status == rt::RowStatus::DataModified);
+                        && (*status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified);
     rt::CloseWithReturn(&form, stored ? form.uf_shown_code() : u""_s);
     return 0;
 }

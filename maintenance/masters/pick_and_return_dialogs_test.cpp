@@ -32,15 +32,13 @@ protected:
     void SetUp() override
     {
         MasterSheetTest::SetUp();
-        exec({u"INSERT INTO item_type VALUES ('T1', 'Tools')"_s,
-              u"INSERT INTO class VALUES ('C1', 'Hardware')"_s,
+        exec({u"INSERT INTO item_type VALUES ('T1', 'Tools')"_s, u"INSERT INTO class VALUES ('C1', 'Hardware')"_s,
               u"INSERT INTO customer_type VALUES ('R', 'Retail')"_s});
     }
     // Opens the dialog as an entry form does (modally, by class name, no parameter), lets
     // `act` work in it and returns the string the dialog handed back; "<not closed>" when the
     // dialog did not close by itself.
-    QString openDialog(const QString &className,
-                       const std::function<void(masters::NumberedMasterForm &)> &act)
+    QString openDialog(const QString &className, const std::function<void(masters::NumberedMasterForm &)> &act)
     {
         bool closedByItself = false;
         user.modal().on(className, [&](rt::Window &w) {
@@ -59,11 +57,10 @@ protected:
 
 TEST_F(PickAndReturn, CustomerDialogClosedAtOnceReturnsNothingWithoutAQuestion)
 {
-    const QString code = openDialog(u"w_m_customer_with_return"_s,
-                                    [](masters::NumberedMasterForm &d) {
-                                        EXPECT_EQ(d.Title(), u"Customer Master File"_s);
-                                        d.Close();
-                                    });
+    const QString code = openDialog(u"w_m_customer_with_return"_s, [](masters::NumberedMasterForm &d) {
+        EXPECT_EQ(d.Title(), u"Customer Master File"_s);
+        d.Close();
+    });
     EXPECT_EQ(code, u""_s) << "the proposal names no customer";
     EXPECT_TRUE(askedCodes().isEmpty());
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM customer"_s), u"0"_s);
@@ -72,20 +69,18 @@ TEST_F(PickAndReturn, CustomerDialogClosedAtOnceReturnsNothingWithoutAQuestion)
 
 TEST_F(PickAndReturn, ADialogsOvertakenProposalIsReplacedByTheSavedCode)
 {
-    const QString code = openDialog(u"w_m_supplier_with_return"_s,
-                                    [this](masters::NumberedMasterForm &d) {
-                                        EXPECT_EQ(d.Title(), u"Supplier Master File - [Add New]"_s);
-                                        ASSERT_EQ(d.uf_shown_code(), u"SUP0000001"_s);
-                                        otherUserSaves(u"SUP"_s, u"INSERT INTO supplier "
-                                                                 u"(s_supplier_code) VALUES (?)"_s);
-                                        d.dw_1->SetItem(1, u"s_supplier_name"_s, rt::Value(u"Acme"_s));
-                                        rt::triggerEvent(&d, "ue_update");
-                                        d.Close();
-                                    });
+    const QString code = openDialog(u"w_m_supplier_with_return"_s, [this](masters::NumberedMasterForm &d) {
+        EXPECT_EQ(d.Title(), u"Supplier Master File - [Add New]"_s);
+        ASSERT_EQ(d.uf_shown_code(), u"SUP0000001"_s);
+        otherUserSaves(u"SUP"_s, u"INSERT INTO supplier "
+                                 u"(s_supplier_code) VALUES (?)"_s);
+        d.dw_1->SetItem(1, u"s_supplier_name"_s, rt::Value(u"Acme"_s));
+        rt::triggerEvent(&d, "ue_update");
+        d.Close();
+    });
     EXPECT_EQ(code, u"SUP0000002"_s);
     EXPECT_TRUE(askedCodes().isEmpty()) << "saved: nothing left to ask about";
-    EXPECT_EQ(scalar(u"SELECT s_supplier_name FROM supplier WHERE s_supplier_code = 'SUP0000002'"_s),
-              u"Acme"_s);
+    EXPECT_EQ(scalar(u"SELECT s_supplier_name FROM supplier WHERE s_supplier_code = 'SUP0000002'"_s), u"Acme"_s);
 }
 
 TEST_F(PickAndReturn, SupplierAndItemDialogsAskTheirCloseQuestionFirst)
@@ -93,8 +88,7 @@ TEST_F(PickAndReturn, SupplierAndItemDialogsAskTheirCloseQuestionFirst)
     for (const QString &className : {u"w_m_supplier_with_return"_s, u"w_m_item_master_with_return"_s}) {
         SCOPED_TRACE(qPrintable(className));
         user.prompter().answer(2);
-        const QString code =
-            openDialog(className, [](masters::NumberedMasterForm &d) { d.Close(); });
+        const QString code = openDialog(className, [](masters::NumberedMasterForm &d) { d.Close(); });
         EXPECT_EQ(code, u""_s) << "not saved: nothing to fill in";
     }
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000002"_s, u"SYS0000002"_s}));
@@ -109,39 +103,36 @@ TEST_F(PickAndReturn, SupplierAndItemDialogsAskTheirCloseQuestionFirst)
         d.Close();
     });
     EXPECT_EQ(saved, u"ITM0000001"_s);
-    EXPECT_EQ(scalar(u"SELECT s_item_name FROM item_master WHERE s_item_code = 'ITM0000001'"_s),
-              u"Hammer"_s);
+    EXPECT_EQ(scalar(u"SELECT s_item_name FROM item_master WHERE s_item_code = 'ITM0000001'"_s), u"Hammer"_s);
 }
 
 TEST_F(PickAndReturn, ItemDialogReturnsAPickedItem)
 {
     exec({u"INSERT INTO item_master VALUES ('ITM0000009', 'Saw', 'T1', 'C1', 'pc', 4, 9, 5)"_s});
     user.modal().on(u"w_browse"_s, [](rt::Window &w) { masters::testing::pick(w, u"ITM0000009"_s); });
-    const QString code = openDialog(u"w_m_item_master_with_return"_s,
-                                    [](masters::NumberedMasterForm &d) {
-                                        EXPECT_EQ(d.Title(), u"Item Master File - [Add New Item]"_s);
-                                        rt::triggerEvent(&d, "ue_browse");
-                                        d.Close();
-                                    });
+    const QString code = openDialog(u"w_m_item_master_with_return"_s, [](masters::NumberedMasterForm &d) {
+        EXPECT_EQ(d.Title(), u"Item Master File - [Add New Item]"_s);
+        rt::triggerEvent(&d, "ue_browse");
+        d.Close();
+    });
     EXPECT_EQ(code, u"ITM0000009"_s);
     EXPECT_TRUE(askedCodes().isEmpty()) << "the picked item is unchanged";
 }
 
 TEST_F(PickAndReturn, ADialogWithoutARecordReturnsNothing)
 {
-    const QString code = openDialog(u"w_m_customer_with_return"_s,
-                                    [](masters::NumberedMasterForm &d) {
-                                        d.dw_1->Reset();
-                                        d.Close();
-                                    });
+    const QString code = openDialog(u"w_m_customer_with_return"_s, [](masters::NumberedMasterForm &d) {
+        d.dw_1->Reset();
+        d.Close();
+    });
     EXPECT_EQ(code, u""_s);
 }
 
 TEST_F(PickAndReturn, RightClickShowsNoMenuAndTheCustomerDialogKeepsItsLayout)
 {
     CountedPopups popups;
-    for (const QString &className : {u"w_m_customer_with_return"_s, u"w_m_supplier_with_return"_s,
-                                     u"w_m_item_master_with_return"_s}) {
+    for (const QString &className :
+         {u"w_m_customer_with_return"_s, u"w_m_supplier_with_return"_s, u"w_m_item_master_with_return"_s}) {
         user.prompter().answer(2);
         openDialog(className, [&](masters::NumberedMasterForm &d) {
             rt::triggerEvent(d.dw_1, "rbuttondown", 5L, 5L, 1L, u"s_unit"_s);

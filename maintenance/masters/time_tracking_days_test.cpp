@@ -20,21 +20,19 @@ protected:
         MasterSheetTest::SetUp();
         exec({u"INSERT INTO services VALUES ('SV1', 'Scanning', 15)"_s});
     }
-    void entry(const QString &no, const QDateTime &when, const QString &service,
-               const QString &amount, const QString &status)
+    void entry(const QString &no, const QDateTime &when, const QString &service, const QString &amount,
+               const QString &status)
     {
         exec({u"INSERT INTO service_time_tracking_entry (s_tran_no, dt_date, s_service_code, "
               "dt_time_in, dt_time_out, d_amount, c_status) VALUES ('%1', '%2', '%3', '%2', "
               "'%4', %5, '%6')"_s.arg(no, when.toString(u"yyyy-MM-dd HH:mm:ss"_s), service,
-                                      when.addSecs(3600).toString(u"yyyy-MM-dd HH:mm:ss"_s),
-                                      amount, status)});
+                                      when.addSecs(3600).toString(u"yyyy-MM-dd HH:mm:ss"_s), amount, status)});
     }
     // Opens the chooser as the time-tracking form does and lets `act` work in it; the answer.
     QString choose(const std::function<void(w_browse_time_tracking &)> &act)
     {
-        user.modal().on(u"w_browse_time_tracking"_s, [&](rt::Window &w) {
-            act(dynamic_cast<w_browse_time_tracking &>(w));
-        });
+        user.modal().on(u"w_browse_time_tracking"_s,
+                        [&](rt::Window &w) { act(dynamic_cast<w_browse_time_tracking &>(w)); });
         const str_pass pass{u"dw_browse_time_tracking"_s, u"dt_date_hdr"_s, {}, {}};
         QPointer<rt::Window> chooser;
         rt::OpenWithParm(chooser, QVariant::fromValue(pass), u"w_browse_time_tracking"_s, frame);
@@ -42,8 +40,8 @@ protected:
     }
     static void selectDay(w_browse_time_tracking &w, const QDate &day)
     {
-        const int row = w.dw_1->store().findValue(u"dt_date_hdr"_s, rt::Value(QDateTime(day, QTime(0, 0))),
-                                                  1, w.dw_1->RowCount());
+        const int row = w.dw_1->store().findValue(u"dt_date_hdr"_s, rt::Value(QDateTime(day, QTime(0, 0))), 1,
+                                                  w.dw_1->RowCount());
         ASSERT_GT(row, 0) << qPrintable(day.toString());
         w.dw_1->SetRow(row);
         rt::triggerEvent(&w, "ue_select");
@@ -63,14 +61,12 @@ TEST_F(TimeTrackingDays, TheChosenDayComesBackYearFirstAndZeroPadded)
               u"2007-01-02"_s)
         << "a day whose entries are all closed is listed";
     EXPECT_EQ(rows, 2) << "one row per day";
-    EXPECT_EQ(choose([](w_browse_time_tracking &w) { selectDay(w, QDate(2006, 3, 5)); }),
-              u"2006-03-05"_s);
+    EXPECT_EQ(choose([](w_browse_time_tracking &w) { selectDay(w, QDate(2006, 3, 5)); }), u"2006-03-05"_s);
 }
 
 TEST_F(TimeTrackingDays, ConfirmingAnEmptyListAnswersNullAndLeavingAnswersEmpty)
 {
-    const QString confirmed =
-        choose([](w_browse_time_tracking &w) { rt::triggerEvent(&w, "ue_select"); });
+    const QString confirmed = choose([](w_browse_time_tracking &w) { rt::triggerEvent(&w, "ue_select"); });
     EXPECT_TRUE(confirmed.isNull());
     const QString left = choose([](w_browse_time_tracking &w) { w.Close(); });
     EXPECT_FALSE(left.isNull());
@@ -89,8 +85,7 @@ TEST_F(TimeTrackingDays, TheDaysEntriesSheetListsOneDayReadOnly)
     rt::Yield();
     uo_dw &dw = *sheet->dw_1;
     EXPECT_EQ(sheet->Title(), u"Time Entries of "_s + now.date().toString(u"MM/dd/yyyy"_s));
-    EXPECT_EQ(QString::fromLatin1(sheet->menu()->metaObject()->className()),
-              u"a_m_maintenance_disabled"_s);
+    EXPECT_EQ(QString::fromLatin1(sheet->menu()->metaObject()->className()), u"a_m_maintenance_disabled"_s);
     ASSERT_EQ(dw.RowCount(), 2);
     EXPECT_EQ(dw.GetItemString(1, u"s_description"_s).toString(), u"Scanning"_s);
     EXPECT_EQ(dw.GetItemString(2, u"s_service_code"_s).toString(), u"GONE"_s)

@@ -24,8 +24,7 @@ QString titleFor(const QDate &day)
 } // namespace
 
 w_auto_time_tracking::w_auto_time_tracking()
-    : a_w_maintenance(u"a_m_maintenance_disabled"_s),
-      cb_choose_day(new rt::CommandButton(u"cb_choose_day"_s, this))
+    : a_w_maintenance(u"a_m_maintenance_disabled"_s), cb_choose_day(new rt::CommandButton(u"cb_choose_day"_s, this))
 {
     Resize(3300, 1500);
     cb_choose_day->setText(tr("Choose Day..."));
@@ -33,9 +32,8 @@ w_auto_time_tracking::w_auto_time_tracking()
     gb_1->place(27, 148, 3200, 960);
     dw_1->place(55, 196, 3146, 888);
     dw_1->setDataObject(u"dw_auto_time_tracking"_s);
-    rt::setScript(cb_choose_day, "clicked", [this](const rt::EventArgs &) -> long {
-        return rt::triggerEvent(this, "ue_browse");
-    });
+    rt::setScript(cb_choose_day, "clicked",
+                  [this](const rt::EventArgs &) -> long { return rt::triggerEvent(this, "ue_browse"); });
     m_day = gnv_misc ? gnv_misc->get_date_time().date() : QDate::currentDate();
     setTitle(titleFor(m_day));
 }
@@ -67,6 +65,15 @@ long w_auto_time_tracking::ue_browse()
     return 0;
 }
 
-long w_auto_time_tracking::ue_insert() { return 0; }
-long w_auto_time_tracking::ue_delete_row() { return 0; }
-long w_auto_time_tracking::ue_update() { return 0; }
+long w_auto_time_tracking::ue_insert()
+{
+    return 0;
+}
+long w_auto_time_tracking::ue_delete_row()
+{
+    return 0;
+}
+long w_auto_time_tracking::ue_update()
+{
+    return 0;
+}

@@ -73,8 +73,12 @@ struct BlankCase
     const char16_t *column;
 };
 
-void PrintTo(const BlankCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const BlankCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
+// clang-format off
 const BlankCase kBlankCases[] = {
     {"AllBlankNamesTheCodeOnly", QVariant(), QVariant(), QVariant(), u"Customer code", u"s_customer_code"},
     {"NameMissing", u"CUS0000001"_s, QVariant(), u"R"_s, u"Customer name", u"s_customer_name"},
@@ -82,9 +86,11 @@ const BlankCase kBlankCases[] = {
     {"TypeMissing", u"CUS0000001"_s, u"Ann"_s, QVariant(), u"Customer type code",
      u"s_customer_type_code"},
 };
+// clang-format on
 
 class CustomerBlankField : public CustomerForm, public ::testing::WithParamInterface<BlankCase>
-{};
+{
+};
 
 TEST_P(CustomerBlankField, IsNamedAndNothingIsWritten)
 {

@@ -21,22 +21,22 @@ void triggerOnSheetsTitled(rt::Window &from, const QString &title, const QString
 
 w_m_item_master::w_m_item_master()
     : masters::NumberedMasterForm({
-          .title = u"Item Master File"_s,
-          .formCode = u"ITM"_s,
-          .dataObject = u"dw_m_item_master"_s,
-          .keyColumn = u"s_item_code"_s,
-          .required = {{u"s_item_name"_s, u"Item name"_s},
-                       {u"s_type_code"_s, u"Type code"_s},
-                       {u"s_class_code"_s, u"Class code"_s},
-                       {u"s_unit"_s, u"Unit"_s}},
-          .zeroOnNew = {u"d_current_unit_cost"_s, u"d_stock_on_hand"_s},
-          .browseList = u"dw_browse_item"_s,
-          .browseStepFirst = true,
-          .deleteText = u"this recod."_s,
-          .releasesLockOnClose = false,
-          .asksOnClose = true,
-          .barName = u"uo_1"_s,
-      }),
+        .title = u"Item Master File"_s,
+        .formCode = u"ITM"_s,
+        .dataObject = u"dw_m_item_master"_s,
+        .keyColumn = u"s_item_code"_s,
+        .required = {{u"s_item_name"_s, u"Item name"_s},
+                     {u"s_type_code"_s, u"Type code"_s},
+                     {u"s_class_code"_s, u"Class code"_s},
+                     {u"s_unit"_s, u"Unit"_s}},
+        .zeroOnNew = {u"d_current_unit_cost"_s, u"d_stock_on_hand"_s},
+        .browseList = u"dw_browse_item"_s,
+        .browseStepFirst = true,
+        .deleteText = u"this recod."_s,
+        .releasesLockOnClose = false,
+        .asksOnClose = true,
+        .barName = u"uo_1"_s,
+    }),
       uo_1(bar())
 {
 }

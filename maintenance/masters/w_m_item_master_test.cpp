@@ -44,8 +44,7 @@ protected:
     void SetUp() override
     {
         MasterSheetTest::SetUp();
-        exec({u"INSERT INTO item_type VALUES ('T1', 'Tools')"_s,
-              u"INSERT INTO class VALUES ('C1', 'Hardware')"_s});
+        exec({u"INSERT INTO item_type VALUES ('T1', 'Tools')"_s, u"INSERT INTO class VALUES ('C1', 'Hardware')"_s});
         form = openSheet<w_m_item_master>(u"w_m_item_master"_s);
         ASSERT_NE(form, nullptr);
         rt::Yield();
@@ -87,17 +86,23 @@ struct ItemBlank
     const char16_t *label;
 };
 
-void PrintTo(const ItemBlank &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ItemBlank &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
+// clang-format off
 const ItemBlank kItemBlanks[] = {
     {"EverythingBlank", {}, {}, {}, {}, u"Item name"},
     {"NameOnly", u"Hammer"_s, {}, {}, {}, u"Type code"},
     {"NoClass", u"Hammer"_s, u"T1"_s, {}, u"pc"_s, u"Class code"},
     {"UnitOfBlanks", u"Hammer"_s, u"T1"_s, u"C1"_s, u"   "_s, u"Unit"},
 };
+// clang-format on
 
 class ItemRequiredField : public ItemForm, public ::testing::WithParamInterface<ItemBlank>
-{};
+{
+};
 
 TEST_P(ItemRequiredField, IsNamedInOrderAndNothingIsWritten)
 {
@@ -194,8 +199,7 @@ TEST_F(ItemForm, AStoredItemCanBeDeletedWhateverNamesIt)
 
 TEST_F(ItemForm, AmountsAreOutOfReachAndTheCodeIsProtectedOnceFilled)
 {
-    for (const QString &amount :
-         {u"d_current_unit_cost"_s, u"d_stock_on_hand"_s, u"d_current_selling_price"_s})
+    for (const QString &amount : {u"d_current_unit_cost"_s, u"d_stock_on_hand"_s, u"d_current_selling_price"_s})
         EXPECT_EQ(dw().Describe(amount + u".tabsequence"_s), u"0"_s);
     EXPECT_EQ(dw().store().propertyValue(1, u"s_item_code"_s, u"protect"_s).toString(), u"1"_s);
 }

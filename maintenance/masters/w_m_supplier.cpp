@@ -19,20 +19,19 @@ const QString kWindowBackground = u"67108864"_s;
 
 w_m_supplier::w_m_supplier()
     : masters::NumberedMasterForm({
-          .title = u"Supplier Master File"_s,
-          .formCode = u"SUP"_s,
-          .dataObject = u"dw_m_supplier"_s,
-          .keyColumn = u"s_supplier_code"_s,
-          .required = {{u"s_supplier_code"_s, u"Supplier code"_s},
-                       {u"s_supplier_name"_s, u"Supplier name"_s}},
-          .zeroOnNew = {u"d_balance"_s, u"d_adv_pay"_s},
-          .browseList = u"dw_supplier_browse"_s,
-          .browseStepFirst = false,
-          .deleteText = u"this recod."_s,
-          .releasesLockOnClose = true,
-          .asksOnClose = true,
-          .barName = u"uo_easybar"_s,
-      }),
+        .title = u"Supplier Master File"_s,
+        .formCode = u"SUP"_s,
+        .dataObject = u"dw_m_supplier"_s,
+        .keyColumn = u"s_supplier_code"_s,
+        .required = {{u"s_supplier_code"_s, u"Supplier code"_s}, {u"s_supplier_name"_s, u"Supplier name"_s}},
+        .zeroOnNew = {u"d_balance"_s, u"d_adv_pay"_s},
+        .browseList = u"dw_supplier_browse"_s,
+        .browseStepFirst = false,
+        .deleteText = u"this recod."_s,
+        .releasesLockOnClose = true,
+        .asksOnClose = true,
+        .barName = u"uo_easybar"_s,
+    }),
       uo_easybar(bar())
 {
     rt::setScript(dw_1, "constructor", [this](const rt::EventArgs &) -> long {

@@ -123,8 +123,8 @@ TEST_F(SupplierForm, SavingThroughTheCloseQuestionNumbersAsSaveDoes)
 TEST_F(SupplierForm, TheLockIsFreedEvenWhenTheCloseQuestionKeepsTheSheet)
 {
     ASSERT_EQ(numbering(u"SUP"_s, u"s_user_name"_s), u"Admin"_s);
-    user.prompter().answer(1);  // save
-    user.prompter().answer(1);  // OK to "SYS0000003"
+    user.prompter().answer(1); // save
+    user.prompter().answer(1); // OK to "SYS0000003"
     frame->ue_close();
     rt::Yield();
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000002"_s, u"SYS0000003"_s}));

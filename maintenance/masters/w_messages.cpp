@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 RT_REGISTER_WINDOW(w_messages)
 
 w_messages::w_messages()
-    : CodeTableGrid({u"Messages"_s, u"dw_messages"_s, u"s_message_code"_s, u"s_message"_s,
-                     u"Message code"_s, u"Message"_s, QString()})
+    : CodeTableGrid({u"Messages"_s, u"dw_messages"_s, u"s_message_code"_s, u"s_message"_s, u"Message code"_s,
+                     u"Message"_s, QString()})
 {
     // Wide enough for a message and what to do about it side by side.
     Resize(3900, 1500);

@@ -32,8 +32,7 @@ QString text(const rt::Value &value)
 
 } // namespace
 
-w_m_beg_inv::w_m_beg_inv()
-    : a_w_maintenance(u"a_m_beginning_inventory"_s)
+w_m_beg_inv::w_m_beg_inv() : a_w_maintenance(u"a_m_beginning_inventory"_s)
 {
     setTitle(u"Beginning Inventory"_s);
     Resize(3360, 1360);
@@ -68,7 +67,8 @@ long w_m_beg_inv::ue_insert()
     dw_1->SetItem(row, u"s_tran_no"_s, TranNo);
     dw_1->SetItem(row, u"i_no"_s, rt::Value(row));
     dw_1->SetItem(row, u"dt_date"_s,
-                  rt::Value(gnv_misc ? gnv_misc->get_first_day_of_month(now) : QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0))));
+                  rt::Value(gnv_misc ? gnv_misc->get_first_day_of_month(now)
+                                     : QDateTime(QDate(now.date().year(), now.date().month(), 1), QTime(0, 0))));
     dw_1->SetItem(row, u"c_status"_s, u"OP"_s);
     // A line nobody types into is never saved.
     dw_1->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
@@ -191,13 +191,18 @@ QString w_m_beg_inv::layOpenLines(std::vector<int> &closedRows)
         if (system.isEmpty())
             return u"no system number could be drawn for the layer of "_s + item.toString();
         const rt::Value reference = dw_1->GetItemString(row, u"s_tran_no"_s);
-        corvane::appendStockRow(dw_inv->store(),
-                                {.s_system_tran_no = system, .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
-                                 .s_item_code = item, .s_location_code = location,
-                                 .dt_date = dw_1->GetItemDateTime(row, u"dt_date"_s), .s_ref_tran_no = reference,
-                                 .c_type = u"B"_s, .c_in_out = u"I"_s, .d_qty = dw_1->GetItemDecimal(row, u"d_qty"_s),
-                                 .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
-                                 .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s), .s_ref_rcv_no = reference});
+        corvane::appendStockRow(dw_inv->store(), {.s_system_tran_no = system,
+                                                  .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
+                                                  .s_item_code = item,
+                                                  .s_location_code = location,
+                                                  .dt_date = dw_1->GetItemDateTime(row, u"dt_date"_s),
+                                                  .s_ref_tran_no = reference,
+                                                  .c_type = u"B"_s,
+                                                  .c_in_out = u"I"_s,
+                                                  .d_qty = dw_1->GetItemDecimal(row, u"d_qty"_s),
+                                                  .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
+                                                  .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s),
+                                                  .s_ref_rcv_no = reference});
         dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
         closedRows.push_back(row);
         ++row;

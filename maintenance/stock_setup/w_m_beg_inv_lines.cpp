@@ -134,9 +134,7 @@ long w_m_beg_inv::dw_1_ue_key_down(long key, long keyflags)
     case rt::key::Enter:
         rt::postEvent(dw_1, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
         return 1;
-    case F2:
-        rt::postEvent(this, "ue_update");
-        return 0;
+    case F2: rt::postEvent(this, "ue_update"); return 0;
     case rt::key::Tab:
         // The new-line check looks at the field being left, before the grid moves on.
         return dw_1->uf_tab_key(keyflags);
@@ -144,8 +142,7 @@ long w_m_beg_inv::dw_1_ue_key_down(long key, long keyflags)
         // Esc in the grid closes the sheet, as on every sheet.
         rt::postEvent(this, "ue_system_close");
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 

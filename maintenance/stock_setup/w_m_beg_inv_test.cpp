@@ -241,9 +241,10 @@ TEST_F(BeginningInventory, LeavingTheQuantityOfTheLastTypedLineAddsALine)
 
 TEST_F(BeginningInventory, DeletingRenumbersTheLinesAndClosingSavesThemAsPostingDoes)
 {
-    exec({u"INSERT INTO beginning_inventory (s_tran_no, i_no, s_item_code, dt_date, d_qty, d_unit_cost,"
-          " d_amount, c_status) VALUES ('BEGINV', 1, 'A', NULL, 1, 1, 1, 'OP'), ('BEGINV', 2, 'B', NULL, 1, 1, 1, 'OP'),"
-          " ('BEGINV', 3, 'C', NULL, 1, 1, 1, 'OP'), ('BEGINV', 4, 'D', NULL, 1, 1, 1, 'CL')"_s});
+    exec(
+        {u"INSERT INTO beginning_inventory (s_tran_no, i_no, s_item_code, dt_date, d_qty, d_unit_cost,"
+         " d_amount, c_status) VALUES ('BEGINV', 1, 'A', NULL, 1, 1, 1, 'OP'), ('BEGINV', 2, 'B', NULL, 1, 1, 1, 'OP'),"
+         " ('BEGINV', 3, 'C', NULL, 1, 1, 1, 'OP'), ('BEGINV', 4, 'D', NULL, 1, 1, 1, 'CL')"_s});
     w_m_beg_inv *sheet = open();
     uo_dw &grid = *sheet->dw_1;
     ASSERT_EQ(grid.RowCount(), 5);

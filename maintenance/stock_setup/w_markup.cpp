@@ -37,8 +37,7 @@ QString text(const rt::Value &value)
 
 } // namespace
 
-w_markup::w_markup()
-    : a_w_header_detail(u"a_main_menu_maintenance"_s)
+w_markup::w_markup() : a_w_header_detail(u"a_main_menu_maintenance"_s)
 {
     setTitle(u"Set Markup"_s);
     Resize(2900, 1400);
@@ -177,24 +176,15 @@ long w_markup::dw_1_ue_key_down(long key, long keyflags)
     case rt::key::Enter:
         rt::postEvent(dw_1, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
         return 1;
-    case F2:
-        rt::postEvent(this, "ue_update");
-        return 0;
-    case F3:
-        rt::postEvent(this, "ue_new_form");
-        return 0;
-    case F5:
-        rt::postEvent(this, "ue_post_form");
-        return 0;
-    case rt::key::F12:
-        rt::postEvent(this, "ue_print");
-        return 0;
+    case F2: rt::postEvent(this, "ue_update"); return 0;
+    case F3: rt::postEvent(this, "ue_new_form"); return 0;
+    case F5: rt::postEvent(this, "ue_post_form"); return 0;
+    case rt::key::F12: rt::postEvent(this, "ue_print"); return 0;
     case rt::key::Escape:
         // Esc in the grid closes the sheet, as on every sheet.
         rt::postEvent(this, "ue_system_close");
         return 0;
-    default:
-        return 0;
+    default: return 0;
     }
 }
 
@@ -271,11 +261,8 @@ long w_markup::closequery()
     if (dw_1->store().modifiedCount() < 1)
         return 0;
     switch (window::askCoded(u"SYS0000002"_s, 3)) {
-    case 1:
-        return uf_save() == 1 ? 0 : 1;
-    case 2:
-        return 0;
-    default:
-        return 1;
+    case 1: return uf_save() == 1 ? 0 : 1;
+    case 2: return 0;
+    default: return 1;
     }
 }

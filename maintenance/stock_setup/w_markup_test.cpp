@@ -28,7 +28,7 @@ protected:
     QString figures(int row)
     {
         return decimal(grid(), row, "d_last_unit_cost") + u'/' + decimal(grid(), row, "d_markup") + u'/'
-            + decimal(grid(), row, "d_selling_price");
+               + decimal(grid(), row, "d_selling_price");
     }
     QString prices()
     {
@@ -172,10 +172,14 @@ struct Entry
     const char *sheetMenu;
 };
 
-void PrintTo(const Entry &e, std::ostream *os) { *os << e.item; }
+void PrintTo(const Entry &e, std::ostream *os)
+{
+    *os << e.item;
+}
 
 class StockSetupMenuEntry : public stock_setup::testing::StockSetupFixture, public ::testing::WithParamInterface<Entry>
-{};
+{
+};
 
 // The hidden entry acts too once the access filter shows it.
 TEST_P(StockSetupMenuEntry, OpensItsSheetWithItsSheetMenu)
@@ -193,9 +197,11 @@ TEST_P(StockSetupMenuEntry, OpensItsSheetWithItsSheetMenu)
     EXPECT_TRUE(user.prompter().asked().isEmpty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(StockSetup, StockSetupMenuEntry,
                          ::testing::Values(Entry{"m_beginninginventory", "w_m_beg_inv", "a_m_beginning_inventory"},
                                            Entry{"m_setmarkup", "w_markup", "a_main_menu_maintenance"}),
                          [](const auto &param) { return std::string(param.param.item); });
+// clang-format on
 
 } // namespace

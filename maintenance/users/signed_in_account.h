@@ -19,8 +19,8 @@ struct Account
 
 // 0 with the row in `out`, 100 when there is none, -1 on a database error (or more than one
 // row), with the transaction's SQLErrText.
-int readSignedInAccount(rt::Transaction &transaction, const QString &userName,
-                        const QString &companyCode, Account *out);
+int readSignedInAccount(rt::Transaction &transaction, const QString &userName, const QString &companyCode,
+                        Account *out);
 
 // Passwords are kept and checked without the blanks around them, as the sign-in reads a typed
 // password.

@@ -9,8 +9,8 @@ using namespace Qt::StringLiterals;
 
 namespace users {
 
-sms_queue_result queueTextMessage(rt::Transaction &transaction, const QString &recipient,
-                                  const QString &message, const QString &userName)
+sms_queue_result queueTextMessage(rt::Transaction &transaction, const QString &recipient, const QString &message,
+                                  const QString &userName)
 {
     sms_queue_result result;
     if (transaction.inTransaction()) {
@@ -24,8 +24,7 @@ sms_queue_result queueTextMessage(rt::Transaction &transaction, const QString &r
     };
     if (transaction.execute(u"INSERT INTO sms_outbox (dt_queued, s_user_name, s_recipient, "
                             u"s_message, c_status) VALUES (?, ?, ?, ?, 'Q')"_s,
-                            {rt::isoDateTime(QDateTime::currentDateTime()), userName, recipient,
-                             message})
+                            {rt::isoDateTime(QDateTime::currentDateTime()), userName, recipient, message})
         != 0)
         return fail();
     // The write lock is held until the commit, so the newest row is this one.

@@ -23,7 +23,7 @@ namespace users {
 
 // Stores one message and commits it alone. Refused, with nothing written, while the
 // transaction holds another unsaved change, since the commit would take that change along.
-sms_queue_result queueTextMessage(rt::Transaction &transaction, const QString &recipient,
-                                  const QString &message, const QString &userName);
+sms_queue_result queueTextMessage(rt::Transaction &transaction, const QString &recipient, const QString &message,
+                                  const QString &userName);
 
 } // namespace users

@@ -36,12 +36,11 @@ TEST(UserDefinitions, LoadWithTheirColumnsAndUpdateSettings)
     };
     const std::vector<Case> cases = {
         {u"dw_m_user_master"_s,
-         {u"s_company_code char(10) upd key"_s, u"s_user_name char(10) upd key"_s,
-          u"s_password char upd"_s, u"s_password_display char(40)"_s,
-          u"c_activated char(1) upd"_s}},
+         {u"s_company_code char(10) upd key"_s, u"s_user_name char(10) upd key"_s, u"s_password char upd"_s,
+          u"s_password_display char(40)"_s, u"c_activated char(1) upd"_s}},
         {u"dw_m_user_details"_s,
-         {u"s_access_code char(10) upd key"_s, u"s_short_description char(20)"_s,
-          u"s_user_name char(10) upd key"_s, u"s_company_code char(10) upd key"_s}},
+         {u"s_access_code char(10) upd key"_s, u"s_short_description char(20)"_s, u"s_user_name char(10) upd key"_s,
+          u"s_company_code char(10) upd key"_s}},
         {u"dw_browse_user"_s, {u"s_user_name char(10)"_s, u"c_activated char(1)"_s}},
         {u"dddw_access_code"_s, {u"s_access_code char(10) key"_s, u"s_short_description char(20)"_s}},
         {u"dw_change_password"_s,
@@ -55,8 +54,7 @@ TEST(UserDefinitions, LoadWithTheirColumnsAndUpdateSettings)
     }
     // A save of an account compares what it changed, so another administrator's change since
     // the account was read fails the save instead of being overwritten.
-    EXPECT_EQ(rt::DefinitionRegistry::find(u"dw_m_user_master"_s)->updateWhere,
-              rt::UpdateWhere::KeyAndModified);
+    EXPECT_EQ(rt::DefinitionRegistry::find(u"dw_m_user_master"_s)->updateWhere, rt::UpdateWhere::KeyAndModified);
 }
 
 TEST(UserDefinitions, TheHeaderNeverShowsTheStoredPasswordAndMasksTheTypedOne)
@@ -78,10 +76,11 @@ TEST(UserDefinitions, AccountAndLinesAreReadByTheirKey)
     rt::testing::TestDatabase db;
     ASSERT_TRUE(db.ok()) << qPrintable(db.error());
     rt::Transaction &t = db.transaction();
-    for (const QString &sql :
-         {u"INSERT INTO user_master VALUES ('C1', 'bob', 'h1', 'Y'), ('C2', 'bob', 'h2', 'N'), ('C1', 'ann', 'h3', 'Y')"_s,
-          u"INSERT INTO user_access VALUES ('SALES', 'Sales', 'w_sales_entry'), ('RECV', 'Receiving', 'w_receiving_entry')"_s,
-          u"INSERT INTO user_detail VALUES ('bob', 'C1', 'SALES'), ('bob', 'C2', 'RECV'), ('bob', 'C1', 'GONE')"_s})
+    for (
+        const QString &sql :
+        {u"INSERT INTO user_master VALUES ('C1', 'bob', 'h1', 'Y'), ('C2', 'bob', 'h2', 'N'), ('C1', 'ann', 'h3', 'Y')"_s,
+         u"INSERT INTO user_access VALUES ('SALES', 'Sales', 'w_sales_entry'), ('RECV', 'Receiving', 'w_receiving_entry')"_s,
+         u"INSERT INTO user_detail VALUES ('bob', 'C1', 'SALES'), ('bob', 'C2', 'RECV'), ('bob', 'C1', 'GONE')"_s})
         ASSERT_EQ(t.execute(sql), 0) << qPrintable(t.SQLErrText());
     ASSERT_EQ(t.commit(), 0);
 

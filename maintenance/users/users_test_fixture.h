@@ -5,13 +5,13 @@
 #include "core/events.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
-#include "testing/data_window_driver.h"
-#include "ui/data_window.h"
-#include "ui/menu.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "testing/data_window_driver.h"
 #include "testing/test_database.h"
+#include "ui/data_window.h"
+#include "ui/menu.h"
+#include "window/sheet/sheet_test_fixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -111,8 +111,7 @@ protected:
     {
         QStringList out;
         for (const rt::Question &q : user.prompter().asked())
-            out << (q.code.isEmpty() ? q.title + u": "_s + q.text
-                                     : (QStringList{q.code} + q.extras).join(u' '));
+            out << (q.code.isEmpty() ? q.title + u": "_s + q.text : (QStringList{q.code} + q.extras).join(u' '));
         return out;
     }
 };

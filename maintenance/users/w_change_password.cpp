@@ -58,8 +58,7 @@ w_change_password::w_change_password() : a_w_free_form(u"a_m_help_only"_s)
         return 0;
     });
     rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &a) {
-        return dw_1_itemchanged(long(a.value(0).toLongLong()), a.value(1).toString(),
-                                a.value(2).toString());
+        return dw_1_itemchanged(long(a.value(0).toLongLong()), a.value(1).toString(), a.value(2).toString());
     });
 }
 
@@ -72,7 +71,10 @@ long w_change_password::open()
     return 0;
 }
 
-long w_change_password::resize(long, long, long) { return 0; }
+long w_change_password::resize(long, long, long)
+{
+    return 0;
+}
 
 QString w_change_password::defaultPasswordNotice()
 {
@@ -89,10 +91,8 @@ long w_change_password::ue_open()
     // Only the user's own account tells whether the first administrator password is still
     // in use; nothing is filled in for him.
     users::Account account;
-    if (gnv_misc
-        && users::readSignedInAccount(sqlca, gs_user_name, gs_company_code, &account) == 0
-        && gnv_misc->verify_password(corvane::settings::defaultAdminPassword(),
-                                     account.passwordHash)) {
+    if (gnv_misc && users::readSignedInAccount(sqlca, gs_user_name, gs_company_code, &account) == 0
+        && gnv_misc->verify_password(corvane::settings::defaultAdminPassword(), account.passwordHash)) {
         putCursor(u"s_old_password"_s);
         gnv_misc->msgbox(defaultPasswordNotice());
     }
@@ -144,8 +144,7 @@ bool w_change_password::readAccount(users::Account *account, bool quiet)
     return false;
 }
 
-bool w_change_password::oldPasswordMatches(const QString &typed, const users::Account &account,
-                                           bool whileAccepting)
+bool w_change_password::oldPasswordMatches(const QString &typed, const users::Account &account, bool whileAccepting)
 {
     if (gnv_misc->verify_password(users::passwordAsKept(typed), account.passwordHash))
         return true;
@@ -189,8 +188,7 @@ long w_change_password::ue_ok()
         return 0;
     }
     users::Account account;
-    if (!readAccount(&account, false)
-        || !oldPasswordMatches(item(u"s_old_password"_s), account, false))
+    if (!readAccount(&account, false) || !oldPasswordMatches(item(u"s_old_password"_s), account, false))
         return 0;
     if (!store(account, typed))
         return 0;
@@ -213,11 +211,9 @@ bool w_change_password::store(const users::Account &account, const QString &newP
     const int written = sqlca.execute(u"UPDATE user_master SET s_password = ? "
                                       u"WHERE s_company_code = ? AND s_user_name = ? "
                                       u"AND s_password = ?"_s,
-                                      {hash, account.companyCode, account.userName,
-                                       account.passwordHash});
+                                      {hash, account.companyCode, account.userName, account.passwordHash});
     if (written != 0 || sqlca.SQLNRows() != 1) {
-        const QString reason =
-            written == -1 ? sqlca.SQLErrText() : text(password_text::changedMeanwhile);
+        const QString reason = written == -1 ? sqlca.SQLErrText() : text(password_text::changedMeanwhile);
         work.rollback();
         alert(text(password_text::failed) + u'\n' + reason);
         return false;

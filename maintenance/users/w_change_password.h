@@ -68,8 +68,7 @@ private:
     bool readAccount(users::Account *account, bool quiet);
     // `typed` verified against the account's stored hash; false after "Incorrect Password.",
     // with the cursor back in Old Password.
-    bool oldPasswordMatches(const QString &typed, const users::Account &account,
-                            bool whileAccepting);
+    bool oldPasswordMatches(const QString &typed, const users::Account &account, bool whileAccepting);
     // The new password's hash on the account's row; false, with nothing written, after saying
     // why.
     bool store(const users::Account &account, const QString &newPassword);

@@ -55,9 +55,9 @@ protected:
     // Types the three fields, each left with Enter as the sheet asks, then presses OK.
     void fillAndOk(const QString &oldPassword, const QString &newPassword, const QString &retyped)
     {
-        for (const auto &[column, text] : {std::pair{u"s_old_password"_s, oldPassword},
-                                           std::pair{u"s_new_password"_s, newPassword},
-                                           std::pair{u"s_retype_password"_s, retyped}}) {
+        for (const auto &[column, text] :
+             {std::pair{u"s_old_password"_s, oldPassword}, std::pair{u"s_new_password"_s, newPassword},
+              std::pair{u"s_retype_password"_s, retyped}}) {
             if (text.isNull())
                 continue;
             sheet->dw_1->SetFocus();
@@ -143,6 +143,7 @@ TEST_P(PasswordRefusal, SaysWhyAndChangesNothing)
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordRefusal,
     ::testing::Values(
@@ -165,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {u"Ludmox: "_s + QString::fromUtf16(password_text::newBlank)},
                       u"s_new_password"}),
     [](const ::testing::TestParamInfo<RefusedChange> &p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST_F(PasswordSheet, WrongOldPasswordIsRefusedInTheFieldWhichKeepsItsOldText)
 {
@@ -213,17 +215,19 @@ TEST_P(PasswordNotice, ShownOnlyWhileTheUsersOwnPasswordIsTheFirstOne)
     if (c.notice)
         user.prompter().answer(1);
     open();
-    EXPECT_EQ(shown(), c.notice ? QStringList{u"Ludmox: "_s + w_change_password::defaultPasswordNotice()}
-                                : QStringList());
+    EXPECT_EQ(shown(),
+              c.notice ? QStringList{u"Ludmox: "_s + w_change_password::defaultPasswordNotice()} : QStringList());
     EXPECT_EQ(item(u"s_old_password"_s), u"null"_s) << "nothing is filled in";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PasswordNotice,
     ::testing::Values(NoticeCase{"administrator_with_the_first_password", u"Admin", nullptr, true},
                       NoticeCase{"user_with_the_first_password", u"cy", u"quilmo", true},
                       NoticeCase{"user_with_a_password_of_his_own", u"dee", u"own-pass", false}),
     [](const ::testing::TestParamInfo<NoticeCase> &p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST_F(PasswordSheet, FirstPasswordIsTheSetting)
 {

@@ -48,8 +48,7 @@ w_m_user_master::w_m_user_master() : a_w_header_detail(u"m_user_master_ludmox"_s
     rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
         return dw_1_itemchanged(number(a, 0), a.value(1).toString(), a.value(2).toString());
     });
-    rt::setScript(dw_1, "ue_validate",
-                  [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
 }
 
 long w_m_user_master::dw_2_constructor()
@@ -57,8 +56,8 @@ long w_m_user_master::dw_2_constructor()
     dw_2->SetTransObject(&sqlca);
     // The user name is typed while it is empty, then protected in the frame's colour: a new
     // account's name is fixed once given, a stored account's from the start.
-    dw_2->Modify(u"#2.background.color=\""_s + gs_back_color + u"\tif(isnull(#2),16777215,"_s
-                 + gs_back_color + u")\""_s);
+    dw_2->Modify(u"#2.background.color=\""_s + gs_back_color + u"\tif(isnull(#2),16777215,"_s + gs_back_color
+                 + u")\""_s);
     dw_2->Modify(u"#2.protect=\"0\tif( isNull(#2), 0, 1 )\""_s);
     dw_2->i_b_root = true;
     dw_2->i_b_updating_all = false;
@@ -93,12 +92,8 @@ long w_m_user_master::ue_new_form()
     // The system keeps one company row; a new account belongs to it.
     QVariantList found;
     switch (sqlca.selectInto(u"SELECT s_company_code FROM company"_s, {}, found)) {
-    case -1:
-        gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
-        break;
-    case 100:
-        gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Company Code"_s);
-        break;
+    case -1: gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText()); break;
+    case 100: gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Company Code"_s); break;
     default:
         dw_2->SetItem(row, u"s_company_code"_s, found.value(0).toString());
         dw_2->SetItem(row, u"c_activated"_s, u"Y"_s);
@@ -162,11 +157,9 @@ long w_m_user_master::dw_1_itemchanged(long row, const QString &dwo, const QStri
     if (dwo.compare(u"s_access_code"_s, Qt::CaseInsensitive) != 0 || a_s_data.isEmpty())
         return 0;
     QVariantList found;
-    switch (sqlca.selectInto(u"SELECT s_short_description FROM user_access WHERE s_access_code = ?"_s,
-                             {a_s_data}, found)) {
-    case -1:
-        gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
-        return 0;
+    switch (sqlca.selectInto(u"SELECT s_short_description FROM user_access WHERE s_access_code = ?"_s, {a_s_data},
+                             found)) {
+    case -1: gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText()); return 0;
     case 100:
         gnv_misc->msgbox(u"SYS0000007"_s, 0, u"User Access Code"_s);
         dw_1->i_i_ret_item_changed = 2;
@@ -188,16 +181,14 @@ long w_m_user_master::ue_action_1()
     for (int code = 1; code <= dw_3->RowCount(); ++code) {
         const int row = dw_1->InsertRow(0);
         dw_1->SetItem(row, u"s_access_code"_s, dw_3->GetItemString(code, u"s_access_code"_s));
-        dw_1->SetItem(row, u"s_short_description"_s,
-                      dw_3->GetItemString(code, u"s_short_description"_s));
+        dw_1->SetItem(row, u"s_short_description"_s, dw_3->GetItemString(code, u"s_short_description"_s));
     }
     return 0;
 }
 
 QString w_m_user_master::header(const QString &column, bool original) const
 {
-    const rt::Value v =
-        dw_2->store().getItemString(dw_2->GetRow(), column, rt::Buffer::Primary, original);
+    const rt::Value v = dw_2->store().getItemString(dw_2->GetRow(), column, rt::Buffer::Primary, original);
     return v.isNull() ? QString() : v.toString();
 }
 
@@ -210,7 +201,7 @@ void w_m_user_master::focusHeader(const QString &column)
 bool w_m_user_master::isAdministrator() const
 {
     return header(u"s_user_name"_s, true).trimmed().compare(u"admin"_s, Qt::CaseInsensitive) == 0
-        || header(u"s_user_name"_s).trimmed().compare(u"admin"_s, Qt::CaseInsensitive) == 0;
+           || header(u"s_user_name"_s).trimmed().compare(u"admin"_s, Qt::CaseInsensitive) == 0;
 }
 
 long w_m_user_master::ue_update()
@@ -316,8 +307,7 @@ long w_m_user_master::ue_delete_form()
     sqlca.setAutoCommit(false);
     gridex::UnitOfWork work(sqlca);
     // Every line of the account, also those whose code has no description and are not shown.
-    if (sqlca.execute(u"DELETE FROM user_detail WHERE s_user_name = ? AND s_company_code = ?"_s,
-                      {user, company})
+    if (sqlca.execute(u"DELETE FROM user_detail WHERE s_user_name = ? AND s_company_code = ?"_s, {user, company})
         == -1) {
         const QString error = sqlca.SQLErrText();
         work.rollback();

@@ -135,11 +135,11 @@ TEST_F(UserSheet, NewUserWithAccessLinesSignsInAndSeesOnlyTheGrantedForms)
 struct RefusedSave
 {
     const char *name;
-    bool stored;             // on the stored account "bob" rather than a new one
-    const char16_t *userName;  // typed on a new account (null: nothing)
-    const char16_t *password;  // typed (null: nothing)
+    bool stored;              // on the stored account "bob" rather than a new one
+    const char16_t *userName; // typed on a new account (null: nothing)
+    const char16_t *password; // typed (null: nothing)
     QStringList messages;
-    const char16_t *focus;   // the header column that gets the cursor
+    const char16_t *focus; // the header column that gets the cursor
 };
 
 void PrintTo(const RefusedSave &c, std::ostream *os)
@@ -175,6 +175,7 @@ TEST_P(UserSheetRefusal, SaysWhatIsMissingAndWritesNothing)
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, UserSheetRefusal,
     ::testing::Values(
@@ -186,6 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedSave{"stored_account_given_blanks", true, nullptr, u"  ", {u"SYS0000003 Password"_s},
                     u"s_password_display"}),
     [](const ::testing::TestParamInfo<RefusedSave> &p) { return std::string(p.param.name); });
+// clang-format on
 
 TEST_F(UserSheet, StoredAccountShowsNoPasswordAndKeepsItsOwnUnlessOneIsTyped)
 {

@@ -70,8 +70,7 @@ w_sms_send::w_sms_send()
 QString w_sms_send::queuedText(long long id)
 {
     return u"The message is in the outbox (No. %1), waiting to be sent. This program does not "
-           u"send text messages itself."_s
-        .arg(id);
+           u"send text messages itself."_s.arg(id);
 }
 
 long w_sms_send::ue_send()
@@ -110,7 +109,7 @@ long w_sms_send::ue_send()
         return 1;
     }
     lb_1->AddItem(u"Not queued: "_s + result.error);
-    rt::MessageBox(text(sms_text::warningTitle),
-                   text(sms_text::notStored) + u'\n' + result.error, rt::MessageIcon::Exclamation);
+    rt::MessageBox(text(sms_text::warningTitle), text(sms_text::notStored) + u'\n' + result.error,
+                   rt::MessageIcon::Exclamation);
     return 0;
 }

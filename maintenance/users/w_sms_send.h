@@ -22,8 +22,7 @@ inline constexpr char16_t warningTitle[] = u"Warning";
 inline constexpr char16_t informationTitle[] = u"Information";
 inline constexpr char16_t noRecipient[] = u"Please fill in the receipient #";
 inline constexpr char16_t noMessage[] = u"Please include a message";
-inline constexpr char16_t notStored[] =
-    u"The message was NOT put in the outbox and will not be sent.";
+inline constexpr char16_t notStored[] = u"The message was NOT put in the outbox and will not be sent.";
 } // namespace sms_text
 
 class w_sms_send : public rt::Window

@@ -1,9 +1,9 @@
 #include "maintenance/users/w_sms_send.h"
 
+#include "core/message.h"
 #include "maintenance/users/users_test_fixture.h"
 #include "maintenance/users/w_please_wait_sms.h"
 #include "maintenance/users/w_sms_monitor.h"
-#include "core/message.h"
 #include "services/str_pass.h"
 #include "ui/button_controls.h"
 #include "ui/list_text_controls.h"

@@ -11,11 +11,11 @@ namespace pallisand {
 
 struct SheetCommand
 {
-    QString name;     // the item's name under File
-    QString caption;  // also its micro help and toolbar text
-    QString picture;  // stock toolbar picture
-    QString event;    // triggered on the frame
-    bool tagged = false;  // tag = caption, for sheets that switch commands by tag
+    QString name;        // the item's name under File
+    QString caption;     // also its micro help and toolbar text
+    QString picture;     // stock toolbar picture
+    QString event;       // triggered on the frame
+    bool tagged = false; // tag = caption, for sheets that switch commands by tag
 };
 
 // The menu's File drop-down (second on the bar in every menu built on a_main_menu).

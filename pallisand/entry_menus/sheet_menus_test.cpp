@@ -29,9 +29,18 @@ static void PrintTo(const QString &text, std::ostream *out)
 namespace {
 
 const QStringList kFormEvents = {
-    u"ue_new_form"_s, u"ue_insert"_s, u"ue_delete_row"_s, u"ue_delete_form"_s,
-    u"ue_update"_s, u"ue_post_form"_s, u"ue_browse"_s, u"ue_print"_s, u"ue_close"_s,
-    u"ue_unlock_form"_s, u"ue_hide_show_more_fields"_s, u"ue_print_preview"_s,
+    u"ue_new_form"_s,
+    u"ue_insert"_s,
+    u"ue_delete_row"_s,
+    u"ue_delete_form"_s,
+    u"ue_update"_s,
+    u"ue_post_form"_s,
+    u"ue_browse"_s,
+    u"ue_print"_s,
+    u"ue_close"_s,
+    u"ue_unlock_form"_s,
+    u"ue_hide_show_more_fields"_s,
+    u"ue_print_preview"_s,
     u"ue_action_1"_s,
 };
 
@@ -110,8 +119,8 @@ struct Command
     QString tag;
     QString microHelp;
     QString picture;
-    QString event;        // triggered on the frame; empty for a help command
-    bool offered = true;  // shown under File and on the toolbar
+    QString event;       // triggered on the frame; empty for a help command
+    bool offered = true; // shown under File and on the toolbar
 };
 
 struct MenuCase
@@ -129,8 +138,8 @@ void PrintTo(const MenuCase &c, std::ostream *out)
     *out << c.menuClass.toStdString();
 }
 
-Command cmd(const QString &name, const QString &caption, const QString &picture,
-            const QString &event, const QString &tag = {})
+Command cmd(const QString &name, const QString &caption, const QString &picture, const QString &event,
+            const QString &tag = {})
 {
     return {name, caption, tag, caption, picture, event, true};
 }
@@ -167,45 +176,60 @@ const std::vector<MenuCase> &menuCases()
     static const std::vector<MenuCase> cases = {
         {u"a_main_menu"_s, u"a_menu"_s, false, {}, {}},
         {u"a_main_menu_header_detail"_s, u"a_main_menu"_s, true, headerDetailCommands(), {}},
-        {u"a_main_menu_maintenance"_s, u"a_main_menu"_s, true,
+        {u"a_main_menu_maintenance"_s,
+         u"a_main_menu"_s,
+         true,
          {cmd(u"m_insert"_s, u"Insert Row"_s, u"Insert5!"_s, u"ue_insert"_s),
           cmd(u"m_deleterow"_s, u"Delete Row"_s, u"DeleteRow!"_s, u"ue_delete_row"_s),
           cmd(u"m_save"_s, u"Save"_s, u"Save!"_s, u"ue_update"_s),
           cmd(u"m_close"_s, u"Close"_s, u"Exit!"_s, u"ue_close"_s)},
          {}},
-        {u"a_main_menu_freeform"_s, u"a_main_menu"_s, true,
+        {u"a_main_menu_freeform"_s,
+         u"a_main_menu"_s,
+         true,
          {cmd(u"m_newform"_s, u"New Form"_s, u"ScriptYes!"_s, u"ue_insert"_s),
           cmd(u"m_deleteform"_s, u"Delete Form"_s, u"Clear!"_s, u"ue_delete_row"_s),
           cmd(u"m_save"_s, u"Save"_s, u"Save!"_s, u"ue_update"_s),
           cmd(u"m_browse"_s, u"Browse"_s, u"Preview!"_s, u"ue_browse"_s),
           cmd(u"m_close"_s, u"Close"_s, u"Exit!"_s, u"ue_close"_s)},
          {}},
-        {u"a_main_menu_save_only"_s, u"a_main_menu"_s, false,
-         {cmd(u"m_2"_s, u"Save"_s, u"Save!"_s, u"ue_update"_s),
-          cmd(u"m_3"_s, u"Close"_s, u"Exit!"_s, u"ue_close"_s)},
+        {u"a_main_menu_save_only"_s,
+         u"a_main_menu"_s,
+         false,
+         {cmd(u"m_2"_s, u"Save"_s, u"Save!"_s, u"ue_update"_s), cmd(u"m_3"_s, u"Close"_s, u"Exit!"_s, u"ue_close"_s)},
          {}},
-        {u"a_main_menu_report"_s, u"a_main_menu"_s, false,
+        {u"a_main_menu_report"_s,
+         u"a_main_menu"_s,
+         false,
          {cmd(u"m_preview"_s, u"Preview"_s, u"EditDataTabular!"_s, u"ue_print_preview"_s)},
          {u"m_reports_sales/m_salesreport"_s}},
-        {u"a_m_beginning_inventory"_s, u"a_main_menu"_s, false,
+        {u"a_m_beginning_inventory"_s,
+         u"a_main_menu"_s,
+         false,
          {cmd(u"m_3"_s, u"Insert Row"_s, u"Insert5!"_s, u"ue_insert"_s),
           cmd(u"m_4"_s, u"Delete Row"_s, u"DeleteRow!"_s, u"ue_delete_row"_s),
           cmd(u"m_5"_s, u"Save"_s, u"Save!"_s, u"ue_update"_s),
           cmd(u"m_2"_s, u"Post Form"_s, u"Layer!"_s, u"ue_post_form"_s, u"Post Form"_s),
           cmd(u"m_6"_s, u"Close"_s, u"Exit!"_s, u"ue_close"_s)},
          {}},
-        {u"a_m_help_only"_s, u"a_main_menu"_s, false,
+        {u"a_m_help_only"_s,
+         u"a_main_menu"_s,
+         false,
          {{u"m_systemtutorial"_s, u"System Tutorial"_s, {}, {}, u"Help!"_s, {}, true}},
          {}},
-        {u"m_user_master_ludmox"_s, u"a_main_menu_header_detail"_s, true,
+        {u"m_user_master_ludmox"_s,
+         u"a_main_menu_header_detail"_s,
+         true,
          [] {
              std::vector<Command> commands = headerDetailCommands();
-             commands.push_back(cmd(u"m_filluseraccess"_s, u"Fill User Access"_s, u"Browse!"_s,
-                                    u"ue_action_1"_s, u"Fill User Access"_s));
+             commands.push_back(cmd(u"m_filluseraccess"_s, u"Fill User Access"_s, u"Browse!"_s, u"ue_action_1"_s,
+                                    u"Fill User Access"_s));
              return commands;
          }(),
          {}},
-        {u"a_m_maintenance_disabled"_s, u"a_main_menu_maintenance"_s, true,
+        {u"a_m_maintenance_disabled"_s,
+         u"a_main_menu_maintenance"_s,
+         true,
          {hidden(cmd(u"m_insert"_s, u"Insert Row"_s, u"Insert5!"_s, u"ue_insert"_s)),
           hidden(cmd(u"m_deleterow"_s, u"Delete Row"_s, u"DeleteRow!"_s, u"ue_delete_row"_s)),
           hidden(cmd(u"m_save"_s, u"Save"_s, u"Save!"_s, u"ue_update"_s)),
@@ -231,8 +255,12 @@ QString describe(const rt::MenuItem &item)
     QString path = item.objectName();
     for (const rt::MenuItem *up = item.parentItem(); up; up = up->parentItem())
         path = up->objectName() + u'/' + path;
-    return QStringList{path, item.text(), item.tag(), item.microHelp(),
-                       item.shortcut().toString(), item.toolbarItemName(),
+    return QStringList{path,
+                       item.text(),
+                       item.tag(),
+                       item.microHelp(),
+                       item.shortcut().toString(),
+                       item.toolbarItemName(),
                        item.isVisible() ? u"shown"_s : u"hidden"_s,
                        item.isEnabled() ? u"enabled"_s : u"disabled"_s,
                        QString::number(int(item.mergeOption())),
@@ -383,8 +411,7 @@ TEST_P(EveryMenu, FileHoldsExactlyItsCommands)
         if (!want.offered)
             continue;
         EXPECT_EQ(buttons[b]->text(), want.caption);
-        EXPECT_EQ(buttons[b]->icon().pixmap(16).toImage(),
-                  rt::stockIcon(want.picture).pixmap(16).toImage())
+        EXPECT_EQ(buttons[b]->icon().pixmap(16).toImage(), rt::stockIcon(want.picture).pixmap(16).toImage())
             << want.picture.toStdString();
         ++b;
     }
@@ -436,10 +463,9 @@ TEST_P(EveryMenu, EveryRouteToACommandDeliversItOnce)
     for (const Command &command : c.commands) {
         SCOPED_TRACE(command.caption.toStdString());
         // A hidden command cannot be chosen from the pop-up either.
-        const QStringList delivered =
-            command.event.isEmpty() || !command.offered
-                ? QStringList()
-                : QStringList{u"frame "_s + command.event, u"A "_s + command.event};
+        const QStringList delivered = command.event.isEmpty() || !command.offered
+                                          ? QStringList()
+                                          : QStringList{u"frame "_s + command.event, u"A "_s + command.event};
         const auto check = [&](const char *route) {
             EXPECT_EQ(g_log, delivered) << route;
             if (command.event.isEmpty() && command.offered) {
@@ -472,9 +498,7 @@ TEST_P(EveryMenu, EveryRouteToACommandDeliversItOnce)
 TEST_P(EveryMenu, InheritedFormEntryOpensThroughTheFrame)
 {
     rt::Window *sheet = openSheet(u"A"_s, GetParam().menuClass);
-    rt::triggerEvent(sheet->menu()->itemAt({u"m_inventory"_s, u"m_transactions"_s,
-                                             u"m_salesentry"_s}),
-                     "clicked");
+    rt::triggerEvent(sheet->menu()->itemAt({u"m_inventory"_s, u"m_transactions"_s, u"m_salesentry"_s}), "clicked");
     EXPECT_EQ(g_log, QStringList{u"open w_sales_entry"_s}) << "nothing reaches the sheet";
 }
 
@@ -487,7 +511,7 @@ TEST_P(EveryMenu, EachSheetHasItsOwnInstance)
     const auto offered = std::find_if(c.commands.begin(), c.commands.end(),
                                       [](const Command &command) { return command.offered; });
     if (offered == c.commands.end())
-        return;  // nothing on the toolbar to tell the instances apart
+        return; // nothing on the toolbar to tell the instances apart
     const Command &command = *offered;
 
     a->menu()->item(2)->findItem(command.name)->setEnabled(false);
@@ -502,14 +526,16 @@ TEST_P(EveryMenu, EachSheetHasItsOwnInstance)
     button(command.caption)->trigger();
     b->bringToTop();
     button(command.caption)->trigger();
-    EXPECT_EQ(g_log, (QStringList{u"frame "_s + command.event, u"A "_s + command.event,
-                                  u"frame "_s + command.event, u"B "_s + command.event}));
+    EXPECT_EQ(g_log, (QStringList{u"frame "_s + command.event, u"A "_s + command.event, u"frame "_s + command.event,
+                                  u"B "_s + command.event}));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Family, EveryMenu, ::testing::ValuesIn(menuCases()),
                          [](const ::testing::TestParamInfo<MenuCase> &row) {
                              return row.param.menuClass.toStdString();
                          });
+// clang-format on
 
 TEST_F(SheetMenuTest, HeaderDetailCommandsSwitchInMenuAndToolbarTogetherByTag)
 {

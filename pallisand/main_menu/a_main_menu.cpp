@@ -54,37 +54,32 @@ void a_main_menu::buildAdminTools(rt::MenuItem &tools)
     // configuration sheet's ancestor window.
     tools.findItem(u"m_companyinfo")->setTag(u"w_company"_s);
 
-    addChild(tools, u"m_formexplorer"_s, u"Form Explorer"_s)
-        ->setClicked(opensSheet(u"w_form_explorer"_s));
+    addChild(tools, u"m_formexplorer"_s, u"Form Explorer"_s)->setClicked(opensSheet(u"w_form_explorer"_s));
     addChild(tools, u"m_password"_s, u"Password"_s, u"w_change_password"_s)
         ->setClicked(opensSheet(u"w_change_password"_s));
     auto *sender = addChild(tools, u"m_smssender"_s, u"SMS Sender"_s);
     sender->setVisible(false);
     sender->setClicked(opensSheet(u"w_sms_send"_s));
-    auto *monitor = addChild(tools, u"m_smsmonitor"_s, u"SMS Monitor"_s, u"w_sms_monitor"_s,
-                             u"SMS Monitor"_s);
+    auto *monitor = addChild(tools, u"m_smsmonitor"_s, u"SMS Monitor"_s, u"w_sms_monitor"_s, u"SMS Monitor"_s);
     monitor->setVisible(false);
     monitor->setClicked(opensSheet(u"w_sms_monitor"_s));
 }
 
 void a_main_menu::buildAccountsPayables(rt::MenuItem &payables)
 {
-    auto *maintenance =
-        addChild(payables, u"m_maintenance_ap"_s, u"Maintenance"_s, u"Maintenance"_s);
-    addChild(*maintenance, u"m_accounts_master_file"_s, u"Accounts Master File"_s,
-             u"w_m_accounts_master"_s, u"Accounts Master File"_s)
+    auto *maintenance = addChild(payables, u"m_maintenance_ap"_s, u"Maintenance"_s, u"Maintenance"_s);
+    addChild(*maintenance, u"m_accounts_master_file"_s, u"Accounts Master File"_s, u"w_m_accounts_master"_s,
+             u"Accounts Master File"_s)
         ->setClicked(opensSheet(u"w_m_accounts_master"_s));
-    addChild(*maintenance, u"m_misc_payables_master_file"_s,
-             u"Miscellaneous Payables Master File"_s, u"w_m_misc_payables_master_file"_s,
-             u"Miscellaneous Payables Master File"_s)
+    addChild(*maintenance, u"m_misc_payables_master_file"_s, u"Miscellaneous Payables Master File"_s,
+             u"w_m_misc_payables_master_file"_s, u"Miscellaneous Payables Master File"_s)
         ->setClicked(opensSheet(u"w_m_misc_payables_master_file"_s));
 
-    auto *transactions = addChild(payables, u"m_transactions_ap"_s, u"Transactions"_s,
-                                  u"Transaction"_s);
+    auto *transactions = addChild(payables, u"m_transactions_ap"_s, u"Transactions"_s, u"Transaction"_s);
     // The tag is the class name exactly: with a stray trailing blank no access code stored
     // under the form's class name would ever grant it.
-    addChild(*transactions, u"m_misc_payables_entry"_s, u"Miscellaneous Payables entry "_s,
-             u"w_misc_payables_entry"_s, u"Miscellaneous Payables entry "_s)
+    addChild(*transactions, u"m_misc_payables_entry"_s, u"Miscellaneous Payables entry "_s, u"w_misc_payables_entry"_s,
+             u"Miscellaneous Payables entry "_s)
         ->setClicked(opensSheet(u"w_misc_payables_entry"_s));
 
     addChild(payables, u"m_ap_reports"_s, u"Reports"_s, u"Reports"_s);
@@ -100,10 +95,8 @@ void a_main_menu::buildSalesAr(rt::MenuItem &sales)
 void a_main_menu::buildHelp(rt::MenuItem &help)
 {
     addChild(help, u"m_searchhelp"_s, u"Search Help"_s)->setClicked(pallisand::showsHelp({}));
-    addChild(help, u"m_tutorial"_s, u"Tutorial"_s)
-        ->setClicked(pallisand::showsHelp(u"System Tutorial"_s));
-    addChild(help, u"m_1"_s, u"Welcome Screen"_s, {}, u"Welcome Screen"_s)
-        ->setClicked(pallisand::opensWelcomeScreen());
+    addChild(help, u"m_tutorial"_s, u"Tutorial"_s)->setClicked(pallisand::showsHelp(u"System Tutorial"_s));
+    addChild(help, u"m_1"_s, u"Welcome Screen"_s, {}, u"Welcome Screen"_s)->setClicked(pallisand::opensWelcomeScreen());
 }
 
 RT_REGISTER_MENU(a_main_menu)

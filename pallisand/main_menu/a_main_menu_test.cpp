@@ -1,5 +1,5 @@
-#include "pallisand/main_menu/a_m.h"
 #include "pallisand/main_menu/a_main_menu.h"
+#include "pallisand/main_menu/a_m.h"
 #include "pallisand/main_menu/a_menu.h"
 
 #include "core/events.h"
@@ -86,13 +86,18 @@ Row rowOf(const rt::MenuItem &item)
         extra << u"toolbar "_s + item.toolbarItemName();
     if (item.hasClickedScript())
         extra << u"acts"_s;
-    return {QString(depth, u'.') + item.objectName(), item.text(), item.tag(), state.join(u' '),
-            item.microHelp(), item.shortcut().toString(QKeySequence::PortableText),
+    return {QString(depth, u'.') + item.objectName(),
+            item.text(),
+            item.tag(),
+            state.join(u' '),
+            item.microHelp(),
+            item.shortcut().toString(QKeySequence::PortableText),
             extra.join(u' ')};
 }
 
 const std::vector<Row> &compiledMainMenu()
 {
+    // clang-format off
     static const std::vector<Row> rows = {
         {u"m_admintools"_s, u"A&dmin Tools"_s, {}, {}, {}, {}, {}},
         {u".m_companyinfo"_s, u"Configure"_s, u"w_company"_s, {}, u"Configure"_s, {}, u"acts"_s},
@@ -149,6 +154,7 @@ const std::vector<Row> &compiledMainMenu()
         {u".m_1"_s, u"Welcome Screen"_s, {}, {}, u"Welcome Screen"_s, {}, u"acts"_s},
         {u"m_contactus"_s, u"Contact Us"_s, {}, {}, {}, {}, u"acts"_s},
     };
+    // clang-format on
     return rows;
 }
 
@@ -240,23 +246,20 @@ TEST_F(MainMenuTest, TreeAsCompiled)
 TEST_F(MainMenuTest, FrameShowsTheCompiledBarAndNoToolbarButton)
 {
     const QList<QAction *> bar = frame->menuBar()->actions();
-    EXPECT_EQ(visibleTexts(bar),
-              (QStringList{u"A&dmin Tools"_s, u"&Inventory"_s, u"Help"_s, u"Contact Us"_s}));
+    EXPECT_EQ(visibleTexts(bar), (QStringList{u"A&dmin Tools"_s, u"&Inventory"_s, u"Help"_s, u"Contact Us"_s}));
     EXPECT_EQ(visibleTexts(dropDown(bar, u"A&dmin Tools"_s)->actions()),
               (QStringList{u"Configure"_s, u"Form Explorer"_s, u"Password"_s}));
 
     QMenu *inventory = dropDown(bar, u"&Inventory"_s);
     ASSERT_NE(inventory, nullptr);
     EXPECT_EQ(visibleTexts(dropDown(inventory->actions(), u"&Maintenance"_s)->actions()),
-              (QStringList{u"Item Type"_s, u"Class"_s, u"Item Master File"_s, u"Services"_s,
-                           u"Customer Type"_s, u"Supplier Master File"_s,
-                           u"Customer Master File"_s, u"-"_s, u"Messages"_s, u"User Acces"_s,
+              (QStringList{u"Item Type"_s, u"Class"_s, u"Item Master File"_s, u"Services"_s, u"Customer Type"_s,
+                           u"Supplier Master File"_s, u"Customer Master File"_s, u"-"_s, u"Messages"_s, u"User Acces"_s,
                            u"User"_s, u"Set Markup"_s}));
     QMenu *transactions = dropDown(inventory->actions(), u"&Transactions"_s);
     ASSERT_NE(transactions, nullptr);
     EXPECT_EQ(visibleTexts(transactions->actions()),
-              (QStringList{u"Receiving Entry\tCtrl+2"_s, u"Issuance"_s,
-                           u"Other Services / Computer Rentals\tCtrl+3"_s,
+              (QStringList{u"Receiving Entry\tCtrl+2"_s, u"Issuance"_s, u"Other Services / Computer Rentals\tCtrl+3"_s,
                            u"Sales Entry\tCtrl+1"_s}));
     EXPECT_EQ(actionNamed(transactions->actions(), u"Sales Entry\tCtrl+1"_s)->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_1));
@@ -268,8 +271,7 @@ TEST_F(MainMenuTest, ShortcutsOpenTheirFormsOnlyWhileTheEntryIsEnabled)
     QTest::keySequence(frame, QKeySequence(Qt::CTRL | Qt::Key_1));
     QTest::keySequence(frame, QKeySequence(Qt::CTRL | Qt::Key_2));
     QTest::keySequence(frame, QKeySequence(Qt::CTRL | Qt::Key_3));
-    EXPECT_EQ(frame->opened,
-              (QStringList{u"w_sales_entry"_s, u"w_receiving_entry"_s, u"w_time_tracking"_s}));
+    EXPECT_EQ(frame->opened, (QStringList{u"w_sales_entry"_s, u"w_receiving_entry"_s, u"w_time_tracking"_s}));
 
     // As the access filter leaves an entry the user has no right to.
     frame->opened.clear();
@@ -281,9 +283,8 @@ TEST_F(MainMenuTest, ShortcutsOpenTheirFormsOnlyWhileTheEntryIsEnabled)
 
 TEST_F(MainMenuTest, ChoosingADropDownOpensNothing)
 {
-    for (const char *name : {"m_admintools", "m_inventory", "m_transactions", "m_reports",
-                             "m_maintenance", "m_help", "m_file", "m_-", "m_ap_reports",
-                             "m_reports_sales"})
+    for (const char *name : {"m_admintools", "m_inventory", "m_transactions", "m_reports", "m_maintenance", "m_help",
+                             "m_file", "m_-", "m_ap_reports", "m_reports_sales"})
         rt::triggerEvent(item(name), "clicked");
     EXPECT_EQ(frame->opened, QStringList());
 }
@@ -323,26 +324,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Opener{"m_companyinfo", "w_configure"}, Opener{"m_formexplorer", "w_form_explorer"},
         Opener{"m_password", "w_change_password"}, Opener{"m_smssender", "w_sms_send"},
-        Opener{"m_smsmonitor", "w_sms_monitor"}, Opener{"m_itemtype", "w_m_item_type"},
-        Opener{"m_class", "w_m_class"}, Opener{"m_location", "w_m_location"},
-        Opener{"m_itemmaster_file", "w_m_item_master"}, Opener{"m_services", "w_m_services"},
-        Opener{"m_customertype", "w_m_customer_type"},
-        Opener{"m_suppliermasterfile", "w_m_supplier"},
-        Opener{"m_internetrentals", "w_auto_time_tracking"},
+        Opener{"m_smsmonitor", "w_sms_monitor"}, Opener{"m_itemtype", "w_m_item_type"}, Opener{"m_class", "w_m_class"},
+        Opener{"m_location", "w_m_location"}, Opener{"m_itemmaster_file", "w_m_item_master"},
+        Opener{"m_services", "w_m_services"}, Opener{"m_customertype", "w_m_customer_type"},
+        Opener{"m_suppliermasterfile", "w_m_supplier"}, Opener{"m_internetrentals", "w_auto_time_tracking"},
         Opener{"m_customermasterfile", "w_m_customer"}, Opener{"m_messages", "w_messages"},
         Opener{"m_useracces", "w_user_access"}, Opener{"m_user", "w_m_user_master"},
         Opener{"m_beginninginventory", "w_m_beg_inv"}, Opener{"m_setmarkup", "w_markup"},
         Opener{"m_receivingentry", "w_receiving_entry"}, Opener{"m_supplierpo", "w_supplier_po"},
-        Opener{"m_issuance", "w_issuance_entry"},
-        Opener{"m_supplierdelivery", "w_supplier_delivery"},
+        Opener{"m_issuance", "w_issuance_entry"}, Opener{"m_supplierdelivery", "w_supplier_delivery"},
         Opener{"m_internetcafe", "w_time_tracking"}, Opener{"m_salesentry", "w_sales_entry"},
-        Opener{"m_salesreport1", "w_sales_tran_report"},
-        Opener{"m_receiving_summary_report", "w_receiving_summary"},
+        Opener{"m_salesreport1", "w_sales_tran_report"}, Opener{"m_receiving_summary_report", "w_receiving_summary"},
         Opener{"m_products_and_services_summary", "w_product_service_summary"},
-        Opener{"m_monthlyproductsandservicessummary", "w_monthly_summary"},
-        Opener{"m_inventoryledger", "w_inv_ledger"},
-        Opener{"m_inventoryledgersummary", "w_inv_summary"},
-        Opener{"m_accounts_master_file", "w_m_accounts_master"},
+        Opener{"m_monthlyproductsandservicessummary", "w_monthly_summary"}, Opener{"m_inventoryledger", "w_inv_ledger"},
+        Opener{"m_inventoryledgersummary", "w_inv_summary"}, Opener{"m_accounts_master_file", "w_m_accounts_master"},
         Opener{"m_misc_payables_master_file", "w_m_misc_payables_master_file"},
         // The class name has no trailing blank, whatever the caption has.
         Opener{"m_misc_payables_entry", "w_misc_payables_entry"}),
@@ -350,14 +345,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainMenuTest, ConfigureOpensTheConfigurationSheetEveryTime)
 {
-    QAction *configure =
-        actionNamed(dropDown(frame->menuBar()->actions(), u"A&dmin Tools"_s)->actions(),
-                    u"Configure"_s);
+    QAction *configure = actionNamed(dropDown(frame->menuBar()->actions(), u"A&dmin Tools"_s)->actions(),
+                                     u"Configure"_s);
     ASSERT_NE(configure, nullptr);
     configure->trigger();
     configure->trigger();
-    EXPECT_EQ(frame->opened, (QStringList{u"w_configure"_s, u"w_configure"_s}))
-        << "not w_company, which its tag names";
+    EXPECT_EQ(frame->opened, (QStringList{u"w_configure"_s, u"w_configure"_s})) << "not w_company, which its tag names";
 }
 
 struct HelpCase
@@ -388,12 +381,9 @@ TEST_P(HelpEntry, ShowsItsTopic)
 }
 
 INSTANTIATE_TEST_SUITE_P(Topics, HelpEntry,
-                         ::testing::Values(HelpCase{"m_searchhelp", "Index"},  // empty keyword
-                                           HelpCase{"m_tutorial", "Tutorial"},
-                                           HelpCase{"m_contactus", "Contact"}),
-                         [](const ::testing::TestParamInfo<HelpCase> &row) {
-                             return std::string(row.param.item);
-                         });
+                         ::testing::Values(HelpCase{"m_searchhelp", "Index"}, // empty keyword
+                                           HelpCase{"m_tutorial", "Tutorial"}, HelpCase{"m_contactus", "Contact"}),
+                         [](const ::testing::TestParamInfo<HelpCase> &row) { return std::string(row.param.item); });
 
 TEST_F(MainMenuTest, ContactUsOnTheBarShowsItsTopicAtOnce)
 {

@@ -11,12 +11,12 @@
 #include "window/access/menu_access_filter.h"
 #include "window/frame/a_w_mdi.h"
 
+#include "maintenance/testing/user_rights.h"
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
-#include "maintenance/testing/user_rights.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -35,20 +35,36 @@ const QString kCompany = u"C1"_s;
 
 // Every third-level entry that a_main_menu builds visible and enabled, in menu order: what
 // "Admin" and the all-access user are offered.
-const QStringList kCompiledShown = {
-    u"m_itemtype"_s, u"m_class"_s, u"m_itemmaster_file"_s, u"m_services"_s,
-    u"m_customertype"_s, u"m_suppliermasterfile"_s, u"m_customermasterfile"_s, u"m_-"_s,
-    u"m_messages"_s, u"m_useracces"_s, u"m_user"_s, u"m_setmarkup"_s,
-    u"m_receivingentry"_s, u"m_issuance"_s, u"m_internetcafe"_s, u"m_salesentry"_s,
-    u"m_salesreport1"_s, u"m_receiving_summary_report"_s, u"m_products_and_services_summary"_s,
-    u"m_monthlyproductsandservicessummary"_s, u"m_inventoryledger"_s,
-    u"m_inventoryledgersummary"_s,
-    u"m_accounts_master_file"_s, u"m_misc_payables_master_file"_s, u"m_misc_payables_entry"_s};
+const QStringList kCompiledShown = {u"m_itemtype"_s,
+                                    u"m_class"_s,
+                                    u"m_itemmaster_file"_s,
+                                    u"m_services"_s,
+                                    u"m_customertype"_s,
+                                    u"m_suppliermasterfile"_s,
+                                    u"m_customermasterfile"_s,
+                                    u"m_-"_s,
+                                    u"m_messages"_s,
+                                    u"m_useracces"_s,
+                                    u"m_user"_s,
+                                    u"m_setmarkup"_s,
+                                    u"m_receivingentry"_s,
+                                    u"m_issuance"_s,
+                                    u"m_internetcafe"_s,
+                                    u"m_salesentry"_s,
+                                    u"m_salesreport1"_s,
+                                    u"m_receiving_summary_report"_s,
+                                    u"m_products_and_services_summary"_s,
+                                    u"m_monthlyproductsandservicessummary"_s,
+                                    u"m_inventoryledger"_s,
+                                    u"m_inventoryledgersummary"_s,
+                                    u"m_accounts_master_file"_s,
+                                    u"m_misc_payables_master_file"_s,
+                                    u"m_misc_payables_entry"_s};
 
 struct ItemState
 {
     QString name;
-    int level = 0;  // 1: the bar
+    int level = 0; // 1: the bar
     bool visible = false;
     bool enabled = false;
     bool operator==(const ItemState &) const = default;
@@ -56,8 +72,8 @@ struct ItemState
 
 void PrintTo(const ItemState &s, std::ostream *out)
 {
-    *out << s.name.toStdString() << " (level " << s.level << ')'
-         << (s.visible ? " visible" : " hidden") << (s.enabled ? " enabled" : " disabled");
+    *out << s.name.toStdString() << " (level " << s.level << ')' << (s.visible ? " visible" : " hidden")
+         << (s.enabled ? " enabled" : " disabled");
 }
 
 std::vector<ItemState> statesOf(const rt::Menu &menu)
@@ -98,12 +114,10 @@ protected:
                                                         {u"TIME"_s, u"w_time_tracking"_s},
                                                         {u"ITEMS"_s, u"w_m_item_type"_s},
                                                         {u"NOCOST"_s, QVariant()}};
-        const QList<users_testing::Grant> grants = {{u"clerk"_s, kCompany, u"SALES"_s},
-                                                    {u"clerk"_s, kCompany, u"RECV"_s},
-                                                    {u"clerk"_s, u"C2"_s, u"TIME"_s},
-                                                    {u"visitor"_s, u"C2"_s, u"SALES"_s},
-                                                    {u"visitor"_s, u"C2"_s, u"ITEMS"_s},
-                                                    {u"nobody"_s, kCompany, u"NOCOST"_s}};
+        const QList<users_testing::Grant> grants = {
+            {u"clerk"_s, kCompany, u"SALES"_s},  {u"clerk"_s, kCompany, u"RECV"_s},
+            {u"clerk"_s, u"C2"_s, u"TIME"_s},    {u"visitor"_s, u"C2"_s, u"SALES"_s},
+            {u"visitor"_s, u"C2"_s, u"ITEMS"_s}, {u"nobody"_s, kCompany, u"NOCOST"_s}};
         ASSERT_NO_FATAL_FAILURE(users_testing::writeRights(t, codes, grants));
     }
     void TearDown() override
@@ -130,8 +144,8 @@ struct TreeCase
 {
     const char *label;
     const char16_t *user;
-    bool asCompiled;    // the whole tree keeps its compiled state
-    QStringList shown;  // third-level entries visible and enabled, in menu order
+    bool asCompiled;   // the whole tree keeps its compiled state
+    QStringList shown; // third-level entries visible and enabled, in menu order
 };
 
 void PrintTo(const TreeCase &c, std::ostream *out)
@@ -140,7 +154,8 @@ void PrintTo(const TreeCase &c, std::ostream *out)
 }
 
 class MainMenuTree : public MainMenuAccessTest, public ::testing::WithParamInterface<TreeCase>
-{};
+{
+};
 
 TEST_P(MainMenuTree, FilterLeavesOnlyTheGrantedFormEntries)
 {
@@ -166,6 +181,7 @@ TEST_P(MainMenuTree, FilterLeavesOnlyTheGrantedFormEntries)
     EXPECT_EQ(shownThirdLevel(after), c.shown);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Users, MainMenuTree,
     ::testing::Values(
@@ -179,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A code without a menu code does not open the separator's empty tag either.
         TreeCase{"Ungranted", u"nobody", false, {}}),
     [](const ::testing::TestParamInfo<TreeCase> &row) { return std::string(row.param.label); });
+// clang-format on
 
 // The frame with the main menu; records what the menu asks it to open instead of opening it.
 class t_access_frame : public a_w_mdi
@@ -248,8 +265,8 @@ struct FrameCase
 {
     const char *label;
     const char16_t *user;
-    QStringList transactions;  // visible entries of Inventory > Transactions
-    QStringList opened;        // what Ctrl+1, Ctrl+2, Ctrl+3 open, in that order
+    QStringList transactions; // visible entries of Inventory > Transactions
+    QStringList opened;       // what Ctrl+1, Ctrl+2, Ctrl+3 open, in that order
 };
 
 void PrintTo(const FrameCase &c, std::ostream *out)
@@ -300,8 +317,7 @@ TEST_P(MainMenuFrame, BarShowsTheFilteredMenuAndOnlyGrantedShortcutsOpenForms)
         << "second-level entries are never filtered";
     QMenu *inventory = dropDown(bar, u"&Inventory"_s);
     ASSERT_NE(inventory, nullptr);
-    EXPECT_EQ(visibleTexts(inventory),
-              (QStringList{u"&Maintenance"_s, u"&Transactions"_s, u"&Reports"_s}));
+    EXPECT_EQ(visibleTexts(inventory), (QStringList{u"&Maintenance"_s, u"&Transactions"_s, u"&Reports"_s}));
 
     QMenu *transactions = dropDown(inventory->actions(), u"&Transactions"_s);
     EXPECT_EQ(visibleTexts(transactions), c.transactions);
@@ -311,14 +327,12 @@ TEST_P(MainMenuFrame, BarShowsTheFilteredMenuAndOnlyGrantedShortcutsOpenForms)
     ASSERT_NE(supplierPo, nullptr);
     EXPECT_FALSE(supplierPo->isVisible());
 
-    const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::Key_1),
-                                 QKeySequence(Qt::CTRL | Qt::Key_2),
+    const QKeySequence keys[] = {QKeySequence(Qt::CTRL | Qt::Key_1), QKeySequence(Qt::CTRL | Qt::Key_2),
                                  QKeySequence(Qt::CTRL | Qt::Key_3)};
     for (const QKeySequence &key : keys) {
         QAction *action = actionWithShortcut(bar, key);
         ASSERT_NE(action, nullptr) << qPrintable(key.toString());
-        EXPECT_EQ(action->isEnabled(), c.transactions.contains(action->text()))
-            << qPrintable(action->text());
+        EXPECT_EQ(action->isEnabled(), c.transactions.contains(action->text())) << qPrintable(action->text());
     }
     QTest::keyClick(frame, Qt::Key_1, Qt::ControlModifier);
     QTest::keyClick(frame, Qt::Key_2, Qt::ControlModifier);
@@ -326,6 +340,7 @@ TEST_P(MainMenuFrame, BarShowsTheFilteredMenuAndOnlyGrantedShortcutsOpenForms)
     EXPECT_EQ(frame->opened, c.opened);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Users, MainMenuFrame,
     ::testing::Values(
@@ -346,6 +361,7 @@ INSTANTIATE_TEST_SUITE_P(
         FrameCase{"RightsInAnotherCompany", u"visitor", {}, {}},
         FrameCase{"Ungranted", u"nobody", {}, {}}),
     [](const ::testing::TestParamInfo<FrameCase> &row) { return std::string(row.param.label); });
+// clang-format on
 
 } // namespace
 

@@ -68,9 +68,8 @@ rt::MenuItem::ClickScript sendsToFrame(const QString &eventName)
 
 rt::MenuItem::ClickScript showsHelp(const QString &keyword)
 {
-    return [keyword](rt::MenuItem &) {
-        rt::ShowHelp(QString::fromUtf16(kHelpFile), rt::HelpCommand::Keyword, keyword);
-    };
+    return
+        [keyword](rt::MenuItem &) { rt::ShowHelp(QString::fromUtf16(kHelpFile), rt::HelpCommand::Keyword, keyword); };
 }
 
 rt::MenuItem::ClickScript opensWelcomeScreen()
@@ -78,8 +77,8 @@ rt::MenuItem::ClickScript opensWelcomeScreen()
     return [](rt::MenuItem &) { rt::Open(welcomeScreen(), u"w_splash"_s); };
 }
 
-rt::MenuItem *addChild(rt::MenuItem &parent, const QString &name, const QString &text,
-                       const QString &tag, const QString &microHelp)
+rt::MenuItem *addChild(rt::MenuItem &parent, const QString &name, const QString &text, const QString &tag,
+                       const QString &microHelp)
 {
     auto *child = parent.addItem(name);
     if (!tag.isEmpty())

@@ -33,7 +33,7 @@ rt::MenuItem::ClickScript showsHelp(const QString &keyword);
 rt::MenuItem::ClickScript opensWelcomeScreen();
 
 // Appends a child named `name` with the given caption, and tag and micro help when not empty.
-rt::MenuItem *addChild(rt::MenuItem &parent, const QString &name, const QString &text,
-                       const QString &tag = {}, const QString &microHelp = {});
+rt::MenuItem *addChild(rt::MenuItem &parent, const QString &name, const QString &text, const QString &tag = {},
+                       const QString &microHelp = {});
 
 } // namespace pallisand

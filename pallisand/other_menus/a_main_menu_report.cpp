@@ -9,8 +9,8 @@ void a_main_menu_report::build()
 {
     a_main_menu::build();
     pallisand::appendCommands(*this, {
-        {u"m_preview"_s, u"Preview"_s, u"EditDataTabular!"_s, u"ue_print_preview"_s},
-    });
+                                         {u"m_preview"_s, u"Preview"_s, u"EditDataTabular!"_s, u"ue_print_preview"_s},
+                                     });
     findItem(u"m_reports_sales")->addItem(u"m_salesreport"_s);
 }
 

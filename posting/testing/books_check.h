@@ -23,12 +23,12 @@ namespace corvane::testing {
 // How one kind of posted document shows in a ledger.
 struct PostedDocument
 {
-    QString headerTable;    // "sales_entry_hdr", keyed by s_tran_no with c_status
-    QString ledgerTable;    // "accounts_receivables", rows carry s_ref_tran_no and c_type
-    QString ledgerType;     // "AR1"
-    QString totalColumn;    // header column the rows add up to; empty: not checked
+    QString headerTable; // "sales_entry_hdr", keyed by s_tran_no with c_status
+    QString ledgerTable; // "accounts_receivables", rows carry s_ref_tran_no and c_type
+    QString ledgerType;  // "AR1"
+    QString totalColumn; // header column the rows add up to; empty: not checked
     QString amountColumn = QStringLiteral("d_amount");
-    QString inOut;          // only rows of this direction count for the total; empty: all
+    QString inOut; // only rows of this direction count for the total; empty: all
 };
 
 namespace detail {
@@ -54,49 +54,64 @@ inline void collect(rt::Transaction &t, const QString &rule, const QString &sql,
 inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocument> &documents = {})
 {
     QStringList broken;
-    detail::collect(t, QStringLiteral("layer taken differs from its outgoing rows"), QStringLiteral(
-        "SELECT s_system_tran_no, s_item_code, used, taken FROM ("
-        "SELECT l.s_system_tran_no, l.s_item_code, ROUND(SUM(l.d_qty - l.d_remaining_qty), 4) AS used, "
-        "ROUND(COALESCE((SELECT SUM(o.d_qty) FROM inventory o WHERE o.c_in_out = 'O' "
-        "AND o.s_ref_rcv_no = l.s_system_tran_no AND o.s_item_code = l.s_item_code), 0), 4) AS taken "
-        "FROM inventory l WHERE l.c_in_out = 'I' GROUP BY l.s_system_tran_no, l.s_item_code) AS layers "
-        "WHERE used <> taken"), &broken);
-    detail::collect(t, QStringLiteral("outgoing row names no layer of its item"), QStringLiteral(
-        "SELECT o.s_system_tran_no, o.i_no, o.s_item_code, o.s_ref_rcv_no FROM inventory o "
-        "WHERE o.c_in_out = 'O' AND NOT EXISTS (SELECT 1 FROM inventory l WHERE l.c_in_out = 'I' "
-        "AND l.s_system_tran_no = o.s_ref_rcv_no AND l.s_item_code = o.s_item_code)"), &broken);
-    detail::collect(t, QStringLiteral("layer remaining outside 0..qty"), QStringLiteral(
-        "SELECT s_system_tran_no, i_no, s_item_code, d_qty, d_remaining_qty FROM inventory "
-        "WHERE c_in_out = 'I' AND (d_remaining_qty IS NULL OR d_remaining_qty < 0 OR d_remaining_qty > d_qty)"),
+    detail::collect(
+        t, QStringLiteral("layer taken differs from its outgoing rows"),
+        QStringLiteral("SELECT s_system_tran_no, s_item_code, used, taken FROM ("
+                       "SELECT l.s_system_tran_no, l.s_item_code, ROUND(SUM(l.d_qty - l.d_remaining_qty), 4) AS used, "
+                       "ROUND(COALESCE((SELECT SUM(o.d_qty) FROM inventory o WHERE o.c_in_out = 'O' "
+                       "AND o.s_ref_rcv_no = l.s_system_tran_no AND o.s_item_code = l.s_item_code), 0), 4) AS taken "
+                       "FROM inventory l WHERE l.c_in_out = 'I' GROUP BY l.s_system_tran_no, l.s_item_code) AS layers "
+                       "WHERE used <> taken"),
         &broken);
-    detail::collect(t, QStringLiteral("two inventory rows share a key"), QStringLiteral(
-        "SELECT s_system_tran_no, i_no, s_item_code FROM inventory "
-        "GROUP BY s_system_tran_no, i_no, s_item_code HAVING COUNT(*) > 1"), &broken);
+    detail::collect(
+        t, QStringLiteral("outgoing row names no layer of its item"),
+        QStringLiteral("SELECT o.s_system_tran_no, o.i_no, o.s_item_code, o.s_ref_rcv_no FROM inventory o "
+                       "WHERE o.c_in_out = 'O' AND NOT EXISTS (SELECT 1 FROM inventory l WHERE l.c_in_out = 'I' "
+                       "AND l.s_system_tran_no = o.s_ref_rcv_no AND l.s_item_code = o.s_item_code)"),
+        &broken);
+    detail::collect(
+        t, QStringLiteral("layer remaining outside 0..qty"),
+        QStringLiteral(
+            "SELECT s_system_tran_no, i_no, s_item_code, d_qty, d_remaining_qty FROM inventory "
+            "WHERE c_in_out = 'I' AND (d_remaining_qty IS NULL OR d_remaining_qty < 0 OR d_remaining_qty > d_qty)"),
+        &broken);
+    detail::collect(t, QStringLiteral("two inventory rows share a key"),
+                    QStringLiteral("SELECT s_system_tran_no, i_no, s_item_code FROM inventory "
+                                   "GROUP BY s_system_tran_no, i_no, s_item_code HAVING COUNT(*) > 1"),
+                    &broken);
     for (const char *ledger : {"accounts_payable", "accounts_receivables"}) {
         const QString table = QString::fromLatin1(ledger);
-        detail::collect(t, QStringLiteral("two %1 rows share a key").arg(table), QStringLiteral(
-            "SELECT s_system_tran_no, i_no FROM %1 GROUP BY s_system_tran_no, i_no HAVING COUNT(*) > 1").arg(table),
+        detail::collect(
+            t, QStringLiteral("two %1 rows share a key").arg(table),
+            QStringLiteral("SELECT s_system_tran_no, i_no FROM %1 GROUP BY s_system_tran_no, i_no HAVING COUNT(*) > 1")
+                .arg(table),
             &broken);
     }
     for (const PostedDocument &d : documents) {
         const QString kind = d.headerTable + QLatin1Char('/') + d.ledgerType;
-        detail::collect(t, kind + QStringLiteral(": closed document without ledger rows"), QStringLiteral(
-            "SELECT h.s_tran_no FROM %1 h WHERE h.c_status = 'CL' AND NOT EXISTS (SELECT 1 FROM %2 r "
-            "WHERE r.s_ref_tran_no = h.s_tran_no AND r.c_type = '%3')").arg(d.headerTable, d.ledgerTable, d.ledgerType),
+        detail::collect(
+            t, kind + QStringLiteral(": closed document without ledger rows"),
+            QStringLiteral("SELECT h.s_tran_no FROM %1 h WHERE h.c_status = 'CL' AND NOT EXISTS (SELECT 1 FROM %2 r "
+                           "WHERE r.s_ref_tran_no = h.s_tran_no AND r.c_type = '%3')")
+                .arg(d.headerTable, d.ledgerTable, d.ledgerType),
             &broken);
-        detail::collect(t, kind + QStringLiteral(": ledger row without a closed document"), QStringLiteral(
-            "SELECT r.s_system_tran_no, r.s_ref_tran_no FROM %2 r WHERE r.c_type = '%3' AND NOT EXISTS "
-            "(SELECT 1 FROM %1 h WHERE h.s_tran_no = r.s_ref_tran_no AND h.c_status = 'CL')")
-            .arg(d.headerTable, d.ledgerTable, d.ledgerType), &broken);
+        detail::collect(
+            t, kind + QStringLiteral(": ledger row without a closed document"),
+            QStringLiteral("SELECT r.s_system_tran_no, r.s_ref_tran_no FROM %2 r WHERE r.c_type = '%3' AND NOT EXISTS "
+                           "(SELECT 1 FROM %1 h WHERE h.s_tran_no = r.s_ref_tran_no AND h.c_status = 'CL')")
+                .arg(d.headerTable, d.ledgerTable, d.ledgerType),
+            &broken);
         if (d.totalColumn.isEmpty())
             continue;
         const QString direction = d.inOut.isEmpty() ? QString() : QStringLiteral(" AND r.c_in_out = '%1'").arg(d.inOut);
-        detail::collect(t, kind + QStringLiteral(": rows do not add up to the total"), QStringLiteral(
-            "SELECT s_tran_no, total, rows_sum FROM ("
-            "SELECT h.s_tran_no, ROUND(h.%4, 4) AS total, ROUND(COALESCE((SELECT SUM(r.%5) FROM %2 r "
-            "WHERE r.s_ref_tran_no = h.s_tran_no AND r.c_type = '%3'%6), 0), 4) AS rows_sum FROM %1 h "
-            "WHERE h.c_status = 'CL') AS documents WHERE total IS NULL OR total <> rows_sum")
-            .arg(d.headerTable, d.ledgerTable, d.ledgerType, d.totalColumn, d.amountColumn, direction), &broken);
+        detail::collect(
+            t, kind + QStringLiteral(": rows do not add up to the total"),
+            QStringLiteral("SELECT s_tran_no, total, rows_sum FROM ("
+                           "SELECT h.s_tran_no, ROUND(h.%4, 4) AS total, ROUND(COALESCE((SELECT SUM(r.%5) FROM %2 r "
+                           "WHERE r.s_ref_tran_no = h.s_tran_no AND r.c_type = '%3'%6), 0), 4) AS rows_sum FROM %1 h "
+                           "WHERE h.c_status = 'CL') AS documents WHERE total IS NULL OR total <> rows_sum")
+                .arg(d.headerTable, d.ledgerTable, d.ledgerType, d.totalColumn, d.amountColumn, direction),
+            &broken);
     }
     return broken;
 }

@@ -42,9 +42,10 @@ TEST_F(BooksCheck, SoundBooksPass)
 TEST_F(BooksCheck, ReportsEachBrokenRule)
 {
     const BrokenBook cases[] = {
-        {"a layer lowered without an outgoing row",
-         "UPDATE inventory SET d_remaining_qty = 5 WHERE c_in_out = 'I'", "layer taken differs"},
-        {"an outgoing row naming no layer", "UPDATE inventory SET s_ref_rcv_no = 'SYS0000099', d_qty = 0 WHERE c_in_out = 'O'",
+        {"a layer lowered without an outgoing row", "UPDATE inventory SET d_remaining_qty = 5 WHERE c_in_out = 'I'",
+         "layer taken differs"},
+        {"an outgoing row naming no layer",
+         "UPDATE inventory SET s_ref_rcv_no = 'SYS0000099', d_qty = 0 WHERE c_in_out = 'O'",
          "outgoing row names no layer"},
         {"a layer holding more than it received", "UPDATE inventory SET d_remaining_qty = 12 WHERE c_in_out = 'I'",
          "layer remaining outside"},
@@ -60,9 +61,9 @@ TEST_F(BooksCheck, ReportsEachBrokenRule)
         ASSERT_NE(db.transaction().executeImmediate(QString::fromLatin1(c.sql)), -1)
             << qPrintable(db.transaction().SQLErrText());
         const QStringList found = corvane::testing::booksCheck(db.transaction(), docs); // sees the change
-        EXPECT_TRUE(std::any_of(found.begin(), found.end(),
-                                [&](const QString &f) { return f.startsWith(QString::fromLatin1(c.expected)); }))
-            << qPrintable(found.join(u'\n'));
+        EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const QString &f) {
+            return f.startsWith(QString::fromLatin1(c.expected));
+        })) << qPrintable(found.join(u'\n'));
         ASSERT_EQ(db.transaction().rollback(), 0);
     }
 }

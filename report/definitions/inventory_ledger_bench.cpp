@@ -32,8 +32,7 @@ bool fillMovements(rt::Transaction &t, int movements)
             const bool sale = i % 2 == 0;
             if (i != first)
                 sql += u',';
-            sql += u"('SYS%1', 1, 'ITM1', '%2', 'T%1', '%3', '%4', %5)"_s
-                       .arg(i, 7, 10, QChar(u'0'))
+            sql += u"('SYS%1', 1, 'ITM1', '%2', 'T%1', '%3', '%4', %5)"_s.arg(i, 7, 10, QChar(u'0'))
                        .arg(rt::isoDateTime(start.addSecs(qint64(i - 1) * 60)), sale ? u"SAL"_s : u"RCV"_s,
                             sale ? u"O"_s : u"I"_s)
                        .arg(i % 5 + 1);
@@ -54,13 +53,18 @@ void BM_InventoryLedgerReport(benchmark::State &state)
     }
     rt::Transaction &t = db.transaction();
     if (t.executeImmediate(u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('ITM1', 'Widget')"_s) == -1
-        || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS sales_entry_hdr (s_tran_no TEXT PRIMARY KEY, s_customer_code TEXT)"_s) == -1
-        || t.executeImmediate(u"CREATE TABLE IF NOT EXISTS supplier_delivery_hdr (s_tran_no TEXT PRIMARY KEY, s_supplier_code TEXT)"_s) == -1
+        || t.executeImmediate(
+               u"CREATE TABLE IF NOT EXISTS sales_entry_hdr (s_tran_no TEXT PRIMARY KEY, s_customer_code TEXT)"_s)
+               == -1
+        || t.executeImmediate(
+               u"CREATE TABLE IF NOT EXISTS supplier_delivery_hdr (s_tran_no TEXT PRIMARY KEY, s_supplier_code TEXT)"_s)
+               == -1
         || !fillMovements(t, movements) || t.commit() != 0) {
         state.SkipWithError(qPrintable(t.SQLErrText()));
         return;
     }
-    const std::vector<rt::Value> arguments = {rt::Value(u"ITM1"_s), rt::Value(QDateTime(QDate(2023, 12, 31), QTime(0, 0))),
+    const std::vector<rt::Value> arguments = {rt::Value(u"ITM1"_s),
+                                              rt::Value(QDateTime(QDate(2023, 12, 31), QTime(0, 0))),
                                               rt::Value(QDateTime(QDate(2030, 1, 1), QTime(0, 0)))};
     size_t pages = 0;
     long rows = 0;

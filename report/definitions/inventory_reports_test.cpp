@@ -116,8 +116,8 @@ TEST_F(InventoryReports, LedgerListsEveryMovementInTimeOrderAndAgreesWithTheSumm
         GTEST_SKIP() << "pdftotext is not installed";
     // 30; +4 beginning inventory; -15 sale; delivery +7 before the two layers of the sale of
     // the same moment (-3, -3); +2 at 23:59:59 of the last day.
-    EXPECT_EQ(balances(*text), (QStringList{u"30.00"_s, u"34.00"_s, u"19.00"_s, u"26.00"_s, u"23.00"_s,
-                                            u"20.00"_s, u"22.00"_s}))
+    EXPECT_EQ(balances(*text),
+              (QStringList{u"30.00"_s, u"34.00"_s, u"19.00"_s, u"26.00"_s, u"23.00"_s, u"20.00"_s, u"22.00"_s}))
         << qPrintable(*text);
     EXPECT_EQ(closing(*text), u"43.00 21.00 22.00"_s) << qPrintable(*text);
     EXPECT_EQ(linesWith(*text, u"S2"_s).size(), 2) << "both layers of the sale print";
@@ -154,7 +154,8 @@ TEST_F(InventoryReports, LedgerWithoutEarlierMovementsHasNoOpeningAndOneWithoutM
     ASSERT_TRUE(rt::IsValid(second));
     text = pdfText(*second);
     EXPECT_EQ(balances(*text), QStringList{u"-6.00"_s}) << qPrintable(*text);
-    EXPECT_EQ(closing(*text), u"-6.00 0.00"_s) << "no closing balance under an opening row alone\n" << qPrintable(*text);
+    EXPECT_EQ(closing(*text), u"-6.00 0.00"_s) << "no closing balance under an opening row alone\n"
+                                               << qPrintable(*text);
 }
 
 TEST_F(InventoryReports, SummaryPrintsOneLinePerItemWithMovements)
@@ -175,9 +176,8 @@ TEST_F(InventoryReports, SummaryPrintsOneLinePerItemWithMovements)
     EXPECT_EQ(linesWith(*text, u"ITM2"_s), QStringList{u"ITM2 Gadget -4.00 .00 .00 -4.00"_s}) << qPrintable(*text);
     EXPECT_TRUE(linesWith(*text, u"ITM3"_s).isEmpty()) << "no movements, no line";
     EXPECT_TRUE(linesWith(*text, u"NOITEM"_s).isEmpty()) << "not in the item master";
-    for (const QString &expected :
-         {u"INVENTORY LEDGER SUMMARY"_s, u"Covered Period: 03/01/2024-03/31/2024"_s, u"Page 1 of 1"_s,
-          u"BEG. BAL."_s, u"END BAL."_s, u"Printed By"_s})
+    for (const QString &expected : {u"INVENTORY LEDGER SUMMARY"_s, u"Covered Period: 03/01/2024-03/31/2024"_s,
+                                    u"Page 1 of 1"_s, u"BEG. BAL."_s, u"END BAL."_s, u"Printed By"_s})
         EXPECT_TRUE(text->contains(expected)) << qPrintable(expected) << "\n" << qPrintable(*text);
 }
 

@@ -127,12 +127,13 @@ TEST(PrintedLayout, NothingReachesPastThePrintableWidth)
 {
     const rt::ReportOptions options;
     for (const rt::Definition *def : printedDefinitions()) {
-        const rt::PageFrame frame = rt::PageFrame::make(
-            options, def->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const rt::PageFrame frame = rt::PageFrame::make(options, def->landscape ? QPageLayout::Landscape
+                                                                                : QPageLayout::Portrait);
         for (const Placed &o : placedObjects(*def))
             EXPECT_LE(o.box.right(), frame.content.width()) << qPrintable(def->name) << ": " << qPrintable(o.name);
         for (const rt::LineDef &l : def->lines)
-            EXPECT_LE(std::max(l.x1, l.x2), frame.content.width()) << qPrintable(def->name) << ": " << qPrintable(l.name);
+            EXPECT_LE(std::max(l.x1, l.x2), frame.content.width())
+                << qPrintable(def->name) << ": " << qPrintable(l.name);
     }
 }
 

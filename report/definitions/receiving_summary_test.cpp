@@ -33,7 +33,9 @@ protected:
     {
         given({u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, dt_date, s_ref_tran_no, c_type,"
                " c_in_out, d_qty, d_unit_cost, d_amount) VALUES ('%1', %2, '%3', '%4', '%5', 'SDR', 'I', %6, %7, 0)"_s
-                  .arg(system).arg(line).arg(item, when, ref, qty, cost)});
+                   .arg(system)
+                   .arg(line)
+                   .arg(item, when, ref, qty, cost)});
     }
     static int groupTotals(const QString &text)
     {
@@ -85,9 +87,8 @@ TEST_F(ReceivingSummary, EqualLinesBothPrintAndEachDeliveryTimeIsItsOwnGroup)
     const std::optional<QString> text = pdfText(*w);
     if (!text)
         GTEST_SKIP() << "pdftotext is not installed";
-    EXPECT_EQ(linesWith(*text, u"D1"_s),
-              (QStringList{u"D1 SUP1 Acme Supply P1 Mouse PC 2.00 .25 .50"_s,
-                           u"D1 SUP1 Acme Supply P1 Mouse PC 2.00 .25 .50"_s}))
+    EXPECT_EQ(linesWith(*text, u"D1"_s), (QStringList{u"D1 SUP1 Acme Supply P1 Mouse PC 2.00 .25 .50"_s,
+                                                      u"D1 SUP1 Acme Supply P1 Mouse PC 2.00 .25 .50"_s}))
         << qPrintable(*text);
     EXPECT_EQ(linesWith(*text, u"Total Amount :"_s).first(), u"Total Amount : 1.00"_s) << qPrintable(*text);
     EXPECT_EQ(linesWith(*text, u"05/02/2024"_s).size(), 2) << "one heading per delivery time";

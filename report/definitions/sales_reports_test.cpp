@@ -10,16 +10,17 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        given({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit) VALUES ('P1', 'Mouse', 'PC')"_s,
-               // S1: ten mice at 43.00 from two layers of 5 (equal rows, both print); S2: a
-               // service at .75 with the two receivable rows posting writes; S3 the next day at
-               // midnight; S4 open (no rows written).
-               u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_selling_price, d_amount)"
-               " VALUES ('S1', '1', 'P1', 'Mouse', 43, 430), ('S2', '2', 'SV1', 'Cleaning', 0, 0.75),"
-               " ('S3', '2', 'SV1', 'Cleaning', 0, 9), ('S4', '2', 'SV1', 'Cleaning', 0, 5)"_s,
-               u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, dt_date, c_in_out, c_type) VALUES"
-               " ('SYS0000011', 1, 'S2', '2024-05-03 23:59:59', 'I', 'AR1'), ('SYS0000012', 1, 'S2', '2024-05-03 23:59:59', 'O', 'CA1'),"
-               " ('SYS0000013', 1, 'S3', '2024-05-04 00:00:00', 'I', 'AR1'), ('SYS0000014', 1, 'S3', '2024-05-04 00:00:00', 'O', 'CA1')"_s});
+        given(
+            {u"INSERT INTO item_master (s_item_code, s_item_name, s_unit) VALUES ('P1', 'Mouse', 'PC')"_s,
+             // S1: ten mice at 43.00 from two layers of 5 (equal rows, both print); S2: a
+             // service at .75 with the two receivable rows posting writes; S3 the next day at
+             // midnight; S4 open (no rows written).
+             u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_selling_price, d_amount)"
+             " VALUES ('S1', '1', 'P1', 'Mouse', 43, 430), ('S2', '2', 'SV1', 'Cleaning', 0, 0.75),"
+             " ('S3', '2', 'SV1', 'Cleaning', 0, 9), ('S4', '2', 'SV1', 'Cleaning', 0, 5)"_s,
+             u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, dt_date, c_in_out, c_type) VALUES"
+             " ('SYS0000011', 1, 'S2', '2024-05-03 23:59:59', 'I', 'AR1'), ('SYS0000012', 1, 'S2', '2024-05-03 23:59:59', 'O', 'CA1'),"
+             " ('SYS0000013', 1, 'S3', '2024-05-04 00:00:00', 'I', 'AR1'), ('SYS0000014', 1, 'S3', '2024-05-04 00:00:00', 'O', 'CA1')"_s});
         movement(u"SYS0000001"_s, 1, u"P1"_s, u"2024-05-02 09:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"5"_s);
         movement(u"SYS0000001"_s, 2, u"P1"_s, u"2024-05-02 09:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"5"_s);
     }
@@ -45,7 +46,8 @@ TEST_F(SalesReports, SalesReportPrintsEveryLineByDayWithTotals)
         if (!text)
             GTEST_SKIP() << "pdftotext is not installed";
         EXPECT_TRUE(text->contains(u"Sales Transaction Report"_s));
-        EXPECT_TRUE(linesWith(*text, u"Covered Period"_s).value(0).startsWith(u"Covered Period: 05/01/2024-05/03/2024"_s));
+        EXPECT_TRUE(
+            linesWith(*text, u"Covered Period"_s).value(0).startsWith(u"Covered Period: 05/01/2024-05/03/2024"_s));
         EXPECT_TRUE(text->contains(c.heading)) << qPrintable(*text);
         QStringList dayTotals;
         for (const QString &line : linesWith(*text, u"Amount :"_s)) {
@@ -57,12 +59,13 @@ TEST_F(SalesReports, SalesReportPrintsEveryLineByDayWithTotals)
         EXPECT_TRUE(linesWith(*text, u"S3"_s).isEmpty()) << "midnight of the next day is outside";
         EXPECT_TRUE(linesWith(*text, u"S4"_s).isEmpty()) << "an open sale is absent";
         if (c.selection != u"2"_s) {
-            EXPECT_EQ(linesWith(*text, u"S1"_s), (QStringList{u"S1 P1 Mouse PC 5.00 43.00 215.00"_s,
-                                                              u"S1 P1 Mouse PC 5.00 43.00 215.00"_s}))
+            EXPECT_EQ(linesWith(*text, u"S1"_s),
+                      (QStringList{u"S1 P1 Mouse PC 5.00 43.00 215.00"_s, u"S1 P1 Mouse PC 5.00 43.00 215.00"_s}))
                 << qPrintable(*text);
         }
         if (c.selection != u"1"_s) {
-            EXPECT_EQ(linesWith(*text, u"S2"_s), QStringList{u"S2 SV1 Cleaning .75"_s}) << "once, though two receivable rows";
+            EXPECT_EQ(linesWith(*text, u"S2"_s), QStringList{u"S2 SV1 Cleaning .75"_s})
+                << "once, though two receivable rows";
         }
     }
 }
@@ -81,12 +84,13 @@ protected:
     void SetUp() override
     {
         ReportTest::SetUp();
-        given({u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('P1', 'Mouse'), ('P2', 'Keyboard')"_s,
-               u"INSERT INTO services (s_service_code, s_description) VALUES ('SV1', 'Cleaning')"_s,
-               u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_amount) VALUES"
-               " ('S1', '1', 'P1', 'Mouse', 100), ('S1', '2', 'SV1', 'Cleaning', 0.25),"
-               " ('S2', '1', 'P1', 'Mouse', 100), ('S2', '1', 'P2', 'Keyboard', 50),"
-               " ('S3', '2', 'SV1', 'Cleaning', 0.5), ('S4', '1', 'P2', 'Keyboard', 7), ('S5', '1', 'P1', 'Mouse', 9)"_s});
+        given(
+            {u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('P1', 'Mouse'), ('P2', 'Keyboard')"_s,
+             u"INSERT INTO services (s_service_code, s_description) VALUES ('SV1', 'Cleaning')"_s,
+             u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_amount) VALUES"
+             " ('S1', '1', 'P1', 'Mouse', 100), ('S1', '2', 'SV1', 'Cleaning', 0.25),"
+             " ('S2', '1', 'P1', 'Mouse', 100), ('S2', '1', 'P2', 'Keyboard', 50),"
+             " ('S3', '2', 'SV1', 'Cleaning', 0.5), ('S4', '1', 'P2', 'Keyboard', 7), ('S5', '1', 'P1', 'Mouse', 9)"_s});
         posted(u"S1"_s, 1, u"2024-05-01 09:00:00"_s, 2);
         posted(u"S2"_s, 2, u"2024-05-02 17:00:00"_s);
         posted(u"S3"_s, 3, u"2024-05-04 23:59:59"_s);
@@ -95,7 +99,8 @@ protected:
     // The receivable pair posting writes, then one outgoing "TTE" row per cost layer taken.
     void posted(const QString &sale, int n, const QString &when, int layers = 0)
     {
-        QStringList rows{u"('SYS100000%1', 1, '%2', '%3', 'I', 'AR1')"_s, u"('SYS200000%1', 1, '%2', '%3', 'O', 'CA1')"_s};
+        QStringList rows{u"('SYS100000%1', 1, '%2', '%3', 'I', 'AR1')"_s,
+                         u"('SYS200000%1', 1, '%2', '%3', 'O', 'CA1')"_s};
         for (int layer = 1; layer <= layers; ++layer)
             rows << u"('SYS300000%1', "_s + QString::number(layer) + u", '%2', '%3', 'O', 'TTE')"_s;
         given({u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, dt_date, c_in_out, c_type)"
@@ -118,8 +123,9 @@ TEST_F(ProductServiceSummaries, PerProductSummaryTotalsEachProductTypeAndAll)
             || l.startsWith(u"Mouse"_s) || l.startsWith(u"Keyboard"_s) || l.startsWith(u"Cleaning"_s))
             body << l;
     }
-    EXPECT_EQ(body, (QStringList{u"PRODUCT"_s, u"Mouse 200.00"_s, u"Keyboard 50.00"_s, u"Sales Type Total : 250.00"_s,
-                                 u"SERVICES"_s, u"Cleaning .75"_s, u"Sales Type Total : .75"_s, u"Grand Total : 250.75"_s}))
+    EXPECT_EQ(body,
+              (QStringList{u"PRODUCT"_s, u"Mouse 200.00"_s, u"Keyboard 50.00"_s, u"Sales Type Total : 250.00"_s,
+                           u"SERVICES"_s, u"Cleaning .75"_s, u"Sales Type Total : .75"_s, u"Grand Total : 250.75"_s}))
         << qPrintable(*text);
     // The blanks around the hyphen as printed; the PDF reader squeezes them.
     EXPECT_TRUE(w->preview().pageModel().texts(0).contains(u"Covered Period: 05/01/2024  -  05/04/2024"_s));
@@ -135,9 +141,12 @@ TEST_F(ProductServiceSummaries, CrossTabHasAColumnPerDayWithSales)
         GTEST_SKIP() << "pdftotext is not installed";
     const QStringList heading = linesWith(*text, u"Grand Total"_s);
     ASSERT_EQ(heading.size(), 1) << qPrintable(*text);
-    EXPECT_EQ(heading[0], u"Sales Type Code Description 05/01/2024 05/02/2024 05/04/2024 Grand Total"_s) << "no column for the 3rd";
-    EXPECT_EQ(linesWith(*text, u"Mouse"_s), QStringList{u"Product P1 Mouse 100.00 100.00 200.00"_s}) << qPrintable(*text);
-    EXPECT_EQ(linesWith(*text, u"Cleaning"_s), QStringList{u"Services SV1 Cleaning 0.25 0.50 0.75"_s}) << qPrintable(*text);
+    EXPECT_EQ(heading[0], u"Sales Type Code Description 05/01/2024 05/02/2024 05/04/2024 Grand Total"_s)
+        << "no column for the 3rd";
+    EXPECT_EQ(linesWith(*text, u"Mouse"_s), QStringList{u"Product P1 Mouse 100.00 100.00 200.00"_s})
+        << qPrintable(*text);
+    EXPECT_EQ(linesWith(*text, u"Cleaning"_s), QStringList{u"Services SV1 Cleaning 0.25 0.50 0.75"_s})
+        << qPrintable(*text);
     EXPECT_EQ(linesWith(*text, u"Daily Total"_s),
               (QStringList{u"Daily Total 100.00 150.00 250.00"_s, u"Daily Total 0.25 0.50 0.75"_s}))
         << qPrintable(*text);

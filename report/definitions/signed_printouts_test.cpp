@@ -43,12 +43,13 @@ private:
 // of their own in the invoice's Part, and print as money like the price and change beside them.
 TEST_F(SignedPrintouts, TheInvoicePrintsEveryAmountAsMoneyAndIsSigned)
 {
-    given({u"INSERT INTO customer (s_customer_code, s_customer_name) VALUES ('CUS0000001', 'Walk-in')"_s,
-           u"INSERT INTO sales_entry_hdr (s_tran_no, dt_date, s_customer_code, d_cash_payment, d_total_amount, c_status)"
-           " VALUES ('SAL0000009', '2024-05-03 10:30:00', 'CUS0000001', 200, 140, 'CL')"_s,
-           u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, s_unit, d_qty,"
-           " d_selling_price, d_amount) VALUES ('SAL0000009', '1', 'HAM', 'Hammer', 'PC', 2, 20, 40),"
-           " ('SAL0000009', '2', 'REP', 'Repair', '', 1, 100, 100)"_s});
+    given(
+        {u"INSERT INTO customer (s_customer_code, s_customer_name) VALUES ('CUS0000001', 'Walk-in')"_s,
+         u"INSERT INTO sales_entry_hdr (s_tran_no, dt_date, s_customer_code, d_cash_payment, d_total_amount, c_status)"
+         " VALUES ('SAL0000009', '2024-05-03 10:30:00', 'CUS0000001', 200, 140, 'CL')"_s,
+         u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, s_unit, d_qty,"
+         " d_selling_price, d_amount) VALUES ('SAL0000009', '1', 'HAM', 'Hammer', 'PC', 2, 20, 40),"
+         " ('SAL0000009', '2', 'REP', 'Repair', '', 1, 100, 100)"_s});
     const QPointer<w_print_preview> w = preview({u"SAL0000009"_s, {}, {}, u"r_sales_invoice"_s});
     ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
     const std::optional<QString> text = pdfText(*w);
@@ -93,7 +94,8 @@ TEST_F(SignedPrintouts, ThePeriodReportsAreSignedAndTheirCaptionsStandApart)
         if (!text)
             GTEST_SKIP() << "pdftotext is not installed";
         EXPECT_EQ(linesWith(*text, u"Transaction No"_s), QStringList{c.captions}) << qPrintable(*text);
-        EXPECT_TRUE(text->split(u'\n').first().simplified().startsWith(u"Kalye O'Hara Hardware"_s)) << qPrintable(*text);
+        EXPECT_TRUE(text->split(u'\n').first().simplified().startsWith(u"Kalye O'Hara Hardware"_s))
+            << qPrintable(*text);
         // The two blank fields over their captions, filled.
         const QStringList signature = linesWith(*text, u"MARIA"_s);
         ASSERT_EQ(signature.size(), 1) << qPrintable(*text);

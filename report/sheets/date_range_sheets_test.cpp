@@ -39,7 +39,8 @@ protected:
     }
     static void range(report_sheet &s, const QDateTime &from, const QDateTime &to)
     {
-        s.dw_1->SetItem(1, u"dt_date_from"_s, from.isValid() ? rt::Value(from) : rt::Value::null(rt::ValueType::DateTime));
+        s.dw_1->SetItem(1, u"dt_date_from"_s,
+                        from.isValid() ? rt::Value(from) : rt::Value::null(rt::ValueType::DateTime));
         s.dw_1->SetItem(1, u"dt_date_to"_s, to.isValid() ? rt::Value(to) : rt::Value::null(rt::ValueType::DateTime));
     }
 };
@@ -65,7 +66,8 @@ TEST_F(DateRangeSheets, TheMenuEntriesOpenTheirSheetsOnTheCurrentMonthWithTheDef
         EXPECT_NE(sheet->uo_1, nullptr);
         ASSERT_EQ(sheet->dw_1->RowCount(), 1);
         EXPECT_EQ(sheet->dw_1->GetItemString(1, c.selectionColumn).toString(), c.selection) << qPrintable(c.className);
-        EXPECT_EQ(sheet->dw_1->GetItemDateTime(1, u"dt_date_from"_s).toDateTime(), gnv_misc->get_first_day_of_month(now));
+        EXPECT_EQ(sheet->dw_1->GetItemDateTime(1, u"dt_date_from"_s).toDateTime(),
+                  gnv_misc->get_first_day_of_month(now));
         EXPECT_EQ(sheet->dw_1->GetItemDateTime(1, u"dt_date_to"_s).toDateTime(), gnv_misc->get_last_day_of_month(now));
     }
     // The six report entries of the main menu name classes that exist.

@@ -100,7 +100,7 @@ TEST_F(InventorySheets, SummaryChecksTheRangeBeforeItPreviews)
     {
         const char *label;
         QDateTime from, to;
-        QStringList extras;      // of the one message; empty: the preview opens
+        QStringList extras; // of the one message; empty: the preview opens
         QString focus;
     };
     const std::vector<Case> cases = {
@@ -218,7 +218,8 @@ TEST_F(InventorySheets, LedgerChecksTheItemFirstThenTheDatesAndPreviews)
     };
     for (const Case &c : cases) {
         rt::ScriptedAnswers answers;
-        sheet->dw_1->SetItem(1, u"s_item_code"_s, c.code.isNull() ? rt::Value::null(rt::ValueType::String) : rt::Value(c.code));
+        sheet->dw_1->SetItem(1, u"s_item_code"_s,
+                             c.code.isNull() ? rt::Value::null(rt::ValueType::String) : rt::Value(c.code));
         setDate(*sheet, u"dt_date_from"_s, c.from);
         setDate(*sheet, u"dt_date_to"_s, c.to);
         sheet->ue_print_preview();
@@ -232,7 +233,8 @@ TEST_F(InventorySheets, LedgerChecksTheItemFirstThenTheDatesAndPreviews)
         ASSERT_EQ(answers.prompter().askedCodes(), QStringList{c.message}) << c.label;
         EXPECT_EQ(answers.prompter().asked()[0].extras, c.extras) << c.label;
         if (c.message == u"SYS0000003"_s) {
-            EXPECT_TRUE(answers.prompter().asked()[0].text.endsWith(u"\n\nFill in this field, then preview the report again."_s))
+            EXPECT_TRUE(answers.prompter().asked()[0].text.endsWith(
+                u"\n\nFill in this field, then preview the report again."_s))
                 << c.label << ": the sheet saves nothing";
         }
         EXPECT_EQ(sheet->dw_1->GetColumnName(), c.focus) << c.label;

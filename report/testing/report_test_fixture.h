@@ -4,15 +4,15 @@
 // read back from the PDF it saves.
 #include "core/events.h"
 #include "core/message.h"
+#include "report/report_preview.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "services/str_pass_rpt.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 #include "ui/window_open.h"
-#include "services/app_globals.h"
-#include "services/nv_misc.h"
-#include "services/str_pass_rpt.h"
 #include "utility/w_print_preview.h"
-#include "report/report_preview.h"
 
 #include <QPointer>
 #include <QProcess>
@@ -60,9 +60,10 @@ protected:
                   const QString &type, const QString &inOut, const QString &qty)
     {
         given({u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date,"
-              " s_ref_tran_no, c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount)"
-              " VALUES ('%1', %2, '%3', 'MAIN', '%4', '%5', '%6', '%7', %8, NULL, 1, %8)"_s
-                  .arg(system).arg(line).arg(item, when, ref, type, inOut, qty)});
+               " s_ref_tran_no, c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount)"
+               " VALUES ('%1', %2, '%3', 'MAIN', '%4', '%5', '%6', '%7', %8, NULL, 1, %8)"_s.arg(system)
+                   .arg(line)
+                   .arg(item, when, ref, type, inOut, qty)});
     }
 
     // The preview as a sheet opens it; null when it did not open.

@@ -23,14 +23,10 @@ std::optional<QColor> decodeColor(long long value)
 {
     switch (value) {
     case ColorTransparent:
-    case ColorTransparentAlt:
-        return std::nullopt;
-    case ColorWindowBackground:
-        return systemColor(QPalette::Window, Qt::white);
-    case ColorWindowText:
-        return systemColor(QPalette::WindowText, Qt::black);
-    default:
-        break;
+    case ColorTransparentAlt: return std::nullopt;
+    case ColorWindowBackground: return systemColor(QPalette::Window, Qt::white);
+    case ColorWindowText: return systemColor(QPalette::WindowText, Qt::black);
+    default: break;
     }
     const long long bgr = value & 0xFFFFFF;
     return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));

@@ -8,8 +8,8 @@ namespace rt {
 
 inline constexpr long long ColorWhite = 16777215;
 inline constexpr long long ColorBlack = 0;
-inline constexpr long long ColorWindowBackground = 67108864;  // the system's window colour
-inline constexpr long long ColorWindowText = 33554432;        // the system's window text colour
+inline constexpr long long ColorWindowBackground = 67108864; // the system's window colour
+inline constexpr long long ColorWindowText = 33554432;       // the system's window text colour
 inline constexpr long long ColorTransparent = 536870912;
 inline constexpr long long ColorTransparentAlt = 553648127;
 

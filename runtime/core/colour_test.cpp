@@ -25,6 +25,7 @@ TEST_P(DecodeColorTest, BgrLongBecomesTheColour)
     EXPECT_EQ(rt::encodeColor(*color), c.value & 0xFFFFFF);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Values, DecodeColorTest,
     ::testing::Values(ColorCase{16777215, 255, 255, 255}, ColorCase{0, 0, 0, 0},
@@ -36,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ColorCase{16777216 + 255, 255, 0, 0},
                       ColorCase{134217728 + 14408667, 219, 219, 219},
                       ColorCase{-1, 255, 255, 255}));
+// clang-format on
 
 TEST(DecodeColor, TransparentValuesGiveNoColour)
 {

@@ -9,9 +9,9 @@
 
 namespace rt {
 
-QString isoDate(const QDate &d);             // "YYYY-MM-DD"; "" when invalid
-QString isoTime(const QTime &t);             // "HH:MM:SS"; "" when invalid
-QString isoDateTime(const QDateTime &dt);    // "YYYY-MM-DD HH:MM:SS" (wall clock); "" when invalid
+QString isoDate(const QDate &d);          // "YYYY-MM-DD"; "" when invalid
+QString isoTime(const QTime &t);          // "HH:MM:SS"; "" when invalid
+QString isoDateTime(const QDateTime &dt); // "YYYY-MM-DD HH:MM:SS" (wall clock); "" when invalid
 QString isoDateTime(const QDate &d, const QTime &t);
 
 // "YYYY-MM-DD", optionally followed by a valid time part (" HH:MM:SS" or "THH:MM:SS"), which

@@ -5,7 +5,10 @@
 
 namespace {
 
-QString q(const char *text) { return QString::fromLatin1(text); }
+QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 // Formatting and parsing must not follow the default locale: run them under one that uses
 // other digits, date order and separators.
@@ -21,8 +24,7 @@ TEST_F(DateTimeUnderForeignLocale, FormatsIso)
     EXPECT_EQ(rt::isoDate(QDate(2024, 1, 5)), q("2024-01-05"));
     EXPECT_EQ(rt::isoDate(QDate(987, 3, 4)), q("0987-03-04"));
     EXPECT_EQ(rt::isoTime(QTime(7, 8, 9, 999)), q("07:08:09"));
-    EXPECT_EQ(rt::isoDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58, 900))),
-              q("2024-12-31 23:59:58"));
+    EXPECT_EQ(rt::isoDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 58, 900))), q("2024-12-31 23:59:58"));
     EXPECT_EQ(rt::isoDate(QDate()), QString());
     EXPECT_EQ(rt::isoTime(QTime()), QString());
     EXPECT_EQ(rt::isoDateTime(QDateTime()), QString());
@@ -31,8 +33,7 @@ TEST_F(DateTimeUnderForeignLocale, FormatsIso)
 TEST_F(DateTimeUnderForeignLocale, ParsesTypedDates)
 {
     EXPECT_EQ(rt::parseDateText(q("01/05/2024")), QDate(2024, 1, 5));
-    EXPECT_EQ(rt::parseIsoDateTime(q("2024-01-05 10:11:12")),
-              QDateTime(QDate(2024, 1, 5), QTime(10, 11, 12)));
+    EXPECT_EQ(rt::parseIsoDateTime(q("2024-01-05 10:11:12")), QDateTime(QDate(2024, 1, 5), QTime(10, 11, 12)));
 }
 
 struct DateTimeCase
@@ -60,6 +61,7 @@ TEST_P(ParseIsoDateTime, ReadsOrRefuses)
 
 const QDate jan5(2024, 1, 5);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseIsoDateTime,
     testing::Values(DateTimeCase{"2024-01-05", QDateTime(jan5, QTime(0, 0))},
@@ -75,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DateTimeCase{"2024-01-05X10:11:12", {}}, DateTimeCase{"2024-01-05 10:11:12Z", {}},
                     DateTimeCase{"2024-01-05 10:11:12.", {}}, DateTimeCase{"2024-01-05T", {}},
                     DateTimeCase{"01/05/2024", {}}, DateTimeCase{"20240105", {}}));
+// clang-format on
 
 TEST(ParseIsoDate, TakesTheDatePartOfAValidDateTime)
 {
@@ -117,6 +120,7 @@ TEST_P(ParseDateText, ReadsMonthFirstOrIso)
     EXPECT_EQ(*d, c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseDateText,
     testing::Values(TypedDateCase{"01/05/2024", jan5}, TypedDateCase{"1/5/2024", jan5},
@@ -131,6 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedDateCase{"01/05-2024", {}}, TypedDateCase{"a/b/cdef", {}},
                     TypedDateCase{"01/05/2024 10:00", {}}, TypedDateCase{"2024-1-5", {}},
                     TypedDateCase{"", {}}, TypedDateCase{"//", {}}));
+// clang-format on
 
 TEST(MonthBounds, FirstAndLastDay)
 {

@@ -37,8 +37,14 @@ bool fits64(i128 v)
 constexpr i128 Saturated = pow10(36);
 constexpr i128 DigitLimit = pow10(Decimal::MaxDigits);
 
-i128 absOf(i128 v) { return v < 0 ? -v : v; }
-int signOf(i128 v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+i128 absOf(i128 v)
+{
+    return v < 0 ? -v : v;
+}
+int signOf(i128 v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 int digitCount(i128 v)
 {
@@ -49,8 +55,14 @@ int digitCount(i128 v)
     return n;
 }
 
-bool isSaturated(i128 v) { return absOf(v) >= Saturated; }
-i128 saturate(int sign) { return sign < 0 ? -Saturated : Saturated; }
+bool isSaturated(i128 v)
+{
+    return absOf(v) >= Saturated;
+}
+i128 saturate(int sign)
+{
+    return sign < 0 ? -Saturated : Saturated;
+}
 
 // Divides by 10^n rounding half away from zero: the first dropped digit decides.
 i128 dropDigits(i128 v, int n)
@@ -157,8 +169,7 @@ std::optional<Decimal> Decimal::parse(const QString &text)
                 ++fraction;
             if (!digits.isEmpty() || c != u'0')
                 digits.append(c);
-        } else if (c == u',' && !point && i > 0 && s[i - 1].isDigit() && i + 1 < s.size()
-                   && s[i + 1].isDigit()) {
+        } else if (c == u',' && !point && i > 0 && s[i - 1].isDigit() && i + 1 < s.size() && s[i + 1].isDigit()) {
             continue;
         } else if (c == u'.' && !point) {
             point = true;
@@ -346,8 +357,7 @@ Decimal Decimal::operator*(const Decimal &o) const
     if (sign == 0)
         return {};
     i128 product = 0;
-    if (!isSaturated(m_coef) && !isSaturated(o.m_coef)
-        && !__builtin_mul_overflow(m_coef, o.m_coef, &product))
+    if (!isSaturated(m_coef) && !isSaturated(o.m_coef) && !__builtin_mul_overflow(m_coef, o.m_coef, &product))
         return fromParts(product, m_scale + o.m_scale);
     // Two coefficients below 1e18 never overflow, so one operand is an integer beyond 18 digits
     // (scale 0). Split it at 1e18 so the fractional operand's digits still round exactly.

@@ -14,9 +14,9 @@ public:
     static constexpr int MaxDigits = 18;
     static constexpr int MaxScale = 18;
 
-    Decimal() = default;                       // 0
-    Decimal(int v);                            // NOLINT: implicit from integers is convenient
-    Decimal(long long v);                      // NOLINT
+    Decimal() = default;                                       // 0
+    Decimal(int v);                                            // NOLINT: implicit from integers is convenient
+    Decimal(long long v);                                      // NOLINT
     static Decimal fromParts(__int128 coefficient, int scale); // normalised, rounded to fit
     // Every result is normalised (no trailing zeros in the coefficient) and keeps at most 18
     // significant digits, rounding half away from zero once.
@@ -30,14 +30,14 @@ public:
     // scale places. Infinity and NaN give an overflowed value.
     static Decimal fromDouble(double v, int scale = 10);
 
-    QString toString() const;                  // plain, no grouping, trailing zeros trimmed: "12.5", "-3", "0.0001"
-    QString toString(int fixedScale) const;    // exactly fixedScale decimals after rounding: "12.50"
+    QString toString() const;               // plain, no grouping, trailing zeros trimmed: "12.5", "-3", "0.0001"
+    QString toString(int fixedScale) const; // exactly fixedScale decimals after rounding: "12.50"
     double toDouble() const;
-    long long toLongLong() const;              // truncates toward zero; clamps to the long long range
+    long long toLongLong() const; // truncates toward zero; clamps to the long long range
     __int128 coefficient() const { return m_coef; }
     int scale() const { return m_scale; }
 
-    Decimal round(int scale) const;            // half away from zero
+    Decimal round(int scale) const; // half away from zero
     Decimal truncate(int scale) const;
     Decimal abs() const;
     bool isZero() const { return m_coef == 0; }
@@ -58,7 +58,7 @@ public:
     Decimal &operator-=(const Decimal &o) { return *this = *this - o; }
 
     std::strong_ordering operator<=>(const Decimal &o) const;
-    bool operator==(const Decimal &o) const;   // numeric equality: 1.50 == 1.5
+    bool operator==(const Decimal &o) const; // numeric equality: 1.50 == 1.5
 
 private:
     friend class Value; // keeps the parts of a decimal as they are

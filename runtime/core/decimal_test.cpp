@@ -15,7 +15,10 @@ Decimal dec(const char *text)
     return d.value_or(Decimal());
 }
 
-QString q(const char *text) { return QString::fromLatin1(text); }
+QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 constexpr __int128 pow10(int n)
 {
@@ -49,6 +52,7 @@ TEST_P(DecimalParse, ReadsOrRefuses)
     EXPECT_EQ(d->toString(), q(c.expected));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecimalParse,
     testing::Values(ParseCase{"12.5", "12.5"}, ParseCase{"-1,234.5", "-1234.5"},
@@ -74,6 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"0x10", nullptr}, ParseCase{"1 000", nullptr},
                     ParseCase{"1234567890123456789", nullptr},
                     ParseCase{"-1,234,567,890,123,456,789.5", nullptr}));
+// clang-format on
 
 TEST(DecimalParse, RefusesNonAsciiDigits)
 {
@@ -101,6 +106,7 @@ TEST_P(DecimalRound, HalfAwayFromZeroAndTruncation)
     EXPECT_EQ(dec(c.value).truncate(c.scale).toString(), q(c.truncated));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecimalRound,
     testing::Values(RoundCase{"2.345", 2, "2.35", "2.34"}, RoundCase{"-2.345", 2, "-2.35", "-2.34"},
@@ -111,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundCase{"9.995", 2, "10", "9.99"}, RoundCase{"-0.004", 2, "0", "0"},
                     RoundCase{"123.45", 4, "123.45", "123.45"},
                     RoundCase{"0.12345", 4, "0.1235", "0.1234"}));
+// clang-format on
 
 TEST(DecimalFormat, FixedScalePadsAndRounds)
 {
@@ -183,6 +190,7 @@ TEST_P(DecimalDivide, RoundsToEighteenSignificantDigits)
     EXPECT_EQ(r->toString(), q(c.quotient));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, DecimalDivide,
     testing::Values(DivideCase{"1", "3", "0.333333333333333333"},
@@ -196,6 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DivideCase{"0.000001", "3", "0.000000333333333333"},
                     DivideCase{"1", "0.000000000000000003", "333333333333333333"},
                     DivideCase{"0.5", "0.000000000000000003", "166666666666666667"}));
+// clang-format on
 
 TEST(DecimalDivide, ByZeroIsRefused)
 {
@@ -267,8 +276,7 @@ TEST(DecimalOverflow, ExactUpToThirtySixDigitsThenSticky)
     EXPECT_EQ((wide * dec("0.999999999999999999")).toString(), q("999999999999999999001"));
     EXPECT_EQ((Decimal::fromParts(pow10(35), 0) + dec("0.000000000000000001")).toString(),
               q("100000000000000000000000000000000000"));
-    EXPECT_EQ(*Decimal::fromParts(pow10(20), 0).divide(dec("0.3")),
-              Decimal::fromParts(pow10(21) / 3, 0));
+    EXPECT_EQ(*Decimal::fromParts(pow10(20), 0).divide(dec("0.3")), Decimal::fromParts(pow10(21) / 3, 0));
 
     const Decimal saturated = square * Decimal(10);
     EXPECT_TRUE(saturated.isOverflow());

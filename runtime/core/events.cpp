@@ -28,7 +28,7 @@ bool answersTo(const QByteArray &member, const QByteArray &wanted)
     if (member.compare(wanted, Qt::CaseInsensitive) == 0)
         return true;
     return member.size() == wanted.size() + 1 && member.endsWith('_')
-        && member.first(wanted.size()).compare(wanted, Qt::CaseInsensitive) == 0;
+           && member.first(wanted.size()).compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 // Most derived first, so a descendant's member of the same name and arity wins.
@@ -43,10 +43,7 @@ int findMethod(const QMetaObject *start, const QString &name, int argc)
     };
     struct KeyHash
     {
-        size_t operator()(const Key &k) const
-        {
-            return qHashMulti(0, quintptr(k.mo), k.name, k.argc);
-        }
+        size_t operator()(const Key &k) const { return qHashMulti(0, quintptr(k.mo), k.name, k.argc); }
     };
     static std::unordered_map<Key, int, KeyHash> cache;
     const Key key{start, name.toLower(), argc};
@@ -91,12 +88,15 @@ const Script *findScript(const QObject *target, const QString &name)
 bool isIntegral(int id)
 {
     switch (id) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort: return true;
+    default: return false;
     }
 }
 
@@ -218,12 +218,10 @@ long trigger(QObject *target, QAnyStringView nameView, const EventArgs &args, If
         return -1;
     const QString name = nameView.toString();
     if (const Script *script = findScript(target, name)) {
-        const Script copy = *script;  // the script may replace itself
+        const Script copy = *script; // the script may replace itself
         return copy(args);
     }
-    const int index = args.size() > MaxArguments
-        ? -1
-        : findMethod(target->metaObject(), name, int(args.size()));
+    const int index = args.size() > MaxArguments ? -1 : findMethod(target->metaObject(), name, int(args.size()));
     if (index < 0) {
         if (ifMissing == IfMissing::Report)
             detail::reportMissingEvent(target, name, int(args.size()));

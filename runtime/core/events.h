@@ -44,21 +44,59 @@ using EventArgs = QVariantList;
 using Script = std::function<long(const EventArgs &args)>;
 
 namespace detail {
-inline QVariant eventArg(const QVariant &v) { return v; }
-inline QVariant eventArg(const char *utf8) { return QString::fromUtf8(utf8); }
-inline QVariant eventArg(const QString &s) { return s; }
-inline QVariant eventArg(bool b) { return b; }
-inline QVariant eventArg(int v) { return qlonglong(v); }
-inline QVariant eventArg(long v) { return qlonglong(v); }
-inline QVariant eventArg(long long v) { return qlonglong(v); }
-inline QVariant eventArg(double v) { return v; }
-inline QVariant eventArg(const QDate &d) { return d; }
-inline QVariant eventArg(const QDateTime &dt) { return dt; }
-inline QVariant eventArg(const Value &v) { return QVariant::fromValue(v); }
-inline QVariant eventArg(const Decimal &d) { return QVariant::fromValue(d); }
+inline QVariant eventArg(const QVariant &v)
+{
+    return v;
+}
+inline QVariant eventArg(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+inline QVariant eventArg(const QString &s)
+{
+    return s;
+}
+inline QVariant eventArg(bool b)
+{
+    return b;
+}
+inline QVariant eventArg(int v)
+{
+    return qlonglong(v);
+}
+inline QVariant eventArg(long v)
+{
+    return qlonglong(v);
+}
+inline QVariant eventArg(long long v)
+{
+    return qlonglong(v);
+}
+inline QVariant eventArg(double v)
+{
+    return v;
+}
+inline QVariant eventArg(const QDate &d)
+{
+    return d;
+}
+inline QVariant eventArg(const QDateTime &dt)
+{
+    return dt;
+}
+inline QVariant eventArg(const Value &v)
+{
+    return QVariant::fromValue(v);
+}
+inline QVariant eventArg(const Decimal &d)
+{
+    return QVariant::fromValue(d);
+}
 template <class T>
-    requires std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>>
-QVariant eventArg(T object) { return QVariant::fromValue(static_cast<QObject *>(object)); }
+requires std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>> QVariant eventArg(T object)
+{
+    return QVariant::fromValue(static_cast<QObject *>(object));
+}
 // Reports a call that found no event, unless an OptionalEvents scope is open.
 void reportMissingEvent(const QObject *target, QAnyStringView name, int argumentCount);
 } // namespace detail
@@ -122,8 +160,7 @@ bool postOptionalEvent(QObject *target, QAnyStringView name, const A &...args)
 // Optional ones above or runs inside an OptionalEvents scope, it is also reported (a null
 // target is not): by default with a warning, once per event name and class; test binaries
 // replace the report with a test failure.
-using MissingEventReport =
-    std::function<void(const QObject *target, const QString &name, int argumentCount)>;
+using MissingEventReport = std::function<void(const QObject *target, const QString &name, int argumentCount)>;
 // Replaces the report and returns the one it replaces; an empty function restores the
 // default warning.
 MissingEventReport setMissingEventReport(MissingEventReport report);

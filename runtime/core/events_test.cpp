@@ -97,11 +97,11 @@ TEST(TriggerEvent, CallsByNameWithConvertedArgumentsAndReturnsTheLong)
 {
     Recorder r;
     EXPECT_EQ(rt::triggerEvent(&r, "ue_plain"), 7);
-    EXPECT_EQ(rt::triggerEvent(&r, "UE_Args", "x", 21), 42);   // case-insensitive
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_args", QStringLiteral("y")), 1);  // overload by count
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_args", "z", QStringLiteral("4")), 8);  // text to long
+    EXPECT_EQ(rt::triggerEvent(&r, "UE_Args", "x", 21), 42);                 // case-insensitive
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_args", QStringLiteral("y")), 1);      // overload by count
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_args", "z", QStringLiteral("4")), 8); // text to long
     EXPECT_EQ(rt::triggerEvent(&r, "ue_void"), 0);
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_text"), 0);  // a non-integer result counts as 0
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_text"), 0); // a non-integer result counts as 0
     const QDateTime when(QDate(2024, 2, 29), QTime(13, 5));
     EXPECT_EQ(rt::triggerEvent(&r, "ue_when", when, true), 0);
     EXPECT_EQ(joined(r.log), "plain args(x,21) args(y) args(z,4) void 2024-02-29T13:05:00 yes");
@@ -112,10 +112,10 @@ TEST(TriggerEvent, MissingEventOrWrongArityOrBadArgumentRunsNothing)
     rt::OptionalEvents missingOnPurpose;
     Recorder r;
     EXPECT_EQ(rt::triggerEvent(&r, "ue_missing"), -1);
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_plain", 1), -1);             // no one-argument overload
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_plain", 1), -1); // no one-argument overload
     EXPECT_EQ(rt::triggerEvent(&r, "ue_args", "a", 1, 2), -1);
     EXPECT_EQ(rt::triggerEvent(nullptr, "ue_plain"), -1);
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_args", "a", "abc"), -1);     // "abc" is no long
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_args", "a", "abc"), -1); // "abc" is no long
     EXPECT_EQ(rt::triggerEvent(&r, "ue_when", QDateTime(), "maybe"), -1);
     // Qt's own slots are not events: deleteLater must not be reachable by name.
     EXPECT_EQ(rt::triggerEvent(&r, "deleteLater"), -1);
@@ -129,18 +129,18 @@ TEST(TriggerEvent, ValueAndDecimalArgumentsConvertBothWays)
 {
     Recorder r;
     EXPECT_EQ(rt::triggerEvent(&r, "ue_value", QStringLiteral("abc")), 5);
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_value", QVariant()), -5);    // null stays null
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_value", QVariant()), -5); // null stays null
     EXPECT_EQ(rt::triggerEvent(&r, "ue_decimal", QStringLiteral("12.50")), 0);
     EXPECT_EQ(rt::triggerEvent(&r, "ue_decimal", 3), 0);
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_args", "v", rt::Value(9)), 18);  // a Value into a long
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_name", rt::Decimal(5)), 0);      // a Decimal into text
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_args", "v", rt::Value(9)), 18); // a Value into a long
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_name", rt::Decimal(5)), 0);     // a Decimal into text
     EXPECT_EQ(rt::triggerEvent(&r, "ue_decimal", "x"), -1);
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_any", 31), 31);                  // QVariant as given
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_any", 31), 31); // QVariant as given
     Recorder other;
     other.setObjectName(u"other"_s);
     QObject plain;
     EXPECT_EQ(rt::triggerEvent(&r, "ue_object", &other), 0);
-    EXPECT_EQ(rt::triggerEvent(&r, "ue_object", &plain), -1);           // not a Recorder
+    EXPECT_EQ(rt::triggerEvent(&r, "ue_object", &plain), -1); // not a Recorder
     EXPECT_EQ(r.log.join(u'|').toStdString(), "abc||12.5|3|args(v,9)|5|other");
 }
 
@@ -212,8 +212,8 @@ TEST(MissingEvent, TheProgramWarnsOncePerNameAndClass)
 {
     static QStringList warnings;
     warnings.clear();
-    const QtMessageHandler previousHandler = qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext &, const QString &text) {
+    const QtMessageHandler previousHandler =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
             if (type == QtWarningMsg)
                 warnings << text;
         });
@@ -221,9 +221,9 @@ TEST(MissingEvent, TheProgramWarnsOncePerNameAndClass)
     Recorder r;
     Descendant d;
     rt::triggerEvent(&r, "ue_warned_once");
-    rt::triggerEvent(&r, "UE_Warned_Once", 1);   // the same name, told already
+    rt::triggerEvent(&r, "UE_Warned_Once", 1); // the same name, told already
     rt::postEvent(&r, "ue_warned_once");
-    rt::triggerEvent(&d, "ue_warned_once");      // another class
+    rt::triggerEvent(&d, "ue_warned_once"); // another class
     rt::triggerEvent(&r, "ue_warned_too");
     rt::setMissingEventReport(testReport);
     qInstallMessageHandler(previousHandler);
@@ -333,7 +333,7 @@ TEST_F(PostQueueTest, CallLeftFromAClosedModalLevelRunsInItsPlace)
     rt::postEvent(&t, "first");
     {
         rt::ModalScope box;
-        rt::postEvent(&t, "inner");  // the box closes before the event loop runs
+        rt::postEvent(&t, "inner"); // the box closes before the event loop runs
     }
     rt::postEvent(&t, "last");
     QCoreApplication::processEvents();

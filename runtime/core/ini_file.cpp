@@ -21,7 +21,7 @@ const QByteArray utf8Bom("\xEF\xBB\xBF");
 struct IniLine
 {
     QByteArray text;
-    QByteArray eol;  // "\n", "\r\n", "\r" or empty for an unterminated last line
+    QByteArray eol; // "\n", "\r\n", "\r" or empty for an unterminated last line
 };
 
 std::vector<IniLine> splitLines(const QByteArray &bytes)
@@ -94,9 +94,9 @@ Parsed parseLine(QByteArray text, bool firstLine)
 // Where a key is, or where it would go.
 struct Location
 {
-    int keyLine = -1;          // line holding the key
+    int keyLine = -1; // line holding the key
     qsizetype valueOffset = 0;
-    int insertAfter = -1;      // first matching section: its last key line, or its header
+    int insertAfter = -1; // first matching section: its last key line, or its header
 };
 
 Location locate(const std::vector<IniLine> &lines, const QString &section, const QString &key)
@@ -194,8 +194,7 @@ bool storable(const QString &section, const QString &key, const QString &value)
 {
     if (section.isEmpty() || hasLineBreak(section) || section.contains(u']'))
         return false;
-    if (key.isEmpty() || hasLineBreak(key) || key.contains(u'=') || key.startsWith(u';')
-        || key.startsWith(u'['))
+    if (key.isEmpty() || hasLineBreak(key) || key.contains(u'=') || key.startsWith(u';') || key.startsWith(u'['))
         return false;
     return !hasLineBreak(value);
 }
@@ -219,14 +218,12 @@ IniFileState iniFileState(const QString &file, QString *problem)
     return read.state;
 }
 
-QString profileString(const QString &file, const QString &section, const QString &key,
-                      const QString &defaultValue)
+QString profileString(const QString &file, const QString &section, const QString &key, const QString &defaultValue)
 {
     return lookup(file, section, key).value_or(defaultValue);
 }
 
-int profileInt(const QString &file, const QString &section, const QString &key,
-               int defaultValue)
+int profileInt(const QString &file, const QString &section, const QString &key, int defaultValue)
 {
     const std::optional<QString> value = lookup(file, section, key);
     if (!value)
@@ -245,8 +242,7 @@ int profileInt(const QString &file, const QString &section, const QString &key,
     return ok ? n : defaultValue;
 }
 
-int setProfileString(const QString &file, const QString &section, const QString &key,
-                     const QString &value)
+int setProfileString(const QString &file, const QString &section, const QString &key, const QString &value)
 {
     const QString sectionName = section.trimmed();
     const QString keyName = key.trimmed();
@@ -256,7 +252,7 @@ int setProfileString(const QString &file, const QString &section, const QString 
     const QString path = ProgramFolder::resolve(file);
     const FileRead read = readFile(path);
     if (read.state == IniFileState::Unreadable)
-        return -1;  // never replace (or add to) a file that could not be read
+        return -1; // never replace (or add to) a file that could not be read
     std::vector<IniLine> lines = splitLines(read.bytes);
 
     const QByteArray eol = lineEnding(lines);
@@ -274,7 +270,7 @@ int setProfileString(const QString &file, const QString &section, const QString 
             at = size_t(where.insertAfter) + 1;
         } else {
             if (!lines.empty() && !lines.back().text.trimmed().isEmpty())
-                lines.push_back({{}, eol});  // a blank line before the new section
+                lines.push_back({{}, eol}); // a blank line before the new section
             lines.push_back({'[' + sectionName.toUtf8() + ']', eol});
             at = lines.size();
         }

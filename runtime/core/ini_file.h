@@ -27,14 +27,12 @@ IniFileState iniFileState(const QString &file, QString *problem = nullptr);
 
 // The value, or defaultValue when the file, the section or the key is missing.
 // A key that is present with nothing after '=' gives "", not the default.
-QString profileString(const QString &file, const QString &section, const QString &key,
-                      const QString &defaultValue);
+QString profileString(const QString &file, const QString &section, const QString &key, const QString &defaultValue);
 
 // The leading integer of the value: optional blanks and sign, then digits ("12abc" is 12).
 // defaultValue when the key is missing, the value has no leading digits ("", "abc") or does
 // not fit in an int.
-int profileInt(const QString &file, const QString &section, const QString &key,
-               int defaultValue);
+int profileInt(const QString &file, const QString &section, const QString &key, int defaultValue);
 
 // Sets one value; creates the file, the section (at the end of the file) and the key (after
 // the section's last key) when missing. Every other byte of the file stays as it was; an
@@ -43,7 +41,6 @@ int profileInt(const QString &file, const QString &section, const QString &key,
 // Returns 1 on success, -1 when the file is unreadable (see above) or cannot be written, or
 // when a name or value could not be stored in the format (empty names, a line break, ']' in a
 // section name, '=' in a key).
-int setProfileString(const QString &file, const QString &section, const QString &key,
-                     const QString &value);
+int setProfileString(const QString &file, const QString &section, const QString &key, const QString &value);
 
 } // namespace rt

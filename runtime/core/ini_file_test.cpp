@@ -1,11 +1,11 @@
 #include "core/ini_file.h"
 #include "core/program_folder.h"
 
+#include "testing/temp_program_folder.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include "testing/temp_program_folder.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -38,11 +38,12 @@ TEST_P(IniReadTest, ProfileStringFindsTheValueOrGivesTheDefault)
 {
     const ReadCase &c = GetParam();
     write(QStringLiteral("app.ini"), c.content);
-    EXPECT_EQ(rt::profileString(QStringLiteral("app.ini"), QString::fromUtf8(c.section),
-                                QString::fromUtf8(c.key), defaultText),
+    EXPECT_EQ(rt::profileString(QStringLiteral("app.ini"), QString::fromUtf8(c.section), QString::fromUtf8(c.key),
+                                defaultText),
               c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniReadTest,
     ::testing::Values(
@@ -70,32 +71,27 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"utf8", "[a]\nname=Se\xC3\xB1or\n", "a", "name",
                  QString::fromUtf8("Se\xC3\xB1or")}),
     [](const ::testing::TestParamInfo<ReadCase> &row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(IniFileTest, MissingFileGivesTheDefault)
 {
-    EXPECT_EQ(rt::profileString(QStringLiteral("nothere.ini"), QStringLiteral("a"),
-                                QStringLiteral("k"), defaultText),
+    EXPECT_EQ(rt::profileString(QStringLiteral("nothere.ini"), QStringLiteral("a"), QStringLiteral("k"), defaultText),
               defaultText);
-    EXPECT_EQ(rt::profileInt(QStringLiteral("nothere.ini"), QStringLiteral("a"),
-                             QStringLiteral("k"), 42),
-              42);
+    EXPECT_EQ(rt::profileInt(QStringLiteral("nothere.ini"), QStringLiteral("a"), QStringLiteral("k"), 42), 42);
 }
 
 TEST_F(IniFileTest, FileNameResolvedAgainstTheProgramFolderOrAbsolute)
 {
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("sub")));
     write(QStringLiteral("sub/update.ini"), "[version]\nversion=7\n");
-    EXPECT_EQ(rt::profileString(QStringLiteral("sub\\update.ini"), QStringLiteral("version"),
-                                QStringLiteral("version"), defaultText),
+    EXPECT_EQ(rt::profileString(QStringLiteral("sub\\update.ini"), QStringLiteral("version"), QStringLiteral("version"),
+                                defaultText),
               QStringLiteral("7"));
 
     QTemporaryDir elsewhere;
     const QString absolute = elsewhere.filePath(QStringLiteral("x.ini"));
-    ASSERT_EQ(rt::setProfileString(absolute, QStringLiteral("s"), QStringLiteral("k"),
-                                   QStringLiteral("v")),
-              1);
-    EXPECT_EQ(rt::profileString(absolute, QStringLiteral("s"), QStringLiteral("k"), defaultText),
-              QStringLiteral("v"));
+    ASSERT_EQ(rt::setProfileString(absolute, QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v")), 1);
+    EXPECT_EQ(rt::profileString(absolute, QStringLiteral("s"), QStringLiteral("k"), defaultText), QStringLiteral("v"));
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("x.ini"))));
 }
 
@@ -113,11 +109,11 @@ class IniIntTest : public IniFileTest, public ::testing::WithParamInterface<IntC
 TEST_P(IniIntTest, ProfileIntTakesTheLeadingInteger)
 {
     write(QStringLiteral("settings.ini"), "[s]\nn=" + GetParam().value + "\r\n");
-    EXPECT_EQ(rt::profileInt(QStringLiteral("settings.ini"), QStringLiteral("S"),
-                             QStringLiteral("N"), 7),
+    EXPECT_EQ(rt::profileInt(QStringLiteral("settings.ini"), QStringLiteral("S"), QStringLiteral("N"), 7),
               GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniIntTest,
     ::testing::Values(IntCase{"plain", "12", 12}, IntCase{"zero", "0", 0},
@@ -127,13 +123,14 @@ INSTANTIATE_TEST_SUITE_P(
                       IntCase{"signOnly", "-", 7}, IntCase{"tooLarge", "99999999999", 7},
                       IntCase{"decimal", "2.9", 2}),
     [](const ::testing::TestParamInfo<IntCase> &row) { return std::string(row.param.name); });
+// clang-format on
 
 // --- writing ---------------------------------------------------------------------------
 
 struct WriteCase
 {
     const char *name;
-    QByteArray before;  // "<missing>": no file
+    QByteArray before; // "<missing>": no file
     const char *section;
     const char *key;
     const char *value;
@@ -167,6 +164,7 @@ const QByteArray crlfFile = "; connection\r\n"
                             "[Other]\r\n"
                             "x = 1\r\n";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniWriteTest,
     ::testing::Values(
@@ -199,6 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xEF\xBB\xBF[a]\nk=2\n"},
         WriteCase{"utf8Value", "[a]\nk=1\n", "a", "k", "Se\xC3\xB1or", "[a]\nk=Se\xC3\xB1or\n"}),
     [](const ::testing::TestParamInfo<WriteCase> &row) { return std::string(row.param.name); });
+// clang-format on
 
 TEST_F(IniFileTest, UnstorableNamesAndValuesAreRefusedAndTheFileKept)
 {
@@ -222,14 +221,14 @@ TEST_F(IniFileTest, UnstorableNamesAndValuesAreRefusedAndTheFileKept)
 
 TEST_F(IniFileTest, WriteFailuresAreReportedAndCreateNothing)
 {
-    EXPECT_EQ(rt::setProfileString(QStringLiteral("nofolder/app.ini"), QStringLiteral("a"),
-                                   QStringLiteral("k"), QStringLiteral("v")),
+    EXPECT_EQ(rt::setProfileString(QStringLiteral("nofolder/app.ini"), QStringLiteral("a"), QStringLiteral("k"),
+                                   QStringLiteral("v")),
               -1);
     EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("nofolder"))));
 
     ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("folder.ini")));
-    EXPECT_EQ(rt::setProfileString(QStringLiteral("folder.ini"), QStringLiteral("a"),
-                                   QStringLiteral("k"), QStringLiteral("v")),
+    EXPECT_EQ(rt::setProfileString(QStringLiteral("folder.ini"), QStringLiteral("a"), QStringLiteral("k"),
+                                   QStringLiteral("v")),
               -1);
     EXPECT_TRUE(QFileInfo(m_dir.filePath(QStringLiteral("folder.ini"))).isDir());
 }
@@ -253,6 +252,7 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// clang-format off
 const UnreadableCase kUnreadable[] = {
     {"aFolder", [](const QString &path) { return QDir().mkdir(path); }, "it is a folder"},
     // Saved by an editor as UTF-16: every key would read as garbage.
@@ -273,6 +273,7 @@ const UnreadableCase kUnreadable[] = {
      },
      "it cannot be read"},
 };
+// clang-format on
 
 class IniUnreadableTest : public IniFileTest, public ::testing::WithParamInterface<UnreadableCase>
 {
@@ -289,14 +290,9 @@ TEST_P(IniUnreadableTest, GivesDefaultsSaysWhyAndIsNeverWritten)
     QString problem;
     EXPECT_EQ(rt::iniFileState(file, &problem), rt::IniFileState::Unreadable);
     EXPECT_TRUE(problem.contains(QLatin1String(GetParam().problem))) << qPrintable(problem);
-    EXPECT_EQ(rt::profileString(file, QStringLiteral("db"), QStringLiteral("k"), defaultText),
-              defaultText);
-    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("db"), QStringLiteral("k"),
-                                   QStringLiteral("new")),
-              -1);
-    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("other"), QStringLiteral("added"),
-                                   QStringLiteral("x")),
-              -1);
+    EXPECT_EQ(rt::profileString(file, QStringLiteral("db"), QStringLiteral("k"), defaultText), defaultText);
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("db"), QStringLiteral("k"), QStringLiteral("new")), -1);
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("other"), QStringLiteral("added"), QStringLiteral("x")), -1);
     const QFileInfo after(path);
     EXPECT_EQ(after.isDir(), before.isDir());
     EXPECT_EQ(after.isSymLink(), before.isSymLink());
@@ -321,19 +317,12 @@ TEST_F(IniFileTest, MissingAndReadableFilesSayNothingIsWrong)
 TEST_F(IniFileTest, SuccessiveWritesBuildAFileThatReadsBack)
 {
     const QString file = QStringLiteral("settings.ini");
-    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("mode"), QStringLiteral("basic"),
-                                   QStringLiteral("1")),
-              1);
-    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("company"), QStringLiteral("name"),
-                                   QStringLiteral(" ")),
-              1);
-    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("MODE"), QStringLiteral("BASIC"),
-                                   QStringLiteral("0")),
-              1);
+    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("mode"), QStringLiteral("basic"), QStringLiteral("1")), 1);
+    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("company"), QStringLiteral("name"), QStringLiteral(" ")), 1);
+    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("MODE"), QStringLiteral("BASIC"), QStringLiteral("0")), 1);
     EXPECT_EQ(read(file), QByteArray("[mode]\nbasic=0\n\n[company]\nname= \n"));
     EXPECT_EQ(rt::profileInt(file, QStringLiteral("mode"), QStringLiteral("basic"), 9), 0);
-    EXPECT_EQ(rt::profileString(file, QStringLiteral("company"), QStringLiteral("name"),
-                                defaultText),
+    EXPECT_EQ(rt::profileString(file, QStringLiteral("company"), QStringLiteral("name"), defaultText),
               QStringLiteral(" "));
 }
 

@@ -27,15 +27,15 @@ inline constexpr int RightArrow = 39;
 inline constexpr int DownArrow = 40;
 inline constexpr int Insert = 45;
 inline constexpr int Delete = 46;
-inline constexpr int Key0 = 48;   // '0'..'9' are 48..57
-inline constexpr int KeyA = 65;   // 'A'..'Z' are 65..90
+inline constexpr int Key0 = 48;    // '0'..'9' are 48..57
+inline constexpr int KeyA = 65;    // 'A'..'Z' are 65..90
 inline constexpr int Numpad0 = 96; // keypad digits 96..105
 inline constexpr int Multiply = 106;
 inline constexpr int Add = 107;
 inline constexpr int Subtract = 109;
 inline constexpr int Decimal = 110;
 inline constexpr int Divide = 111;
-inline constexpr int F1 = 112;    // F1..F12 are 112..123
+inline constexpr int F1 = 112; // F1..F12 are 112..123
 inline constexpr int F12 = 123;
 inline constexpr int NumLock = 144;
 inline constexpr int ScrollLock = 145;
@@ -54,12 +54,12 @@ inline constexpr int Quote = 222;
 
 namespace keyflag {
 inline constexpr int Shift = 1;
-inline constexpr int Control = 2;  // Shift and Control together: 3
+inline constexpr int Control = 2; // Shift and Control together: 3
 } // namespace keyflag
 
 struct KeyCode
 {
-    int code = 0;   // 0 for a key that has no code
+    int code = 0; // 0 for a key that has no code
     int flags = 0;
     bool operator==(const KeyCode &) const = default;
 };

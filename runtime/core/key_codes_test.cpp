@@ -28,6 +28,7 @@ const Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
 const Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
 const Qt::KeyboardModifiers Keypad = Qt::KeypadModifier;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Table, KeyCodeFromQt,
     ::testing::Values(
@@ -60,5 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{Qt::Key_Minus, None, {189, 0}},
         KeyCase{Qt::Key_Alt, Qt::AltModifier, {18, 0}},  // Alt sets no flag
         KeyCase{Qt::Key_unknown, None, {0, 0}}));
+// clang-format on
 
 } // namespace

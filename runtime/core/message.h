@@ -10,7 +10,7 @@ struct Message
 {
     QString StringParm;
     double DoubleParm = 0.0;
-    QVariant PowerObjectParm;  // a structure (QVariant::fromValue) or an object pointer
+    QVariant PowerObjectParm; // a structure (QVariant::fromValue) or an object pointer
 
     // Each setter stores its parameter and empties the other two, so the receiver never reads
     // a value left over from an earlier call.

@@ -27,8 +27,8 @@ void warnOnce(const QObject *target, const QString &name, int argumentCount)
     const QString className = QString::fromLatin1(target->metaObject()->className());
     if (!told.contains(className + u'\n' + name.toLower())) {
         told.insert(className + u'\n' + name.toLower());
-        qWarning("rt: %s has no event %s taking %d argument(s); the call did nothing",
-                 qPrintable(className), qPrintable(name), argumentCount);
+        qWarning("rt: %s has no event %s taking %d argument(s); the call did nothing", qPrintable(className),
+                 qPrintable(name), argumentCount);
     }
 }
 

@@ -15,7 +15,7 @@ struct PostedCall
     QPointer<QObject> target;
     QString name;
     EventArgs args;
-    std::function<void()> call;  // set for the runtime's own calls instead of a name
+    std::function<void()> call; // set for the runtime's own calls instead of a name
     int level = 0;
     quint64 sequence = 0;
 };
@@ -55,7 +55,7 @@ public:
                 continue;
             if (call.call)
                 call.call();
-            else  // found when it was posted; a script removed since is no misspelling
+            else // found when it was posted; a script removed since is no misspelling
                 triggerOptionalEvent(call.target, call.name, call.args);
         }
         if (hasRunnable())
@@ -157,8 +157,7 @@ void Yield()
             return;
         queue.runPass();
     }
-    qWarning("rt::Yield: queued calls keep posting new ones; %d left for the event loop",
-             queue.size());
+    qWarning("rt::Yield: queued calls keep posting new ones; %d left for the event loop", queue.size());
 }
 
 int pendingPostedCalls()

@@ -41,8 +41,7 @@ QString ProgramFolder::path()
 
 void ProgramFolder::setPath(const QString &folder)
 {
-    overridePath() = folder.isEmpty() ? QString()
-                                      : QDir::cleanPath(QDir(normalised(folder)).absolutePath());
+    overridePath() = folder.isEmpty() ? QString() : QDir::cleanPath(QDir(normalised(folder)).absolutePath());
 }
 
 QString ProgramFolder::initFromEnvironmentOr(const QString &defaultPath)

@@ -24,8 +24,8 @@ public:
 
 // File helpers over program-folder paths (see ProgramFolder::resolve). They report failure
 // by returning false and never throw.
-bool fileExists(const QString &fileName);   // a file, not a folder
-bool fileDelete(const QString &fileName);   // false when there was nothing to delete
+bool fileExists(const QString &fileName); // a file, not a folder
+bool fileDelete(const QString &fileName); // false when there was nothing to delete
 // Copies through a temporary file, so the target is either the complete copy or untouched.
 // An existing target is only replaced when replace is true; the target's folder must exist.
 bool fileCopy(const QString &source, const QString &target, bool replace = false);

@@ -1,11 +1,11 @@
 #include "core/program_folder.h"
 
+#include "testing/temp_program_folder.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include "testing/temp_program_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -80,8 +80,7 @@ TEST_F(ProgramFolderEnvironmentTest, EnvironmentOverridesTheDefault)
 {
     QTemporaryDir other;
     qputenv(name, QFile::encodeName(other.path()));
-    EXPECT_EQ(rt::ProgramFolder::initFromEnvironmentOr(m_dir.path()),
-              QDir::cleanPath(other.path()));
+    EXPECT_EQ(rt::ProgramFolder::initFromEnvironmentOr(m_dir.path()), QDir::cleanPath(other.path()));
     EXPECT_EQ(rt::ProgramFolder::path(), QDir::cleanPath(other.path()));
 }
 
@@ -89,8 +88,7 @@ TEST_F(ProgramFolderEnvironmentTest, DefaultUsedWhenTheEnvironmentIsUnsetOrEmpty
 {
     QTemporaryDir other;
     qunsetenv(name);
-    EXPECT_EQ(rt::ProgramFolder::initFromEnvironmentOr(other.path()),
-              QDir::cleanPath(other.path()));
+    EXPECT_EQ(rt::ProgramFolder::initFromEnvironmentOr(other.path()), QDir::cleanPath(other.path()));
 
     qputenv(name, QByteArray());
     EXPECT_EQ(rt::ProgramFolder::initFromEnvironmentOr(m_dir.path()), m_folder);
@@ -132,8 +130,7 @@ TEST_F(ProgramFolderTest, FileCopyCopiesAndReplacesOnlyWhenAsked)
     EXPECT_FALSE(rt::fileCopy(QStringLiteral("ludmox.mdb"), QStringLiteral("backup\\copy.mdb")));
     EXPECT_EQ(read(QStringLiteral("backup/copy.mdb")), QByteArray("older"));
 
-    EXPECT_TRUE(
-        rt::fileCopy(QStringLiteral("ludmox.mdb"), QStringLiteral("backup\\copy.mdb"), true));
+    EXPECT_TRUE(rt::fileCopy(QStringLiteral("ludmox.mdb"), QStringLiteral("backup\\copy.mdb"), true));
     EXPECT_EQ(read(QStringLiteral("backup/copy.mdb")), data);
 }
 

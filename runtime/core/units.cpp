@@ -32,9 +32,21 @@ bool setScale(Scale s)
     return true;
 }
 
-int toPixelsX(int units) { return rounded(units * current().x); }
-int toPixelsY(int units) { return rounded(units * current().y); }
-int toUnitsX(int pixels) { return rounded(pixels / current().x); }
-int toUnitsY(int pixels) { return rounded(pixels / current().y); }
+int toPixelsX(int units)
+{
+    return rounded(units * current().x);
+}
+int toPixelsY(int units)
+{
+    return rounded(units * current().y);
+}
+int toUnitsX(int pixels)
+{
+    return rounded(pixels / current().x);
+}
+int toUnitsY(int pixels)
+{
+    return rounded(pixels / current().y);
+}
 
 } // namespace rt::units

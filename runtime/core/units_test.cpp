@@ -22,12 +22,12 @@ TEST_F(UnitsTest, DefaultScaleGivesTheDocumentedWindowSize)
 
 TEST_F(UnitsTest, RoundsToNearestHalvesAwayFromZero)
 {
-    EXPECT_EQ(rt::units::toPixelsY(2), 1);   // 0.5
+    EXPECT_EQ(rt::units::toPixelsY(2), 1); // 0.5
     EXPECT_EQ(rt::units::toPixelsY(-2), -1);
-    EXPECT_EQ(rt::units::toPixelsY(5), 1);   // 1.25
-    EXPECT_EQ(rt::units::toPixelsY(7), 2);   // 1.75
-    EXPECT_EQ(rt::units::toPixelsX(5), 1);   // 1.36
-    EXPECT_EQ(rt::units::toPixelsX(6), 2);   // 1.64
+    EXPECT_EQ(rt::units::toPixelsY(5), 1); // 1.25
+    EXPECT_EQ(rt::units::toPixelsY(7), 2); // 1.75
+    EXPECT_EQ(rt::units::toPixelsX(5), 1); // 1.36
+    EXPECT_EQ(rt::units::toPixelsX(6), 2); // 1.64
 }
 
 // Units are finer than pixels: pixels survive the trip exactly; units come back within half

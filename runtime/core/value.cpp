@@ -74,7 +74,10 @@ int typeGroup(ValueType t)
     return 5;
 }
 
-int sign(long long v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int sign(long long v)
+{
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 template <class T>
 int order(T a, T b)
@@ -252,8 +255,7 @@ Value::Value(const QTime &t) : Value(ValueType::Time, !t.isValid())
         m_int = t.msecsSinceStartOfDay();
 }
 
-Value::Value(const QDateTime &dt)
-    : Value(dt.isValid() ? dateTimeOf(dt.date(), dt.time()) : null(ValueType::DateTime))
+Value::Value(const QDateTime &dt) : Value(dt.isValid() ? dateTimeOf(dt.date(), dt.time()) : null(ValueType::DateTime))
 {
 }
 
@@ -479,8 +481,7 @@ std::optional<Value> Value::fromVariant(const QVariant &v, ValueType t)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::Long:
-    case QMetaType::Short:
-        return Value(v.toLongLong()).convertTo(t);
+    case QMetaType::Short: return Value(v.toLongLong()).convertTo(t);
     case QMetaType::ULongLong:
     case QMetaType::ULong: {
         const qulonglong u = v.toULongLong();

@@ -19,23 +19,23 @@ namespace rt {
 
 enum class ValueType { String, Decimal, Long, Date, Time, DateTime, Boolean };
 
-QString typeName(ValueType t);                         // "string", "decimal", ...
+QString typeName(ValueType t);                           // "string", "decimal", ...
 std::optional<ValueType> parseTypeName(const QString &); // also "char(n)", "number", "long", "integer", "datetime"
 
 class Value
 {
 public:
-    Value() noexcept;                                   // null string
+    Value() noexcept; // null string
     static Value null(ValueType t);
-    Value(const QString &s);                            // NOLINT
-    Value(const char *s);                               // NOLINT (ASCII / UTF-8)
-    Value(const Decimal &d);                            // NOLINT
-    Value(long long v);                                 // NOLINT
-    Value(int v);                                       // NOLINT
-    Value(bool b);                                      // NOLINT
-    Value(const QDate &d);                              // NOLINT
-    Value(const QTime &t);                              // NOLINT
-    Value(const QDateTime &dt);                         // NOLINT (its date and time as they read)
+    Value(const QString &s);    // NOLINT
+    Value(const char *s);       // NOLINT (ASCII / UTF-8)
+    Value(const Decimal &d);    // NOLINT
+    Value(long long v);         // NOLINT
+    Value(int v);               // NOLINT
+    Value(bool b);              // NOLINT
+    Value(const QDate &d);      // NOLINT
+    Value(const QTime &t);      // NOLINT
+    Value(const QDateTime &dt); // NOLINT (its date and time as they read)
     Value(const Value &o) noexcept;
     Value(Value &&o) noexcept;
     Value &operator=(const Value &o) noexcept;
@@ -48,14 +48,14 @@ public:
 
     // Accessors convert where the runtime does (a long reads as a decimal, a date as a datetime
     // at midnight); a null or inconvertible value gives the type's empty value.
-    QString toString() const;          // canonical text: decimals plain, dates ISO "YYYY-MM-DD",
-                                       // times "HH:MM:SS", datetimes "YYYY-MM-DD HH:MM:SS", booleans "true"/"false"; null gives ""
+    QString toString() const; // canonical text: decimals plain, dates ISO "YYYY-MM-DD",
+        // times "HH:MM:SS", datetimes "YYYY-MM-DD HH:MM:SS", booleans "true"/"false"; null gives ""
     Decimal toDecimal() const;
     long long toLong() const;
     bool toBool() const;
     QDate toDate() const;
     QTime toTime() const;
-    QDateTime toDateTime() const;      // local time, as a wall-clock reading
+    QDateTime toDateTime() const; // local time, as a wall-clock reading
 
     // Converts to another column type; text is parsed locale-independently. Returns nullopt when
     // the value cannot be represented (text "abc" as a decimal). Null converts to null of the target.
@@ -71,18 +71,18 @@ public:
     // Null rules: any null operand gives null of the result type. Long op long stays long, other
     // numbers give decimals. Operands that do not combine ("a" + 1), a long overflow and a decimal
     // beyond 18 integer digits also give null rather than a wrong number.
-    Value operator+(const Value &o) const;             // numbers add; strings concatenate; date + long days
+    Value operator+(const Value &o) const; // numbers add; strings concatenate; date + long days
     Value operator-(const Value &o) const;
     Value operator*(const Value &o) const;
-    Value operator/(const Value &o) const;             // null on division by zero
+    Value operator/(const Value &o) const; // null on division by zero
     Value operator-() const;
 
     // Three-valued comparisons: nullopt when either side is null or the types do not compare.
     // Numbers compare with numbers, dates with datetimes (a date is midnight), by wall clock;
     // strings exactly (case-sensitive), as the runtime's '=' does.
-    std::optional<int> compare(const Value &o) const;  // <0, 0, >0
-    bool equals(const Value &o) const;                 // false when either is null
-    bool lessThan(const Value &o) const;               // false when either is null
+    std::optional<int> compare(const Value &o) const; // <0, 0, >0
+    bool equals(const Value &o) const;                // false when either is null
+    bool lessThan(const Value &o) const;              // false when either is null
     // Total order for sorting: null first, then by compare(); strings compare without case;
     // types that do not compare are ordered string < number < date < time < boolean.
     static int sortCompare(const Value &a, const Value &b);
@@ -91,10 +91,7 @@ public:
 
     // The text of a string value where it is kept, without a copy (so without touching the
     // text's shared count); empty for a null or another type. Valid while the value is unchanged.
-    QStringView stringView() const
-    {
-        return type() == ValueType::String && !m_null ? textView() : QStringView();
-    }
+    QStringView stringView() const { return type() == ValueType::String && !m_null ? textView() : QStringView(); }
 
 private:
     using TextBlock = QTypedArrayData<char16_t>;
@@ -134,14 +131,15 @@ private:
     // Wall-clock day (Julian day number) and milliseconds into it, of a date or date-time.
     void dayAndTime(qint64 *day, int *msecs) const;
 
-    quint64 m_type : 3;   // ValueType
+    quint64 m_type : 3; // ValueType
     quint64 m_null : 1;
-    quint64 m_block : 1;  // text: m_text is a shared block; otherwise m_chars is static or null
-    quint64 m_scale : 5;  // decimal
-    quint64 m_size : 54;  // text length
-    union {
-        qint64 m_int;           // long, boolean, decimal coefficient, date (Julian day),
-                                // time (ms into the day), date-time (ms since 1970 on the wall clock)
+    quint64 m_block : 1; // text: m_text is a shared block; otherwise m_chars is static or null
+    quint64 m_scale : 5; // decimal
+    quint64 m_size : 54; // text length
+    union
+    {
+        qint64 m_int; // long, boolean, decimal coefficient, date (Julian day),
+                      // time (ms into the day), date-time (ms since 1970 on the wall clock)
         TextBlock *m_text;
         const char16_t *m_chars;
     };

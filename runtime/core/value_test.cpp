@@ -1,8 +1,8 @@
 #include "core/value.h"
 
 #include <QLocale>
-#include <ctime>
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -12,9 +12,15 @@ using rt::ValueType;
 
 namespace {
 
-QString q(const char *text) { return QString::fromLatin1(text); }
+QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
-Value dec(const char *text) { return Value(*Decimal::parse(q(text))); }
+Value dec(const char *text)
+{
+    return Value(*Decimal::parse(q(text)));
+}
 
 const QDate jan5(2024, 1, 5);
 
@@ -35,8 +41,8 @@ TEST(ValueTypeName, ParsesColumnTypesAndRoundTrips)
     EXPECT_EQ(rt::parseTypeName(q("LONG")), ValueType::Long);
     EXPECT_EQ(rt::parseTypeName(q("integer")), ValueType::Long);
     EXPECT_EQ(rt::parseTypeName(q("datetime")), ValueType::DateTime);
-    for (const ValueType t : {ValueType::String, ValueType::Decimal, ValueType::Long, ValueType::Date,
-                              ValueType::Time, ValueType::DateTime, ValueType::Boolean})
+    for (const ValueType t : {ValueType::String, ValueType::Decimal, ValueType::Long, ValueType::Date, ValueType::Time,
+                              ValueType::DateTime, ValueType::Boolean})
         EXPECT_EQ(rt::parseTypeName(rt::typeName(t)), t) << rt::typeName(t).toStdString();
     for (const char *bad : {"", "blob", "char(", "char(x)", "char(-1)", "date(3)", "long long"})
         EXPECT_FALSE(rt::parseTypeName(q(bad)).has_value()) << bad;
@@ -72,6 +78,7 @@ const BinaryOp minus = [](const Value &a, const Value &b) { return a - b; };
 const BinaryOp times = [](const Value &a, const Value &b) { return a * b; };
 const BinaryOp divided = [](const Value &a, const Value &b) { return a / b; };
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueNullArithmetic,
     testing::Values(
@@ -88,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         NullCase{"NullDateMinusDays", minus, Value::null(ValueType::Date), Value(1), ValueType::Date},
         NullCase{"DateMinusNullDate", minus, Value(jan5), Value::null(ValueType::Date), ValueType::Long}),
     caseName<NullCase>);
+// clang-format on
 
 TEST(ValueNull, UnaryMinusAndDefaultValue)
 {
@@ -176,6 +184,7 @@ TEST_P(ValueCompare, ThreeValued)
 
 const QDateTime jan5Midnight(jan5, QTime(0, 0));
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueCompare,
     testing::Values(
@@ -201,11 +210,12 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{"NullAndNull", Value::null(ValueType::String), Value::null(ValueType::String),
                     std::nullopt}),
     caseName<CompareCase>);
+// clang-format on
 
 TEST(ValueSort, NullsFirstThenCaseInsensitive)
 {
-    std::vector<Value> values{Value("beta"), Value::null(ValueType::String), Value("Alpha"),
-                              Value("alpha2"), Value("BETA2"), Value::null(ValueType::String)};
+    std::vector<Value> values{Value("beta"),  Value::null(ValueType::String), Value("Alpha"), Value("alpha2"),
+                              Value("BETA2"), Value::null(ValueType::String)};
     std::stable_sort(values.begin(), values.end(),
                      [](const Value &a, const Value &b) { return Value::sortCompare(a, b) < 0; });
     QStringList order;
@@ -217,8 +227,8 @@ TEST(ValueSort, NullsFirstThenCaseInsensitive)
 
 TEST(ValueSort, NumbersAndMixedTypesFormATotalOrder)
 {
-    std::vector<Value> values{dec("2.5"), Value(jan5), Value(2), Value("x"), dec("-1"),
-                              Value::null(ValueType::Decimal), Value(10)};
+    std::vector<Value> values{dec("2.5"), Value(jan5), Value(2), Value("x"), dec("-1"), Value::null(ValueType::Decimal),
+                              Value(10)};
     std::stable_sort(values.begin(), values.end(),
                      [](const Value &a, const Value &b) { return Value::sortCompare(a, b) < 0; });
     QStringList order;
@@ -269,6 +279,7 @@ TEST_P(ValueConvert, ToColumnType)
         << r->toString().toStdString() << " null=" << r->isNull() << " type=" << int(r->type());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueConvert,
     testing::Values(
@@ -296,6 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{"NullLongToString", Value::null(ValueType::Long), ValueType::String,
                     Value::null(ValueType::String)}),
     caseName<ConvertCase>);
+// clang-format on
 
 TEST(ValueAccessors, ConvertWhereTheRuntimeDoes)
 {
@@ -340,6 +352,7 @@ TEST_P(ValueStorage, RoundTripsThroughVariant)
     EXPECT_TRUE(back->identical(c.readBack)) << back->toString().toStdString();
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueStorage,
     testing::Values(
@@ -361,6 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
         StorageCase{"NullDecimal", Value::null(ValueType::Decimal), QVariant(), Value::null(ValueType::Decimal)},
         StorageCase{"NullDate", Value::null(ValueType::Date), QVariant(), Value::null(ValueType::Date)}),
     caseName<StorageCase>);
+// clang-format on
 
 // What the SQLite driver hands back: integers, doubles for NUMERIC values it stored as REAL,
 // text, and null.
@@ -382,8 +396,8 @@ TEST(ValueFromDriver, ReadsEachColumnType)
                     ->identical(Value(QDateTime(jan5, QTime(10, 11, 12, 500)))));
     EXPECT_TRUE(read(QVariant(q("2024-01-05 10:11:12")), ValueType::Time)->identical(Value(QTime(10, 11, 12))));
     EXPECT_TRUE(read(QVariant(qlonglong(42)), ValueType::String)->identical(Value("42")));
-    EXPECT_TRUE(read(QVariant(QMetaType(QMetaType::QString)), ValueType::Long)
-                    ->identical(Value::null(ValueType::Long)));
+    EXPECT_TRUE(
+        read(QVariant(QMetaType(QMetaType::QString)), ValueType::Long)->identical(Value::null(ValueType::Long)));
     EXPECT_FALSE(read(QVariant(q("abc")), ValueType::Decimal).has_value());
     EXPECT_FALSE(read(QVariant(q("2023-02-30")), ValueType::Date).has_value());
     EXPECT_FALSE(read(QVariant(std::numeric_limits<double>::infinity()), ValueType::Decimal).has_value());
@@ -490,6 +504,7 @@ TEST_P(ValueDecimalEdge, HoldsTheDecimalExactly)
     EXPECT_TRUE(v.identical(Value(*Decimal::parse(v.toString()))));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueDecimalEdge,
     testing::Values(DecimalEdgeCase{"Zero", "0"}, DecimalEdgeCase{"Cent", "0.01"},
@@ -500,6 +515,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DecimalEdgeCase{"EighteenDigitsAroundThePoint", "123456789.123456789"},
                     DecimalEdgeCase{"QuantityAndPrice", "-12345678901234.5678"}),
     caseName<DecimalEdgeCase>);
+// clang-format on
 
 TEST(ValueDecimalEdge, DecimalsThatCannotBeStoredAreNull)
 {
@@ -515,7 +531,7 @@ TEST(ValueDecimalEdge, DecimalsThatCannotBeStoredAreNull)
 struct DateTimeEdgeCase
 {
     const char *name;
-    const char *text;   // as stored
+    const char *text; // as stored
     QDate date;
     QTime time;
     const char *stored; // what toString / toVariant give back
@@ -543,6 +559,7 @@ TEST_P(ValueDateTimeEdge, ReadsAndWritesTheWallClock)
     EXPECT_EQ(Value(c.date.addDays(1)).compare(*v), 1);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueDateTimeEdge,
     testing::Values(
@@ -561,6 +578,7 @@ INSTANTIATE_TEST_SUITE_P(
         DateTimeEdgeCase{"LastDayOfTheCalendar", "9999-12-31 23:59:59", QDate(9999, 12, 31), QTime(23, 59, 59),
                          "9999-12-31 23:59:59"}),
     caseName<DateTimeEdgeCase>);
+// clang-format on
 
 TEST(ValueDateTimeEdge, OrdersAcrossMidnightAnd1970)
 {

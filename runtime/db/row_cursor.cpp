@@ -31,8 +31,8 @@ bool RowCursor::next()
     if (rc == SQLITE_ROW)
         return true;
     if (rc != SQLITE_DONE) {
-        m_error = QSqlError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))),
-                            QString(), QSqlError::StatementError, QString::number(rc));
+        m_error = QSqlError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_statement))), QString(),
+                            QSqlError::StatementError, QString::number(rc));
     }
     sqlite3_reset(m_statement);
     m_done = true;

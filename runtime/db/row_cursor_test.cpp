@@ -28,10 +28,11 @@ protected:
         ASSERT_TRUE(Transaction::createDatabase(path, &error)) << error.toStdString();
         m_tx.Database = path;
         ASSERT_EQ(m_tx.connect(), 0) << m_tx.SQLErrText().toStdString();
-        ASSERT_EQ(m_tx.executeImmediate(u"CREATE TABLE t (k INTEGER PRIMARY KEY, d NUMERIC, s TEXT, b BLOB);"
-                                        u"INSERT INTO t VALUES (1, 2.5, 'plain', NULL), (2, 3, 'Gr\u00fc\u00dfe', x'0102'),"
-                                        u" (3, NULL, NULL, NULL);"_s),
-                  0)
+        ASSERT_EQ(
+            m_tx.executeImmediate(u"CREATE TABLE t (k INTEGER PRIMARY KEY, d NUMERIC, s TEXT, b BLOB);"
+                                  u"INSERT INTO t VALUES (1, 2.5, 'plain', NULL), (2, 3, 'Gr\u00fc\u00dfe', x'0102'),"
+                                  u" (3, NULL, NULL, NULL);"_s),
+            0)
             << m_tx.SQLErrText().toStdString();
         ASSERT_EQ(m_tx.commit(), 0);
     }
@@ -71,7 +72,8 @@ TEST_F(RowCursorTest, ReadsEveryRowOnceWithItsCellsAsStored)
 TEST_F(RowCursorTest, AnEmptyResultHasNoRowsAndTheStatementRunsAgain)
 {
     for (int round = 0; round < 2; ++round) {
-        std::optional<QSqlQuery> query = m_tx.query(u"SELECT k FROM t WHERE k > :k"_s, QVariantMap{{u"k"_s, 3 - round}});
+        std::optional<QSqlQuery> query = m_tx.query(u"SELECT k FROM t WHERE k > :k"_s,
+                                                    QVariantMap{{u"k"_s, 3 - round}});
         ASSERT_TRUE(query);
         RowCursor rows(*query);
         int count = 0;
@@ -100,7 +102,8 @@ TEST_F(RowCursorTest, AnErrorPartWayEndsTheRowsWithTheError)
 TEST_F(RowCursorTest, WritesStoreEveryKindOfValueAndCountTheirRows)
 {
     const QString insert = u"INSERT INTO t (k, d, s, b) VALUES (?, ?, ?, ?)"_s;
-    ASSERT_EQ(m_tx.execute(insert, {10, 1.25, u"x\u00e9"_s, QByteArray("\x00\x07", 2)}), 0) << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.execute(insert, {10, 1.25, u"x\u00e9"_s, QByteArray("\x00\x07", 2)}), 0)
+        << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(m_tx.SQLNRows(), 1);
     ASSERT_EQ(m_tx.execute(insert, {11, QVariant(), QDate(2024, 2, 29), true}), 0) << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.execute(u"UPDATE t SET s = ? WHERE k >= ?"_s, {u"z"_s, 10}), 0);

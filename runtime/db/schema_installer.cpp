@@ -24,8 +24,7 @@ QString excerpt(const QString &statement)
 
 bool isTransactionControl(const QString &statement)
 {
-    static const QStringList control = {u"BEGIN"_s,    u"COMMIT"_s,    u"END"_s,
-                                        u"ROLLBACK"_s, u"SAVEPOINT"_s, u"RELEASE"_s};
+    static const QStringList control = {u"BEGIN"_s, u"COMMIT"_s, u"END"_s, u"ROLLBACK"_s, u"SAVEPOINT"_s, u"RELEASE"_s};
     return control.contains(sql::statementKeyword(statement));
 }
 
@@ -46,8 +45,7 @@ int SchemaInstaller::declaredVersion(const QString &schema)
     return match.hasMatch() ? match.captured(1).toInt() : 1;
 }
 
-bool SchemaInstaller::loadScripts(const QString &dir, std::vector<SchemaScript> *out,
-                                  QString *error)
+bool SchemaInstaller::loadScripts(const QString &dir, std::vector<SchemaScript> *out, QString *error)
 {
     const QDir folder(dir);
     if (!folder.exists()) {
@@ -147,10 +145,8 @@ bool SchemaInstaller::install(const std::vector<SchemaScript> &scripts)
 bool SchemaInstaller::installAll(const std::vector<SchemaScript> &scripts)
 {
     // The server's tables take NOCASE text as CITEXT (Transaction translates the definitions).
-    if (m_transaction.isServer()
-        && m_transaction.execute(u"CREATE EXTENSION IF NOT EXISTS citext"_s) == -1)
-        return failed(u"cannot provide the citext extension (case-insensitive text): "_s
-                      + m_transaction.SQLErrText());
+    if (m_transaction.isServer() && m_transaction.execute(u"CREATE EXTENSION IF NOT EXISTS citext"_s) == -1)
+        return failed(u"cannot provide the citext extension (case-insensitive text): "_s + m_transaction.SQLErrText());
     if (m_transaction.execute(u"CREATE TABLE IF NOT EXISTS schema_version ("
                               u"s_name TEXT COLLATE NOCASE PRIMARY KEY, "
                               u"i_version INTEGER NOT NULL, "
@@ -160,8 +156,8 @@ bool SchemaInstaller::installAll(const std::vector<SchemaScript> &scripts)
 
     for (const SchemaScript &script : scripts) {
         QVariantList row;
-        const int found = m_transaction.selectInto(
-            u"SELECT i_version FROM schema_version WHERE s_name = ?"_s, {script.name}, row);
+        const int found = m_transaction.selectInto(u"SELECT i_version FROM schema_version WHERE s_name = ?"_s,
+                                                   {script.name}, row);
         if (found == -1)
             return failed(u"cannot read schema_version: "_s + m_transaction.SQLErrText());
         if (found == 0 && row.value(0).toInt() >= script.version)
@@ -173,35 +169,30 @@ bool SchemaInstaller::installAll(const std::vector<SchemaScript> &scripts)
 
         const QString now = QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm:ss"_s);
         const int recorded = found == 100
-            ? m_transaction.execute(u"INSERT INTO schema_version (s_name, i_version, "
-                                    u"dt_installed) VALUES (?, ?, ?)"_s,
-                                    {script.name, script.version, now})
-            : m_transaction.execute(u"UPDATE schema_version SET i_version = ?, dt_installed = ? "
-                                    u"WHERE s_name = ?"_s,
-                                    {script.version, now, script.name});
+                                 ? m_transaction.execute(u"INSERT INTO schema_version (s_name, i_version, "
+                                                         u"dt_installed) VALUES (?, ?, ?)"_s,
+                                                         {script.name, script.version, now})
+                                 : m_transaction.execute(u"UPDATE schema_version SET i_version = ?, dt_installed = ? "
+                                                         u"WHERE s_name = ?"_s,
+                                                         {script.version, now, script.name});
         if (recorded != 0)
-            return failed(u"cannot record schema %1: %2"_s.arg(script.name,
-                                                                m_transaction.SQLErrText()));
+            return failed(u"cannot record schema %1: %2"_s.arg(script.name, m_transaction.SQLErrText()));
         m_applied.append(script.name);
     }
     return true;
 }
 
-bool SchemaInstaller::runScript(const SchemaScript &script, const QString &text,
-                                const QString &part)
+bool SchemaInstaller::runScript(const SchemaScript &script, const QString &text, const QString &part)
 {
     const QString where = script.source.isEmpty() ? script.name : script.source;
     const QStringList statements = sql::splitStatements(text);
     for (qsizetype i = 0; i < statements.size(); ++i) {
         const QString &statement = statements.at(i);
-        const QString prefix = u"%1 (%2 of %3), statement %4"_s.arg(where, part, script.name)
-                                   .arg(i + 1);
+        const QString prefix = u"%1 (%2 of %3), statement %4"_s.arg(where, part, script.name).arg(i + 1);
         if (isTransactionControl(statement))
-            return failed(prefix + u": transaction control is not allowed in a schema: "_s
-                          + excerpt(statement));
+            return failed(prefix + u": transaction control is not allowed in a schema: "_s + excerpt(statement));
         if (m_transaction.executeImmediate(statement) == -1)
-            return failed(u"%1 failed: %2\n  %3"_s.arg(prefix, m_transaction.SQLErrText(),
-                                                      excerpt(statement)));
+            return failed(u"%1 failed: %2\n  %3"_s.arg(prefix, m_transaction.SQLErrText(), excerpt(statement)));
     }
     return true;
 }

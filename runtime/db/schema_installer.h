@@ -16,9 +16,9 @@ class Transaction;
 
 struct SchemaScript
 {
-    QString name;     // recorded in schema_version; without the order prefix, so renumbering
-                      // a file does not install it again
-    QString source;   // where it came from, for messages (a file name)
+    QString name;   // recorded in schema_version; without the order prefix, so renumbering
+                    // a file does not install it again
+    QString source; // where it came from, for messages (a file name)
     int version = 1;
     QString schema;
     QString seed;

@@ -11,16 +11,13 @@ using namespace Qt::StringLiterals;
 namespace rt {
 namespace {
 
-const QString unitsSchema =
-    u"CREATE TABLE IF NOT EXISTS units (s_unit TEXT COLLATE NOCASE PRIMARY KEY);"_s;
-const QString unitsSeed =
-    u"INSERT INTO units (s_unit) VALUES ('PC'); INSERT INTO units VALUES ('KG');"_s;
+const QString unitsSchema = u"CREATE TABLE IF NOT EXISTS units (s_unit TEXT COLLATE NOCASE PRIMARY KEY);"_s;
+const QString unitsSeed = u"INSERT INTO units (s_unit) VALUES ('PC'); INSERT INTO units VALUES ('KG');"_s;
 // Its seed reads units, so it only works when units is installed first.
 const QString itemsSchema = u"-- version: 2\n"
                             u"CREATE TABLE IF NOT EXISTS items (s_code TEXT PRIMARY KEY, "
                             u"s_unit TEXT NOT NULL);"_s;
-const QString itemsSeed =
-    u"INSERT INTO items SELECT 'I1', s_unit FROM units WHERE s_unit = 'PC';"_s;
+const QString itemsSeed = u"INSERT INTO items SELECT 'I1', s_unit FROM units WHERE s_unit = 'PC';"_s;
 
 class SchemaInstallerTest : public ::testing::Test
 {
@@ -95,8 +92,7 @@ TEST_F(SchemaInstallerTest, NewerVersionRerunsTheSchemaButNotTheSeed)
 {
     ASSERT_TRUE(m_installer.install({{u"units"_s, {}, 1, unitsSchema, unitsSeed}}));
     const QString v2 = unitsSchema + u"CREATE TABLE IF NOT EXISTS unit_alias (s_alias TEXT);"_s;
-    ASSERT_TRUE(m_installer.install({{u"units"_s, {}, 2, v2, unitsSeed}}))
-        << m_installer.errorText().toStdString();
+    ASSERT_TRUE(m_installer.install({{u"units"_s, {}, 2, v2, unitsSeed}})) << m_installer.errorText().toStdString();
     EXPECT_EQ(m_installer.applied(), QStringList{u"units"_s});
     EXPECT_TRUE(tableExists(u"unit_alias"_s));
     EXPECT_EQ(scalar(u"SELECT count(*) FROM units"_s), 2);
@@ -105,10 +101,12 @@ TEST_F(SchemaInstallerTest, NewerVersionRerunsTheSchemaButNotTheSeed)
 
 TEST_F(SchemaInstallerTest, FailingStatementRollsEverythingBackAndIsNamed)
 {
-    const std::vector<SchemaScript> scripts = {
-        {u"units"_s, u"10_units.sql"_s, 1, unitsSchema, unitsSeed},
-        {u"items"_s, u"20_items.sql"_s, 1,
-         u"CREATE TABLE items (s_code TEXT);\nINSERT INTO nowhere VALUES (1);"_s, {}}};
+    const std::vector<SchemaScript> scripts = {{u"units"_s, u"10_units.sql"_s, 1, unitsSchema, unitsSeed},
+                                               {u"items"_s,
+                                                u"20_items.sql"_s,
+                                                1,
+                                                u"CREATE TABLE items (s_code TEXT);\nINSERT INTO nowhere VALUES (1);"_s,
+                                                {}}};
     EXPECT_FALSE(m_installer.install(scripts));
     const QString error = m_installer.errorText();
     EXPECT_TRUE(error.contains(u"20_items.sql"_s)) << error.toStdString();
@@ -123,8 +121,8 @@ TEST_F(SchemaInstallerTest, FailingStatementRollsEverythingBackAndIsNamed)
 
 TEST_F(SchemaInstallerTest, TransactionControlInASchemaIsRefused)
 {
-    EXPECT_FALSE(m_installer.install(
-        {{u"a"_s, {}, 1, u"CREATE TABLE a (x TEXT); COMMIT; CREATE TABLE b (x TEXT);"_s, {}}}));
+    EXPECT_FALSE(
+        m_installer.install({{u"a"_s, {}, 1, u"CREATE TABLE a (x TEXT); COMMIT; CREATE TABLE b (x TEXT);"_s, {}}}));
     EXPECT_TRUE(m_installer.errorText().contains(u"statement 2"_s));
     EXPECT_FALSE(tableExists(u"a"_s));
 }
@@ -155,8 +153,7 @@ struct BadFolderCase
     const char *named; // the file the message must name
 };
 
-class BadSchemaFolder : public SchemaInstallerTest,
-                        public ::testing::WithParamInterface<BadFolderCase>
+class BadSchemaFolder : public SchemaInstallerTest, public ::testing::WithParamInterface<BadFolderCase>
 {
 };
 
@@ -170,6 +167,7 @@ TEST_P(BadSchemaFolder, IsRefusedWithTheFileNamedAndNothingInstalled)
     EXPECT_FALSE(tableExists(u"units"_s));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Folders, BadSchemaFolder,
     ::testing::Values(BadFolderCase{"stray_file", {"10_units.sql", "notes.txt"}, "notes.txt"},
@@ -178,6 +176,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "20_items"},
                       BadFolderCase{"name_used_twice", {"10_units.sql", "20_units.sql"}, "units"}),
     [](const auto &p) { return std::string(p.param.label); });
+// clang-format on
 
 } // namespace
 } // namespace rt

@@ -67,8 +67,8 @@ QString serverLabel(const QString &serverName)
 
 bool serverConnectOptions(const QString &dbParm, QString *options, QString *error)
 {
-    static const QStringList fromProperties = {u"host"_s, u"hostaddr"_s, u"port"_s, u"dbname"_s,
-                                               u"user"_s, u"password"_s};
+    static const QStringList fromProperties = {u"host"_s,   u"hostaddr"_s, u"port"_s,
+                                               u"dbname"_s, u"user"_s,     u"password"_s};
     QStringList pairs;
     const QString text = dbParm;
     qsizetype i = 0;
@@ -86,8 +86,9 @@ bool serverConnectOptions(const QString &dbParm, QString *options, QString *erro
             ++i;
         if (keyword.isEmpty() || i >= n || text.at(i) != u'=') {
             // Only the keyword is named: what follows could be a secret.
-            *error = u"DBParm is not a list of keyword=value pairs (at \"%1\")"_s.arg(
-                keyword.isEmpty() ? QString(text.at(keyStart)) : keyword);
+            *error = u"DBParm is not a list of keyword=value pairs (at \"%1\")"_s.arg(keyword.isEmpty()
+                                                                                          ? QString(text.at(keyStart))
+                                                                                          : keyword);
             return false;
         }
         ++i;

@@ -7,7 +7,7 @@ namespace rt::sql {
 
 struct ServerAddress
 {
-    QString host; // empty: libpq's default (the local socket); a leading '/' is a socket folder
+    QString host;  // empty: libpq's default (the local socket); a leading '/' is a socket folder
     int port = -1; // -1: libpq's default
 };
 

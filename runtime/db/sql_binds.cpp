@@ -36,8 +36,7 @@ bool SqlBinds::resolve(const sql::ParsedSql &statement, QVariantList *ordered, Q
         return false;
     }
     if (m_values.size() != statement.count) {
-        *error = u"the statement has %1 placeholder(s) but %2 value(s) were given"_s
-                     .arg(statement.count)
+        *error = u"the statement has %1 placeholder(s) but %2 value(s) were given"_s.arg(statement.count)
                      .arg(m_values.size());
         return false;
     }

@@ -18,8 +18,8 @@ class SqlBinds
 public:
     SqlBinds() = default;
     SqlBinds(std::initializer_list<QVariant> values) : m_values(values) {} // NOLINT
-    SqlBinds(QVariantList values) : m_values(std::move(values)) {}        // NOLINT
-    SqlBinds(const std::vector<QVariant> &values) // NOLINT
+    SqlBinds(QVariantList values) : m_values(std::move(values)) {}         // NOLINT
+    SqlBinds(const std::vector<QVariant> &values)                          // NOLINT
         : m_values(values.begin(), values.end())
     {
     }

@@ -8,8 +8,7 @@ namespace rt::sql {
 
 Dbms dbmsNamed(const QString &setting)
 {
-    return setting.trimmed().compare("PostgreSQL"_L1, Qt::CaseInsensitive) == 0 ? Dbms::PostgreSQL
-                                                                                 : Dbms::SQLite;
+    return setting.trimmed().compare("PostgreSQL"_L1, Qt::CaseInsensitive) == 0 ? Dbms::PostgreSQL : Dbms::SQLite;
 }
 
 QString serverDdl(const QString &statement)
@@ -19,8 +18,8 @@ QString serverDdl(const QString &statement)
     if (!tableDdl.match(statement).hasMatch())
         return statement;
     constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
-    static const QRegularExpression nocase(
-        u"\\b(TEXT|(VAR)?CHAR(\\s*\\(\\s*\\d+\\s*\\))?)\\s+COLLATE\\s+NOCASE\\b"_s, ci);
+    static const QRegularExpression nocase(u"\\b(TEXT|(VAR)?CHAR(\\s*\\(\\s*\\d+\\s*\\))?)\\s+COLLATE\\s+NOCASE\\b"_s,
+                                           ci);
     static const QRegularExpression rowId(u"\\bINTEGER\\s+PRIMARY\\s+KEY(\\s+AUTOINCREMENT)?\\b"_s, ci);
     static const QRegularExpression integer(u"\\bINTEGER\\b"_s, ci);
     static const QRegularExpression sized(u"\\b(VAR)?CHAR\\s*\\(\\s*\\d+\\s*\\)"_s, ci);
@@ -34,8 +33,8 @@ QString serverDdl(const QString &statement)
 
 bool serverPreparable(const QString &keyword)
 {
-    return keyword == "SELECT"_L1 || keyword == "INSERT"_L1 || keyword == "UPDATE"_L1
-        || keyword == "DELETE"_L1 || keyword == "VALUES"_L1;
+    return keyword == "SELECT"_L1 || keyword == "INSERT"_L1 || keyword == "UPDATE"_L1 || keyword == "DELETE"_L1
+           || keyword == "VALUES"_L1;
 }
 
 QString tableNamesQuery(Dbms dbms)

@@ -1,5 +1,5 @@
-#include "db/server_login.h"
 #include "db/sql_dialect.h"
+#include "db/server_login.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@ TEST_P(ServerDdl, TranslatesTableDefinitionsOnly)
     EXPECT_EQ(serverDdl(GetParam().sqlite), GetParam().server);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Statements, ServerDdl,
     ::testing::Values(
@@ -53,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
         DdlCase{"indexes_unchanged", u"CREATE INDEX i ON t (s_code, i_no) WHERE d > 0"_s,
                 u"CREATE INDEX i ON t (s_code, i_no) WHERE d > 0"_s}),
     [](const auto &p) { return std::string(p.param.label); });
+// clang-format on
 
 TEST(SqlDialect, ServerErrorsTheRuntimeTellsApart)
 {
@@ -77,8 +79,7 @@ TEST(ServerLogin, ServerNameGivesHostOrSocketFolderAndPort)
                                  AddressCase{u" db.example.org:6543 "_s, u"db.example.org"_s, 6543},
                                  AddressCase{u"/tmp/ludmox-pg:5433"_s, u"/tmp/ludmox-pg"_s, 5433},
                                  AddressCase{u"/var/run/postgresql"_s, u"/var/run/postgresql"_s, -1},
-                                 AddressCase{u"[::1]:5433"_s, u"::1"_s, 5433},
-                                 AddressCase{u"::1"_s, u"::1"_s, -1},
+                                 AddressCase{u"[::1]:5433"_s, u"::1"_s, 5433}, AddressCase{u"::1"_s, u"::1"_s, -1},
                                  AddressCase{u""_s, u""_s, -1}}) {
         ServerAddress address;
         QString error;
@@ -98,10 +99,9 @@ TEST(ServerLogin, DbParmBecomesQuotedLibpqOptions)
 {
     QString options;
     QString error;
-    ASSERT_TRUE(serverConnectOptions(
-        u"sslmode=require; connect_timeout = 5 options='-c search_path=s1,public' "
-        u"application_name='it\\'s'"_s,
-        &options, &error))
+    ASSERT_TRUE(serverConnectOptions(u"sslmode=require; connect_timeout = 5 options='-c search_path=s1,public' "
+                                     u"application_name='it\\'s'"_s,
+                                     &options, &error))
         << error.toStdString();
     EXPECT_EQ(options, u"sslmode='require' connect_timeout='5' "
                        u"options='-c search_path=s1,public' application_name='it\\'s'"_s);
@@ -111,8 +111,8 @@ TEST(ServerLogin, DbParmBecomesQuotedLibpqOptions)
 
 TEST(ServerLogin, DbParmThatCannotBeUsedIsRefusedWithoutShowingItsValues)
 {
-    for (const QString &bad : {u"password=hunter22"_s, u"sslmode"_s, u"user=x"_s,
-                               u"options='-c a=b"_s, u"=5"_s, u"application_name='a;b'"_s}) {
+    for (const QString &bad : {u"password=hunter22"_s, u"sslmode"_s, u"user=x"_s, u"options='-c a=b"_s, u"=5"_s,
+                               u"application_name='a;b'"_s}) {
         QString options;
         QString error;
         EXPECT_FALSE(serverConnectOptions(bad, &options, &error)) << bad.toStdString();

@@ -122,8 +122,8 @@ QString statementKeyword(const QString &sql)
                 return word;
             inWith = true;
         } else if (depth == 0
-                   && (word == "SELECT"_L1 || word == "INSERT"_L1 || word == "UPDATE"_L1
-                       || word == "DELETE"_L1 || word == "REPLACE"_L1 || word == "VALUES"_L1)) {
+                   && (word == "SELECT"_L1 || word == "INSERT"_L1 || word == "UPDATE"_L1 || word == "DELETE"_L1
+                       || word == "REPLACE"_L1 || word == "VALUES"_L1)) {
             return word;
         }
         i = end;
@@ -134,9 +134,8 @@ QString statementKeyword(const QString &sql)
 bool isWriteKeyword(const QString &keyword)
 {
     // VACUUM is left out on purpose: SQLite refuses it inside a transaction.
-    static const QStringList writes = {u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s, u"REPLACE"_s,
-                                       u"CREATE"_s, u"DROP"_s,   u"ALTER"_s,  u"REINDEX"_s,
-                                       u"ANALYZE"_s};
+    static const QStringList writes = {u"INSERT"_s, u"UPDATE"_s, u"DELETE"_s,  u"REPLACE"_s, u"CREATE"_s,
+                                       u"DROP"_s,   u"ALTER"_s,  u"REINDEX"_s, u"ANALYZE"_s};
     return writes.contains(keyword);
 }
 
@@ -165,8 +164,7 @@ bool parsePlaceholders(const QString &sql, ParsedSql *out, QString *error)
             ++i;
             continue;
         }
-        if (c == u':' && i + 1 < n && isWordStart(sql.at(i + 1))
-            && (i == 0 || sql.at(i - 1) != u':')) {
+        if (c == u':' && i + 1 < n && isWordStart(sql.at(i + 1)) && (i == 0 || sql.at(i - 1) != u':')) {
             qsizetype end = i + 2;
             while (end < n && isWordChar(sql.at(end)))
                 ++end;

@@ -1,5 +1,5 @@
-#include "db/sql_binds.h"
 #include "db/sql_text.h"
+#include "db/sql_binds.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ TEST_P(SplitStatements, SplitsAtTopLevelSemicolonsOnly)
     EXPECT_EQ(splitStatements(GetParam().script), GetParam().expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Scripts, SplitStatements,
     ::testing::Values(
@@ -52,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                 c = '_';
         return name;
     });
+// clang-format on
 
 TEST(StatementKeyword, FindsTheKeywordThatDecidesTheStatement)
 {
@@ -59,8 +61,7 @@ TEST(StatementKeyword, FindsTheKeywordThatDecidesTheStatement)
         {u"  -- note\n /* c */ select 1"_s, u"SELECT"_s},
         {u"insert into t values (1)"_s, u"INSERT"_s},
         {u"WITH x AS (SELECT 1) DELETE FROM t WHERE k IN (SELECT * FROM x)"_s, u"DELETE"_s},
-        {u"with recursive x(n) as (select 1 union all select n + 1 from x) select * from x"_s,
-         u"SELECT"_s},
+        {u"with recursive x(n) as (select 1 union all select n + 1 from x) select * from x"_s, u"SELECT"_s},
         {u"WITH \"select\" AS (SELECT 1) UPDATE t SET a = 1"_s, u"UPDATE"_s},
         {u"'text'"_s, QString()},
         {u"   "_s, QString()},
@@ -81,9 +82,8 @@ TEST(Placeholders, NamedAreRewrittenInOrderAndRepeatsKept)
 {
     ParsedSql parsed;
     QString error;
-    ASSERT_TRUE(parsePlaceholders(
-        u"SELECT ':skip', \"a:b\" FROM t WHERE k = :key AND s = :s_1 OR k = :key -- :c"_s,
-        &parsed, &error))
+    ASSERT_TRUE(parsePlaceholders(u"SELECT ':skip', \"a:b\" FROM t WHERE k = :key AND s = :s_1 OR k = :key -- :c"_s,
+                                  &parsed, &error))
         << error.toStdString();
     EXPECT_EQ(parsed.sql, u"SELECT ':skip', \"a:b\" FROM t WHERE k = ? AND s = ? OR k = ? -- :c"_s);
     EXPECT_EQ(parsed.names, (QStringList{u"key"_s, u"s_1"_s, u"key"_s}));
@@ -95,8 +95,7 @@ TEST(Placeholders, PositionalAreCountedOutsideLiterals)
 {
     ParsedSql parsed;
     QString error;
-    ASSERT_TRUE(
-        parsePlaceholders(u"UPDATE t SET s = '?' || ? WHERE k = ? /* ? */"_s, &parsed, &error));
+    ASSERT_TRUE(parsePlaceholders(u"UPDATE t SET s = '?' || ? WHERE k = ? /* ? */"_s, &parsed, &error));
     EXPECT_EQ(parsed.count, 2);
     EXPECT_FALSE(parsed.named);
     EXPECT_TRUE(parsed.names.isEmpty());

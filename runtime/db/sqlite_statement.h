@@ -16,8 +16,8 @@ sqlite3_stmt *statementOf(const QSqlQuery &query);
 
 struct WriteResult
 {
-    qint64 changes = 0;  // rows the statement inserted, updated or deleted
-    QSqlError error;     // valid when the statement failed, as the driver would report it
+    qint64 changes = 0; // rows the statement inserted, updated or deleted
+    QSqlError error;    // valid when the statement failed, as the driver would report it
 };
 
 // Binds the values (by position) and runs a statement that returns no rows to its end.

@@ -49,8 +49,7 @@ bool isNoActiveTransaction(const QString &text)
 // is a set of books of its own), held until COMMIT or ROLLBACK, as BEGIN IMMEDIATE takes
 // SQLite's write lock; lock_timeout (set at connect) bounds the wait.
 const QString ServerBegin = u"BEGIN"_s;
-const QString ServerWriteLock =
-    u"SELECT pg_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), '')))"_s;
+const QString ServerWriteLock = u"SELECT pg_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), '')))"_s;
 const QString ServerCommit = u"COMMIT"_s;
 const QString ServerRollback = u"ROLLBACK"_s;
 // Each statement of a write transaction runs after a savepoint, so that a failed one can be
@@ -220,8 +219,7 @@ int Transaction::connect()
     resetResult();
     if (m_connected)
         return fail(u"the transaction is already connected"_s);
-    const int connected = sql::dbmsNamed(DBMS) == sql::Dbms::PostgreSQL ? connectServer()
-                                                                        : connectFile();
+    const int connected = sql::dbmsNamed(DBMS) == sql::Dbms::PostgreSQL ? connectServer() : connectFile();
     if (connected != 0)
         return connected;
     m_connected = true;
@@ -266,8 +264,7 @@ int Transaction::connectFile()
         QSqlQuery pragma(m_db);
         if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s) || !pragma.next()) {
             journalError = errorText(pragma.lastError());
-        } else if (const QString mode = pragma.value(0).toString();
-                   mode.compare("wal"_L1, Qt::CaseInsensitive) != 0) {
+        } else if (const QString mode = pragma.value(0).toString(); mode.compare("wal"_L1, Qt::CaseInsensitive) != 0) {
             journalError = u"the journal cannot be switched to WAL (it stays %1)"_s.arg(mode);
         }
     }
@@ -298,8 +295,7 @@ int Transaction::connectServer()
     sql::ServerAddress address;
     QString options;
     QString problem;
-    if (!sql::parseServerName(ServerName, &address, &problem)
-        || !sql::serverConnectOptions(DBParm, &options, &problem))
+    if (!sql::parseServerName(ServerName, &address, &problem) || !sql::serverConnectOptions(DBParm, &options, &problem))
         return fail(u"cannot connect to %1: %2"_s.arg(where, problem));
 
     m_db = QSqlDatabase::addDatabase(u"QPSQL"_s, m_connectionName);
@@ -328,8 +324,8 @@ int Transaction::connectServer()
         // A statement waits for another program's lock at most busyTimeoutMs (0 would mean
         // for ever); the server's notices (IF NOT EXISTS skipped) are not shown.
         QSqlQuery setup(m_db);
-        const QString settings = u"SET lock_timeout = %1; SET client_min_messages = warning"_s.arg(
-            qMax(busyTimeoutMs, 1));
+        const QString settings =
+            u"SET lock_timeout = %1; SET client_min_messages = warning"_s.arg(qMax(busyTimeoutMs, 1));
         if (!execAll(setup, settings)) {
             const QString reason = serverMessage(setup.lastError());
             setup = QSqlQuery();
@@ -337,8 +333,7 @@ int Transaction::connectServer()
             return fail(u"cannot connect to %1: %2"_s.arg(where, reason));
         }
     }
-    for (auto *control : {&m_begin, &m_writeLock, &m_commit, &m_rollback, &m_savepoint,
-                          &m_rollbackTo})
+    for (auto *control : {&m_begin, &m_writeLock, &m_commit, &m_rollback, &m_savepoint, &m_rollbackTo})
         control->emplace(m_db);
     return 0;
 }
@@ -348,8 +343,7 @@ void Transaction::closeConnection()
     if (m_inWriteTxn && m_rollback)
         m_server ? m_rollback->exec(ServerRollback) : m_rollback->exec();
     m_cache.clear();
-    for (auto *control : {&m_begin, &m_writeLock, &m_commit, &m_rollback, &m_savepoint,
-                          &m_rollbackTo})
+    for (auto *control : {&m_begin, &m_writeLock, &m_commit, &m_rollback, &m_savepoint, &m_rollbackTo})
         control->reset();
     m_db.close();
     m_db = QSqlDatabase();
@@ -601,8 +595,7 @@ bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keywor
     return true;
 }
 
-bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword,
-                      const SqlBinds &binds)
+bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds)
 {
     QVariantList values;
     if (!readyToRun(parsed, keyword, binds, &values))
@@ -633,17 +626,14 @@ int Transaction::finishWrite(QSqlQuery &query, const QString &keyword)
     return int(m_sqlCode);
 }
 
-std::optional<int> Transaction::runTransactionControl(const QString &statement,
-                                                      const QString &keyword)
+std::optional<int> Transaction::runTransactionControl(const QString &statement, const QString &keyword)
 {
-    if (keyword != "BEGIN"_L1 && keyword != "COMMIT"_L1 && keyword != "END"_L1
-        && keyword != "ROLLBACK"_L1)
+    if (keyword != "BEGIN"_L1 && keyword != "COMMIT"_L1 && keyword != "END"_L1 && keyword != "ROLLBACK"_L1)
         return std::nullopt;
     // Only the plain forms; ROLLBACK TO a savepoint runs as written.
-    static const QRegularExpression plain(
-        u"^(BEGIN(\\s+(DEFERRED|IMMEDIATE|EXCLUSIVE))?|COMMIT|END|ROLLBACK)"
-        u"(\\s+TRANSACTION)?\\s*$"_s,
-        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plain(u"^(BEGIN(\\s+(DEFERRED|IMMEDIATE|EXCLUSIVE))?|COMMIT|END|ROLLBACK)"
+                                          u"(\\s+TRANSACTION)?\\s*$"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
     if (!plain.match(statement.trimmed()).hasMatch())
         return std::nullopt;
     if (keyword == "BEGIN"_L1)
@@ -707,8 +697,7 @@ int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
     // Writes run on the statement itself where they can: an update runs one per row.
     const QString &keyword = entry->keyword;
     if (!m_server
-        && (keyword == "INSERT"_L1 || keyword == "UPDATE"_L1 || keyword == "DELETE"_L1
-            || keyword == "REPLACE"_L1)) {
+        && (keyword == "INSERT"_L1 || keyword == "UPDATE"_L1 || keyword == "DELETE"_L1 || keyword == "REPLACE"_L1)) {
         if (const auto written = sqlite::runWrite(sqlite::statementOf(entry->query), values)) {
             if (written->error.isValid())
                 return statementFailed(written->error);
@@ -774,9 +763,7 @@ int Transaction::executeImmediate(const QString &sqlText)
         resetResult();
         if (finishAutoCommit(runDynamic(statements.at(i))) == -1) {
             if (statements.size() > 1)
-                m_sqlErrText = u"statement %1 of %2: %3"_s.arg(i + 1)
-                                   .arg(statements.size())
-                                   .arg(m_sqlErrText);
+                m_sqlErrText = u"statement %1 of %2: %3"_s.arg(i + 1).arg(statements.size()).arg(m_sqlErrText);
             return -1;
         }
     }
@@ -785,8 +772,7 @@ int Transaction::executeImmediate(const QString &sqlText)
 
 std::optional<QStringList> Transaction::tableNames()
 {
-    std::optional<QSqlQuery> result =
-        query(sql::tableNamesQuery(m_server ? sql::Dbms::PostgreSQL : sql::Dbms::SQLite));
+    std::optional<QSqlQuery> result = query(sql::tableNamesQuery(m_server ? sql::Dbms::PostgreSQL : sql::Dbms::SQLite));
     if (!result)
         return std::nullopt;
     QStringList names;

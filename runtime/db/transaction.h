@@ -127,8 +127,7 @@ private:
     int statementFailed(QSqlQuery &query);
     int statementFailed(const QSqlError &error);
     // Resolves the host variables and checks the statement may run now.
-    bool readyToRun(const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds,
-                    QVariantList *values);
+    bool readyToRun(const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds, QVariantList *values);
     bool exec(QSqlQuery &query, const QVariantList &values, const QString &direct = {});
     bool prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword);
     QString serverText(const QString &sql) const;
@@ -140,8 +139,7 @@ private:
     bool requireConnection();
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
-    bool run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword,
-             const SqlBinds &binds);
+    bool run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds);
     bool writeAllowed(const QString &keyword);
     int finishAutoCommit(int result);
     int executeOnce(const QString &sql, const SqlBinds &binds);
@@ -165,7 +163,7 @@ private:
     std::optional<QSqlQuery> m_rollbackTo;
     bool m_connected = false;
     bool m_server = false;
-    bool m_savepointSet = false; // the server's statement savepoint exists in this transaction
+    bool m_savepointSet = false;    // the server's statement savepoint exists in this transaction
     bool m_autoTransaction = false; // the server's transaction of one AutoCommit write
     bool m_inWriteTxn = false;
     bool m_aborted = false; // the database rolled the transaction back itself after an error

@@ -188,8 +188,9 @@ void BM_SelectIntoThroughPlainQSqlQuery(benchmark::State &state, BenchDbms dbms)
 // Each pair on each database, side by side.
 [[maybe_unused]] const bool registered = [] {
     using Bench = void (*)(benchmark::State &, BenchDbms);
-    const std::pair<const char *, Bench> inserts[] = {{"BM_InsertThroughTransaction", BM_InsertThroughTransaction},
-                                                      {"BM_InsertThroughPlainQSqlQuery", BM_InsertThroughPlainQSqlQuery}};
+    const std::pair<const char *, Bench> inserts[] = {
+        {"BM_InsertThroughTransaction", BM_InsertThroughTransaction},
+        {"BM_InsertThroughPlainQSqlQuery", BM_InsertThroughPlainQSqlQuery}};
     const std::pair<const char *, Bench> lookups[] = {
         {"BM_SelectIntoThroughTransaction", BM_SelectIntoThroughTransaction},
         {"BM_SelectIntoThroughPlainQSqlQuery", BM_SelectIntoThroughPlainQSqlQuery}};

@@ -36,10 +36,9 @@ protected:
         QString error;
         ASSERT_TRUE(rt::testing::createTestDatabase(m_path, &error)) << error.toStdString();
         connectTo(m_tx);
-        ASSERT_EQ(m_tx.executeImmediate(
-                      u"CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT COLLATE NOCASE UNIQUE, "
-                      u"d NUMERIC, n TEXT NOT NULL DEFAULT '');"
-                      u"INSERT INTO t (k, s) VALUES (1, 'a'), (2, 'b');"_s),
+        ASSERT_EQ(m_tx.executeImmediate(u"CREATE TABLE t (k INTEGER PRIMARY KEY, s TEXT COLLATE NOCASE UNIQUE, "
+                                        u"d NUMERIC, n TEXT NOT NULL DEFAULT '');"
+                                        u"INSERT INTO t (k, s) VALUES (1, 'a'), (2, 'b');"_s),
                   0)
             << m_tx.SQLErrText().toStdString();
         ASSERT_EQ(m_tx.commit(), 0);
@@ -100,15 +99,13 @@ TEST_P(SqlCodes, ReportsCodeDbCodeTextAndRowCount)
     const CodeCase &c = GetParam();
     const QVariantList sentinel = {u"unchanged"_s};
     QVariantList out = sentinel;
-    const int returned = c.run == Run::SelectInto ? m_tx.selectInto(c.sql, c.binds, out)
-                                                  : m_tx.execute(c.sql, c.binds);
+    const int returned = c.run == Run::SelectInto ? m_tx.selectInto(c.sql, c.binds, out) : m_tx.execute(c.sql, c.binds);
     EXPECT_EQ(returned, c.sqlCode);
     EXPECT_EQ(m_tx.SQLCode(), c.sqlCode);
     EXPECT_EQ(m_tx.SQLNRows(), c.nRows);
     if (c.sqlCode == -1) {
         // The server's errors keep their SQLite code only where the runtime maps them.
-        const long dbCode =
-            onServer() && c.sqlDbCode != Transaction::DuplicateKeyCode ? -1 : c.sqlDbCode;
+        const long dbCode = onServer() && c.sqlDbCode != Transaction::DuplicateKeyCode ? -1 : c.sqlDbCode;
         EXPECT_EQ(m_tx.SQLDBCode(), dbCode) << m_tx.SQLErrText().toStdString();
         EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
     } else {
@@ -120,6 +117,7 @@ TEST_P(SqlCodes, ReportsCodeDbCodeTextAndRowCount)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Statements, SqlCodes,
     ::testing::Values(
@@ -152,6 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{"two_statements_in_one", Run::Execute,
                  u"DELETE FROM t WHERE k = 1; DROP TABLE t"_s, {}, -1, -1, 0}),
     [](const auto &p) { return std::string(p.param.label); });
+// clang-format on
 
 TEST_F(TransactionTest, FailedStatementsChangeNothing)
 {
@@ -195,9 +194,7 @@ TEST_F(TransactionTest, HostValuesAreStoredAsTyped)
     const QString hostile = u"O'Brien \"x\"; DROP TABLE t;--"_s;
     ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {3, hostile}), 0)
         << m_tx.SQLErrText().toStdString();
-    ASSERT_EQ(m_tx.execute(u"UPDATE t SET n = :v WHERE k = :k"_s,
-                           QVariantMap{{u"v"_s, hostile}, {u"k"_s, 3}}),
-              0);
+    ASSERT_EQ(m_tx.execute(u"UPDATE t SET n = :v WHERE k = :k"_s, QVariantMap{{u"v"_s, hostile}, {u"k"_s, 3}}), 0);
     ASSERT_EQ(m_tx.commit(), 0);
     QVariantList out;
     ASSERT_EQ(m_tx.selectInto(u"SELECT s, n, d FROM t WHERE s = ?"_s, {hostile}, out), 0);
@@ -287,10 +284,9 @@ TEST_F(TransactionTest, RefusedCommitFailsAndKeepsTheTransactionForRollback)
     if (onServer())
         GTEST_SKIP() << "SQLite's PRAGMA foreign_keys; the server's refused COMMIT: "
                         "ServerTransactionTest.RefusedCommitEndsTheTransaction";
-    ASSERT_EQ(m_tx.executeImmediate(
-                  u"PRAGMA foreign_keys = ON;"
-                  u"CREATE TABLE child (k INTEGER PRIMARY KEY, t_k INTEGER "
-                  u"REFERENCES t (k) DEFERRABLE INITIALLY DEFERRED)"_s),
+    ASSERT_EQ(m_tx.executeImmediate(u"PRAGMA foreign_keys = ON;"
+                                    u"CREATE TABLE child (k INTEGER PRIMARY KEY, t_k INTEGER "
+                                    u"REFERENCES t (k) DEFERRABLE INITIALLY DEFERRED)"_s),
               0)
         << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.commit(), 0);
@@ -318,7 +314,8 @@ TEST_F(TransactionTest, AFullDatabaseIsToldApartFromOtherErrors)
     for (int k = 10; k < 200 && code == 0; ++k)
         code = m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {k, wide + QString::number(k)});
     ASSERT_EQ(code, -1);
-    EXPECT_TRUE(Transaction::isDiskFull(m_tx.SQLDBCode())) << m_tx.SQLDBCode() << " " << m_tx.SQLErrText().toStdString();
+    EXPECT_TRUE(Transaction::isDiskFull(m_tx.SQLDBCode()))
+        << m_tx.SQLDBCode() << " " << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.rollback(), 0);
 
     EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (1, 'again')"_s), -1);
@@ -369,8 +366,7 @@ TEST_F(TransactionTest, DecimalsComeBackExact)
 {
     const QStringList stored = {u"1234567.8912"_s, u"0.1"_s, u"-3.3333"_s, u"99999999999.9999"_s};
     for (int i = 0; i < stored.size(); ++i)
-        ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s, d) VALUES (?, ?, ?)"_s,
-                               {10 + i, u"d%1"_s.arg(i), stored.at(i)}),
+        ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s, d) VALUES (?, ?, ?)"_s, {10 + i, u"d%1"_s.arg(i), stored.at(i)}),
                   0)
             << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.commit(), 0);
@@ -395,12 +391,9 @@ TEST_F(TransactionTest, DecimalsComeBackExact)
 
 TEST_F(TransactionTest, NullsEmptyTextAndIntegersRoundTrip)
 {
-    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s, d, n) VALUES (?, ?, ?, ?)"_s,
-                           {3, QVariant(), QVariant(), u""_s}),
-              0)
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s, d, n) VALUES (?, ?, ?, ?)"_s, {3, QVariant(), QVariant(), u""_s}), 0)
         << m_tx.SQLErrText().toStdString();
-    ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = ? WHERE k = ?"_s, {true, 2}), 0)
-        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = ? WHERE k = ?"_s, {true, 2}), 0) << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.commit(), 0);
     QVariantList out;
     ASSERT_EQ(m_tx.selectInto(u"SELECT k, s, d, n FROM t WHERE k = ?"_s, {3}, out), 0);
@@ -423,8 +416,7 @@ TEST_F(TransactionTest, NocaseTextComparesMatchesAndSortsWithoutCase)
     EXPECT_EQ(rowCount(m_tx, u"s LIKE 'ca%'"_s), 2);
     EXPECT_EQ(rowCount(m_tx, u"s > 'b' AND s < 'CZ'"_s), 3);
     QVariantList out;
-    ASSERT_EQ(m_tx.selectInto(u"SELECT k FROM t WHERE s = ?"_s, {u"CAB"_s}, out), 0)
-        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.selectInto(u"SELECT k FROM t WHERE s = ?"_s, {u"CAB"_s}, out), 0) << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(out.value(0).toLongLong(), 3);
     ASSERT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t WHERE s LIKE ?"_s, {u"C_D"_s}, out), 0)
         << m_tx.SQLErrText().toStdString();
@@ -590,8 +582,7 @@ TEST_F(TransactionTest, ExecuteImmediateRunsUpToTheFirstFailure)
                                     u"INSERT INTO t (k, s) VALUES (4, 'd')"_s),
               -1);
     EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
-    EXPECT_TRUE(m_tx.SQLErrText().startsWith(u"statement 2 of 3"_s))
-        << m_tx.SQLErrText().toStdString();
+    EXPECT_TRUE(m_tx.SQLErrText().startsWith(u"statement 2 of 3"_s)) << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(rowCount(m_tx, u"k = 3"_s), 1);
     EXPECT_EQ(rowCount(m_tx, u"k = 4"_s), 0);
 }
@@ -599,8 +590,7 @@ TEST_F(TransactionTest, ExecuteImmediateRunsUpToTheFirstFailure)
 TEST_F(TransactionTest, ExecuteImmediateTransactionControlActsOnTheTransaction)
 {
     ASSERT_EQ(m_tx.setAutoCommit(true), 0);
-    ASSERT_EQ(m_tx.executeImmediate(u"BEGIN; DELETE FROM t; ROLLBACK;"_s), 0)
-        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.executeImmediate(u"BEGIN; DELETE FROM t; ROLLBACK;"_s), 0) << m_tx.SQLErrText().toStdString();
     EXPECT_FALSE(m_tx.inTransaction());
     EXPECT_EQ(rowCount(m_tx), 2);
     EXPECT_EQ(m_tx.executeImmediate(u"DELETE FROM t WHERE k = ?"_s), -1);

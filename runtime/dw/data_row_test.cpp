@@ -8,7 +8,10 @@ using rt::Value;
 
 namespace {
 
-QString q(const char *text) { return QString::fromLatin1(text); }
+QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
 
 // Appends a stored row of two text values.
 void addRow(RowBuffer &rows, const char *first, const char *second, RowStatus status = RowStatus::NotModified)

@@ -353,7 +353,8 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
     const ColumnDef &c = m_def.columns[size_t(ref.column)];
     const std::optional<Value> converted = value.convertTo(c.type);
     if (!converted)
-        return fail(QStringLiteral("SetItem: '%1' is not a valid %2 for %3").arg(value.toString(), typeName(c.type), c.name));
+        return fail(
+            QStringLiteral("SetItem: '%1' is not a valid %2 for %3").arg(value.toString(), typeName(c.type), c.name));
     const Row r = m_primary[size_t(row - 1)];
     if (r.isStored())
         r.keepOriginals();
@@ -407,9 +408,7 @@ int DataStore::setItemStatus(int row, const ColumnRef &column, Buffer buffer, Ro
             r.setStatus(RowStatus::New);
             r.clearModified();
             break;
-        case RowStatus::NewModified:
-            r.setStatus(RowStatus::NewModified);
-            break;
+        case RowStatus::NewModified: r.setStatus(RowStatus::NewModified); break;
         }
         changed();
         return 1;

@@ -31,8 +31,8 @@ class Transaction;
 class ColumnRef
 {
 public:
-    ColumnRef(int number) : m_number(number) {}                        // NOLINT
-    ColumnRef(const QString &name) : m_name(name), m_byName(true) {}   // NOLINT
+    ColumnRef(int number) : m_number(number) {}                                        // NOLINT
+    ColumnRef(const QString &name) : m_name(name), m_byName(true) {}                   // NOLINT
     ColumnRef(const char *name) : m_name(QString::fromLatin1(name)), m_byName(true) {} // NOLINT
     bool byName() const { return m_byName; }
     int number() const { return m_number; }
@@ -91,12 +91,12 @@ public:
     int reset();
 
     // Rows.
-    int insertRow(int beforeRow);  // 0 appends; returns the new row or -1
-    int deleteRow(int row);        // 0 deletes the current row
+    int insertRow(int beforeRow); // 0 appends; returns the new row or -1
+    int deleteRow(int row);       // 0 deletes the current row
     int rowCount() const { return int(m_primary.size()); }
     int filteredCount() const { return int(m_filter.size()); }
-    int deletedCount() const;      // deleted rows that were stored
-    int modifiedCount() const;     // DataModified and NewModified rows, primary and filter
+    int deletedCount() const;  // deleted rows that were stored
+    int modifiedCount() const; // DataModified and NewModified rows, primary and filter
     int getRow() const { return m_currentRow; }
     int setRow(int row);
     int columnCount() const { return int(m_def.columns.size()); }
@@ -105,12 +105,14 @@ public:
     // they are current right after a SetItem). A bad row or column gives a null value.
     Value getItemValue(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     Value getItemString(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    Value getItemDecimal(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemDecimal(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary,
+                         bool original = false) const;
     Value getItemNumber(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     Value getItemLong(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     Value getItemDate(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     Value getItemTime(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    Value getItemDateTime(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
+    Value getItemDateTime(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary,
+                          bool original = false) const;
     // 1, or -1 for a bad row or column or a value the column type cannot hold (nothing changes).
     int setItem(int row, const ColumnRef &column, const Value &value);
     // Column 0: the row's status; a column: NotModified or DataModified. nullopt when invalid.
@@ -125,7 +127,7 @@ public:
     int findValue(const ColumnRef &column, const Value &value, int start, int end) const;
     int setFilter(const QString &expression); // -1 for a bad expression (the old one stays)
     int filter();
-    int setSort(const QString &sortText);     // "col A, upper(name) D"; -1 when it does not parse
+    int setSort(const QString &sortText); // "col A, upper(name) D"; -1 when it does not parse
     int sort();
     // Copies rows start..end of `buffer` before `beforeRow` of `target` (0 or past the end
     // appends), column by column in order; they become NewModified there.

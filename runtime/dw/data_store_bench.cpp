@@ -54,8 +54,8 @@ rt::Definition benchDefinition()
     d.sql = SelectAll;
     d.updateTable = u"bench"_s;
     d.columns = {column(u"k"_s, rt::ValueType::Long, true),     column(u"s_code"_s, rt::ValueType::String),
-                 column(u"s_name"_s, rt::ValueType::String),     column(u"d_qty"_s, rt::ValueType::Decimal),
-                 column(u"d_price"_s, rt::ValueType::Decimal),   column(u"n_count"_s, rt::ValueType::Long),
+                 column(u"s_name"_s, rt::ValueType::String),    column(u"d_qty"_s, rt::ValueType::Decimal),
+                 column(u"d_price"_s, rt::ValueType::Decimal),  column(u"n_count"_s, rt::ValueType::Long),
                  column(u"dt_when"_s, rt::ValueType::DateTime), column(u"s_note"_s, rt::ValueType::String)};
     return d;
 }
@@ -97,15 +97,16 @@ private:
             u" d_qty NUMERIC, d_price NUMERIC, n_count INTEGER, dt_when TEXT, s_note TEXT COLLATE NOCASE)"_s));
         const QString insert = u"INSERT INTO bench VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s;
         for (int i = 1; i <= retrieveRows(); ++i) {
-            check(tx.execute(insert, {i, u"A%1"_s.arg(i % 1000, 4, 10, QLatin1Char('0')),
-                                      u"Item number %1"_s.arg(i), u"%1.25"_s.arg(i % 100), u"%1.5"_s.arg(i % 37),
-                                      i % 13, u"2024-03-%1 10:15:00"_s.arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+            check(tx.execute(insert, {i, u"A%1"_s.arg(i % 1000, 4, 10, QLatin1Char('0')), u"Item number %1"_s.arg(i),
+                                      u"%1.25"_s.arg(i % 100), u"%1.5"_s.arg(i % 37), i % 13,
+                                      u"2024-03-%1 10:15:00"_s.arg(1 + i % 28, 2, 10, QLatin1Char('0')),
                                       u"note %1"_s.arg(i % 7)}));
         }
         check(tx.commit());
         QVariantList raw;
-        check(tx.selectInto(u"SELECT sum(32 + length(s_code) + length(s_name) + length(dt_when) + length(s_note)) FROM bench"_s,
-                            {}, raw));
+        check(tx.selectInto(
+            u"SELECT sum(32 + length(s_code) + length(s_name) + length(dt_when) + length(s_note)) FROM bench"_s, {},
+            raw));
         rawBytes = raw.value(0).toLongLong();
         plain = db.openPlain(m_plainName);
     }
@@ -192,7 +193,8 @@ void BM_UpdatePlainPreparedInsert(benchmark::State &state, BenchDbms dbms)
         QSqlQuery begin(db.plain);
         begin.exec(db.db.beginWrite());
         QSqlQuery q(db.plain);
-        q.prepare(u"INSERT INTO bench (k, s_code, s_name, d_qty, d_price, n_count, dt_when, s_note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+        q.prepare(
+            u"INSERT INTO bench (k, s_code, s_name, d_qty, d_price, n_count, dt_when, s_note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
         for (int i = 0; i < n; ++i) {
             q.bindValue(0, 1000000 + i);
             q.bindValue(1, u"B0001"_s);
@@ -263,14 +265,16 @@ void BM_Filter(benchmark::State &state, BenchDbms dbms)
 // Each on each database, side by side.
 [[maybe_unused]] const bool registered = [] {
     using Bench = void (*)(benchmark::State &, BenchDbms);
-    const std::pair<const char *, Bench> benches[] = {
-        {"BM_RetrievePlainQuery", BM_RetrievePlainQuery}, {"BM_RetrieveDataStore", BM_RetrieveDataStore},
-        {"BM_RetrieveMemory", BM_RetrieveMemory},         {"BM_UpdatePlainPreparedInsert", BM_UpdatePlainPreparedInsert},
-        {"BM_UpdateDataStoreInsert", BM_UpdateDataStoreInsert}, {"BM_Filter", BM_Filter}};
+    const std::pair<const char *, Bench> benches[] = {{"BM_RetrievePlainQuery", BM_RetrievePlainQuery},
+                                                      {"BM_RetrieveDataStore", BM_RetrieveDataStore},
+                                                      {"BM_RetrieveMemory", BM_RetrieveMemory},
+                                                      {"BM_UpdatePlainPreparedInsert", BM_UpdatePlainPreparedInsert},
+                                                      {"BM_UpdateDataStoreInsert", BM_UpdateDataStoreInsert},
+                                                      {"BM_Filter", BM_Filter}};
     for (const BenchDbms dbms : rt::testing::benchDatabases()) {
         for (const auto &[name, bench] : benches) {
-            benchmark::internal::Benchmark *b =
-                benchmark::RegisterBenchmark(rt::testing::benchName(name, dbms).c_str(), bench, dbms);
+            benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(rt::testing::benchName(name, dbms).c_str(),
+                                                                             bench, dbms);
             b->Unit(benchmark::kMillisecond);
             if (bench == BM_RetrieveMemory)
                 b->Iterations(1);

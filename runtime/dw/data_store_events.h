@@ -18,8 +18,8 @@ public:
     virtual int retrieveEnd(int /*rowCount*/) { return 0; }
     // Before every statement sent; `row` is 1-based in `buffer` (0 for a retrieve).
     // 0 send it, 1 stop (the operation fails and changes nothing), 2 skip this statement.
-    virtual int sqlPreview(const QString & /*sql*/, const std::vector<Value> & /*values*/,
-                           Buffer /*buffer*/, int /*row*/)
+    virtual int sqlPreview(const QString & /*sql*/, const std::vector<Value> & /*values*/, Buffer /*buffer*/,
+                           int /*row*/)
     {
         return 0;
     }

@@ -22,7 +22,10 @@ public:
     std::vector<std::string> log;
 
 private:
-    void add(const char *what, int a, int b) { log.push_back(std::string(what) + " " + std::to_string(a) + "," + std::to_string(b)); }
+    void add(const char *what, int a, int b)
+    {
+        log.push_back(std::string(what) + " " + std::to_string(a) + "," + std::to_string(b));
+    }
 };
 
 class DataStoreObserverTest : public LinesDatabase
@@ -47,8 +50,8 @@ TEST_F(DataStoreObserverTest, RowAndItemChangesAreReportedWithTheirRows)
     ASSERT_EQ(m_store.deleteRow(4), 1);
     EXPECT_EQ(m_store.setItem(9, "d_qty", 5), -1);
     EXPECT_EQ(m_store.deleteRow(9), -1);
-    EXPECT_EQ(m_recorder.log, (std::vector<std::string>{"insert? 2,2", "insert 2,2", "item 2,4", "remove? 4,4",
-                                                         "remove 4,4"}));
+    EXPECT_EQ(m_recorder.log,
+              (std::vector<std::string>{"insert? 2,2", "insert 2,2", "item 2,4", "remove? 4,4", "remove 4,4"}));
 }
 
 TEST_F(DataStoreObserverTest, WholeBufferChangesAreOneResetEach)

@@ -50,8 +50,9 @@ QString DataStore::describe(const QString &request) const
             continue;
         }
         const qsizetype dot = item.indexOf(QLatin1Char('.'));
-        const std::optional<QString> value =
-            dot > 0 ? DefinitionProperties::get(m_def, item.left(dot), item.mid(dot + 1)) : std::nullopt;
+        const std::optional<QString> value = dot > 0
+                                                 ? DefinitionProperties::get(m_def, item.left(dot), item.mid(dot + 1))
+                                                 : std::nullopt;
         if (!value)
             results << QStringLiteral("!");
         else if (value->isEmpty())
@@ -73,8 +74,7 @@ QString DataStore::modify(const QString &changes)
     for (const PropertyAssignment &a : *assignments) {
         QString problem;
         switch (DefinitionProperties::set(copy, a.object, a.property, a.value, &problem)) {
-        case DefinitionProperties::SetResult::Ok:
-            continue;
+        case DefinitionProperties::SetResult::Ok: continue;
         case DefinitionProperties::SetResult::UnknownObject:
             return at(a.line, a.column) + QStringLiteral("unknown object '%1'").arg(a.object);
         case DefinitionProperties::SetResult::UnknownProperty:
@@ -83,8 +83,7 @@ QString DataStore::modify(const QString &changes)
         case DefinitionProperties::SetResult::ReadOnly:
             return at(a.line, a.column + int(a.object.size()) + 1)
                    + QStringLiteral("property '%1' of '%2' cannot be changed").arg(a.property, a.object);
-        case DefinitionProperties::SetResult::BadValue:
-            return at(a.line, a.valueColumn) + problem;
+        case DefinitionProperties::SetResult::BadValue: return at(a.line, a.valueColumn) + problem;
         }
     }
     m_def = std::move(copy);

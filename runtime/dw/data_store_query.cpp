@@ -222,7 +222,9 @@ int DataStore::rowsCopy(int start, int end, Buffer buffer, DataStore &target, in
             std::optional<Value> v = from.value(c).convertTo(columns[c].type);
             if (!v)
                 return fail(QStringLiteral("RowsCopy: row %1 column %2 does not convert to %3")
-                                .arg(r).arg(c + 1).arg(typeName(columns[c].type)));
+                                .arg(r)
+                                .arg(c + 1)
+                                .arg(typeName(columns[c].type)));
             to[c] = std::move(*v);
             copy.setModified(c, true);
         }

@@ -114,7 +114,8 @@ bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
             std::optional<Value> v = cellValue(rows, field[i], type);
             if (!v) {
                 *error = QStringLiteral("%1: row %2: '%3' is not a valid %4 for %5")
-                             .arg(m_def.name).arg(out->size())
+                             .arg(m_def.name)
+                             .arg(out->size())
                              .arg(rows.variant(field[i]).toString(), typeName(type), m_def.columns[i].name);
                 return false;
             }
@@ -145,7 +146,9 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
 {
     if (arguments.size() > m_def.arguments.size())
         return fail(QStringLiteral("Retrieve: %1 takes %2 arguments, %3 given")
-                        .arg(m_def.name).arg(m_def.arguments.size()).arg(arguments.size()));
+                        .arg(m_def.name)
+                        .arg(m_def.arguments.size())
+                        .arg(arguments.size()));
     std::vector<Value> args;
     QVariantMap named;
     for (size_t i = 0; i < m_def.arguments.size(); ++i) {
@@ -210,7 +213,8 @@ int DataStore::update(bool accept, bool resetFlag)
     if (m_events && m_events->updateStart() == 1)
         return fail(QStringLiteral("Update: cancelled by updatestart"));
     QString error;
-    const std::optional<std::vector<SqlStatement>> plan = UpdatePlan::build(m_def, m_primary, m_filter, m_deleted, &error);
+    const std::optional<std::vector<SqlStatement>> plan = UpdatePlan::build(m_def, m_primary, m_filter, m_deleted,
+                                                                            &error);
     if (!plan)
         return fail(QStringLiteral("Update: %1").arg(error));
     if (!plan->empty() && !m_transaction)
@@ -235,8 +239,10 @@ int DataStore::update(bool accept, bool resetFlag)
             return raiseDbError(m_transaction->SQLDBCode(), m_transaction->SQLErrText(), s.sql, s.buffer, s.row);
         if (code == 100) { // the row is no longer there as it was read
             m_updateConflicted = true;
-            return raiseDbError(0, QStringLiteral("Another user changed or deleted this row after it was read; "
-                                                  "it was not saved."), s.sql, s.buffer, s.row);
+            return raiseDbError(0,
+                                QStringLiteral("Another user changed or deleted this row after it was read; "
+                                               "it was not saved."),
+                                s.sql, s.buffer, s.row);
         }
         ++counts[int(s.kind)];
     }

@@ -96,6 +96,7 @@ TEST_P(SetItem, ConvertsOrRefusesAndKeepsTheOldValue)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, SetItem,
     ::testing::Values(SetItemCase{"decimal from text", 1, "d_qty", u"12.5"_s, 1, "12.5"},
@@ -110,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SetItemCase{"column 0", 1, 0, 5, -1, "2"},
                       SetItemCase{"column past the end", 1, 8, 5, -1, "2"}),
     [](const auto &paramInfo) { return "case" + std::to_string(paramInfo.index); });
+// clang-format on
 
 TEST_F(LinesDatabase, GetItemReadsEveryTypeAndTheOriginal)
 {
@@ -255,13 +257,17 @@ TEST_P(Sorting, IsStableWithNullsFirstAndTextWithoutCase)
 {
     DataStore s;
     s.setDataObject(peopleDefinition());
-    fill(s, {{u"banana"_s, "g1", 2}, {u"Apple"_s, "g2", 1}, {Value::null(ValueType::String), "g1", 3},
-             {u"apple"_s, "g1", 1}, {u"Cherry"_s, "g2", 2}});
+    fill(s, {{u"banana"_s, "g1", 2},
+             {u"Apple"_s, "g2", 1},
+             {Value::null(ValueType::String), "g1", 3},
+             {u"apple"_s, "g1", 1},
+             {u"Cherry"_s, "g2", 2}});
     ASSERT_EQ(s.setSort(QString::fromLatin1(GetParam().sort)), 1) << s.lastError().toStdString();
     ASSERT_EQ(s.sort(), 1);
     EXPECT_EQ(values(s, "s_name"), GetParam().names);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     People, Sorting,
     ::testing::Values(SortCase{"s_name A", {"<null>", "Apple", "apple", "banana", "Cherry"}},
@@ -270,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SortCase{"s_group A, n_value D", {"<null>", "banana", "apple", "Cherry", "Apple"}},
                       SortCase{"len(s_name) D, #1 A", {"banana", "Cherry", "Apple", "apple", "<null>"}},
                       SortCase{"if(s_group = 'g2', 0, 1), upper(s_name)", {"Apple", "Cherry", "<null>", "apple", "banana"}}));
+// clang-format on
 
 TEST(DataStore, BadSortKeepsTheOldOne)
 {
@@ -288,7 +295,10 @@ TEST(DataStore, FindSearchesForwardBackwardAndMatchesUserTextLiterally)
     DataStore s;
     s.setDataObject(peopleDefinition());
     const QString typed = u"O'Brien 50%"_s;
-    fill(s, {{u"O'Brien 500"_s, "a", 1}, {u"o'brien 50%"_s, "a", 2}, {typed, "b", 3}, {u"O'Brien 50X"_s, "b", 4},
+    fill(s, {{u"O'Brien 500"_s, "a", 1},
+             {u"o'brien 50%"_s, "a", 2},
+             {typed, "b", 3},
+             {u"O'Brien 50X"_s, "b", 4},
              {typed, "c", 5}});
     EXPECT_EQ(s.find(u"n_value > 1"_s, 1, 5), 2);
     EXPECT_EQ(s.find(u"n_value > 1"_s, 5, 1), 5) << "backwards";
@@ -333,8 +343,7 @@ TEST_F(LinesDatabase, RowsCopyRefusesWithoutChangingTheTarget)
     retrieveT1();
     DataStore people;
     people.setDataObject(peopleDefinition());
-    EXPECT_EQ(m_store.rowsCopy(1, 3, Buffer::Primary, people, 0, Buffer::Primary), -1)
-        << "column 3 'A' is no long";
+    EXPECT_EQ(m_store.rowsCopy(1, 3, Buffer::Primary, people, 0, Buffer::Primary), -1) << "column 3 'A' is no long";
     EXPECT_EQ(people.rowCount(), 0);
     EXPECT_EQ(m_store.rowsCopy(4, 5, Buffer::Primary, people, 0, Buffer::Primary), -1);
     EXPECT_EQ(m_store.rowsCopy(1, 1, Buffer::Primary, people, 0, Buffer::Delete), -1);
@@ -391,8 +400,9 @@ TEST_F(Children, ChildIsRetrievedOnceAndKeepsItsOwnFilterAndRow)
 
 TEST_F(LinesDatabase, DescribeReturnsWhatModifySet)
 {
-    const QString changes = u"d_qty.Protect='0~tif(isnull(s_item), 1, 0)' #3.background.color=\"16777215~tif(d_qty > 2, 255, 16777215)\" "
-                            u"d_price.tag='Unit price' DataWindow.Color=12632256 s_item.edit.required=yes d_qty.x=120"_s;
+    const QString changes =
+        u"d_qty.Protect='0~tif(isnull(s_item), 1, 0)' #3.background.color=\"16777215~tif(d_qty > 2, 255, 16777215)\" "
+        u"d_price.tag='Unit price' DataWindow.Color=12632256 s_item.edit.required=yes d_qty.x=120"_s;
     ASSERT_EQ(m_store.modify(changes).toStdString(), "");
     EXPECT_EQ(m_store.describe(u"d_qty.protect"_s).toStdString(), "0\tif(isnull(s_item), 1, 0)");
     EXPECT_EQ(m_store.describe(u"S_ITEM.Background.Color"_s).toStdString(), "16777215\tif(d_qty > 2, 255, 16777215)");
@@ -430,7 +440,9 @@ TEST_F(LinesDatabase, ProtectAndVisibleTakeYesNoAndTrueFalseAsFlags)
 TEST_F(LinesDatabase, PropertyExpressionsAreEvaluatedPerRow)
 {
     retrieveT1();
-    ASSERT_EQ(m_store.modify(u"d_qty.protect='0~tif(d_qty > 2, 1, 0)' d_price.x='10~tif(i_no = 1, 50, 60)'"_s).toStdString(), "");
+    ASSERT_EQ(
+        m_store.modify(u"d_qty.protect='0~tif(d_qty > 2, 1, 0)' d_price.x='10~tif(i_no = 1, 50, 60)'"_s).toStdString(),
+        "");
     EXPECT_EQ(str(m_store.propertyValue(1, u"d_qty"_s, u"protect"_s)), "0");
     EXPECT_EQ(str(m_store.propertyValue(3, u"d_qty"_s, u"protect"_s)), "1");
     ASSERT_EQ(m_store.setItem(1, "d_qty", 7), 1);
@@ -485,11 +497,11 @@ TEST_P(ModifyErrors, ChangeNothing)
     const Definition before = m_store.definition();
     const QString error = m_store.modify(QString::fromUtf8(GetParam().text));
     EXPECT_TRUE(error.startsWith(QString::fromUtf8(GetParam().message))) << error.toStdString();
-    EXPECT_EQ(m_store.describe(u"d_qty.protect d_qty.tag d_qty.x datawindow.color"_s),
-              u"0\n?\n0\n?"_s);
+    EXPECT_EQ(m_store.describe(u"d_qty.protect d_qty.tag d_qty.x datawindow.color"_s), u"0\n?\n0\n?"_s);
     EXPECT_EQ(m_store.definition().columns[3].protect.text, before.columns[3].protect.text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, ModifyErrors,
     ::testing::Values(BadModify{"unknown object last", "d_qty.protect=1 d_qty.tag='x' nosuch.x=5",
@@ -504,6 +516,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadModify{"second line", "d_qty.protect=1\n  DataWindow.color=red",
                                 "Line 2 Column 20: 'red' is not a colour"}),
     [](const auto &paramInfo) { return "case" + std::to_string(paramInfo.index); });
+// clang-format on
 
 TEST(DataStore, ModifyTextsAndColumnsByNumber)
 {

@@ -9,8 +9,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <array>
+#include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -187,8 +187,9 @@ protected:
 
     std::vector<std::string> lines(const QString &tran = QStringLiteral("T1"))
     {
-        return table(QStringLiteral("SELECT i_no, s_item, d_qty, s_note FROM lines WHERE s_tran_no = '%1' ORDER BY i_no")
-                         .arg(tran));
+        return table(
+            QStringLiteral("SELECT i_no, s_item, d_qty, s_note FROM lines WHERE s_tran_no = '%1' ORDER BY i_no")
+                .arg(tran));
     }
 
     QTemporaryDir m_dir{QDir::tempPath() + QStringLiteral("/dw_test_XXXXXX")};

@@ -29,12 +29,14 @@ TEST_F(LinesDatabase, StatusTransitions)
         {"retrieved", [](DataStore &) { return 1; }, 1, nullptr, RowStatus::NotModified, 0, 0},
         {"insert is New", [](DataStore &s) { return s.insertRow(0); }, 4, nullptr, RowStatus::New, 0, 0},
         {"initial value is no change", [](DataStore &) { return 1; }, 4, "d_qty", RowStatus::NotModified, 0, 0},
-        {"SetItem on New", [](DataStore &s) { return s.setItem(4, "s_item", u"B"_s); }, 4, nullptr, RowStatus::NewModified, 1, 0},
+        {"SetItem on New", [](DataStore &s) { return s.setItem(4, "s_item", u"B"_s); }, 4, nullptr,
+         RowStatus::NewModified, 1, 0},
         {"its column", [](DataStore &) { return 1; }, 4, "s_item", RowStatus::DataModified, 1, 0},
         {"NotModified turns NewModified into New",
          [](DataStore &s) { return s.setItemStatus(4, 0, Buffer::Primary, RowStatus::NotModified); }, 4, nullptr,
          RowStatus::New, 0, 0},
-        {"SetItem on stored", [](DataStore &s) { return s.setItem(1, "d_qty", 5); }, 1, nullptr, RowStatus::DataModified, 1, 0},
+        {"SetItem on stored", [](DataStore &s) { return s.setItem(1, "d_qty", 5); }, 1, nullptr,
+         RowStatus::DataModified, 1, 0},
         {"NotModified turns DataModified into NotModified",
          [](DataStore &s) { return s.setItemStatus(1, 0, Buffer::Primary, RowStatus::NotModified); }, 1, nullptr,
          RowStatus::NotModified, 0, 0},
@@ -116,7 +118,8 @@ TEST_P(Renumbering, StoresExactlyTheNewNumbers)
     ASSERT_EQ(m_store.setItem(1, "s_note", u"again"_s), 1);
     ASSERT_EQ(m_store.setItem(m_store.rowCount(), "d_qty", 7), 1);
     ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
-    EXPECT_EQ(table(u"SELECT count(*) FROM lines WHERE s_tran_no = 'T1' AND d_qty = 7"_s), std::vector<std::string>{"1"});
+    EXPECT_EQ(table(u"SELECT count(*) FROM lines WHERE s_tran_no = 'T1' AND d_qty = 7"_s),
+              std::vector<std::string>{"1"});
 }
 
 void renumber(DataStore &s)
@@ -127,6 +130,7 @@ void renumber(DataStore &s)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Lines, Renumbering,
     ::testing::Values(
@@ -166,6 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+// clang-format on
 
 TEST_F(LinesDatabase, DeletesComeFirstThenUpdatesThenInserts)
 {
@@ -191,8 +196,8 @@ TEST_F(LinesDatabase, DeletesComeFirstThenUpdatesThenInserts)
 TEST_F(LinesDatabase, WritesOnlyUpdatableColumnsOfTheUpdateTable)
 {
     retrieveT1();
-    ASSERT_EQ(m_store.setItem(1, "s_desc", u"Changed"_s), 1);  // joined
-    ASSERT_EQ(m_store.setItem(1, "s_note", u"changed"_s), 1);  // not updatable
+    ASSERT_EQ(m_store.setItem(1, "s_desc", u"Changed"_s), 1); // joined
+    ASSERT_EQ(m_store.setItem(1, "s_note", u"changed"_s), 1); // not updatable
     ASSERT_EQ(m_store.update(), 1);
     EXPECT_TRUE(m_events.statements.empty()) << m_events.statements[0].sql.toStdString();
 
@@ -290,11 +295,11 @@ struct ConcurrentChangeCase
 {
     const char *label;
     UpdateWhere where;
-    const char *theirChange;  // SET clause run by the other user
+    const char *theirChange; // SET clause run by the other user
     const char *ourColumn;
     int ourValue;
-    int expectedResult;       // of our update
-    const char *storedAfter;  // i_no|s_item|d_qty|s_note of line 2
+    int expectedResult;      // of our update
+    const char *storedAfter; // i_no|s_item|d_qty|s_note of line 2
 };
 
 TEST_F(LinesDatabase, WhereClauseDecidesWhetherAConcurrentChangeIsOverwritten)
@@ -338,7 +343,8 @@ TEST_F(LinesDatabase, WhereClauseDecidesWhetherAConcurrentChangeIsOverwritten)
 
 TEST_F(LinesDatabase, ModifiedColumnOriginallyNullIsComparedAsNull)
 {
-    ASSERT_EQ(m_tx.executeImmediate(u"UPDATE lines SET s_item = NULL WHERE s_tran_no = 'T1' AND i_no = 1; COMMIT"_s), 0);
+    ASSERT_EQ(m_tx.executeImmediate(u"UPDATE lines SET s_item = NULL WHERE s_tran_no = 'T1' AND i_no = 1; COMMIT"_s),
+              0);
     Definition def = linesDefinition();
     def.updateWhere = UpdateWhere::KeyAndModified;
     m_store.setDataObject(def);
@@ -347,7 +353,8 @@ TEST_F(LinesDatabase, ModifiedColumnOriginallyNullIsComparedAsNull)
     EXPECT_TRUE(m_store.getItemValue(1, "s_item", Buffer::Primary, true).isNull());
     ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
     ASSERT_EQ(m_events.statements.size(), 1u);
-    EXPECT_TRUE(m_events.statements[0].sql.endsWith(u"AND s_item IS NULL"_s)) << m_events.statements[0].sql.toStdString();
+    EXPECT_TRUE(m_events.statements[0].sql.endsWith(u"AND s_item IS NULL"_s))
+        << m_events.statements[0].sql.toStdString();
     ASSERT_EQ(m_tx.commit(), 0);
     EXPECT_EQ(lines()[0], "1|C|2|n1");
 }
@@ -438,8 +445,9 @@ TEST_F(LinesDatabase, RetrieveErrorRaisesDbError)
     EXPECT_TRUE(m_events.errors[0].text.contains(u"no_such_table"_s)) << m_events.errors[0].text.toStdString();
 
     d = linesDefinition();
-    d.sql = u"SELECT 'T1' AS s_tran_no, 'x' AS i_no, '' AS s_item, 1 AS d_qty, 1 AS d_price, '' AS s_note, '' AS s_desc "
-            u"WHERE :as_tran IS NOT NULL"_s;
+    d.sql =
+        u"SELECT 'T1' AS s_tran_no, 'x' AS i_no, '' AS s_item, 1 AS d_qty, 1 AS d_price, '' AS s_note, '' AS s_desc "
+        u"WHERE :as_tran IS NOT NULL"_s;
     m_store.setDataObject(d);
     EXPECT_EQ(m_store.retrieve({u"T1"_s}), -1) << "'x' is no long";
     EXPECT_EQ(m_events.errors.size(), 2u);

@@ -11,8 +11,8 @@
 
 namespace rt {
 
-std::optional<QDate> dateFromText(const QString &text);        // a date, or a datetime's date part
-std::optional<QTime> timeFromText(const QString &text);        // a time alone
+std::optional<QDate> dateFromText(const QString &text);         // a date, or a datetime's date part
+std::optional<QTime> timeFromText(const QString &text);         // a time alone
 std::optional<QDateTime> dateTimeFromText(const QString &text); // a date with an optional time
 
 } // namespace rt

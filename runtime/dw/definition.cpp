@@ -3,7 +3,7 @@
 namespace rt {
 
 namespace {
-template<typename T>
+template <typename T>
 int indexByName(const std::vector<T> &items, const QString &name)
 {
     for (size_t i = 0; i < items.size(); ++i) {

@@ -37,20 +37,20 @@ struct CodeTableEntry
 struct EditStyle
 {
     EditStyleKind kind = EditStyleKind::Edit;
-    int limit = 0;                 // edit: maximum characters, 0 = none
+    int limit = 0; // edit: maximum characters, 0 = none
     bool displayOnly = false;
     bool password = false;
     bool autoSelect = false;
-    QString mask;                  // edit mask
-    QString ddName;                // drop-down data window: definition name
-    QString ddDataColumn;          //   column stored in this column
-    QString ddDisplayColumn;       //   column shown
+    QString mask;            // edit mask
+    QString ddName;          // drop-down data window: definition name
+    QString ddDataColumn;    //   column stored in this column
+    QString ddDisplayColumn; //   column shown
     int ddWidthPercent = 100;
-    bool allowEdit = false;        // drop-downs: typing allowed
-    bool ddNarrowByTyping = true;  // drop-down data window: typing narrows the list itself;
-                                   //   false leaves narrowing to scripts (SetFilter on the child)
+    bool allowEdit = false;                // drop-downs: typing allowed
+    bool ddNarrowByTyping = true;          // drop-down data window: typing narrows the list itself;
+                                           //   false leaves narrowing to scripts (SetFilter on the child)
     std::vector<CodeTableEntry> codeTable; // drop-down list / edit with code table
-    QString checkOn;               // check box values
+    QString checkOn;                       // check box values
     QString checkOff;
     QString checkText;
 };
@@ -62,37 +62,37 @@ struct Geometry
 
 struct ColumnDef
 {
-    QString name;                  // column name used by scripts and expressions
-    QString dbName;                // "table.column" or the select-list name; empty for external
+    QString name;   // column name used by scripts and expressions
+    QString dbName; // "table.column" or the select-list name; empty for external
     ValueType type = ValueType::String;
-    int length = 0;                // char(n)
-    QString initial;               // initial value text for a new row ("" = null)
+    int length = 0;  // char(n)
+    QString initial; // initial value text for a new row ("" = null)
     EditStyle edit;
-    QString format;                // display format
-    int tabOrder = 0;              // 0: never takes the focus
-    QString tag;                   // label the messages use
+    QString format;   // display format
+    int tabOrder = 0; // 0: never takes the focus
+    QString tag;      // label the messages use
     bool required = false;
     bool updatable = false;
     bool key = false;
     PropertyText visible{QStringLiteral("1")};
     PropertyText protect{QStringLiteral("0")};
-    PropertyText backgroundColor;  // empty: default
+    PropertyText backgroundColor; // empty: default
     PropertyText textColor;
-    PropertyText xExpr;            // optional "default<TAB>expression" for x
+    PropertyText xExpr; // optional "default<TAB>expression" for x
     QString pointer;
     BandKind band = BandKind::Detail;
-    int groupLevel = 0;            // for GroupHeader / GroupTrailer
+    int groupLevel = 0; // for GroupHeader / GroupTrailer
     Geometry geometry;
-    QString heading;               // grid / tabular column heading
-    QString alignment;             // "left", "right", "center"
+    QString heading;   // grid / tabular column heading
+    QString alignment; // "left", "right", "center"
 };
 
 struct ComputeDef
 {
-    QString name;                  // f_*, compute_*
+    QString name; // f_*, compute_*
     QString expression;
     BandKind band = BandKind::Detail;
-    int groupLevel = 0;            // for GroupHeader / GroupTrailer
+    int groupLevel = 0; // for GroupHeader / GroupTrailer
     QString format;
     PropertyText visible{QStringLiteral("1")};
     Geometry geometry;
@@ -101,7 +101,7 @@ struct ComputeDef
 
 struct TextDef
 {
-    QString name;                  // e.g. s_item_code_t
+    QString name; // e.g. s_item_code_t
     QString text;
     BandKind band = BandKind::Header;
     int groupLevel = 0;
@@ -112,11 +112,11 @@ struct TextDef
 
 struct PictureDef
 {
-    QString name;                  // e.g. p_search_s_item_code
-    QString file;                  // picture file or resource name
+    QString name; // e.g. p_search_s_item_code
+    QString file; // picture file or resource name
     BandKind band = BandKind::Detail;
     int groupLevel = 0;
-    QString pointer;               // "HyperLink!"
+    QString pointer; // "HyperLink!"
     PropertyText visible{QStringLiteral("1")};
     Geometry geometry;
 };
@@ -131,13 +131,13 @@ struct LineDef
 
 struct ArgumentDef
 {
-    QString name;                  // referenced as :name in SQL and by name in expressions
+    QString name; // referenced as :name in SQL and by name in expressions
     ValueType type = ValueType::String;
 };
 
 struct GroupDef
 {
-    QStringList by;                // expressions (usually column names)
+    QStringList by; // expressions (usually column names)
     int headerHeight = 0;
     int trailerHeight = 0;
     bool newPage = false;
@@ -151,22 +151,22 @@ struct BandHeights
 
 struct CrossTabDef
 {
-    QString columns;               // expression giving the column value, e.g. "dt_date"
-    QStringList rows;              // row expressions
-    QStringList values;            // value expressions, e.g. "sum(d_amount for crosstab)"
-    QString columnFormat;          // how a column value is shown as heading
-    QString valueFormat;           // display format of the cells and totals
+    QString columns;      // expression giving the column value, e.g. "dt_date"
+    QStringList rows;     // row expressions
+    QStringList values;   // value expressions, e.g. "sum(d_amount for crosstab)"
+    QString columnFormat; // how a column value is shown as heading
+    QString valueFormat;  // display format of the cells and totals
 };
 
 struct Definition
 {
     QString name;
-    QString file;                  // where it was loaded from (for messages)
+    QString file; // where it was loaded from (for messages)
     Presentation presentation = Presentation::Grid;
-    QString sql;                   // empty for an external source
+    QString sql; // empty for an external source
     bool external = false;
     std::vector<ArgumentDef> arguments;
-    QString updateTable;           // empty: not updatable
+    QString updateTable; // empty: not updatable
     UpdateWhere updateWhere = UpdateWhere::Key;
     std::vector<ColumnDef> columns;
     std::vector<ComputeDef> computes;
@@ -175,14 +175,14 @@ struct Definition
     std::vector<LineDef> lines;
     std::vector<GroupDef> groups;
     BandHeights bands;
-    QString sort;                  // e.g. "s_item_code A, dt_date D"
-    QString filter;                // expression
+    QString sort;   // e.g. "s_item_code A, dt_date D"
+    QString filter; // expression
     std::optional<CrossTabDef> crossTab;
-    QString color;                 // DataWindow.color
-    bool landscape = false;        // report page orientation
-    QString title;                 // a printed report's title: its preview's and print job's name
+    QString color;          // DataWindow.color
+    bool landscape = false; // report page orientation
+    QString title;          // a printed report's title: its preview's and print job's name
     bool suppressRepeating = false;
-    QStringList suppressColumns;   // columns whose repeated values are not printed
+    QStringList suppressColumns; // columns whose repeated values are not printed
 
     int columnIndex(const QString &columnName) const; // 0-based, case-insensitive, -1 if none
     int computeIndex(const QString &computeName) const;

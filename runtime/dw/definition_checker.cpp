@@ -84,10 +84,7 @@ public:
     }
 
 private:
-    bool isItem(const QString &name) const
-    {
-        return m_def.columnIndex(name) >= 0 || m_def.computeIndex(name) >= 0;
-    }
+    bool isItem(const QString &name) const { return m_def.columnIndex(name) >= 0 || m_def.computeIndex(name) >= 0; }
     void requireItem(const QString &field, const QString &name) const
     {
         if (!isItem(name))
@@ -103,9 +100,9 @@ private:
             fail(u"sql"_s, QStringLiteral("missing (or set \"external\": true for rows kept in memory)"));
         }
         for (const QString &p : DefinitionChecker::sqlParameters(m_def.sql)) {
-            const bool declared = std::any_of(m_def.arguments.begin(), m_def.arguments.end(), [&](const ArgumentDef &a) {
-                return a.name.compare(p, Qt::CaseInsensitive) == 0;
-            });
+            const bool declared =
+                std::any_of(m_def.arguments.begin(), m_def.arguments.end(),
+                            [&](const ArgumentDef &a) { return a.name.compare(p, Qt::CaseInsensitive) == 0; });
             if (!declared)
                 fail(u"sql"_s, u":"_s + p + u" is not a declared argument"_s);
         }
@@ -197,23 +194,18 @@ private:
                 fail(at + u'.' + QLatin1String(key), QStringLiteral("missing (this edit style needs it)"));
         };
         switch (e.kind) {
-        case EditStyleKind::Edit:
-            break;
+        case EditStyleKind::Edit: break;
         case EditStyleKind::DropDownDataWindow:
             need("dataWindow", !e.ddName.isEmpty());
             need("dataColumn", !e.ddDataColumn.isEmpty());
             need("displayColumn", !e.ddDisplayColumn.isEmpty());
             break;
-        case EditStyleKind::DropDownList:
-            need("codeTable", !e.codeTable.empty());
-            break;
+        case EditStyleKind::DropDownList: need("codeTable", !e.codeTable.empty()); break;
         case EditStyleKind::CheckBox:
             need("on", !e.checkOn.isEmpty());
             need("off", !e.checkOff.isEmpty());
             break;
-        case EditStyleKind::EditMask:
-            need("mask", !e.mask.isEmpty());
-            break;
+        case EditStyleKind::EditMask: need("mask", !e.mask.isEmpty()); break;
         }
     }
 
@@ -247,10 +239,10 @@ private:
         const bool groupBand = band == BandKind::GroupHeader || band == BandKind::GroupTrailer;
         if (groupBand && (level < 1 || level > int(m_def.groups.size())))
             fail(at + u".group"_s, u"band "_s + QLatin1String(bandName(band)) + u" needs a group level from 1 to "_s
-                                        + QString::number(m_def.groups.size()) + u", found "_s + QString::number(level));
+                                       + QString::number(m_def.groups.size()) + u", found "_s + QString::number(level));
         if (!groupBand && level != 0)
-            fail(at + u".group"_s, u"only groupHeader and groupTrailer bands take a group level, not "_s
-                                        + QLatin1String(bandName(band)));
+            fail(at + u".group"_s,
+                 u"only groupHeader and groupTrailer bands take a group level, not "_s + QLatin1String(bandName(band)));
     }
 
     void checkBands() const

@@ -39,8 +39,7 @@ QString jsonKind(const QJsonValue &v)
 class Reader
 {
 public:
-    Reader(const QJsonValue &v, QString path, std::initializer_list<const char *> keys)
-        : m_path(std::move(path))
+    Reader(const QJsonValue &v, QString path, std::initializer_list<const char *> keys) : m_path(std::move(path))
     {
         if (!v.isObject())
             fail(m_path, u"expected an object, found "_s + jsonKind(v));
@@ -153,7 +152,7 @@ public:
         fail(field(key), u"expected a value or \"default<TAB>expression\", found "_s + jsonKind(v));
     }
 
-    template<typename E>
+    template <typename E>
     E choice(const char *key, E fallback, std::initializer_list<std::pair<const char *, E>> options) const
     {
         if (!has(key))
@@ -249,9 +248,8 @@ Geometry readGeometry(const Reader &r, bool withX = true)
 EditStyle readEdit(const QJsonValue &v, const QString &path)
 {
     const Reader r(v, path,
-                   {"style", "limit", "displayOnly", "password", "autoSelect", "mask", "dataWindow",
-                    "dataColumn", "displayColumn", "widthPercent", "allowEdit", "narrowByTyping", "codeTable",
-                    "on", "off", "text"});
+                   {"style", "limit", "displayOnly", "password", "autoSelect", "mask", "dataWindow", "dataColumn",
+                    "displayColumn", "widthPercent", "allowEdit", "narrowByTyping", "codeTable", "on", "off", "text"});
     EditStyle e;
     e.kind = r.choice<EditStyleKind>("style", EditStyleKind::Edit,
                                      {{"edit", EditStyleKind::Edit},
@@ -269,9 +267,8 @@ EditStyle readEdit(const QJsonValue &v, const QString &path)
         break;
     case EditStyleKind::DropDownDataWindow:
         usable << QStringLiteral("limit") << QStringLiteral("autoSelect") << QStringLiteral("dataWindow")
-               << QStringLiteral("dataColumn") << QStringLiteral("displayColumn")
-               << QStringLiteral("widthPercent") << QStringLiteral("allowEdit")
-               << QStringLiteral("narrowByTyping");
+               << QStringLiteral("dataColumn") << QStringLiteral("displayColumn") << QStringLiteral("widthPercent")
+               << QStringLiteral("allowEdit") << QStringLiteral("narrowByTyping");
         break;
     case EditStyleKind::DropDownList:
         usable << QStringLiteral("limit") << QStringLiteral("autoSelect") << QStringLiteral("codeTable")
@@ -317,9 +314,9 @@ EditStyle readEdit(const QJsonValue &v, const QString &path)
 ColumnDef readColumn(const QJsonValue &v, const QString &path, bool external)
 {
     const Reader r(v, path,
-                   {"name", "dbName", "type", "initial", "edit", "format", "tabOrder", "tag", "required",
-                    "visible", "protect", "backgroundColor", "textColor", "x", "y", "width", "height",
-                    "pointer", "band", "group", "heading", "alignment"});
+                   {"name",     "dbName",  "type",    "initial",         "edit",      "format",   "tabOrder", "tag",
+                    "required", "visible", "protect", "backgroundColor", "textColor", "x",        "y",        "width",
+                    "height",   "pointer", "band",    "group",           "heading",   "alignment"});
     ColumnDef c;
     c.name = r.requiredString("name");
     if (external && r.has("dbName"))
@@ -358,8 +355,8 @@ ColumnDef readColumn(const QJsonValue &v, const QString &path, bool external)
 ComputeDef readCompute(const QJsonValue &v, const QString &path)
 {
     const Reader r(v, path,
-                   {"name", "expression", "band", "group", "format", "visible", "x", "y", "width",
-                    "height", "alignment"});
+                   {"name", "expression", "band", "group", "format", "visible", "x", "y", "width", "height",
+                    "alignment"});
     ComputeDef c;
     c.name = r.requiredString("name");
     c.expression = r.requiredString("expression");
@@ -458,9 +455,9 @@ void readUpdate(const QJsonValue &v, Definition &def)
 Definition readDefinition(const QJsonValue &root, const QString &defaultName)
 {
     const Reader r(root, QString(),
-                   {"name", "presentation", "sql", "external", "arguments", "update", "columns",
-                    "computes", "texts", "pictures", "lines", "groups", "bands", "sort", "filter",
-                    "crossTab", "color", "landscape", "title", "suppressRepeating"});
+                   {"name",  "presentation", "sql",   "external",         "arguments", "update", "columns", "computes",
+                    "texts", "pictures",     "lines", "groups",           "bands",     "sort",   "filter",  "crossTab",
+                    "color", "landscape",    "title", "suppressRepeating"});
     Definition def;
     def.name = r.string("name", defaultName);
     if (def.name.isEmpty())
@@ -519,7 +516,8 @@ Definition readDefinition(const QJsonValue &root, const QString &defaultName)
     def.sort = r.string("sort");
     def.filter = r.string("filter");
     if (r.has("crossTab")) {
-        const Reader x(r.value("crossTab"), u"crossTab"_s, {"columns", "rows", "values", "columnFormat", "valueFormat"});
+        const Reader x(r.value("crossTab"), u"crossTab"_s,
+                       {"columns", "rows", "values", "columnFormat", "valueFormat"});
         CrossTabDef ct;
         ct.columns = x.requiredString("columns");
         ct.rows = x.stringList("rows", true);
@@ -568,7 +566,8 @@ std::optional<Definition> DefinitionLoader::load(const QByteArray &json, const Q
         label = name.isEmpty() ? u"<json>"_s : name + u".json"_s;
     }
     if (parseError.error != QJsonParseError::NoError)
-        return report(message(label, {}, parseError.errorString() + u" at "_s + lineAndColumn(json, parseError.offset)));
+        return report(message(label, {},
+                              parseError.errorString() + u" at "_s + lineAndColumn(json, parseError.offset)));
     if (!doc.isObject())
         return report(message(label, {}, QStringLiteral("the document must be one JSON object")));
 

@@ -15,8 +15,7 @@ class DefinitionLoader
 public:
     // `fileName` labels the messages and gives the definition's name (its base name); when it is
     // empty the document must carry "name". On failure: nullopt and "<file>: <field>: <problem>".
-    static std::optional<Definition> load(const QByteArray &json, const QString &fileName,
-                                          QString *error = nullptr);
+    static std::optional<Definition> load(const QByteArray &json, const QString &fileName, QString *error = nullptr);
     static std::optional<Definition> loadFile(const QString &path, QString *error = nullptr);
 };
 

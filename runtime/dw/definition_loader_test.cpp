@@ -62,8 +62,7 @@ const BadDocument badDocuments[] = {
     {"fractional integer",
      R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long", "width": 10.5 } ] })j",
      "dw_bad.json: columns[0].width: expected a whole number"},
-    {"negative width",
-     R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long", "width": -1 } ] })j",
+    {"negative width", R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long", "width": -1 } ] })j",
      "dw_bad.json: columns[0].width: must be at least 0"},
     {"bad alignment",
      R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long", "alignment": "middle" } ] })j",
@@ -199,11 +198,11 @@ TEST_P(BadDocumentTest, IsRefusedNamingFileAndField)
     QString error;
     const std::optional<Definition> def = DefinitionLoader::load(QByteArray(d.json), u"dw_bad.json"_s, &error);
     EXPECT_FALSE(def.has_value());
-    EXPECT_TRUE(error.startsWith(QString::fromUtf8(d.expected)))
-        << "got: " << str(error);
+    EXPECT_TRUE(error.startsWith(QString::fromUtf8(d.expected))) << "got: " << str(error);
     EXPECT_TRUE(error.startsWith(u"dw_bad.json: "_s)) << "got: " << str(error);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Loader, BadDocumentTest, ::testing::ValuesIn(badDocuments),
                          [](const ::testing::TestParamInfo<BadDocument> &p) {
                              std::string name;
@@ -211,6 +210,7 @@ INSTANTIATE_TEST_SUITE_P(Loader, BadDocumentTest, ::testing::ValuesIn(badDocumen
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+// clang-format on
 
 TEST(DefinitionLoader, ParseErrorGivesLineAndColumn)
 {
@@ -223,8 +223,8 @@ TEST(DefinitionLoader, ParseErrorGivesLineAndColumn)
 TEST(DefinitionLoader, WithoutFileNameTheDocumentNamesItself)
 {
     QString error;
-    EXPECT_FALSE(DefinitionLoader::load(R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long" } ] })j",
-                                        QString(), &error));
+    EXPECT_FALSE(DefinitionLoader::load(
+        R"j({ "sql": "SELECT a FROM t", "columns": [ { "name": "a", "type": "long" } ] })j", QString(), &error));
     EXPECT_EQ(str(error), "<json>: name: missing");
 
     const std::optional<Definition> def = DefinitionLoader::load(
@@ -304,8 +304,9 @@ TEST(DefinitionLoader, ReadsEveryKeyOfTheFormat)
     EXPECT_EQ(d.name, u"dw_full"_s);
     EXPECT_EQ(d.file, u"dw_full.json"_s);
     EXPECT_EQ(d.presentation, rt::Presentation::CrossTab);
-    EXPECT_EQ(str(d.sql), "SELECT t.s_code, t.d_amount, t.dt_date, t.c_flag, t.i_no, t.s_plain\nFROM t\n"
-                          "WHERE t.dt_date >= :a_dt_from AND t.s_code = ':not_an_arg' -- :nor_this\n  AND t.i_no > :A_I_MIN");
+    EXPECT_EQ(str(d.sql),
+              "SELECT t.s_code, t.d_amount, t.dt_date, t.c_flag, t.i_no, t.s_plain\nFROM t\n"
+              "WHERE t.dt_date >= :a_dt_from AND t.s_code = ':not_an_arg' -- :nor_this\n  AND t.i_no > :A_I_MIN");
     EXPECT_FALSE(d.external);
     ASSERT_EQ(d.arguments.size(), 3u);
     EXPECT_EQ(d.arguments[0].name, u"a_dt_from"_s);
@@ -499,7 +500,8 @@ TEST(DefinitionChecker, ValidateChecksBuiltDefinitions)
     a.dbName = u"a"_s;
     a.updatable = true;
     d.columns.push_back(a);
-    EXPECT_EQ(str(DefinitionChecker::validate(d)), "dw_built.json: update.table: missing while columns are key or updatable");
+    EXPECT_EQ(str(DefinitionChecker::validate(d)),
+              "dw_built.json: update.table: missing while columns are key or updatable");
     d.updateTable = u"t"_s;
     d.columns[0].key = true;
     EXPECT_EQ(str(DefinitionChecker::validate(d)), "");
@@ -558,7 +560,8 @@ TEST_F(DefinitionRegistryTest, RegisteredDefinitionsAreFoundReplacedAndRemoved)
 
     // A bad replacement is refused and the registered one stays.
     EXPECT_FALSE(DefinitionRegistry::registerDefinition(
-        R"j({ "name": "dw_test_registered", "external": true, "columns": [ { "name": "s_code", "type": "chr" } ] })j", &error));
+        R"j({ "name": "dw_test_registered", "external": true, "columns": [ { "name": "s_code", "type": "chr" } ] })j",
+        &error));
     EXPECT_EQ(str(error), "dw_test_registered.json: columns[0].type: unknown type 'chr'");
     ASSERT_NE(DefinitionRegistry::find(u"dw_test_registered"_s), nullptr);
     EXPECT_EQ(DefinitionRegistry::find(u"dw_test_registered"_s)->columns.size(), 2u);
@@ -578,7 +581,8 @@ TEST_F(DefinitionRegistryTest, RegisteringOverAResourceHidesItUntilUnregistered)
 {
     QString error;
     ASSERT_TRUE(DefinitionRegistry::registerDefinition(
-        R"j({ "name": "dw_test_units", "external": true, "columns": [ { "name": "s_unit_code", "type": "string" } ] })j", &error))
+        R"j({ "name": "dw_test_units", "external": true, "columns": [ { "name": "s_unit_code", "type": "string" } ] })j",
+        &error))
         << str(error);
     EXPECT_TRUE(DefinitionRegistry::find(u"dw_test_units"_s)->external);
     EXPECT_TRUE(DefinitionRegistry::unregisterDefinition(u"dw_test_units"_s));
@@ -596,12 +600,14 @@ TEST_F(DefinitionRegistryTest, LoadAllChecksDropDownReferences)
           "edit": { "style": "dropDownDataWindow", "dataWindow": "dw_test_units", "dataColumn": "s_unit_code", "displayColumn": "s_desc" } },
         { "name": "s_other", "type": "string",
           "edit": { "style": "dropDownDataWindow", "dataWindow": "dw_test_missing", "dataColumn": "a", "displayColumn": "b" } } ] })j",
-                                                         &error))
+                                                       &error))
         << str(error);
     const QStringList errors = DefinitionRegistry::loadAll();
-    EXPECT_EQ(errors,
-              (QStringList{u"dw_test_dangling.json: columns[0].edit.displayColumn: no column 's_desc' in dw_test_units"_s,
-                           u"dw_test_dangling.json: columns[1].edit.dataWindow: no data window definition named 'dw_test_missing'"_s}));
+    EXPECT_EQ(
+        errors,
+        (QStringList{
+            u"dw_test_dangling.json: columns[0].edit.displayColumn: no column 's_desc' in dw_test_units"_s,
+            u"dw_test_dangling.json: columns[1].edit.dataWindow: no data window definition named 'dw_test_missing'"_s}));
 }
 
 // Every definition compiled into the program loads: this covers each one added later.

@@ -14,7 +14,7 @@ struct Target
     size_t index = 0;
 };
 
-template<typename T>
+template <typename T>
 int indexOf(const std::vector<T> &items, const QString &name)
 {
     for (size_t i = 0; i < items.size(); ++i) {
@@ -157,6 +157,8 @@ Outcome setBool(bool &target, const QString &value, QString *problem)
     return Outcome::Ok;
 }
 
+// Property lookups read as a table: one property, one line.
+// clang-format off
 std::optional<QString> getGeometry(const Geometry &g, const QString &p)
 {
     if (p == QLatin1String("x"))
@@ -391,6 +393,7 @@ Outcome setWindow(Definition &def, const QString &p, const QString &v, QString *
     if (p == QLatin1String("table.updatetable")) return assign(def.updateTable, v);
     return getWindow(def, p) ? Outcome::ReadOnly : Outcome::UnknownProperty;
 }
+// clang-format on
 
 } // namespace
 

@@ -16,17 +16,17 @@ namespace {
 
 struct Entry
 {
-    QString resourcePath;                // empty for a registered definition
-    std::unique_ptr<Definition> loaded;  // set once loaded (or registered)
-    QString error;                       // set when loading failed
-    bool registered = false;             // given by registerDefinition, not read from the resource
+    QString resourcePath;               // empty for a registered definition
+    std::unique_ptr<Definition> loaded; // set once loaded (or registered)
+    QString error;                      // set when loading failed
+    bool registered = false;            // given by registerDefinition, not read from the resource
 };
 
 struct Store
 {
     bool scanned = false;
-    std::map<QString, Entry> entries;    // by lower-case name
-    QStringList scanErrors;              // resource files that cannot be definitions
+    std::map<QString, Entry> entries; // by lower-case name
+    QStringList scanErrors;           // resource files that cannot be definitions
 };
 
 Store &store()

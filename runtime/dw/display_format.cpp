@@ -168,7 +168,7 @@ struct NumberLayout
     int forcedIntegerDigits = 0; // digits always shown, from the first '0' to the point
     bool grouping = false;
     bool hasPoint = false;
-    QString fractionPlaces;      // '0' forced, '#' shown only when not a trailing zero
+    QString fractionPlaces; // '0' forced, '#' shown only when not a trailing zero
     bool percent = false;
 };
 
@@ -257,8 +257,8 @@ void formatNumber(QString &out, Decimal number, const NumberLayout &layout, bool
     const int groups = layout.grouping && integerDigits > 0 ? (integerDigits - 1) / 3 : 0;
     const qsizetype start = out.size();
     const bool sign = negative && showSign;
-    out.resize(start + (sign ? 1 : 0) + layout.prefix.size() + integerDigits + groups + (layout.hasPoint ? 1 : 0)
-               + keep + layout.suffix.size());
+    out.resize(start + (sign ? 1 : 0) + layout.prefix.size() + integerDigits + groups + (layout.hasPoint ? 1 : 0) + keep
+               + layout.suffix.size());
     QChar *at = out.data() + start;
     const auto put = [&at](QStringView text) {
         std::copy(text.begin(), text.end(), at);
@@ -282,8 +282,28 @@ void formatNumber(QString &out, Decimal number, const NumberLayout &layout, bool
 
 // ---- dates and times ----
 
-enum class DatePart { Literal, Year4, Year2, MonthName, MonthAbbr, Month2, Month1, Minute2, Minute1,
-                      DayName, DayAbbr, Day2, Day1, Hour2, Hour1, Second2, Second1, Fraction, AmPm, AP };
+enum class DatePart {
+    Literal,
+    Year4,
+    Year2,
+    MonthName,
+    MonthAbbr,
+    Month2,
+    Month1,
+    Minute2,
+    Minute1,
+    DayName,
+    DayAbbr,
+    Day2,
+    Day1,
+    Hour2,
+    Hour1,
+    Second2,
+    Second1,
+    Fraction,
+    AmPm,
+    AP
+};
 
 struct DateToken
 {
@@ -330,8 +350,18 @@ void readDateTokens(const QString &section, std::vector<DateToken> &tokens)
         DatePart part = DatePart::Literal;
         switch (lower.unicode()) {
         case 'y': part = run >= 3 ? DatePart::Year4 : DatePart::Year2; break;
-        case 'm': part = run >= 4 ? DatePart::MonthName : run == 3 ? DatePart::MonthAbbr : run == 2 ? DatePart::Month2 : DatePart::Month1; break;
-        case 'd': part = run >= 4 ? DatePart::DayName : run == 3 ? DatePart::DayAbbr : run == 2 ? DatePart::Day2 : DatePart::Day1; break;
+        case 'm':
+            part = run >= 4   ? DatePart::MonthName
+                   : run == 3 ? DatePart::MonthAbbr
+                   : run == 2 ? DatePart::Month2
+                              : DatePart::Month1;
+            break;
+        case 'd':
+            part = run >= 4   ? DatePart::DayName
+                   : run == 3 ? DatePart::DayAbbr
+                   : run == 2 ? DatePart::Day2
+                              : DatePart::Day1;
+            break;
         case 'h': part = run >= 2 ? DatePart::Hour2 : DatePart::Hour1; break;
         case 's': part = run >= 2 ? DatePart::Second2 : DatePart::Second1; break;
         case 'f': part = DatePart::Fraction; break;
@@ -340,8 +370,14 @@ void readDateTokens(const QString &section, std::vector<DateToken> &tokens)
     }
 }
 
-bool isHour(DatePart p) { return p == DatePart::Hour1 || p == DatePart::Hour2; }
-bool isSecond(DatePart p) { return p == DatePart::Second1 || p == DatePart::Second2; }
+bool isHour(DatePart p)
+{
+    return p == DatePart::Hour1 || p == DatePart::Hour2;
+}
+bool isSecond(DatePart p)
+{
+    return p == DatePart::Second1 || p == DatePart::Second2;
+}
 
 // "mm" after an hour or before seconds means minutes.
 void resolveMinutes(std::vector<DateToken> &tokens)
@@ -395,13 +431,13 @@ void appendDigits(QString &out, int v, int width)
 struct FormatSection
 {
     QString text;
-    bool general = false;      // "" or [general]
+    bool general = false; // "" or [general]
     bool numberPlaces = false;
     bool dateParts = false;
     NumberLayout number;
     std::vector<DateToken> date;
     bool twelveHour = false;
-    QString literal;           // the text shown by a section without placeholders
+    QString literal; // the text shown by a section without placeholders
 };
 
 FormatSection readSection(const QString &text)
@@ -494,7 +530,9 @@ void formatDateTime(QString &out, const WallClock &at, const FormatSection &sect
         case DatePart::Second2: appendDigits(out, t.second(), 2); break;
         case DatePart::Second1: appendDigits(out, t.second(), 1); break;
         case DatePart::Fraction:
-            out += QStringLiteral("%1").arg(t.msec(), 3, 10, QLatin1Char('0')).leftJustified(tok.width, QLatin1Char('0'), true);
+            out += QStringLiteral("%1")
+                       .arg(t.msec(), 3, 10, QLatin1Char('0'))
+                       .leftJustified(tok.width, QLatin1Char('0'), true);
             break;
         case DatePart::AmPm: {
             const QString marker = pm ? QStringLiteral("pm") : QStringLiteral("am");
@@ -593,9 +631,7 @@ Shown formatInto(QString &out, QString &whole, const Value &value, const QString
 
     switch (value.type()) {
     case ValueType::Decimal:
-    case ValueType::Long:
-        formatAsNumber(out, value.toDecimal(), sections);
-        return Shown::Appended;
+    case ValueType::Long: formatAsNumber(out, value.toDecimal(), sections); return Shown::Appended;
     case ValueType::Date:
     case ValueType::DateTime:
     case ValueType::Time:
@@ -617,8 +653,7 @@ Shown formatInto(QString &out, QString &whole, const Value &value, const QString
             }
         }
         return Shown::OwnText;
-    case ValueType::Boolean:
-        break;
+    case ValueType::Boolean: break;
     }
     whole = formatGeneral(value);
     return Shown::Whole;

@@ -10,7 +10,10 @@ using rt::ValueType;
 
 namespace {
 
-Value dec(const char *text) { return Value(*Decimal::parse(QString::fromLatin1(text))); }
+Value dec(const char *text)
+{
+    return Value(*Decimal::parse(QString::fromLatin1(text)));
+}
 
 struct FormatCase
 {
@@ -26,7 +29,8 @@ void PrintTo(const FormatCase &c, std::ostream *os)
 }
 
 class DisplayFormat : public ::testing::TestWithParam<FormatCase>
-{};
+{
+};
 
 TEST_P(DisplayFormat, FormatsValue)
 {
@@ -43,6 +47,7 @@ TEST_P(DisplayFormat, AppendsTheSameTextToABlock)
     EXPECT_EQ(block.toStdString(), std::string("before|") + c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Numbers, DisplayFormat, ::testing::Values(
     FormatCase{dec("1234.5"), "#,##0.00", "1,234.50"},
     FormatCase{dec("0"), "#,##0.00", "0.00"},
@@ -74,7 +79,9 @@ INSTANTIATE_TEST_SUITE_P(Numbers, DisplayFormat, ::testing::Values(
     FormatCase{dec("1.2"), "#,##0.0#", "1.2"},
     FormatCase{dec("1000"), "#,##0.", "1,000."},
     FormatCase{dec("-0.5"), "0.00 \"CR\"", "-0.50 CR"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Sections, DisplayFormat, ::testing::Values(
     FormatCase{dec("-5"), "#,##0.00;(#,##0.00)", "(5.00)"},
     FormatCase{dec("5"), "#,##0.00;(#,##0.00)", "5.00"},
@@ -83,9 +90,11 @@ INSTANTIATE_TEST_SUITE_P(Sections, DisplayFormat, ::testing::Values(
     FormatCase{Value::null(ValueType::Decimal), "#,##0.00", ""},
     FormatCase{dec("-5"), "[red]#,##0.00", "-5.00"},
     FormatCase{dec("1.5"), "\"a;b\" 0.0", "a;b 1.5"}));
+// clang-format on
 
 const QDateTime Afternoon(QDate(2024, 1, 5), QTime(13, 7, 9, 250));
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Dates, DisplayFormat, ::testing::Values(
     FormatCase{Value(QDate(2024, 1, 5)), "mm/dd/yyyy", "01/05/2024"},
     FormatCase{Value(QDate(2024, 1, 5)), "MM/DD/YYYY ", "01/05/2024"},
@@ -108,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Dates, DisplayFormat, ::testing::Values(
     FormatCase{Value(QTime(9, 5)), "mm/dd/yyyy", "01/01/1900"},
     FormatCase{Value("2024-01-05"), "mm/dd/yyyy", "01/05/2024"},
     FormatCase{Value("not a date"), "mm/dd/yyyy", "not a date"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(General, DisplayFormat, ::testing::Values(
     FormatCase{Value(Afternoon), "[general]", "01/05/2024 13:07:09"},
     FormatCase{Value(QDate(2024, 1, 5)), "", "01/05/2024"},
@@ -125,5 +136,6 @@ INSTANTIATE_TEST_SUITE_P(General, DisplayFormat, ::testing::Values(
     FormatCase{Value("2024-01-05"), "mm/dd/yyyy", "01/05/2024"},
     FormatCase{Value("next week"), "mm/dd/yyyy", "next week"},
     FormatCase{Value::null(ValueType::String), "", ""}));
+// clang-format on
 
 } // namespace

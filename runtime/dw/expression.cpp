@@ -37,7 +37,10 @@ Value Expression::evaluate(const ExpressionContext &ctx, int row) const
     return m_root ? m_root->evaluate(ctx, row) : Value();
 }
 
-QString Expression::text() const { return m_text; }
+QString Expression::text() const
+{
+    return m_text;
+}
 
 bool Expression::isAggregate() const
 {

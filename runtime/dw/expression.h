@@ -97,8 +97,8 @@ public:
 
     Value evaluate(const ExpressionContext &ctx, int row) const;
     QString text() const;
-    bool isAggregate() const;             // contains sum/count/max/min/avg/cumulativeSum
-    QStringList referencedNames() const;  // column / compute / argument names it reads ("#n" as written)
+    bool isAggregate() const;            // contains sum/count/max/min/avg/cumulativeSum
+    QStringList referencedNames() const; // column / compute / argument names it reads ("#n" as written)
     // "" when every name the expression reads is in knownNames (without case), else a message
     // naming the first unknown one and its position. #n column numbers are not checked.
     QString validate(const QStringList &knownNames) const;

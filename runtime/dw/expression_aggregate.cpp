@@ -24,9 +24,7 @@ public:
         if (v.isNull())
             return;
         switch (m_kind) {
-        case AggregateKind::Count:
-            ++m_count;
-            break;
+        case AggregateKind::Count: ++m_count; break;
         case AggregateKind::Max:
         case AggregateKind::Min: {
             if (m_best.isNull()) {
@@ -110,8 +108,7 @@ std::optional<AggregateNode::Range> AggregateNode::scopeRange(const ExpressionCo
     Range range{0, count - 1};
     switch (m_scope) {
     case AggregateScope::All:
-    case AggregateScope::CrossTab:
-        break;
+    case AggregateScope::CrossTab: break;
     case AggregateScope::Group:
         if (!rowValid)
             return std::nullopt;

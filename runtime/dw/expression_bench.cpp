@@ -8,7 +8,10 @@
 
 namespace {
 
-int benchRows() { return qEnvironmentVariableIsSet("LUDMOX_BENCH_SMOKE") ? 5000 : 100000; }
+int benchRows()
+{
+    return qEnvironmentVariableIsSet("LUDMOX_BENCH_SMOKE") ? 5000 : 100000;
+}
 
 struct Row
 {
@@ -141,4 +144,3 @@ void BM_FormatNumber(benchmark::State &state)
 BENCHMARK(BM_FormatNumber);
 
 } // namespace
-

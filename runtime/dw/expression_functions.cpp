@@ -14,7 +14,10 @@ namespace {
 
 using Args = std::vector<Value>;
 
-QString text(const Value &v) { return formatGeneral(v); }
+QString text(const Value &v)
+{
+    return formatGeneral(v);
+}
 
 std::optional<Decimal> toNumber(const Value &v)
 {
@@ -70,13 +73,22 @@ std::optional<QTime> toTime(const Value &v)
     }
 }
 
-Value orNull(const std::optional<QDate> &d) { return d && d->isValid() ? Value(*d) : Value::null(ValueType::Date); }
-Value orNull(const std::optional<QTime> &t) { return t && t->isValid() ? Value(*t) : Value::null(ValueType::Time); }
+Value orNull(const std::optional<QDate> &d)
+{
+    return d && d->isValid() ? Value(*d) : Value::null(ValueType::Date);
+}
+Value orNull(const std::optional<QTime> &t)
+{
+    return t && t->isValid() ? Value(*t) : Value::null(ValueType::Time);
+}
 Value orNull(const std::optional<Decimal> &d)
 {
     return d && !d->isOverflow() ? Value(*d) : Value::null(ValueType::Decimal);
 }
-Value orNull(const std::optional<long long> &n) { return n ? Value(*n) : Value::null(ValueType::Long); }
+Value orNull(const std::optional<long long> &n)
+{
+    return n ? Value(*n) : Value::null(ValueType::Long);
+}
 
 // Keeps a long a long when the operation cannot leave the integers.
 Value sameKind(const Value &original, const Decimal &result)
@@ -100,15 +112,24 @@ Decimal scaled(const Decimal &x, int places, bool round)
     return (round ? q.round(0) : q.truncate(0)) * factor;
 }
 
-Value fnIsNull(const Args &a, const ExpressionContext &, int) { return Value(a[0].isNull()); }
+Value fnIsNull(const Args &a, const ExpressionContext &, int)
+{
+    return Value(a[0].isNull());
+}
 
 Value fnString(const Args &a, const ExpressionContext &, int)
 {
     return Value(a.size() > 1 ? formatValue(a[0], a[1].toString()) : formatGeneral(a[0]));
 }
 
-Value fnNumber(const Args &a, const ExpressionContext &, int) { return orNull(toNumber(a[0])); }
-Value fnInteger(const Args &a, const ExpressionContext &, int) { return orNull(toWhole(a[0])); }
+Value fnNumber(const Args &a, const ExpressionContext &, int)
+{
+    return orNull(toNumber(a[0]));
+}
+Value fnInteger(const Args &a, const ExpressionContext &, int)
+{
+    return orNull(toWhole(a[0]));
+}
 
 Value fnDate(const Args &a, const ExpressionContext &, int)
 {
@@ -144,14 +165,14 @@ Value fnDateTime(const Args &a, const ExpressionContext &, int)
     return Value(QDateTime(*d, *t));
 }
 
-template<int (QDate::*part)() const>
+template <int (QDate::*part)() const>
 Value fnDatePart(const Args &a, const ExpressionContext &, int)
 {
     const std::optional<QDate> d = toDate(a[0]);
     return d ? Value(((*d).*part)()) : Value::null(ValueType::Long);
 }
 
-template<int (QTime::*part)() const>
+template <int (QTime::*part)() const>
 Value fnTimePart(const Args &a, const ExpressionContext &, int)
 {
     const std::optional<QTime> t = toTime(a[0]);
@@ -171,9 +192,18 @@ Value fnDaysAfter(const Args &a, const ExpressionContext &, int)
     return from && to ? Value(from->daysTo(*to)) : Value::null(ValueType::Long);
 }
 
-Value fnUpper(const Args &a, const ExpressionContext &, int) { return Value(text(a[0]).toUpper()); }
-Value fnLower(const Args &a, const ExpressionContext &, int) { return Value(text(a[0]).toLower()); }
-Value fnTrim(const Args &a, const ExpressionContext &, int) { return Value(text(a[0]).trimmed()); }
+Value fnUpper(const Args &a, const ExpressionContext &, int)
+{
+    return Value(text(a[0]).toUpper());
+}
+Value fnLower(const Args &a, const ExpressionContext &, int)
+{
+    return Value(text(a[0]).toLower());
+}
+Value fnTrim(const Args &a, const ExpressionContext &, int)
+{
+    return Value(text(a[0]).trimmed());
+}
 
 Value fnLeftTrim(const Args &a, const ExpressionContext &, int)
 {
@@ -214,7 +244,10 @@ Value fnMid(const Args &a, const ExpressionContext &, int)
     return Value(s.mid(start - 1, std::max(0, toCount(a[2]))));
 }
 
-Value fnLen(const Args &a, const ExpressionContext &, int) { return Value(static_cast<long long>(text(a[0]).size())); }
+Value fnLen(const Args &a, const ExpressionContext &, int)
+{
+    return Value(static_cast<long long>(text(a[0]).size()));
+}
 
 // 1-based position of `sub` at or after `start`, 0 when absent; case matters.
 Value fnPos(const Args &a, const ExpressionContext &, int)
@@ -237,13 +270,34 @@ Value fnReplace(const Args &a, const ExpressionContext &, int)
     return Value(s.replace(start - 1, std::max(0, toCount(a[2])), text(a[3])));
 }
 
-Value fnToday(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.now().date()); }
-Value fnNow(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.now()); }
-Value fnPage(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.page()); }
-Value fnPageCount(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.pageCount()); }
-Value fnGetRow(const Args &, const ExpressionContext &, int row) { return Value(row + 1); }
-Value fnRowCount(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.rowCount()); }
-Value fnIsRowNew(const Args &, const ExpressionContext &ctx, int row) { return Value(ctx.isRowNew(row)); }
+Value fnToday(const Args &, const ExpressionContext &ctx, int)
+{
+    return Value(ctx.now().date());
+}
+Value fnNow(const Args &, const ExpressionContext &ctx, int)
+{
+    return Value(ctx.now());
+}
+Value fnPage(const Args &, const ExpressionContext &ctx, int)
+{
+    return Value(ctx.page());
+}
+Value fnPageCount(const Args &, const ExpressionContext &ctx, int)
+{
+    return Value(ctx.pageCount());
+}
+Value fnGetRow(const Args &, const ExpressionContext &, int row)
+{
+    return Value(row + 1);
+}
+Value fnRowCount(const Args &, const ExpressionContext &ctx, int)
+{
+    return Value(ctx.rowCount());
+}
+Value fnIsRowNew(const Args &, const ExpressionContext &ctx, int row)
+{
+    return Value(ctx.isRowNew(row));
+}
 
 Value fnAbs(const Args &a, const ExpressionContext &, int)
 {
@@ -264,7 +318,7 @@ Value fnTruncate(const Args &a, const ExpressionContext &, int)
 }
 
 // Rounds toward minus infinity (int) or plus infinity (ceiling).
-template<bool up>
+template <bool up>
 Value fnWhole(const Args &a, const ExpressionContext &, int)
 {
     const std::optional<Decimal> d = toNumber(a[0]);
@@ -292,7 +346,7 @@ Value fnMod(const Args &a, const ExpressionContext &, int)
     return orNull(std::optional<Decimal>(*x - q * *y));
 }
 
-template<bool wantMax>
+template <bool wantMax>
 Value fnPick(const Args &a, const ExpressionContext &, int)
 {
     const std::optional<int> order = expr::compare(a[0], a[1]);

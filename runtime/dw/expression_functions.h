@@ -10,7 +10,7 @@ class ExpressionContext;
 
 struct FunctionSpec
 {
-    const char *name;  // lower case; calls match without case
+    const char *name; // lower case; calls match without case
     int minArgs;
     int maxArgs;
     bool nullGivesNull; // a null argument makes the result null without calling

@@ -4,7 +4,10 @@ namespace rt {
 
 namespace {
 
-bool startsName(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool startsName(QChar c)
+{
+    return c.isLetter() || c == QLatin1Char('_');
+}
 
 bool continuesName(QChar c)
 {
@@ -24,7 +27,10 @@ QChar escaped(QChar c)
     }
 }
 
-bool isEscapable(QChar c) { return QStringLiteral("trnbfv'\"~").contains(c); }
+bool isEscapable(QChar c)
+{
+    return QStringLiteral("trnbfv'\"~").contains(c);
+}
 
 } // namespace
 

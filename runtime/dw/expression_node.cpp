@@ -50,10 +50,8 @@ Value BinaryNode::evaluate(const ExpressionContext &ctx, int row) const
     case BinaryOp::Subtract:
     case BinaryOp::Multiply:
     case BinaryOp::Divide:
-    case BinaryOp::Power:
-        return expr::arithmetic(m_op, a, b);
-    default:
-        break;
+    case BinaryOp::Power: return expr::arithmetic(m_op, a, b);
+    default: break;
     }
     const std::optional<int> order = expr::compare(a, b);
     if (!order)

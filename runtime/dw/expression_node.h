@@ -75,7 +75,9 @@ class UnaryNode final : public ExpressionNode
 {
 public:
     UnaryNode(int position, UnaryOp op, NodePtr operand)
-        : ExpressionNode(position), m_op(op), m_operand(std::move(operand)) {}
+        : ExpressionNode(position), m_op(op), m_operand(std::move(operand))
+    {
+    }
     Value evaluate(const ExpressionContext &ctx, int row) const override;
     void forEachChild(const std::function<void(const ExpressionNode &)> &f) const override { f(*m_operand); }
 
@@ -84,13 +86,29 @@ private:
     NodePtr m_operand;
 };
 
-enum class BinaryOp { Add, Subtract, Multiply, Divide, Power, Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual, And, Or };
+enum class BinaryOp {
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    Power,
+    Equal,
+    NotEqual,
+    Less,
+    Greater,
+    LessEqual,
+    GreaterEqual,
+    And,
+    Or
+};
 
 class BinaryNode final : public ExpressionNode
 {
 public:
     BinaryNode(int position, BinaryOp op, NodePtr left, NodePtr right)
-        : ExpressionNode(position), m_op(op), m_left(std::move(left)), m_right(std::move(right)) {}
+        : ExpressionNode(position), m_op(op), m_left(std::move(left)), m_right(std::move(right))
+    {
+    }
     Value evaluate(const ExpressionContext &ctx, int row) const override;
     void forEachChild(const std::function<void(const ExpressionNode &)> &f) const override
     {
@@ -126,7 +144,9 @@ class InNode final : public ExpressionNode
 {
 public:
     InNode(int position, NodePtr value, std::vector<NodePtr> list, bool negated)
-        : ExpressionNode(position), m_value(std::move(value)), m_list(std::move(list)), m_negated(negated) {}
+        : ExpressionNode(position), m_value(std::move(value)), m_list(std::move(list)), m_negated(negated)
+    {
+    }
     Value evaluate(const ExpressionContext &ctx, int row) const override;
     void forEachChild(const std::function<void(const ExpressionNode &)> &f) const override;
 
@@ -140,8 +160,13 @@ class BetweenNode final : public ExpressionNode
 {
 public:
     BetweenNode(int position, NodePtr value, NodePtr low, NodePtr high, bool negated)
-        : ExpressionNode(position), m_value(std::move(value)), m_low(std::move(low)), m_high(std::move(high)),
-          m_negated(negated) {}
+        : ExpressionNode(position),
+          m_value(std::move(value)),
+          m_low(std::move(low)),
+          m_high(std::move(high)),
+          m_negated(negated)
+    {
+    }
     Value evaluate(const ExpressionContext &ctx, int row) const override;
     void forEachChild(const std::function<void(const ExpressionNode &)> &f) const override
     {
@@ -162,8 +187,12 @@ class IfNode final : public ExpressionNode
 {
 public:
     IfNode(int position, NodePtr condition, NodePtr whenTrue, NodePtr whenFalse)
-        : ExpressionNode(position), m_condition(std::move(condition)), m_whenTrue(std::move(whenTrue)),
-          m_whenFalse(std::move(whenFalse)) {}
+        : ExpressionNode(position),
+          m_condition(std::move(condition)),
+          m_whenTrue(std::move(whenTrue)),
+          m_whenFalse(std::move(whenFalse))
+    {
+    }
     Value evaluate(const ExpressionContext &ctx, int row) const override;
     void forEachChild(const std::function<void(const ExpressionNode &)> &f) const override
     {
@@ -184,7 +213,9 @@ class CallNode final : public ExpressionNode
 {
 public:
     CallNode(int position, const FunctionSpec *function, std::vector<NodePtr> args)
-        : ExpressionNode(position), m_function(function), m_args(std::move(args)) {}
+        : ExpressionNode(position), m_function(function), m_args(std::move(args))
+    {
+    }
     Value evaluate(const ExpressionContext &ctx, int row) const override;
     void forEachChild(const std::function<void(const ExpressionNode &)> &f) const override;
 

@@ -10,11 +10,20 @@ namespace rt::expr {
 
 namespace {
 
-bool isTemporal(ValueType t) { return t == ValueType::Date || t == ValueType::DateTime || t == ValueType::Time; }
+bool isTemporal(ValueType t)
+{
+    return t == ValueType::Date || t == ValueType::DateTime || t == ValueType::Time;
+}
 
-Value nullDecimal() { return Value::null(ValueType::Decimal); }
+Value nullDecimal()
+{
+    return Value::null(ValueType::Decimal);
+}
 
-Value checked(const Decimal &d) { return d.isOverflow() ? nullDecimal() : Value(d); }
+Value checked(const Decimal &d)
+{
+    return d.isOverflow() ? nullDecimal() : Value(d);
+}
 
 std::optional<Decimal> power(const Decimal &base, const Decimal &exponent)
 {

@@ -79,7 +79,8 @@ private:
         const Token &t = peek();
         if (t.kind == TokenKind::End)
             return fail(QStringLiteral("Unexpected end of expression"), t.position);
-        return fail(QStringLiteral("Unexpected '%1'").arg(t.text.isEmpty() ? QStringLiteral("text") : t.text), t.position);
+        return fail(QStringLiteral("Unexpected '%1'").arg(t.text.isEmpty() ? QStringLiteral("text") : t.text),
+                    t.position);
     }
     bool expect(const char *symbol)
     {
@@ -139,8 +140,8 @@ private:
         if (!left)
             return nullptr;
         static const std::pair<const char *, BinaryOp> comparisons[] = {
-            {"=", BinaryOp::Equal},      {"<>", BinaryOp::NotEqual},   {"<", BinaryOp::Less},
-            {">", BinaryOp::Greater},    {"<=", BinaryOp::LessEqual}, {">=", BinaryOp::GreaterEqual}};
+            {"=", BinaryOp::Equal},   {"<>", BinaryOp::NotEqual},  {"<", BinaryOp::Less},
+            {">", BinaryOp::Greater}, {"<=", BinaryOp::LessEqual}, {">=", BinaryOp::GreaterEqual}};
         for (const auto &[symbol, op] : comparisons) {
             if (isSymbol(peek(), symbol)) {
                 const int at = take().position;
@@ -251,9 +252,7 @@ private:
         const Token &t = peek();
         switch (t.kind) {
         case TokenKind::Number:
-        case TokenKind::String:
-            take();
-            return std::make_unique<LiteralNode>(t.position, t.value);
+        case TokenKind::String: take(); return std::make_unique<LiteralNode>(t.position, t.value);
         case TokenKind::ColumnNumber:
             take();
             return std::make_unique<ColumnNumberNode>(t.position, static_cast<int>(t.value.toLong()));
@@ -268,10 +267,8 @@ private:
                 return inner;
             }
             return unexpected();
-        case TokenKind::End:
-            return unexpected();
-        case TokenKind::Name:
-            break;
+        case TokenKind::End: return unexpected();
+        case TokenKind::Name: break;
         }
         if (isWord(t, "true") || isWord(t, "false")) {
             take();
@@ -315,8 +312,9 @@ private:
     {
         const QString lower = name.text.toLower();
         static const std::pair<const char *, AggregateKind> aggregates[] = {
-            {"sum", AggregateKind::Sum}, {"count", AggregateKind::Count}, {"avg", AggregateKind::Avg},
-            {"cumulativesum", AggregateKind::CumulativeSum}, {"max", AggregateKind::Max}, {"min", AggregateKind::Min}};
+            {"sum", AggregateKind::Sum}, {"count", AggregateKind::Count},
+            {"avg", AggregateKind::Avg}, {"cumulativesum", AggregateKind::CumulativeSum},
+            {"max", AggregateKind::Max}, {"min", AggregateKind::Min}};
         for (const auto &[word, kind] : aggregates) {
             if (lower == QLatin1String(word))
                 return parseAggregate(name, kind);

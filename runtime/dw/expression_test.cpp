@@ -13,7 +13,10 @@ using rt::ValueType;
 
 namespace {
 
-Value dec(const char *text) { return Value(*Decimal::parse(QString::fromLatin1(text))); }
+Value dec(const char *text)
+{
+    return Value(*Decimal::parse(QString::fromLatin1(text)));
+}
 
 std::string describe(const Value &v)
 {
@@ -100,15 +103,17 @@ public:
 TableContext sampleTable()
 {
     TableContext t;
-    t.columns = {QStringLiteral("s_code"), QStringLiteral("s_name"), QStringLiteral("d_qty"),
+    t.columns = {QStringLiteral("s_code"),  QStringLiteral("s_name"),  QStringLiteral("d_qty"),
                  QStringLiteral("n_count"), QStringLiteral("dt_date"), QStringLiteral("s_region")};
     const Value noDate = Value::null(ValueType::DateTime);
     t.rows = {
-        {Value("A1"), Value("O'Brien 50%"), dec("2.50"), Value(3), Value(QDateTime(QDate(2024, 1, 31), QTime(8, 5))), Value("east")},
+        {Value("A1"), Value("O'Brien 50%"), dec("2.50"), Value(3), Value(QDateTime(QDate(2024, 1, 31), QTime(8, 5))),
+         Value("east")},
         {Value("a2"), Value("Smith ~ & \"Co\""), Value::null(ValueType::Decimal), Value(4), noDate, Value("east")},
         {Value("B1"), Value("O'Brien 500"), dec("-1.25"), Value::null(ValueType::Long),
          Value(QDateTime(QDate(2024, 12, 1), QTime(17, 30, 15))), Value("west")},
-        {Value("b2"), Value("Jones_Ltd"), dec("10"), Value(7), Value(QDateTime(QDate(2023, 6, 15), QTime(0, 0))), Value("west")},
+        {Value("b2"), Value("Jones_Ltd"), dec("10"), Value(7), Value(QDateTime(QDate(2023, 6, 15), QTime(0, 0))),
+         Value("west")},
         {Value("C1"), Value::null(ValueType::String), dec("0.5"), Value(1),
          Value(QDateTime(QDate(2024, 2, 29), QTime(23, 59, 59))), Value("north")},
     };
@@ -133,10 +138,14 @@ struct Case
     Value expected;
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.text << " @" << c.row; }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.text << " @" << c.row;
+}
 
 class ExpressionValues : public ::testing::TestWithParam<Case>
-{};
+{
+};
 
 TEST_P(ExpressionValues, EvaluatesToExpectedValue)
 {
@@ -149,6 +158,7 @@ const Value T(true);
 const Value F(false);
 const Value Null;
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Arithmetic, ExpressionValues, ::testing::Values(
     Case{"1 + 2 * 3", 0, Value(7)},
     Case{"(1 + 2) * 3", 0, Value(9)},
@@ -169,7 +179,9 @@ INSTANTIATE_TEST_SUITE_P(Arithmetic, ExpressionValues, ::testing::Values(
     Case{"s_code + ': ' + d_qty", 0, Value("A1: 2.5")},
     Case{"s_code + d_qty", 1, Null},
     Case{"date('2024-01-31') + 1", 0, Value(QDate(2024, 2, 1))}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(NullsAndLogic, ExpressionValues, ::testing::Values(
     Case{"d_qty > 0", 1, F},
     Case{"d_qty = d_qty", 1, F},
@@ -183,7 +195,9 @@ INSTANTIATE_TEST_SUITE_P(NullsAndLogic, ExpressionValues, ::testing::Values(
     Case{"if(isnull(d_qty), 'none', string(d_qty, '#,##0.00'))", 0, Value("2.50")},
     Case{"IF(d_qty > 0, 'pos', 'other')", 1, Value("other")},
     Case{"if(1 = 1, 'a', 1 / 0)", 0, Value("a")}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(NamesAndLiterals, ExpressionValues, ::testing::Values(
     Case{"S_CODE", 0, Value("A1")},
     Case{"#1", 3, Value("b2")},
@@ -199,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(NamesAndLiterals, ExpressionValues, ::testing::Values(
     Case{"'50~%'", 0, Value("50~%")},
     Case{".5 * 2", 0, dec("1")},
     Case{"s_code = 'a1'", 0, F}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Comparisons, ExpressionValues, ::testing::Values(
     Case{"s_name like 'O~'Brien 50~%'", 0, T},
     Case{"s_name like 'O~'Brien 50~%'", 2, F},
@@ -223,7 +239,9 @@ INSTANTIATE_TEST_SUITE_P(Comparisons, ExpressionValues, ::testing::Values(
     Case{"dt_date < date('2024-02-01')", 0, T},
     Case{"d_qty >= 2.5", 0, T},
     Case{"d_qty <> 2.5", 0, F}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Functions, ExpressionValues, ::testing::Values(
     Case{"UPPER(s_code)", 1, Value("A2")},
     Case{"lower('AbC')", 0, Value("abc")},
@@ -277,6 +295,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, ExpressionValues, ::testing::Values(
     Case{"max(3, 7) + min(3, 7)", 0, Value(10)},
     Case{"min('b', 'a')", 0, Value("a")},
     Case{"replace('abcdef', 2, 3, 'X')", 0, Value("aXef")}));
+// clang-format on
 
 // ---- aggregates ----
 
@@ -302,7 +321,8 @@ TEST(ExpressionAggregates, ScopesOverAllRowsAndGroups)
         {"max(s_name)", std::vector<Value>(5, Value("Smith ~ & \"Co\""))},
         {"cumulativeSum(n_count for all)", {Value(3), Value(7), Value(7), Value(14), Value(15)}},
         {"cumulativesum(d_qty for group 1)", {dec("2.5"), dec("2.5"), dec("-1.25"), dec("8.75"), dec("0.5")}},
-        {"round(d_qty / sum(d_qty for group 1) * 100, 4)", {dec("100"), Null, dec("-14.2857"), dec("114.2857"), dec("100")}},
+        {"round(d_qty / sum(d_qty for group 1) * 100, 4)",
+         {dec("100"), Null, dec("-14.2857"), dec("114.2857"), dec("100")}},
         {"sum(if(s_region = as_region, d_qty, 0))", std::vector<Value>(5, dec("8.75"))},
     };
     for (const AggregateCase &c : cases) {
@@ -418,10 +438,14 @@ struct ErrorCase
     const char *message;
 };
 
-void PrintTo(const ErrorCase &c, std::ostream *os) { *os << c.text; }
+void PrintTo(const ErrorCase &c, std::ostream *os)
+{
+    *os << c.text;
+}
 
 class ExpressionErrors : public ::testing::TestWithParam<ErrorCase>
-{};
+{
+};
 
 TEST_P(ExpressionErrors, ReportsMessageWithPosition)
 {
@@ -430,6 +454,7 @@ TEST_P(ExpressionErrors, ReportsMessageWithPosition)
     EXPECT_EQ(error.toStdString(), GetParam().message);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Syntax, ExpressionErrors, ::testing::Values(
     ErrorCase{"", "Expression is empty"},
     ErrorCase{"   ", "Expression is empty"},
@@ -446,7 +471,9 @@ INSTANTIATE_TEST_SUITE_P(Syntax, ExpressionErrors, ::testing::Values(
     ErrorCase{"x in 1, 2", "Expected '(' at position 6"},
     ErrorCase{"x between 1 or 2", "Expected 'and' after the lower bound of between at position 13"},
     ErrorCase{"1000000000000000000000", "Number out of range at position 1"}));
+// clang-format on
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Functions, ExpressionErrors, ::testing::Values(
     ErrorCase{"foo(1)", "Unknown function 'foo' at position 1"},
     ErrorCase{"x + Describe('a')", "Unknown function 'Describe' at position 5"},
@@ -461,6 +488,7 @@ INSTANTIATE_TEST_SUITE_P(Functions, ExpressionErrors, ::testing::Values(
     ErrorCase{"sum(x for group 0)", "Expected a group number after 'for group' at position 17"},
     ErrorCase{"sum(x for everything)", "Expected 'all', 'group n', 'page' or 'crosstab' after 'for' at position 11"},
     ErrorCase{"sum(x for all", "Expected ')' at position 14"}));
+// clang-format on
 
 TEST(ExpressionErrors, DeepNestingIsRefusedNotCrashed)
 {
@@ -469,7 +497,9 @@ TEST(ExpressionErrors, DeepNestingIsRefusedNotCrashed)
     EXPECT_FALSE(Expression::parse(deep, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("Expression is nested too deeply"))) << error.toStdString();
     EXPECT_FALSE(Expression::parse(QString(5000, QLatin1Char('-')) + QStringLiteral("1"), &error));
-    EXPECT_FALSE(Expression::parse(QString(5000, QLatin1Char('n')).replace(QLatin1String("n"), QLatin1String("not ")) + QStringLiteral("1"), &error));
+    EXPECT_FALSE(Expression::parse(QString(5000, QLatin1Char('n')).replace(QLatin1String("n"), QLatin1String("not "))
+                                       + QStringLiteral("1"),
+                                   &error));
 
     const QString fine = QString(40, QLatin1Char('(')) + QStringLiteral("1") + QString(40, QLatin1Char(')'));
     EXPECT_TRUE(Expression::parse(fine));
@@ -482,8 +512,8 @@ TEST(ExpressionNames, ReferencedNamesAndValidation)
     const std::optional<Expression> e =
         Expression::parse(QStringLiteral("if(S_CODE = s_code, #2, sum(d_qty for all)) + as_region + page()"));
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->referencedNames(),
-              (QStringList{QStringLiteral("S_CODE"), QStringLiteral("#2"), QStringLiteral("d_qty"), QStringLiteral("as_region")}));
+    EXPECT_EQ(e->referencedNames(), (QStringList{QStringLiteral("S_CODE"), QStringLiteral("#2"),
+                                                 QStringLiteral("d_qty"), QStringLiteral("as_region")}));
     EXPECT_TRUE(e->isAggregate());
     EXPECT_EQ(e->validate({QStringLiteral("s_code"), QStringLiteral("D_QTY"), QStringLiteral("as_region")}), QString());
     EXPECT_EQ(e->validate({QStringLiteral("s_code"), QStringLiteral("as_region")}),
@@ -513,8 +543,12 @@ TEST(ExpressionLiterals, QuoteLiteralRoundTripsAnyText)
 {
     const TableContext table = sampleTable();
     const QStringList texts = {
-        QStringLiteral("O'Brien 50%"), QStringLiteral("say \"hi\""), QStringLiteral("~~ ~' ~n ~"),
-        QStringLiteral("line1\nline2\ttab\rend"), QString(), QStringLiteral("100% _x_ ''"),
+        QStringLiteral("O'Brien 50%"),
+        QStringLiteral("say \"hi\""),
+        QStringLiteral("~~ ~' ~n ~"),
+        QStringLiteral("line1\nline2\ttab\rend"),
+        QString(),
+        QStringLiteral("100% _x_ ''"),
         QString(QChar(0)) + QStringLiteral("x") + QChar(0x20AC) + QString::fromUcs4(U"\U0001F600"),
         QStringLiteral("' or 1 = 1 or 'x' = '"),
     };
@@ -550,7 +584,8 @@ TEST(ExpressionLiterals, FilterForTypedTextMatchesItLiterally)
               std::vector<int>{0});
     // Contains "50%": a bare pattern "%50%%" would match "O'Brien 500" too.
     EXPECT_EQ(matchingRows(name + QStringLiteral(" like ")
-                           + rt::quoteLiteral(QStringLiteral("%") + rt::escapeLikePattern(QStringLiteral("50%")) + QStringLiteral("%"))),
+                           + rt::quoteLiteral(QStringLiteral("%") + rt::escapeLikePattern(QStringLiteral("50%"))
+                                              + QStringLiteral("%"))),
               std::vector<int>{0});
     EXPECT_EQ(matchingRows(name + QStringLiteral(" like ") + rt::quoteLiteral(QStringLiteral("%50%%"))),
               (std::vector<int>{0, 2}));
@@ -559,7 +594,8 @@ TEST(ExpressionLiterals, FilterForTypedTextMatchesItLiterally)
               std::vector<int>{1});
     // The underscore is a literal too once escaped: "Jones_Ltd" only, not "JonesXLtd".
     EXPECT_EQ(rt::escapeLikePattern(QStringLiteral("a_b%c~d")), QStringLiteral("a~_b~%c~~d"));
-    EXPECT_EQ(matchingRows(name + QStringLiteral(" like ") + rt::quoteLiteral(rt::escapeLikePattern(QStringLiteral("jones_ltd")))),
+    EXPECT_EQ(matchingRows(name + QStringLiteral(" like ")
+                           + rt::quoteLiteral(rt::escapeLikePattern(QStringLiteral("jones_ltd")))),
               std::vector<int>{3});
 }
 

@@ -32,8 +32,8 @@ bool LikePattern::matches(const QString &text) const
     size_t runAt = m; // token index of the last % seen, m when none
     size_t runText = 0;
     while (t < n) {
-        if (p < m && (m_tokens[p].kind == Kind::One
-                      || (m_tokens[p].kind == Kind::Char && m_tokens[p].ch == chars[t]))) {
+        if (p < m
+            && (m_tokens[p].kind == Kind::One || (m_tokens[p].kind == Kind::Char && m_tokens[p].ch == chars[t]))) {
             ++t;
             ++p;
         } else if (p < m && m_tokens[p].kind == Kind::Run) {

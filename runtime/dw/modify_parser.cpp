@@ -116,7 +116,7 @@ namespace {
 
 // Splits at every separator outside quotes (with ~ escapes) and parentheses. Pieces are kept
 // as written; empty ones are dropped unless keepEmpty.
-template<typename IsSeparator>
+template <typename IsSeparator>
 QStringList splitTopLevel(const QString &text, IsSeparator isSeparator, bool keepEmpty)
 {
     QStringList out;
@@ -156,12 +156,14 @@ QStringList splitTopLevel(const QString &text, IsSeparator isSeparator, bool kee
 
 QStringList ModifyParser::splitRequests(const QString &text)
 {
-    return splitTopLevel(text, [](QChar c) { return c.isSpace(); }, false);
+    return splitTopLevel(
+        text, [](QChar c) { return c.isSpace(); }, false);
 }
 
 QStringList ModifyParser::splitArguments(const QString &text)
 {
-    return splitTopLevel(text, [](QChar c) { return c == QLatin1Char(','); }, true);
+    return splitTopLevel(
+        text, [](QChar c) { return c == QLatin1Char(','); }, true);
 }
 
 } // namespace rt

@@ -10,11 +10,11 @@ namespace rt {
 
 struct PropertyAssignment
 {
-    QString object;    // as written: a name, "#n" or "DataWindow"
-    QString property;  // lower case, may contain dots: "background.color"
-    QString value;     // unquoted, escapes resolved
-    int line = 1;      // of the assignment, 1-based
-    int column = 1;    // 1-based within the line
+    QString object;   // as written: a name, "#n" or "DataWindow"
+    QString property; // lower case, may contain dots: "background.color"
+    QString value;    // unquoted, escapes resolved
+    int line = 1;     // of the assignment, 1-based
+    int column = 1;   // 1-based within the line
     int valueColumn = 1;
 };
 

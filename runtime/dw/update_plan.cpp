@@ -9,8 +9,8 @@ namespace {
 
 struct TableColumn
 {
-    size_t index;      // in the definition's column list
-    QString dbColumn;  // name in the update table
+    size_t index;     // in the definition's column list
+    QString dbColumn; // name in the update table
     bool key;
     bool updatable;
 };
@@ -61,7 +61,8 @@ public:
     {
         if (!requireKeys(error))
             return false;
-        SqlStatement s{SqlStatement::Kind::Delete, QStringLiteral("DELETE FROM ") + m_def.updateTable, {}, Buffer::Delete, row};
+        SqlStatement s{
+            SqlStatement::Kind::Delete, QStringLiteral("DELETE FROM ") + m_def.updateTable, {}, Buffer::Delete, row};
         appendWhere(r, s);
         m_deletes.push_back(std::move(s));
         return true;
@@ -71,7 +72,11 @@ public:
     {
         if (!requireKeys(error))
             return false;
-        SqlStatement s{SqlStatement::Kind::Update, QStringLiteral("UPDATE ") + m_def.updateTable + QStringLiteral(" SET "), {}, buffer, row};
+        SqlStatement s{SqlStatement::Kind::Update,
+                       QStringLiteral("UPDATE ") + m_def.updateTable + QStringLiteral(" SET "),
+                       {},
+                       buffer,
+                       row};
         bool any = false;
         for (const TableColumn *c : m_updatable) {
             if (!r.isModified(c->index))
@@ -110,7 +115,8 @@ public:
                 marks << QStringLiteral("?");
             }
             m_insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(m_def.updateTable, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+                              .arg(m_def.updateTable, names.join(QStringLiteral(", ")),
+                                   marks.join(QStringLiteral(", ")));
         }
         SqlStatement s{SqlStatement::Kind::Insert, m_insertSql, {}, buffer, row};
         s.values.reserve(m_updatable.size());
@@ -237,10 +243,8 @@ private:
 
 } // namespace
 
-std::optional<std::vector<SqlStatement>> UpdatePlan::build(const Definition &def,
-                                                           const RowBuffer &primary,
-                                                           const RowBuffer &filter,
-                                                           const RowBuffer &deleted,
+std::optional<std::vector<SqlStatement>> UpdatePlan::build(const Definition &def, const RowBuffer &primary,
+                                                           const RowBuffer &filter, const RowBuffer &deleted,
                                                            QString *error)
 {
     QString message;

@@ -27,10 +27,8 @@ class UpdatePlan
 public:
     // Nothing to store gives an empty list, updatable or not. nullopt and a message when there
     // are changes the definition gives no way to store (no update table, no key, no columns).
-    static std::optional<std::vector<SqlStatement>> build(const Definition &def,
-                                                          const RowBuffer &primary,
-                                                          const RowBuffer &filter,
-                                                          const RowBuffer &deleted,
+    static std::optional<std::vector<SqlStatement>> build(const Definition &def, const RowBuffer &primary,
+                                                          const RowBuffer &filter, const RowBuffer &deleted,
                                                           QString *error);
 };
 

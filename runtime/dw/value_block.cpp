@@ -25,7 +25,8 @@ void moveBytes(Value *to, const Value *from, size_t n)
 } // namespace
 
 ValueBlock::ValueBlock(ValueBlock &&other) noexcept
-    : m_data(std::exchange(other.m_data, nullptr)), m_size(std::exchange(other.m_size, 0)),
+    : m_data(std::exchange(other.m_data, nullptr)),
+      m_size(std::exchange(other.m_size, 0)),
       m_capacity(std::exchange(other.m_capacity, 0))
 {
 }

@@ -62,7 +62,10 @@ QRect boxOf(const Geometry &g, QPoint origin, int x)
 } // namespace
 
 BandRenderer::BandRenderer(const ReportContext &ctx, PageModel &model, const FontSpec &font)
-    : m_ctx(ctx), m_def(ctx.definition()), m_model(model), m_font(model.addFont(font)),
+    : m_ctx(ctx),
+      m_def(ctx.definition()),
+      m_model(model),
+      m_font(model.addFont(font)),
       m_suppressor(int(ctx.definition().suppressColumns.size()))
 {
     for (const QString &name : m_def.suppressColumns) {
@@ -219,9 +222,9 @@ QString BandRenderer::displayText(const QString &name, int row) const
     return formatGeneral(m_ctx.item(row, name).value_or(Value()));
 }
 
-template<typename Write>
-void BandRenderer::addText(Page &page, BandKind band, int level, int row, int name, QRect box,
-                           const QString &alignment, Write &&write)
+template <typename Write>
+void BandRenderer::addText(Page &page, BandKind band, int level, int row, int name, QRect box, const QString &alignment,
+                           Write &&write)
 {
     Qt::Alignment aligned;
     if (const Qt::Alignment *known = m_alignments.find(alignment)) {

@@ -64,18 +64,18 @@ private:
     void appendColumnText(QString &out, int column, int row) const;
     int columnX(const ColumnDef &c, int row) const;
     // Adds a text item showing what `write(QString &)` appends to the page's text block.
-    template<typename Write>
-    void addText(Page &page, BandKind band, int level, int row, int name, QRect box,
-                 const QString &alignment, Write &&write);
+    template <typename Write>
+    void addText(Page &page, BandKind band, int level, int row, int name, QRect box, const QString &alignment,
+                 Write &&write);
 
     const ReportContext &m_ctx;
     const Definition &m_def;
     PageModel &m_model;
     int m_font;
-    QSet<QString> m_excluded; // lower-case names
+    QSet<QString> m_excluded;                // lower-case names
     QHash<int, std::vector<Object>> m_bands; // by band and level
     RepeatSuppressor m_suppressor;
-    std::vector<std::pair<bool, int>> m_suppressed; // per suppressed column: is compute, index
+    std::vector<std::pair<bool, int>> m_suppressed;                          // per suppressed column: is compute, index
     mutable std::unordered_map<const PropertyText *, Property> m_properties; // of m_def's objects
     RecentTexts<Qt::Alignment> m_alignments;
 };

@@ -82,8 +82,8 @@ Value CrossTabResult::cell(int row, int column, int value) const
     return rows[size_t(row)].cells[size_t(column * valueCount() + value)];
 }
 
-std::optional<CrossTabResult> CrossTabResult::build(
-    const CrossTabDef& def, const ExpressionContext& ctx, QString* error)
+std::optional<CrossTabResult> CrossTabResult::build(const CrossTabDef &def, const ExpressionContext &ctx,
+                                                    QString *error)
 {
     const std::optional<Expression> columnExpr = parseOne(QStringLiteral("column"), def.columns, error);
     if (!columnExpr)

@@ -18,15 +18,15 @@ namespace rt {
 
 struct CrossTabLine
 {
-    std::vector<Value> keys;       // row values; a group total holds the group's value only
-    std::vector<Value> cells;      // column-major by value: cells[column * valueCount + value]
-    std::vector<Value> totals;     // per value expression
+    std::vector<Value> keys;   // row values; a group total holds the group's value only
+    std::vector<Value> cells;  // column-major by value: cells[column * valueCount + value]
+    std::vector<Value> totals; // per value expression
 };
 
 struct CrossTabGroup
 {
     CrossTabLine line;
-    int firstRow = 0;              // index into CrossTabResult::rows
+    int firstRow = 0; // index into CrossTabResult::rows
     int lastRow = 0;
 };
 
@@ -34,7 +34,7 @@ struct CrossTabResult
 {
     QStringList rowExpressions;
     QStringList valueExpressions;
-    std::vector<Value> columns;    // the distinct column values, ascending
+    std::vector<Value> columns; // the distinct column values, ascending
     std::vector<CrossTabLine> rows;
     std::vector<CrossTabGroup> groups; // in row order
     CrossTabLine total;

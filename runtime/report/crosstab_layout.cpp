@@ -29,8 +29,8 @@ struct GridColumn
 struct GridLine
 {
     BandKind band;
-    int tableRow;                  // data lines: the table row; else -1
-    QStringList texts;             // one per grid column
+    int tableRow;      // data lines: the table row; else -1
+    QStringList texts; // one per grid column
 };
 
 // Columns and lines of the whole grid, before it is cut into pages.
@@ -40,7 +40,7 @@ struct Grid
     std::vector<GridLine> lines;
     int keyCount = 0;
     int valueCount = 1;
-    int cellColumns = 0;           // distinct column values
+    int cellColumns = 0; // distinct column values
 };
 
 const TextDef *textNamed(const Definition &def, const QString &name)
@@ -149,8 +149,8 @@ void measure(Grid &grid, const Definition &def, const FontSpec &font)
     for (int k = 0; k < grid.keyCount; ++k) {
         const int column = def.columnIndex(def.crossTab->rows[k].trimmed());
         if (column >= 0)
-            grid.columns[size_t(k)].width
-                = std::max(grid.columns[size_t(k)].width, def.columns[size_t(column)].geometry.width);
+            grid.columns[size_t(k)].width = std::max(grid.columns[size_t(k)].width,
+                                                     def.columns[size_t(column)].geometry.width);
     }
 }
 
@@ -223,11 +223,11 @@ CrossTabResult tableOf(const Definition &def, ReportContext &ctx, QStringList &p
 struct GridFrame
 {
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QRect content;                 // widened by 1 / scale when the grid is drawn smaller
+    QRect content; // widened by 1 / scale when the grid is drawn smaller
     double scale = 1.0;
     int rowHeight = 0;
-    int bodyTop = 0;               // below the header band
-    int bodyBottom = 0;            // above the footer band
+    int bodyTop = 0;    // below the header band
+    int bodyBottom = 0; // above the footer band
 };
 
 // A grid wider than portrait paper turns the page unless the options fix the orientation;
@@ -255,7 +255,7 @@ GridFrame frameFor(const Grid &grid, const Definition &def, const ReportOptions 
 struct GridPage
 {
     int slice = 0;
-    int headingY = -1;             // -1: no heading line (a page holding only the summary)
+    int headingY = -1;                      // -1: no heading line (a page holding only the summary)
     std::vector<std::pair<int, int>> lines; // grid line, y
     int summaryY = -1;
 };
@@ -396,9 +396,7 @@ private:
 
 } // namespace
 
-CrossTabLayout::CrossTabLayout(ReportContext &ctx, const ReportOptions &options) : m_ctx(ctx), m_options(options)
-{
-}
+CrossTabLayout::CrossTabLayout(ReportContext &ctx, const ReportOptions &options) : m_ctx(ctx), m_options(options) {}
 
 PageModel CrossTabLayout::layout() const
 {

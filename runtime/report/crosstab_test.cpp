@@ -24,8 +24,8 @@ protected:
     {
         store = makeStore(crossTabJson(GetParam()), "r_test_crosstab.json", crossTabRows());
         QString error;
-        std::optional<CrossTabResult> built
-            = CrossTabResult::build(*store->definition().crossTab, store->context(), &error);
+        std::optional<CrossTabResult> built = CrossTabResult::build(*store->definition().crossTab, store->context(),
+                                                                    &error);
         ASSERT_TRUE(built.has_value()) << str(error);
         table = std::move(*built);
     }
@@ -82,8 +82,7 @@ TEST_P(CrossTabTable, SumsCellsAndTotalsExactly)
     EXPECT_EQ(shown(table.total.totals[0]), "118.00");
 }
 
-INSTANTIATE_TEST_SUITE_P(ValueExpressions, CrossTabTable,
-                         ::testing::Values("sum(d_amount for crosstab)", "d_amount"));
+INSTANTIATE_TEST_SUITE_P(ValueExpressions, CrossTabTable, ::testing::Values("sum(d_amount for crosstab)", "d_amount"));
 
 TEST(CrossTab, ExpressionThatDoesNotParseIsNamed)
 {
@@ -106,16 +105,15 @@ TEST(CrossTabLayout, PrintsHeadingsRowsGroupTotalsAndOverallTotal)
     ASSERT_EQ(model.pages.size(), 1u);
     EXPECT_TRUE(model.problems.isEmpty()) << str(model.problems.join(u'\n'));
     EXPECT_EQ(model.texts(0, BandKind::Header),
-        (QStringList { u"Products and Services Summary Report"_s, u"Sales Type"_s, u"Code"_s, u"05/01"_s, u"05/02"_s,
-            u"05/04"_s, u"Grand Total"_s }));
+              (QStringList{u"Products and Services Summary Report"_s, u"Sales Type"_s, u"Code"_s, u"05/01"_s,
+                           u"05/02"_s, u"05/04"_s, u"Grand Total"_s}));
     // The type label prints once per type; empty cells print nothing.
     EXPECT_EQ(model.texts(0, BandKind::Detail),
-              (QStringList{u"Product"_s, u"P1"_s, u"3.75"_s, u"100.00"_s, u"103.75"_s,
-                           u"P2"_s, u"10.00"_s, u"0.50"_s, u"10.50"_s,
-                           u"Services"_s, u"SV1"_s, u"3.00"_s, u"0.75"_s, u"3.75"_s}));
+              (QStringList{u"Product"_s, u"P1"_s, u"3.75"_s, u"100.00"_s, u"103.75"_s, u"P2"_s, u"10.00"_s, u"0.50"_s,
+                           u"10.50"_s, u"Services"_s, u"SV1"_s, u"3.00"_s, u"0.75"_s, u"3.75"_s}));
     EXPECT_EQ(model.texts(0, BandKind::GroupTrailer),
-              (QStringList{u"Daily Total"_s, u"13.75"_s, u"100.00"_s, u"0.50"_s, u"114.25"_s,
-                           u"Daily Total"_s, u"3.00"_s, u"0.75"_s, u"3.75"_s}));
+              (QStringList{u"Daily Total"_s, u"13.75"_s, u"100.00"_s, u"0.50"_s, u"114.25"_s, u"Daily Total"_s,
+                           u"3.00"_s, u"0.75"_s, u"3.75"_s}));
     EXPECT_EQ(model.texts(0, BandKind::Summary),
               (QStringList{u"All Total"_s, u"13.75"_s, u"103.00"_s, u"1.25"_s, u"118.00"_s}));
 }

@@ -81,8 +81,8 @@ QSize PageModel::paperSize(const QPageSize &pageSize, QPageLayout::Orientation o
     const QSizeF inches = pageSize.size(QPageSize::Inch);
     QSize size(int(std::lround(inches.width() * unitsPerInchX())), int(std::lround(inches.height() * unitsPerInchY())));
     if (orientation == QPageLayout::Landscape)
-        size = QSize(
-            int(std::lround(inches.height() * unitsPerInchX())), int(std::lround(inches.width() * unitsPerInchY())));
+        size = QSize(int(std::lround(inches.height() * unitsPerInchX())),
+                     int(std::lround(inches.width() * unitsPerInchY())));
     return size;
 }
 

@@ -36,9 +36,9 @@ struct PageItem
     PageItemKind kind = PageItemKind::Text;
     BandKind band = BandKind::Detail;
     int groupLevel = 0;
-    int row = -1;                  // 0-based source row the item was evaluated for; -1: none
-    int name = -1;                 // the definition object's name in PageModel::names; -1: none
-    int font = 0;                  // index into PageModel::fonts
+    int row = -1;  // 0-based source row the item was evaluated for; -1: none
+    int name = -1; // the definition object's name in PageModel::names; -1: none
+    int font = 0;  // index into PageModel::fonts
     // Texts and pictures, page coordinates in layout units; a line runs from its top-left to
     // its bottom-right corner as stored (see line()).
     QRect box;
@@ -55,24 +55,21 @@ struct PageItem
 
 struct Page
 {
-    int number = 1;                // page() as printed on it
-    int count = 1;                 // pageCount() as printed on it
+    int number = 1; // page() as printed on it
+    int count = 1;  // pageCount() as printed on it
     // Content coordinates are divided by this factor: a report fitted to the paper's width is
     // laid out on a larger virtual page and drawn smaller.
     double scale = 1.0;
-    std::vector<PageItem> items;   // in band order, top to bottom; within a band by position
+    std::vector<PageItem> items; // in band order, top to bottom; within a band by position
     // Every item's text, one after another: a report places hundreds of thousands of texts, and
     // one block per page keeps them from being as many allocations to make and free.
     QString textBlock;
 
-    QStringView text(const PageItem &item) const
-    {
-        return QStringView(textBlock).mid(item.textStart, item.textLength);
-    }
+    QStringView text(const PageItem &item) const { return QStringView(textBlock).mid(item.textStart, item.textLength); }
     // Adds `item` showing `text` (a picture's file name; nothing for a line).
     PageItem &add(const PageItem &item, QStringView text = {});
     // Adds `item` showing what `write(QString &block)` appends to the block.
-    template<typename Write>
+    template <typename Write>
     PageItem &addWritten(const PageItem &item, Write &&write)
     {
         PageItem &added = items.emplace_back(item);
@@ -87,9 +84,9 @@ struct PageModel
 {
     QPageSize pageSize{QPageSize::Letter};
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
-    QSize size;                    // the oriented paper in layout units
-    std::vector<FontSpec> fonts;   // at least one: the report's font
-    std::vector<QString> names;    // the definition objects' names the items carry
+    QSize size;                  // the oriented paper in layout units
+    std::vector<FontSpec> fonts; // at least one: the report's font
+    std::vector<QString> names;  // the definition objects' names the items carry
     std::vector<Page> pages;
     // Expressions that did not parse or objects that could not be shown; the rest still prints.
     QStringList problems;

@@ -50,8 +50,8 @@ TEST(PageModelPage, TextsListsTheTextItemsOfAPageAndOfOneBand)
 // A line is kept in its item's box corners: whichever way it runs, it reads back as given.
 TEST(PageModelPage, ALineReadsBackItsEndsWhicheverWayItRuns)
 {
-    const QLine lines[] = {QLine(10, 20, 300, 20), QLine(300, 20, 10, 20), QLine(50, 400, 50, 100),
-                           QLine(7, 7, 7, 7), QLine(-5, 90, 40, -3)};
+    const QLine lines[] = {QLine(10, 20, 300, 20), QLine(300, 20, 10, 20), QLine(50, 400, 50, 100), QLine(7, 7, 7, 7),
+                           QLine(-5, 90, 40, -3)};
     for (const QLine &line : lines) {
         PageItem item;
         item.kind = PageItemKind::Line;

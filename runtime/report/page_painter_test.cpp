@@ -41,7 +41,7 @@ struct PdfCase
     const char *label;
     std::function<PageModel()> layout;
     int pages;
-    QStringList expected;          // texts that must be read back from the file
+    QStringList expected; // texts that must be read back from the file
 };
 
 void PrintTo(const PdfCase &c, std::ostream *os)

@@ -64,14 +64,14 @@ private:
     QDateTime m_now;
     int m_page = 1;
     int m_pageCount = 1;
-    std::vector<int> m_breakLevel;             // per row
+    std::vector<int> m_breakLevel;               // per row
     std::vector<std::vector<int>> m_groupStarts; // per level: first row of each group
     std::vector<int> m_pageStarts;
     std::vector<const Expression *> m_computes; // per compute; nullptr: does not parse
     QHash<QString, int> m_byName;               // lower-case names, as nameOf() gives them
     mutable RecentTexts<std::optional<int>> m_recentNames;
     mutable QHash<QString, std::shared_ptr<Expression>> m_expressions; // null: does not parse
-    mutable std::vector<std::pair<int, int>> m_evaluating; // (row, compute) being evaluated
+    mutable std::vector<std::pair<int, int>> m_evaluating;             // (row, compute) being evaluated
     mutable QStringList m_problems;
 };
 

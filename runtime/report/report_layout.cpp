@@ -121,8 +121,8 @@ PageModel ReportLayout::layout() const
 
     PageModel model;
     model.pageSize = m_options.pageSize;
-    model.orientation
-        = m_options.orientation.value_or(m_def.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    model.orientation = m_options.orientation.value_or(m_def.landscape ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
     model.size = PageModel::paperSize(model.pageSize, model.orientation);
     const PageFrame frame = PageFrame::make(m_options, model.orientation);
     const int bodyTop = frame.content.top() + m_def.bands.header;
@@ -169,7 +169,7 @@ PageModel ReportLayout::layout() const
         page.count = numbers[i].second;
         ctx.setPage(page.number, page.count);
         renderer.startPage();
-        const int headerRow = p.firstDetail >= 0   ? p.firstDetail
+        const int headerRow = p.firstDetail >= 0  ? p.firstDetail
                               : !p.placed.empty() ? p.placed.front().row
                                                   : previousRow;
         const int footerRow = p.lastDetail >= 0 ? p.lastDetail : !p.placed.empty() ? p.placed.back().row : headerRow;

@@ -203,9 +203,9 @@ TEST(ReportLayout, RunningBalanceAddsRowByRowAndHidesZeroQuantities)
 struct SuppressionCase
 {
     const char *label;
-    int detailHeight;              // a tall band puts two rows on a page
-    std::vector<int> typeRows;     // rows whose s_type prints
-    std::vector<int> codeRows;     // rows whose s_code prints
+    int detailHeight;          // a tall band puts two rows on a page
+    std::vector<int> typeRows; // rows whose s_type prints
+    std::vector<int> codeRows; // rows whose s_code prints
 };
 
 void PrintTo(const SuppressionCase &c, std::ostream *os)
@@ -231,19 +231,24 @@ TEST_P(Suppression, LeavesOutValuesRepeatedFromTheRowAboveOnTheSamePage)
   "suppressRepeating": [ "s_type", "s_code" ],
   "bands": { "detail": HEIGHT }
 })j")
-                               .replace("HEIGHT", QByteArray::number(c.detailHeight));
+                                .replace("HEIGHT", QByteArray::number(c.detailHeight));
     const auto store = makeStore(json.constData(), "r_test_suppress.json",
-                                 {{"A", "X1", dec("1")}, {"A", "X1", dec("2")}, {"A", "X2", dec("3")},
-                                  {"B", "X2", dec("4")}, {"B", "X2", dec("5")}});
+                                 {{"A", "X1", dec("1")},
+                                  {"A", "X1", dec("2")},
+                                  {"A", "X2", dec("3")},
+                                  {"B", "X2", dec("4")},
+                                  {"B", "X2", dec("5")}});
     const PageModel model = ReportLayout::layout(*store);
     EXPECT_EQ(rowsShowing(model, u"s_type"_s), c.typeRows);
     EXPECT_EQ(rowsShowing(model, u"s_code"_s), c.codeRows);
     EXPECT_EQ(rowsShowing(model, u"d_amount"_s).size(), 5u) << "columns not listed always print";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(ReportLayout, Suppression,
                          ::testing::Values(SuppressionCase{"one page", 70, {0, 3}, {0, 2, 3}},
                                            SuppressionCase{"two rows a page", 1500, {0, 2, 3, 4}, {0, 2, 3, 4}}));
+// clang-format on
 
 // ---- what a group breaks on ----
 
@@ -281,20 +286,26 @@ TEST_P(GroupKey, BreaksWhereTheKeysValueChanges)
   "groups": [ { "by": "BY", "headerHeight": 70 } ],
   "bands": { "detail": 70 }
 })j")
-                               .replace("BY", c.by);
+                                .replace("BY", c.by);
     const auto store = makeStore(json.constData(), "r_test_group_key.json",
-                                 {{"a1", dec("1")}, {"a1", dec("2")}, {"A1", dec("3")}, {"a2", dec("4")},
-                                  {"b2", dec("5")}, {Value::null(ValueType::String), dec("6")},
+                                 {{"a1", dec("1")},
+                                  {"a1", dec("2")},
+                                  {"A1", dec("3")},
+                                  {"a2", dec("4")},
+                                  {"b2", dec("5")},
+                                  {Value::null(ValueType::String), dec("6")},
                                   {Value::null(ValueType::String), dec("7")}});
     EXPECT_EQ(rowsShowing(ReportLayout::layout(*store), u"f_head"_s), c.starts);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(ReportLayout, GroupKey,
                          ::testing::Values(GroupKeyCase{"s_code", {0, 2, 3, 4, 5}},
                                            GroupKeyCase{" S_Code ", {0, 2, 3, 4, 5}},
                                            GroupKeyCase{"upper(s_code)", {0, 3, 4, 5}},
                                            GroupKeyCase{"s_first", {0, 2, 3, 4, 5}},
                                            GroupKeyCase{"#1", {0, 2, 3, 4, 5}}));
+// clang-format on
 
 // ---- groups that start pages ----
 

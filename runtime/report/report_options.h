@@ -22,7 +22,7 @@ struct ReportOptions
     std::optional<QPageLayout::Orientation> orientation;
     QMarginsF marginsMm{10, 10, 10, 10};
     FontSpec font{QStringLiteral("DejaVu Sans"), 8.0, false};
-    QDateTime now;                 // what today() and now() read; invalid: the clock
+    QDateTime now; // what today() and now() read; invalid: the clock
     WideCrossTab wideCrossTab = WideCrossTab::SplitPages;
 };
 
@@ -30,7 +30,7 @@ struct ReportOptions
 struct PageFrame
 {
     QSize paper;
-    QRect content;                 // inside the margins
+    QRect content; // inside the margins
 
     static PageFrame make(const ReportOptions &options, QPageLayout::Orientation orientation);
 };

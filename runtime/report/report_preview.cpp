@@ -36,8 +36,10 @@ QString askPdfFile(const QString &suggested, QWidget *parent)
 } // namespace
 
 ReportPreview::ReportPreview(QWidget *parent)
-    : QWidget(parent), m_previewPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)),
-      m_choosePrinter(askPrinter), m_chooseFile(askPdfFile)
+    : QWidget(parent),
+      m_previewPrinter(std::make_unique<QPrinter>(QPrinter::HighResolution)),
+      m_choosePrinter(askPrinter),
+      m_chooseFile(askPdfFile)
 {
     auto *bar = new QToolBar(this);
     m_view = new QPrintPreviewWidget(m_previewPrinter.get(), this);

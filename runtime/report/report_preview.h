@@ -36,8 +36,8 @@ public:
     const PageModel &pageModel() const { return m_model; }
 
     int pageCount() const;
-    int currentPage() const;       // 1-based; 0 without pages
-    QString pageLabel() const;     // "Page 2 of 3"
+    int currentPage() const;   // 1-based; 0 without pages
+    QString pageLabel() const; // "Page 2 of 3"
     double zoomFactor() const;
 
     void setPrinterChooser(PrinterChooser chooser);

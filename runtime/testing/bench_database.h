@@ -147,10 +147,7 @@ public:
     }
 
     // The statement that opens a write transaction on a plain connection.
-    QString beginWrite() const
-    {
-        return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE");
-    }
+    QString beginWrite() const { return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"); }
 
 private:
     BenchDbms m_dbms;

@@ -109,8 +109,7 @@ QString cellText(rt::DataWindow &dw, const QString &heading, int row)
         return QStringLiteral("<not shown>");
     const QHeaderView *header = grid->horizontalHeader();
     for (int column = 0; column < header->count(); ++column) {
-        if (header->isSectionHidden(column)
-            || grid->model()->headerData(column, Qt::Horizontal).toString() != heading)
+        if (header->isSectionHidden(column) || grid->model()->headerData(column, Qt::Horizontal).toString() != heading)
             continue;
         // What the user sees there: the item under the middle of that place.
         const QPoint middle(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,

@@ -26,11 +26,10 @@ QStringList sqliteStatements(const DatabaseRefusal &r, bool add)
 {
     if (!add)
         return {u"DROP TRIGGER %1"_s.arg(r.name)};
-    const QString action = r.kind == DatabaseRefusal::Kind::Skip
-                               ? u"RAISE(IGNORE)"_s
-                               : u"RAISE(ABORT, %1)"_s.arg(quotedText(r.message));
-    return {u"CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN (%4) BEGIN SELECT %5; END"_s.arg(
-        r.name, updateOf(r), r.table, r.when, action)};
+    const QString action = r.kind == DatabaseRefusal::Kind::Skip ? u"RAISE(IGNORE)"_s
+                                                                 : u"RAISE(ABORT, %1)"_s.arg(quotedText(r.message));
+    return {u"CREATE TRIGGER %1 BEFORE %2 ON %3 WHEN (%4) BEGIN SELECT %5; END"_s.arg(r.name, updateOf(r), r.table,
+                                                                                      r.when, action)};
 }
 
 // The server's names are qualified by the test database's schema, since the plain connection
@@ -40,12 +39,12 @@ QStringList serverStatements(const DatabaseRefusal &r, bool add, const QString &
     const QString function = schema + u'.' + r.name;
     if (!add)
         return {u"DROP TRIGGER %1 ON %2.%3"_s.arg(r.name, schema, r.table), u"DROP FUNCTION %1()"_s.arg(function)};
-    const QString action = r.kind == DatabaseRefusal::Kind::Skip
-                               ? u"RETURN NULL;"_s
-                               : u"RAISE EXCEPTION %1;"_s.arg(quotedText(r.message));
-    return {u"CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2 END $body$"_s.arg(function, action),
-            u"CREATE TRIGGER %1 BEFORE %2 ON %3.%4 FOR EACH ROW WHEN (%5) EXECUTE FUNCTION %6()"_s.arg(
-                r.name, updateOf(r), schema, r.table, r.when, function)};
+    const QString action = r.kind == DatabaseRefusal::Kind::Skip ? u"RETURN NULL;"_s
+                                                                 : u"RAISE EXCEPTION %1;"_s.arg(quotedText(r.message));
+    return {
+        u"CREATE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN %2 END $body$"_s.arg(function, action),
+        u"CREATE TRIGGER %1 BEFORE %2 ON %3.%4 FOR EACH ROW WHEN (%5) EXECUTE FUNCTION %6()"_s.arg(
+            r.name, updateOf(r), schema, r.table, r.when, function)};
 }
 
 bool runOnSqlite(const QString &path, const QStringList &statements, QString *error)

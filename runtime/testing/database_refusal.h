@@ -15,7 +15,7 @@ namespace rt::testing {
 
 struct DatabaseRefusal
 {
-    QString name;   // of the trigger
+    QString name; // of the trigger
     QString table;
     QString column; // the update of this column; blank: any update
     QString when;   // the condition on NEW for the rows refused

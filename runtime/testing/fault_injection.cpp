@@ -14,6 +14,9 @@ FaultInjection::FaultInjection(Transaction &transaction, int failAt) : m_transac
     };
 }
 
-FaultInjection::~FaultInjection() { m_transaction.m_statementGate = nullptr; }
+FaultInjection::~FaultInjection()
+{
+    m_transaction.m_statementGate = nullptr;
+}
 
 } // namespace rt::testing

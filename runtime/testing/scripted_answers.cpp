@@ -26,8 +26,7 @@ QString ScriptedAnswers::problems() const
 {
     QStringList lines;
     for (const Question &q : m_prompter->unanswered()) {
-        lines << u"unanswered question: %1%2: %3"_s.arg(q.title,
-                                                        q.code.isEmpty() ? QString() : u" ["_s + q.code + u']',
+        lines << u"unanswered question: %1%2: %3"_s.arg(q.title, q.code.isEmpty() ? QString() : u" ["_s + q.code + u']',
                                                         q.text);
     }
     if (m_prompter->pendingAnswers() > 0)

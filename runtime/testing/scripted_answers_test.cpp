@@ -28,14 +28,13 @@ TEST(ScriptedAnswers, ReportsWhatTheScriptDidNotFit)
         coded.buttons = rt::MessageButtons::YesNo;
         EXPECT_EQ(rt::prompter().ask(coded), 2);
         EXPECT_EQ(user.problems().toStdString(), "1 scripted answer(s) never asked for");
-        EXPECT_EQ(rt::prompter().ask({u"Stock"_s, u"Again"_s, rt::MessageIcon::Question,
-                                      rt::MessageButtons::YesNo}), 1);
+        EXPECT_EQ(rt::prompter().ask({u"Stock"_s, u"Again"_s, rt::MessageIcon::Question, rt::MessageButtons::YesNo}),
+                  1);
         EXPECT_EQ(rt::prompter().ask({u"Exit"_s, u"Exit now?"_s}), 1);
         QPointer<w_snapshot_pick> pick;
         rt::Open(pick);
-        EXPECT_EQ(user.problems().toStdString(),
-                  "unanswered question: Exit: Exit now?\n"
-                  "modal window without an action: w_snapshot_pick");
+        EXPECT_EQ(user.problems().toStdString(), "unanswered question: Exit: Exit now?\n"
+                                                 "modal window without an action: w_snapshot_pick");
     }
     EXPECT_EQ(&rt::prompter(), before) << "the previous prompter is back";
 }

@@ -73,8 +73,8 @@ namespace {
 QString shown(const QVariant &value, const QSqlField &field)
 {
     QString text = value.toString();
-    if (field.metaType().id() != QMetaType::Double || value.typeId() != QMetaType::QString
-        || !text.contains(u'.') || text.contains(u'e', Qt::CaseInsensitive))
+    if (field.metaType().id() != QMetaType::Double || value.typeId() != QMetaType::QString || !text.contains(u'.')
+        || text.contains(u'e', Qt::CaseInsensitive))
         return text;
     while (text.endsWith(u'0'))
         text.chop(1);

@@ -18,8 +18,8 @@ int main(int argc, char **argv)
     // A misspelt event name fails the test that ran it. Calls that may find nothing use the
     // Optional functions or an rt::OptionalEvents scope.
     rt::setMissingEventReport([](const QObject *target, const QString &name, int argumentCount) {
-        ADD_FAILURE() << target->metaObject()->className() << " has no event " << name.toStdString()
-                      << " taking " << argumentCount << " argument(s)";
+        ADD_FAILURE() << target->metaObject()->className() << " has no event " << name.toStdString() << " taking "
+                      << argumentCount << " argument(s)";
     });
     return RUN_ALL_TESTS();
 }

@@ -94,7 +94,7 @@ public:
     ServerAdmin() : m_name(QStringLiteral("ludmox_test_admin"))
     {
         m_db = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
-                                                : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+                                              : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         if (m_db.isOpen())
             return;
         const QString server = testServer();
@@ -140,7 +140,7 @@ inline bool makeEmptySchema(const QString &schema, QString *error)
     QString ignored;
     admin.run(QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext SCHEMA public"), &ignored);
     return admin.run(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema), error)
-        && admin.run(QStringLiteral("CREATE SCHEMA %1").arg(schema), error);
+           && admin.run(QStringLiteral("CREATE SCHEMA %1").arg(schema), error);
 }
 
 inline void dropSchema(const QString &schema)

@@ -14,8 +14,7 @@ bool giveUpRoot()
 {
     if (geteuid() != 0)
         return true;
-    return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0
-           && geteuid() != 0;
+    return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0 && geteuid() != 0;
 }
 
 void writeAll(int fd, const QByteArray &bytes)
@@ -45,9 +44,8 @@ QString runWithoutRootRights(const std::function<QString()> &check)
     if (child == 0) {
         ::close(channel[0]);
         // The answer's first byte says that it is one, so an empty answer still arrives.
-        const QByteArray answer = giveUpRoot()
-            ? QByteArray("=") + check().toUtf8()
-            : QByteArray("=the child could not give up root");
+        const QByteArray answer = giveUpRoot() ? QByteArray("=") + check().toUtf8()
+                                               : QByteArray("=the child could not give up root");
         writeAll(channel[1], answer);
         ::close(channel[1]);
         // No destructor of the test's copy may run here (temporary folders, connections).

@@ -34,8 +34,7 @@ bool ClassRegistry::add(const QString &className, Factory factory)
     if (key.isEmpty() || !factory)
         return false;
     if (entries().contains(key)) {
-        qWarning("rt::ClassRegistry: class %s is registered twice; the first stays",
-                 qPrintable(className));
+        qWarning("rt::ClassRegistry: class %s is registered twice; the first stays", qPrintable(className));
         return false;
     }
     entries().insert(key, Entry{className, std::move(factory)});

@@ -45,10 +45,10 @@ public:
 
 } // namespace rt
 
-#define RT_REGISTER_CLASS_(cls, tag)                                                              \
-    namespace {                                                                                   \
-    const bool rt_registered_##tag##_##cls =                                                      \
-        rt::ClassRegistry::add(QStringLiteral(#cls), [] { return static_cast<QObject *>(new cls); }); \
+#define RT_REGISTER_CLASS_(cls, tag)                                                                                   \
+    namespace {                                                                                                        \
+    const bool rt_registered_##tag##_##cls = rt::ClassRegistry::add(QStringLiteral(#cls),                              \
+                                                                    [] { return static_cast<QObject *>(new cls); });   \
     }
 #define RT_REGISTER_WINDOW(cls) RT_REGISTER_CLASS_(cls, window)
 #define RT_REGISTER_MENU(cls) RT_REGISTER_CLASS_(cls, menu)

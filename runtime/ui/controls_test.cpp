@@ -40,8 +40,8 @@ TEST_F(ControlsTest, PlacedAndMeasuredInLayoutUnits)
     auto *text = new rt::StaticText(u"st_title"_s, &window);
     text->place(110, 40, 1100, 80);
     EXPECT_EQ(text->objectName(), u"st_title"_s);
-    EXPECT_EQ(text->geometry(), QRect(rt::units::toPixelsX(110), rt::units::toPixelsY(40),
-                                      rt::units::toPixelsX(1100), rt::units::toPixelsY(80)));
+    EXPECT_EQ(text->geometry(), QRect(rt::units::toPixelsX(110), rt::units::toPixelsY(40), rt::units::toPixelsX(1100),
+                                      rt::units::toPixelsY(80)));
     EXPECT_EQ(text->X(), 110);
     EXPECT_EQ(text->Y(), 40);
     EXPECT_EQ(text->Width(), 1100);

@@ -67,7 +67,8 @@ DataGridView::DataGridView(DataStoreModel &model, QWidget *parent) : QTableView(
     horizontalHeader()->viewport()->installEventFilter(this);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     viewport()->setMouseTracking(true);
-    m_bands = new GridBands(model, [this](int x) { return bandX(x); }, this);
+    m_bands = new GridBands(
+        model, [this](int x) { return bandX(x); }, this);
     m_bands->setPressHandler([this](const ViewPress &press) { reportPress(press); });
     m_sharedPainter = new SharedCellPainter(*this);
     // The band objects keep to their columns as these scroll or change width.
@@ -421,9 +422,7 @@ QModelIndex DataGridView::moveCursor(CursorAction, Qt::KeyboardModifiers)
     return currentIndex();
 }
 
-void DataGridView::keyboardSearch(const QString &)
-{
-}
+void DataGridView::keyboardSearch(const QString &) {}
 
 bool DataGridView::eventFilter(QObject *watched, QEvent *event)
 {

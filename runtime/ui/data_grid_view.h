@@ -76,8 +76,8 @@ private:
     GridBands *m_bands = nullptr;
     struct Placed
     {
-        int column;  // model column
-        int x;       // layout units
+        int column; // model column
+        int x;      // layout units
     };
     std::vector<Placed> m_shownColumns; // by x
     // Shared grid columns: by the model column that holds the grid column, the objects shown

@@ -329,7 +329,8 @@ QVariant DataStoreModel::data(const QModelIndex &index, int role) const
         if (o.kind == ObjectKind::Column)
             return int(textAlignment(def.columns[size_t(o.index)].alignment, def.columns[size_t(o.index)].type));
         if (o.kind == ObjectKind::Compute)
-            return int(textAlignment(def.computes[size_t(o.index)].alignment, m_store->getItemValue(row, o.name).type()));
+            return int(textAlignment(def.computes[size_t(o.index)].alignment,
+                                     m_store->getItemValue(row, o.name).type()));
         return QVariant();
     case Qt::CheckStateRole: {
         if (o.kind != ObjectKind::Column || def.columns[size_t(o.index)].edit.kind != EditStyleKind::CheckBox

@@ -34,7 +34,7 @@ public:
     struct Object
     {
         ObjectKind kind = ObjectKind::Column;
-        int index = 0;  // into the definition's columns, computes or pictures
+        int index = 0; // into the definition's columns, computes or pictures
         QString name;
     };
 
@@ -95,8 +95,8 @@ private:
 
     struct Dependents
     {
-        std::vector<int> sameRow;  // model columns to repaint on the changed row
-        std::vector<int> allRows;  // aggregates: repaint on every row
+        std::vector<int> sameRow; // model columns to repaint on the changed row
+        std::vector<int> allRows; // aggregates: repaint on every row
     };
 
     DataStore *m_store = nullptr;

@@ -206,7 +206,7 @@ void DataWindow::buildPresentation()
     }
     view->setPressHandler([this](const ViewPress &press) { pressed(press); });
     view->setMoveHandler([this, source = QPointer<QWidget>(view->widget())](const ViewHit &hit,
-                                                                          const QPoint &position) {
+                                                                            const QPoint &position) {
         const QPoint pos = source ? source->mapTo(this, position) : position;
         raise("mousemove", {qlonglong(pos.x()), qlonglong(pos.y()), qlonglong(hit.row), hit.object});
     });

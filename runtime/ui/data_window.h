@@ -193,12 +193,12 @@ private:
     std::unique_ptr<DataWindowView> m_view;
     QPointer<QWidget> m_viewWidget;
     std::vector<EditStyleDelegate *> m_delegates;
-    QString m_builtFor;                // the definition the presentation was built for
+    QString m_builtFor; // the definition the presentation was built for
     QPointer<QWidget> m_editor;
-    int m_column = -1;                 // current model column
-    bool m_columnByDefault = false;    // m_column is the control's own choice, no script's or user's
-    int m_shownRow = 0;                // the current row as last shown and reported
-    bool m_dirty = false;              // the user changed the edit text since it was last set
+    int m_column = -1;              // current model column
+    bool m_columnByDefault = false; // m_column is the control's own choice, no script's or user's
+    int m_shownRow = 0;             // the current row as last shown and reported
+    bool m_dirty = false;           // the user changed the edit text since it was last set
     bool m_accepting = false;
     bool m_hasFocus = false;
     QString m_pointer;

@@ -354,7 +354,7 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
         && (watched == m_editor || m_editor->isAncestorOf(static_cast<QWidget *>(watched)))) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint pos = static_cast<QWidget *>(watched)->mapTo(this, mouse->position().toPoint());
-        const char *name = mouse->button() == Qt::RightButton           ? "rbuttondown"
+        const char *name = mouse->button() == Qt::RightButton             ? "rbuttondown"
                            : event->type() == QEvent::MouseButtonDblClick ? "doubleclicked"
                                                                           : "clicked";
         raise(name, {qlonglong(pos.x()), qlonglong(pos.y()), qlonglong(GetRow()), GetColumnName()});
@@ -381,9 +381,7 @@ bool DataWindow::handleKey(QKeyEvent *event)
     if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     switch (event->key()) {
-    case Qt::Key_Tab:
-        mods & Qt::ShiftModifier ? SendShiftTab() : SendTab();
-        return true;
+    case Qt::Key_Tab: mods &Qt::ShiftModifier ? SendShiftTab() : SendTab(); return true;
     case Qt::Key_Backtab: SendShiftTab(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -53,7 +53,7 @@ TEST_F(DataWindowGrid, EditSettingsLimitHideAndProtectTheText)
           { "name": "s_secret", "type": "char(10)", "tabOrder": 20, "edit": { "style": "edit", "password": true } },
           { "name": "s_fixed", "type": "char(2)", "tabOrder": 30, "initial": "AB",
             "edit": { "style": "edit", "displayOnly": true } } ] })json"),
-                                                   &error))
+                                                       &error))
         << error.toStdString();
     ASSERT_TRUE(dw->setDataObject(u"d_test_dw_edits"_s));
     dw->InsertRow(0);
@@ -141,10 +141,12 @@ TEST_P(ItemChangedAnswers, DecideWhetherTheValueIsStoredAndTheFocusMoves)
     EXPECT_EQ(dw->GetText().toStdString(), c.text);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Answers, ItemChangedAnswers,
                          ::testing::Values(ItemChangedAnswer{0, "ZZ9", "1:d_qty", ""},
                                            ItemChangedAnswer{1, "A1", "1:s_code", "ZZ9"},
                                            ItemChangedAnswer{2, "A1", "1:d_qty", ""}));
+// clang-format on
 
 TEST_F(DataWindowGrid, RejectedTextStaysUntilTheUserCorrectsIt)
 {
@@ -208,9 +210,9 @@ TEST_F(DataWindowGrid, TheSameValueTypedAgainIsNoChange)
 struct ItemErrorAnswer
 {
     long answer;
-    int accepted;      // AcceptText's result
-    bool message;      // the control showed its own message
-    const char *text;  // the edit control's text afterwards
+    int accepted;     // AcceptText's result
+    bool message;     // the control showed its own message
+    const char *text; // the edit control's text afterwards
 };
 
 class ItemErrorAnswers : public DataWindowGrid, public ::testing::WithParamInterface<ItemErrorAnswer>
@@ -243,9 +245,11 @@ TEST_P(ItemErrorAnswers, UnconvertibleTextNeverReachesTheStore)
     EXPECT_EQ(user.problems(), QString());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Answers, ItemErrorAnswers,
                          ::testing::Values(ItemErrorAnswer{0, -1, true, "12x"}, ItemErrorAnswer{1, -1, false, "12x"},
                                            ItemErrorAnswer{2, 1, false, "3"}, ItemErrorAnswer{3, 1, false, "3"}));
+// clang-format on
 
 // Tab visits the columns in tab order that can take the focus on each row: s_note has no tab
 // order and d_qty is protected on the closed row 2.
@@ -257,8 +261,8 @@ TEST_F(DataWindowGrid, TabFollowsTabOrderAndPerRowProtection)
         pressKey(*dw, Qt::Key_Tab);
         visited.push_back(at());
     }
-    EXPECT_EQ(visited, (std::vector<std::string>{"1:s_code", "1:d_qty", "1:c_status", "2:s_code", "2:c_status",
-                                                 "2:c_status"}));
+    EXPECT_EQ(visited,
+              (std::vector<std::string>{"1:s_code", "1:d_qty", "1:c_status", "2:s_code", "2:c_status", "2:c_status"}));
     EXPECT_EQ(dw->SendTab(), 0) << "the last column of the last row stays";
     std::vector<std::string> back;
     for (int i = 0; i < 3; ++i) {

@@ -89,10 +89,10 @@ struct Raised
 class DataWindowFixture : public ::testing::Test
 {
 protected:
-    static constexpr const char *Events[] = {
-        "itemchanged", "itemerror",  "editchanged", "itemfocuschanged", "rowfocuschanging", "rowfocuschanged",
-        "clicked",     "doubleclicked", "rbuttondown", "ue_key_down",    "getfocus",         "losefocus",
-        "dropdown",    "retrieveend"};
+    static constexpr const char *Events[] = {"itemchanged",      "itemerror",       "editchanged", "itemfocuschanged",
+                                             "rowfocuschanging", "rowfocuschanged", "clicked",     "doubleclicked",
+                                             "rbuttondown",      "ue_key_down",     "getfocus",    "losefocus",
+                                             "dropdown",         "retrieveend"};
 
     void SetUp() override
     {
@@ -145,10 +145,7 @@ protected:
     }
 
     // "row:column" of the current item.
-    std::string at() const
-    {
-        return std::to_string(dw->GetRow()) + ":" + dw->GetColumnName().toStdString();
-    }
+    std::string at() const { return std::to_string(dw->GetRow()) + ":" + dw->GetColumnName().toStdString(); }
 
     Window window;
     DataWindow *dw = nullptr;

@@ -29,7 +29,7 @@ protected:
             "update": { "table": "t_dw_items", "key": ["s_code"], "updatable": ["s_code", "d_qty"] },
             "columns": [ { "name": "s_code", "type": "char(10)" },
                          { "name": "d_qty", "type": "decimal", "tabOrder": 10 } ] })json"),
-                                                       &error))
+                                                           &error))
             << error.toStdString();
         ASSERT_TRUE(dw->setDataObject(u"d_test_dw_items"_s));
         dw->SetTransObject(&tx);

@@ -28,7 +28,8 @@ void drawLines(QPainter &painter, const Definition &def, const std::function<std
     for (const LineDef &l : def.lines) {
         const std::optional<int> top = bandTop(l.band);
         if (top)
-            painter.drawLine(toPixelX(l.x1), units::toPixelsY(*top + l.y1), toPixelX(l.x2), units::toPixelsY(*top + l.y2));
+            painter.drawLine(toPixelX(l.x1), units::toPixelsY(*top + l.y1), toPixelX(l.x2),
+                             units::toPixelsY(*top + l.y2));
     }
 }
 

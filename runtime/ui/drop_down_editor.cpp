@@ -129,7 +129,8 @@ void DropDownEditor::showList()
     if (isListShown() || !m_button->isEnabled())
         return;
     const int width = std::max(m_edit->width(), this->width() * m_widthPercent / 100);
-    m_list->setGeometry(QRect(mapToGlobal(rect().bottomLeft()), QSize(width, 8 * std::max(1, fontMetrics().height()) + 4)));
+    m_list->setGeometry(QRect(mapToGlobal(rect().bottomLeft()),
+                              QSize(width, 8 * std::max(1, fontMetrics().height()) + 4)));
     m_list->show();
     emit droppedDown();
 }
@@ -250,9 +251,7 @@ bool DropDownEditor::eventFilter(QObject *watched, QEvent *event)
     switch (key->key()) {
     case Qt::Key_Up: moveSelection(-1); return true;
     case Qt::Key_Down: moveSelection(1); return true;
-    case Qt::Key_F4:
-        isListShown() ? hideList() : showList();
-        return true;
+    case Qt::Key_F4: isListShown() ? hideList() : showList(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (!isListShown())

@@ -105,7 +105,7 @@ private:
     DataStoreModel *m_model;
     LiteralPrefixFilter *m_filter;
     QListView *m_list;
-    QString m_chosenData;    // the data value that goes with the display text shown
+    QString m_chosenData; // the data value that goes with the display text shown
     QString m_chosenDisplay;
     bool m_hasChoice = false;
 };

@@ -1,9 +1,9 @@
 // The drop-down data window column in the control: its list, literal narrowing, data values.
 #include "ui/data_window_test_fixture.h"
 
+#include "dw/expression.h"
 #include "ui/data_store_model.h"
 #include "ui/drop_down_editor.h"
-#include "dw/expression.h"
 
 namespace rt::dwuitest {
 namespace {
@@ -22,9 +22,11 @@ protected:
         ASSERT_TRUE(dw->setDataObject(u"d_test_dw_orders"_s)) << dw->lastError().toStdString();
         DataStore *people = dw->GetChild("s_person");
         ASSERT_NE(people, nullptr);
-        const std::vector<std::pair<QString, QString>> rows{
-            {u"C1"_s, u"O'Brien 50% Ltd"_s}, {u"C2"_s, u"O'Brien 500 Ltd"_s}, {u"C3"_s, u"O'Brien 5 Ltd"_s},
-            {u"C4"_s, u"Smith_Jones"_s},     {u"C5"_s, u"SmithXJones"_s}};
+        const std::vector<std::pair<QString, QString>> rows{{u"C1"_s, u"O'Brien 50% Ltd"_s},
+                                                            {u"C2"_s, u"O'Brien 500 Ltd"_s},
+                                                            {u"C3"_s, u"O'Brien 5 Ltd"_s},
+                                                            {u"C4"_s, u"Smith_Jones"_s},
+                                                            {u"C5"_s, u"SmithXJones"_s}};
         for (const auto &[id, name] : rows) {
             const int r = people->insertRow(0);
             people->setItem(r, "s_person_id", id);
@@ -114,8 +116,10 @@ protected:
         ASSERT_TRUE(DefinitionRegistry::registerDefinition(ScriptedOrdersJson, &error)) << error.toStdString();
         ASSERT_TRUE(dw->setDataObject(u"d_test_dw_orders_scripted"_s)) << dw->lastError().toStdString();
         people = dw->GetChild("s_person");
-        for (const auto &[id, name] : std::vector<std::pair<QString, QString>>{
-                 {u"C1"_s, u"Ann Bolt"_s}, {u"C2"_s, u"Bob Bolton"_s}, {u"C3"_s, u"Cy Nut"_s}, {u"C4"_s, u"Bolt Ltd"_s}}) {
+        for (const auto &[id, name] : std::vector<std::pair<QString, QString>>{{u"C1"_s, u"Ann Bolt"_s},
+                                                                               {u"C2"_s, u"Bob Bolton"_s},
+                                                                               {u"C3"_s, u"Cy Nut"_s},
+                                                                               {u"C4"_s, u"Bolt Ltd"_s}}) {
             const int r = people->insertRow(0);
             people->setItem(r, "s_person_id", id);
             people->setItem(r, "s_name", name);
@@ -123,9 +127,10 @@ protected:
         setScript(dw, "editchanged", [this](const EventArgs &args) -> long {
             raised.push_back({"editchanged", args});
             const QString typed = args.value(2).toString().trimmed();
-            people->setFilter(typed.isEmpty() ? QString()
-                                              : u"upper(s_name) like "_s
-                                                    + quoteLiteral(u"%"_s + escapeLikePattern(typed.toUpper()) + u"%"_s));
+            people->setFilter(typed.isEmpty()
+                                  ? QString()
+                                  : u"upper(s_name) like "_s
+                                        + quoteLiteral(u"%"_s + escapeLikePattern(typed.toUpper()) + u"%"_s));
             people->filter();
             return 0;
         });

@@ -32,7 +32,8 @@ QWidget *EditDelegate::makeEditor(QWidget *parent) const
     edit->setMaxLength(limitOf(c));
     edit->setEchoMode(c.edit.password ? QLineEdit::Password : QLineEdit::Normal);
     edit->setFrame(false);
-    if (c.type == ValueType::Decimal || c.type == ValueType::Long || c.alignment.compare(u"right", Qt::CaseInsensitive) == 0)
+    if (c.type == ValueType::Decimal || c.type == ValueType::Long
+        || c.alignment.compare(u"right", Qt::CaseInsensitive) == 0)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return edit;
 }

@@ -23,8 +23,8 @@ struct MaskCase
 {
     const char *mask;
     ValueType type;
-    const char *typed;     // what the editor holds
-    const char *expected;  // the value read, "<null>" or "<error>"
+    const char *typed;    // what the editor holds
+    const char *expected; // the value read, "<null>" or "<error>"
 };
 
 class EditMaskRead : public ::testing::TestWithParam<MaskCase>
@@ -38,6 +38,7 @@ TEST_P(EditMaskRead, TypedTextBecomesAValueOrAnError)
         << c.mask << " '" << c.typed << "'";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Masks, EditMaskRead,
     ::testing::Values(MaskCase{"mm/dd/yyyy", ValueType::Date, "01/31/2024", "2024-01-31"},
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"###,###.00", ValueType::Decimal, "12a", "<error>"},
                       MaskCase{"###,###.00", ValueType::Long, "12.50", "<error>"},
                       MaskCase{"###,###.00", ValueType::Long, "12.00", "12"}));
+// clang-format on
 
 TEST(EditMaskText, ShowsValuesInTheMasksForm)
 {

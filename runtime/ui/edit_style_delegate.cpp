@@ -33,9 +33,7 @@ void EditStyleDelegate::setEditorData(QWidget *editor, const QModelIndex &index)
     setEditorText(editor, index.data(Qt::EditRole).toString());
 }
 
-void EditStyleDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
-{
-}
+void EditStyleDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const {}
 
 std::optional<Value> EditStyleDelegate::valueFromText(const QString &text) const
 {

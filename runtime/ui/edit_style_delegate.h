@@ -42,8 +42,7 @@ public:
     // item), so the text being typed stays as the user typed it.
     static constexpr const char *KeepTypedText = "rtKeepTypedText";
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                          const QModelIndex &index) const final;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const final;
     void setEditorData(QWidget *editor, const QModelIndex &index) const final;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const final;
 

@@ -146,7 +146,8 @@ void FreeFormView::refresh()
             }
         } else {
             const int row = item.band == BandKind::Detail ? m_row : 1;
-            visible = visible && store->propertyValue(row, item.name, QStringLiteral("visible")).toString().trimmed() != u"0";
+            visible = visible
+                      && store->propertyValue(row, item.name, QStringLiteral("visible")).toString().trimmed() != u"0";
         }
         if (const auto shape = cursorForPointer(store->describe(item.name + QStringLiteral(".pointer"))))
             item.label->setCursor(*shape);
@@ -172,7 +173,8 @@ QWidget *FreeFormView::openEditor(int row, int column)
 {
     closeEditor();
     m_row = row;
-    EditStyleDelegate *delegate = column >= 0 && column < int(m_delegates.size()) ? m_delegates[size_t(column)] : nullptr;
+    EditStyleDelegate *delegate = column >= 0 && column < int(m_delegates.size()) ? m_delegates[size_t(column)]
+                                                                                  : nullptr;
     const QModelIndex index = m_model.index(row - 1, column);
     if (!delegate || !index.isValid())
         return nullptr;
@@ -283,8 +285,9 @@ void FreeFormView::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    drawLines(painter, store->definition(), [this](BandKind band) { return std::optional<int>(bandTop(band)); },
-              units::toPixelsX);
+    drawLines(
+        painter, store->definition(), [this](BandKind band) { return std::optional<int>(bandTop(band)); },
+        units::toPixelsX);
 }
 
 } // namespace rt

@@ -44,7 +44,7 @@ private:
     struct Item
     {
         QString name;
-        int column = -1;     // model column of a column or computed field
+        int column = -1; // model column of a column or computed field
         BandKind band = BandKind::Detail;
         Geometry geometry;
         QPointer<QLabel> label;

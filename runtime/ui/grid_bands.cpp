@@ -76,7 +76,8 @@ void GridBands::refreshLater()
     if (m_refreshQueued)
         return;
     m_refreshQueued = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(); }, Qt::QueuedConnection);
 }
 
 void GridBands::refresh()
@@ -129,7 +130,8 @@ void GridBands::show(const Item &item, int lastRow)
     case Kind::Picture: break;
     }
     if (item.kind != Kind::Column)
-        visible = store.propertyValue(lastRow, label.objectName(), QStringLiteral("visible")).toString().trimmed() != u"0";
+        visible = store.propertyValue(lastRow, label.objectName(), QStringLiteral("visible")).toString().trimmed()
+                  != u"0";
     label.setVisible(visible);
 }
 

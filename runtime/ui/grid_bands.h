@@ -48,13 +48,13 @@ private:
     struct Item
     {
         Kind kind;
-        int index;  // into the definition's columns, computes, texts or pictures
+        int index; // into the definition's columns, computes, texts or pictures
         QPointer<QLabel> label;
     };
 
     void refreshLater();
     void show(const Item &item, int lastRow);
-    int bandTop(BandKind band) const;  // layout units
+    int bandTop(BandKind band) const; // layout units
     QRect placed(const Item &item) const;
     void press(QMouseEvent *event, bool doubleClick);
 

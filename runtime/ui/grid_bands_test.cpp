@@ -65,7 +65,10 @@ protected:
         QLabel *l = label(name);
         return QRect(l->mapTo(&grid(), QPoint(0, 0)), l->size());
     }
-    QRect viewportRect() const { return QRect(grid().viewport()->mapTo(&grid(), QPoint(0, 0)), grid().viewport()->size()); }
+    QRect viewportRect() const
+    {
+        return QRect(grid().viewport()->mapTo(&grid(), QPoint(0, 0)), grid().viewport()->size());
+    }
 };
 
 TEST_F(GridBands, AggregatesFollowEveryChangeOfTheRows)

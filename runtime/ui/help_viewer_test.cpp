@@ -2,12 +2,12 @@
 
 #include "core/program_folder.h"
 
+#include "testing/temp_program_folder.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include "testing/temp_program_folder.h"
 
 #include <gtest/gtest.h>
 

@@ -34,8 +34,8 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
     // Only keys that put characters in count; editing and moving keys always work.
     const QString typed = event->text();
     const bool inserts = !typed.isEmpty()
-        && (typed.at(0).isPrint() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && !(event->modifiers() & Qt::ControlModifier);
+                         && (typed.at(0).isPrint() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+                         && !(event->modifiers() & Qt::ControlModifier);
     if (m_limit > 0 && inserts && room() < int(typed.size())) {
         event->accept();
         return;

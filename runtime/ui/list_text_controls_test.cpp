@@ -1,5 +1,5 @@
-#include "core/events.h"
 #include "ui/list_text_controls.h"
+#include "core/events.h"
 #include "ui/window.h"
 
 #include <QMimeData>

@@ -106,7 +106,7 @@ QPoint MdiFrame::cascadePosition() const
 
 void MdiFrame::addSheet(Window *sheet)
 {
-    const QSize outer = sheet->size();  // the class's own Width and Height
+    const QSize outer = sheet->size(); // the class's own Width and Height
     const QPoint at = cascadePosition();
     QMdiSubWindow *sub = m_area->addSubWindow(sheet);
     sub->hide();

@@ -1,6 +1,6 @@
+#include "ui/mdi_frame.h"
 #include "core/events.h"
 #include "testing/title_bar.h"
-#include "ui/mdi_frame.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"
 
@@ -172,8 +172,7 @@ TEST_F(MdiFrameTest, ActiveSheetFollowsTheFramesOwnActivation)
     g_events.clear();
     QApplication::setActiveWindow(frame);
     QApplication::setActiveWindow(nullptr);
-    EXPECT_EQ(g_events.join(u", "_s).toStdString(),
-              "activate frame, activate A, deactivate A, deactivate frame");
+    EXPECT_EQ(g_events.join(u", "_s).toStdString(), "activate frame, activate A, deactivate A, deactivate frame");
 }
 
 // A message box takes the activation from the frame; when it comes back, the area may offer a

@@ -75,7 +75,10 @@ public:
     // The first item of that object name, depth first in menu order; null when none.
     MenuItem *findItem(QStringView name) const;
     template <class T>
-    T *findItemAs(QStringView name) const { return qobject_cast<T *>(findItem(name)); }
+    T *findItemAs(QStringView name) const
+    {
+        return qobject_cast<T *>(findItem(name));
+    }
     // Follows a path from the bar down; each segment is an object name, a text or a plain
     // caption ("m_inventory", "&Transactions", "Sales Entry"). Null when a segment matches no
     // child.

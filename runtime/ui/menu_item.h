@@ -40,8 +40,18 @@ public:
     Q_ENUM(MergeOption)
 
     enum class Property {
-        Text, Tag, Visible, Enabled, MicroHelp, Shortcut, ToolbarItemName, ToolbarItemText,
-        ToolbarItemVisible, ToolbarItemDown, MergeOption, Clicked
+        Text,
+        Tag,
+        Visible,
+        Enabled,
+        MicroHelp,
+        Shortcut,
+        ToolbarItemName,
+        ToolbarItemText,
+        ToolbarItemVisible,
+        ToolbarItemDown,
+        MergeOption,
+        Clicked
     };
     Q_ENUM(Property)
 
@@ -75,9 +85,9 @@ public:
 
     // Text "-" makes a separator line; text after a tab is the shortcut's label.
     bool isSeparator() const;
-    QString caption() const;        // up to the tab, "&" kept
-    QString shortcutLabel() const;  // after the tab
-    QString plainCaption() const;   // caption without mnemonic marks ("&&" stays one "&")
+    QString caption() const;       // up to the tab, "&" kept
+    QString shortcutLabel() const; // after the tab
+    QString plainCaption() const;  // caption without mnemonic marks ("&&" stays one "&")
     bool hasToolbarButton() const { return !m_toolbarName.isEmpty(); }
 
     // Children, 1-based as the scripts count them; item(n) is null outside 1..itemCount().

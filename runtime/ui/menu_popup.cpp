@@ -35,8 +35,7 @@ Popup buildPopup(MenuItem &item)
             entries.insert(&action, &entry);
             // A drop-down's own script runs when it opens, as on the menu bar.
             if (dropDown)
-                QObject::connect(dropDown, &QMenu::aboutToShow, &entry,
-                                 [item = &entry] { raiseClicked(*item); });
+                QObject::connect(dropDown, &QMenu::aboutToShow, &entry, [item = &entry] { raiseClicked(*item); });
         });
     }
     return popup;
@@ -57,8 +56,7 @@ int popMenu(MenuItem &item, const QPoint &globalPos)
     const auto found = popup.entries.constFind(chosen);
     if (found != popup.entries.cend()) {
         QPointer<MenuItem> entry = found.value();
-        if (entry && entry->itemCount() == 0 && !entry->isSeparator() && entry->isVisible()
-            && entry->isEnabled())
+        if (entry && entry->itemCount() == 0 && !entry->isSeparator() && entry->isVisible() && entry->isEnabled())
             raiseClicked(*entry);
     }
     return 1;

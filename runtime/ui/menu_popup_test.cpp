@@ -59,8 +59,8 @@ struct Offered
 
 void PrintTo(const Offered &o, std::ostream *out)
 {
-    *out << '"' << o.text.toStdString() << "\" visible " << o.visible << " enabled " << o.enabled
-         << " separator " << o.separator << " drop-down " << o.dropDown;
+    *out << '"' << o.text.toStdString() << "\" visible " << o.visible << " enabled " << o.enabled << " separator "
+         << o.separator << " drop-down " << o.dropDown;
 }
 
 // Answers a pop-up as a user would, by the text of an entry; records what it was offered,
@@ -84,8 +84,8 @@ public:
         level = rt::modalLevel();
         QAction *chosen = nullptr;
         for (QAction *action : menu.actions()) {
-            offered.push_back({action->text(), action->isVisible(), action->isEnabled(),
-                               action->isSeparator(), QMenu::menuInAction(action) != nullptr});
+            offered.push_back({action->text(), action->isVisible(), action->isEnabled(), action->isSeparator(),
+                               QMenu::menuInAction(action) != nullptr});
             if (action->text() == pick)
                 chosen = action;
         }
@@ -114,7 +114,7 @@ TEST_F(MenuPopupTest, HiddenDisabledItemShowsItsChildrenWithTheirOwnState)
     const std::vector<Offered> expected = {
         {u"Insert"_s, true, true, false, false},
         {u"Delete"_s, true, false, false, false},
-        {u"Secret"_s, false, false, false, false},  // a hidden entry cannot be chosen
+        {u"Secret"_s, false, false, false, false}, // a hidden entry cannot be chosen
         {{}, true, true, true, false},
         {u"More"_s, true, true, false, true},
     };
@@ -145,6 +145,7 @@ TEST_P(PopupChoice, RunsOnlyAChoosableEntry)
     EXPECT_EQ(clicks(), GetParam().clicked);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Choices, PopupChoice,
                          ::testing::Values(ChoiceCase{"Insert", {u"m_insert"_s}},
                                            ChoiceCase{"Delete", {}},  // disabled
@@ -152,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Choices, PopupChoice,
                                            ChoiceCase{"", {}},        // the separator
                                            ChoiceCase{"More", {}},    // a drop-down
                                            ChoiceCase{"nothing", {}}));
+// clang-format on
 
 TEST_F(MenuPopupTest, NestedEntriesAreChosenThroughTheirDropDown)
 {
@@ -185,10 +187,9 @@ TEST_F(MenuPopupTest, PositionIsInLayoutUnitsFromTheParentWindow)
     window.resize(400, 300);
     window.show();
     menu.reset(Menu::create<t_popup_menu>(&window));
-    menu->setParent(nullptr);  // the fixture deletes it
+    menu->setParent(nullptr); // the fixture deletes it
     EXPECT_EQ(item("m_file")->popMenu(110, 80), 1);
-    EXPECT_EQ(popups.where,
-              window.mapToGlobal(QPoint(rt::units::toPixelsX(110), rt::units::toPixelsY(80))));
+    EXPECT_EQ(popups.where, window.mapToGlobal(QPoint(rt::units::toPixelsX(110), rt::units::toPixelsY(80))));
 }
 
 } // namespace

@@ -46,15 +46,17 @@ void MenuPresenter::present(Menu *menu)
         return;
     m_menuConnections = {
         connect(menu, &Menu::itemChanged, this, &MenuPresenter::onItemChanged),
-        connect(menu, &Menu::structureChanged, this, [this] {
-            clearBar();
-            clearToolbar();
-            build();
-        }),
-        connect(menu, &QObject::destroyed, this, [this] {
-            clear();
-            m_menu = nullptr;
-        }),
+        connect(menu, &Menu::structureChanged, this,
+                [this] {
+                    clearBar();
+                    clearToolbar();
+                    build();
+                }),
+        connect(menu, &QObject::destroyed, this,
+                [this] {
+                    clear();
+                    m_menu = nullptr;
+                }),
     };
     build();
 }
@@ -157,8 +159,7 @@ void MenuPresenter::clearToolbar()
 void MenuPresenter::applyButtonState(QAction &button, const MenuItem &item)
 {
     button.setIcon(stockIcon(item.toolbarItemName()));
-    const QString text = item.toolbarItemText().isEmpty() ? item.plainCaption()
-                                                          : item.toolbarItemText();
+    const QString text = item.toolbarItemText().isEmpty() ? item.plainCaption() : item.toolbarItemText();
     button.setText(text);
     button.setToolTip(text);
     button.setStatusTip(item.microHelp());
@@ -175,8 +176,7 @@ void MenuPresenter::onItemChanged(MenuItem *item, MenuItem::Property property)
     switch (property) {
     case P::Tag:
     case P::MergeOption:
-    case P::Clicked:
-        return;
+    case P::Clicked: return;
     case P::Text:
         if (entry && entry->isSeparator() != item->isSeparator()) {
             clearBar();
@@ -195,8 +195,7 @@ void MenuPresenter::onItemChanged(MenuItem *item, MenuItem::Property property)
         if (entry && !entry->isSeparator() && !QMenu::menuInAction(entry))
             entry->setShortcut(item->shortcut());
         return;
-    default:
-        break;
+    default: break;
     }
     if (entry)
         applyEntryState(*entry, *item);

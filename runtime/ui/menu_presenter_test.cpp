@@ -63,8 +63,7 @@ protected:
 
 private:
     template <class Parent>
-    MenuItem *command(Parent *parent, const QString &name, const QString &text,
-                      const QString &picture)
+    MenuItem *command(Parent *parent, const QString &name, const QString &text, const QString &picture)
     {
         auto *item = parent->addItem(name);
         item->setText(text);
@@ -157,8 +156,7 @@ TEST_F(MenuPresenterTest, BarShowsTopLevelItemsAndTheirDropDowns)
 {
     presenter->present(sheet);
     const QList<QAction *> bar = frame.menuBar()->actions();
-    EXPECT_EQ(texts(bar), (QStringList{u"A&dmin Tools"_s, u"&File"_s, u"&Inventory"_s,
-                                        u"Contact Us"_s}));
+    EXPECT_EQ(texts(bar), (QStringList{u"A&dmin Tools"_s, u"&File"_s, u"&Inventory"_s, u"Contact Us"_s}));
     EXPECT_TRUE(bar[0]->isVisible());
     EXPECT_FALSE(bar[1]->isVisible());
     EXPECT_FALSE(bar[1]->isEnabled());
@@ -166,15 +164,13 @@ TEST_F(MenuPresenterTest, BarShowsTopLevelItemsAndTheirDropDowns)
 
     QMenu *file = QMenu::menuInAction(bar[1]);
     ASSERT_NE(file, nullptr);
-    EXPECT_EQ(texts(file->actions()),
-              (QStringList{u"New"_s, u"Save"_s, u"Delete"_s, u"Quiet"_s, u"-"_s, u"Close"_s}));
+    EXPECT_EQ(texts(file->actions()), (QStringList{u"New"_s, u"Save"_s, u"Delete"_s, u"Quiet"_s, u"-"_s, u"Close"_s}));
     EXPECT_TRUE(file->actions()[4]->isSeparator());
 
     QMenu *transactions = QMenu::menuInAction(entry(sheet, "m_transactions"));
     ASSERT_NE(transactions, nullptr);
     EXPECT_EQ(texts(transactions->actions()),
-              (QStringList{u"Receiving Entry\tCtrl+2"_s, u"Supplier P.O"_s,
-                           u"Sales Entry\tCtrl+1"_s}));
+              (QStringList{u"Receiving Entry\tCtrl+2"_s, u"Supplier P.O"_s, u"Sales Entry\tCtrl+1"_s}));
     EXPECT_FALSE(entry(sheet, "m_po")->isVisible());
     EXPECT_EQ(entry(sheet, "m_sales")->statusTip(), u"Sales Entry"_s);
 }
@@ -183,8 +179,8 @@ TEST_F(MenuPresenterTest, ToolbarHasOneButtonPerPictureInMenuOrder)
 {
     presenter->present(sheet);
     const QList<QAction *> buttons = toolBar->actions();
-    EXPECT_EQ(texts(buttons), (QStringList{u"New"_s, u"Save"_s, u"Delete"_s, u"Quiet"_s,
-                                            u"Close"_s, u"Sales Entry"_s}));
+    EXPECT_EQ(texts(buttons),
+              (QStringList{u"New"_s, u"Save"_s, u"Delete"_s, u"Quiet"_s, u"Close"_s, u"Sales Entry"_s}));
     // File is hidden and disabled; its commands' buttons follow the commands alone.
     QAction *save = button(sheet, "m_save");
     EXPECT_TRUE(save->isVisible());
@@ -244,6 +240,7 @@ TEST_P(PresentedState, EntryButtonAndPopupFollowTheItem)
     EXPECT_EQ(offered->isEnabled(), c.entryEnabled);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Changes, PresentedState,
     ::testing::Values(
@@ -273,6 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
                   },
                   true, true, true, true, false}),
     stateCaseName);
+// clang-format on
 
 TEST_F(MenuPresenterTest, TagSwitchesEveryItemCarryingIt)
 {
@@ -369,8 +367,8 @@ TEST_F(MenuPresenterTest, OnlyThePresentedMenusShortcutsAreLive)
 struct ShortcutCase
 {
     const char *name;
-    const char *item;  // switched off
-    bool hide;         // hidden rather than disabled
+    const char *item; // switched off
+    bool hide;        // hidden rather than disabled
     bool fires;
 };
 
@@ -403,6 +401,7 @@ TEST_P(ShortcutReach, FiresOnlyWhenTheEntryCanBeChosen)
     EXPECT_EQ(sheet->clicks, c.fires ? QStringList{u"m_sales"_s} : QStringList{});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     States, ShortcutReach,
     ::testing::Values(ShortcutCase{"AllShown", "", false, true},
@@ -413,12 +412,13 @@ INSTANTIATE_TEST_SUITE_P(
                       ShortcutCase{"DropDownHidden", "m_transactions", true, false},
                       ShortcutCase{"BarEntryHidden", "m_inventory", true, false}),
     shortcutCaseName);
+// clang-format on
 
 TEST_F(MenuPresenterTest, ShortcutReturnsWithItsItem)
 {
     showFrame();
     presenter->present(sheet);
-    QTest::keyClick(&frame, Qt::Key_4, Qt::ControlModifier);  // m_po: hidden and disabled
+    QTest::keyClick(&frame, Qt::Key_4, Qt::ControlModifier); // m_po: hidden and disabled
     MenuItem *po = sheet->findItem(u"m_po");
     po->setVisible(true);
     po->setEnabled(true);
@@ -468,8 +468,7 @@ TEST_F(MenuPresenterTest, StructureChangesRebuildInMenuOrder)
     EXPECT_EQ(texts(QMenu::menuInAction(entry(sheet, "m_file"))->actions()).last(), u"Print"_s);
     // Sales Entry, two levels further down but later in the menu, keeps the last button.
     EXPECT_EQ(texts(toolBar->actions()),
-              (QStringList{u"New"_s, u"Save"_s, u"Delete"_s, u"Quiet"_s, u"Close"_s,
-                           u"Print"_s, u"Sales Entry"_s}));
+              (QStringList{u"New"_s, u"Save"_s, u"Delete"_s, u"Quiet"_s, u"Close"_s, u"Print"_s, u"Sales Entry"_s}));
 
     sheet->findItem(u"m_new")->setToolbarItemName({});
     EXPECT_EQ(button(sheet, "m_new"), nullptr);
@@ -479,8 +478,7 @@ TEST_F(MenuPresenterTest, StructureChangesRebuildInMenuOrder)
     EXPECT_TRUE(entry(sheet, "m_close")->isSeparator());
 
     delete sheet->findItem(u"m_file");
-    EXPECT_EQ(texts(frame.menuBar()->actions()),
-              (QStringList{u"A&dmin Tools"_s, u"&Inventory"_s, u"Contact Us"_s}));
+    EXPECT_EQ(texts(frame.menuBar()->actions()), (QStringList{u"A&dmin Tools"_s, u"&Inventory"_s, u"Contact Us"_s}));
     EXPECT_EQ(texts(toolBar->actions()), QStringList{u"Sales Entry"_s});
 }
 
@@ -504,8 +502,7 @@ TEST_F(MenuPresenterTest, PopupOfHiddenDropDownChoosesOneCommand)
     const int shown = sheet->findItem(u"m_file")->popMenu(10, 10);
     rt::setPopupDriver(previous);
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(pick.offered,
-              (QStringList{u"New"_s, u"Save"_s, u"Delete"_s, u"Quiet"_s, u"-"_s, u"Close"_s}));
+    EXPECT_EQ(pick.offered, (QStringList{u"New"_s, u"Save"_s, u"Delete"_s, u"Quiet"_s, u"-"_s, u"Close"_s}));
     EXPECT_EQ(sheet->clicks, QStringList{u"m_delete"_s});
 }
 

@@ -115,8 +115,16 @@ class SheetWindow : public QObject
     Q_OBJECT
 public:
     QStringList events;
-    Q_INVOKABLE long ue_new() { events << u"ue_new"_s; return 1; }
-    Q_INVOKABLE long ue_save() { events << u"ue_save"_s; return 1; }
+    Q_INVOKABLE long ue_new()
+    {
+        events << u"ue_new"_s;
+        return 1;
+    }
+    Q_INVOKABLE long ue_save()
+    {
+        events << u"ue_save"_s;
+        return 1;
+    }
 };
 
 QStringList names(const QList<MenuItem *> &items)
@@ -148,13 +156,11 @@ TEST_F(MenuTest, AncestorAloneHasOnlyItsOwnTree)
 TEST_F(MenuTest, DescendantBuildsAncestorTreeThenAppendsAndChanges)
 {
     std::unique_ptr<Menu> menu(Menu::create<t_sheet_menu>(nullptr));
-    EXPECT_EQ(names(menu->items()),
-              (QStringList{u"m_tools"_s, u"m_file"_s, u"m_inventory"_s}));
+    EXPECT_EQ(names(menu->items()), (QStringList{u"m_tools"_s, u"m_file"_s, u"m_inventory"_s}));
 
     MenuItem *tools = menu->item(1);
     // Inherited children first, the descendant's additions after them.
-    EXPECT_EQ(names(tools->items()),
-              (QStringList{u"m_config"_s, u"m_about"_s, u"m_plain"_s, u"m_password"_s}));
+    EXPECT_EQ(names(tools->items()), (QStringList{u"m_config"_s, u"m_about"_s, u"m_plain"_s, u"m_password"_s}));
     // A property both generations set ends with the descendant's value.
     EXPECT_EQ(tools->text(), u"&Tools"_s);
     EXPECT_TRUE(tools->isVisible());
@@ -211,6 +217,7 @@ TEST_P(ClickedInheritance, RunsTheNearestScript)
     EXPECT_EQ(g_clicks, c.expected);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     MenuClasses, ClickedInheritance,
     ::testing::Values(
@@ -226,6 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"t_sheet_menu", "m_tools", {}},
         // An item class's override extends the script.
         ClickCase{"t_sheet_menu", "m_logged", {u"m_logged:sheet"_s, u"m_logged:override"_s}}));
+// clang-format on
 
 TEST_F(MenuTest, ItemScriptsReachTheirOwnWindow)
 {
@@ -321,6 +329,7 @@ TEST_P(ItemText, SplitsCaptionMnemonicAndShortcutLabel)
     EXPECT_EQ(item.isSeparator(), c.separator);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Texts, ItemText,
     ::testing::Values(TextCase{u"A&dmin Tools"_s, u"A&dmin Tools"_s, u"Admin Tools"_s, {}, false},
@@ -332,6 +341,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{u"- "_s, u"- "_s, u"- "_s, {}, false},
                       TextCase{u"Miscellaneous Payables entry "_s, u"Miscellaneous Payables entry "_s,
                                u"Miscellaneous Payables entry "_s, {}, false}));
+// clang-format on
 
 TEST_F(MenuTest, SwitchingByTagTouchesExactlyThatTag)
 {
@@ -395,8 +405,8 @@ TEST_F(MenuTest, AppendRefusesItemsThatWouldBreakTheTree)
     MenuItem *tools = menu->findItem(u"m_tools");
 
     EXPECT_FALSE(tools->appendItem(nullptr));
-    EXPECT_FALSE(tools->appendItem(save));      // already in the tree
-    EXPECT_FALSE(save->appendItem(file));       // its own ancestor
+    EXPECT_FALSE(tools->appendItem(save)); // already in the tree
+    EXPECT_FALSE(save->appendItem(file));  // its own ancestor
     EXPECT_FALSE(menu->appendItem(file));
     EXPECT_EQ(save->parentItem(), file);
     EXPECT_EQ(tools->itemCount(), 4);

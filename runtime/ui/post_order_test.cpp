@@ -82,8 +82,7 @@ TEST_F(PostOrderTest, PostedBeforeAScriptedBoxRunsAfterTheScriptNotWhileTheBoxIs
     w_opener opener;
     runAsScript([&] {
         rt::postEvent(&opener, "ue_posted");
-        const int answer = rt::MessageBox(u"t"_s, u"q"_s, rt::MessageIcon::Question,
-                                          rt::MessageButtons::YesNo);
+        const int answer = rt::MessageBox(u"t"_s, u"q"_s, rt::MessageIcon::Question, rt::MessageButtons::YesNo);
         g_log << u"answer%1"_s.arg(answer);
     });
     EXPECT_EQ(joined(), "box answer2") << "the opener's call waited while the box was up";
@@ -102,8 +101,7 @@ TEST_F(PostOrderTest, PostedBeforeARealBoxRunsAfterTheScript)
     });
     runAsScript([&] {
         rt::postEvent(&opener, "ue_posted");
-        const int answer = rt::MessageBox(u"t"_s, u"q"_s, rt::MessageIcon::Question,
-                                          rt::MessageButtons::YesNoCancel);
+        const int answer = rt::MessageBox(u"t"_s, u"q"_s, rt::MessageIcon::Question, rt::MessageButtons::YesNoCancel);
         g_log << u"answer%1"_s.arg(answer);
     });
     EXPECT_EQ(joined(), "box_up answer2");

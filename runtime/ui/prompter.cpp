@@ -85,18 +85,16 @@ Prompter::~Prompter() = default;
 int DialogPrompter::ask(const Question &question)
 {
     // A box without a title of its own is still named, for the user and for window tools.
-    const QString title =
-        question.title.isEmpty() ? QGuiApplication::applicationDisplayName() : question.title;
-    QMessageBox box(boxIcon(question.icon), title, question.text, QMessageBox::NoButton,
-                    QApplication::activeWindow());
+    const QString title = question.title.isEmpty() ? QGuiApplication::applicationDisplayName() : question.title;
+    QMessageBox box(boxIcon(question.icon), title, question.text, QMessageBox::NoButton, QApplication::activeWindow());
     makeRoomForTitle(box, title);
     const auto kinds = standardButtons(question.buttons);
     std::vector<QAbstractButton *> buttons;
     for (QMessageBox::StandardButton kind : kinds)
         buttons.push_back(box.addButton(kind));
     const int count = int(buttons.size());
-    const int defaultIndex = question.defaultButton >= 1 && question.defaultButton <= count
-                                 ? question.defaultButton - 1 : 0;
+    const int defaultIndex = question.defaultButton >= 1 && question.defaultButton <= count ? question.defaultButton - 1
+                                                                                            : 0;
     box.setDefaultButton(static_cast<QPushButton *>(buttons[size_t(defaultIndex)]));
     box.setEscapeButton(buttons.back());
     // A question asked during a step that shows the hourglass waits for the user with the
@@ -156,8 +154,7 @@ Prompter &prompter()
     return *installed();
 }
 
-int MessageBox(const QString &title, const QString &text, MessageIcon icon,
-               MessageButtons buttons, int defaultButton)
+int MessageBox(const QString &title, const QString &text, MessageIcon icon, MessageButtons buttons, int defaultButton)
 {
     Question q;
     q.title = title;

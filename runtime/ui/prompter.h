@@ -82,8 +82,7 @@ std::unique_ptr<Prompter> setPrompter(std::unique_ptr<Prompter> prompter);
 Prompter &prompter();
 
 // The scripts' MessageBox.
-int MessageBox(const QString &title, const QString &text,
-               MessageIcon icon = MessageIcon::Information,
+int MessageBox(const QString &title, const QString &text, MessageIcon icon = MessageIcon::Information,
                MessageButtons buttons = MessageButtons::OK, int defaultButton = 1);
 
 } // namespace rt

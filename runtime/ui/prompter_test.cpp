@@ -35,7 +35,7 @@ TEST(ScriptedPrompter, AnswersInOrderAndRecordsEveryQuestion)
 TEST(ScriptedPrompter, MissingOrImpossibleAnswersAreRecordedAndAnsweredWithTheFirstButton)
 {
     rt::ScriptedPrompter p;
-    p.answer(3);  // Yes/No has no third button
+    p.answer(3); // Yes/No has no third button
     EXPECT_EQ(p.ask({u"t"_s, u"two buttons"_s, rt::MessageIcon::Question, rt::MessageButtons::YesNo}), 1);
     EXPECT_EQ(p.ask({u"t"_s, u"nothing scripted"_s, rt::MessageIcon::StopSign, rt::MessageButtons::RetryCancel}), 1);
     ASSERT_EQ(p.unanswered().size(), 2);
@@ -60,7 +60,7 @@ TEST(Prompter, InstalledPrompterAnswersMessageBox)
 struct DialogCase
 {
     rt::MessageButtons buttons;
-    QMessageBox::StandardButton click;  // NoButton: press Esc
+    QMessageBox::StandardButton click; // NoButton: press Esc
     int expected;
 };
 
@@ -141,6 +141,7 @@ TEST(DialogPrompter, TheWholeTextIsShown)
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Buttons, DialogPrompterTest,
     ::testing::Values(DialogCase{rt::MessageButtons::OK, QMessageBox::Ok, 1},
@@ -150,5 +151,6 @@ INSTANTIATE_TEST_SUITE_P(
                       DialogCase{rt::MessageButtons::YesNoCancel, QMessageBox::NoButton, 3},
                       DialogCase{rt::MessageButtons::YesNo, QMessageBox::NoButton, 2},
                       DialogCase{rt::MessageButtons::RetryCancel, QMessageBox::Retry, 1}));
+// clang-format on
 
 } // namespace

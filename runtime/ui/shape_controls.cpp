@@ -53,8 +53,7 @@ void RoundRectangle::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
     const qreal inset = m_lineThickness / 2.0;
     const QRectF area = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
-    painter.drawRoundedRect(area, units::toPixelsX(m_cornerWidth) / 2.0,
-                            units::toPixelsY(m_cornerHeight) / 2.0);
+    painter.drawRoundedRect(area, units::toPixelsX(m_cornerWidth) / 2.0, units::toPixelsY(m_cornerHeight) / 2.0);
 }
 
 ProgressBar::ProgressBar(const QString &name, QWidget *parent) : QProgressBar(parent)

@@ -6,8 +6,8 @@
 #include "testing/qt_printers.h"
 #include "ui/data_store_model.h"
 
-#include <QScrollBar>
 #include <QImage>
+#include <QScrollBar>
 #include <QTableView>
 
 namespace rt::dwuitest {
@@ -132,8 +132,8 @@ TEST_F(SharedGridColumns, PressesAndTypingReachTheObjectVisibleOnTheRow)
     EXPECT_EQ(at(), "2:s_service");
     ASSERT_NE(dw->editor(), nullptr);
     const QRect place = dw->objectRect(u"s_item"_s, 2);
-    EXPECT_TRUE(place.contains(dw->editor()->geometry().translated(dw->editor()->parentWidget()->mapTo(dw, QPoint()))
-                                   .center()));
+    EXPECT_TRUE(place.contains(
+        dw->editor()->geometry().translated(dw->editor()->parentWidget()->mapTo(dw, QPoint())).center()));
     EXPECT_TRUE(dw->editor()->isVisible());
     typeText(*dw, u"ASSEMBLY"_s);
     pressKey(*dw, Qt::Key_Tab);

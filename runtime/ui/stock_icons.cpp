@@ -148,8 +148,7 @@ void drawLayer(QPainter &p)
     for (int i = 0; i < 3; ++i) {
         const qreal y = 20 - i * 7;
         p.setBrush(fills[i]);
-        p.drawPolygon(QPolygonF({QPointF(16, y - 6), QPointF(29, y), QPointF(16, y + 6),
-                                 QPointF(3, y)}));
+        p.drawPolygon(QPolygonF({QPointF(16, y - 6), QPointF(29, y), QPointF(16, y + 6), QPointF(3, y)}));
     }
 }
 
@@ -277,6 +276,7 @@ struct Glyph
     Draw draw;
 };
 
+// clang-format off
 const Glyph kGlyphs[] = {
     {QLatin1String("ScriptYes!"), drawScriptYes},
     {QLatin1String("Insert5!"), drawInsert},
@@ -296,6 +296,7 @@ const Glyph kGlyphs[] = {
     {QLatin1String("Custom094!"), drawDeleteExplanation},
     {QLatin1String("Browse!"), drawBrowse},
 };
+// clang-format on
 
 const Glyph *findGlyph(const QString &name)
 {

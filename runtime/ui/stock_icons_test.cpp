@@ -10,11 +10,10 @@ namespace {
 
 // The pictures the menus name.
 const QStringList kMenuPictures = {
-    u"ScriptYes!"_s, u"Insert5!"_s,         u"DeleteRow!"_s,       u"Clear!"_s,
-    u"Save!"_s,      u"Update!"_s,          u"Layer!"_s,           u"Preview!"_s,
-    u"Print!"_s,     u"Exit!"_s,            u"CreateForeignKey!"_s, u"SingletonReturn!"_s,
-    u"EditDataTabular!"_s, u"Help!"_s,      u"Custom072!"_s,       u"Custom094!"_s,
-    u"Browse!"_s,
+    u"ScriptYes!"_s,        u"Insert5!"_s,         u"DeleteRow!"_s,       u"Clear!"_s, u"Save!"_s,
+    u"Update!"_s,           u"Layer!"_s,           u"Preview!"_s,         u"Print!"_s, u"Exit!"_s,
+    u"CreateForeignKey!"_s, u"SingletonReturn!"_s, u"EditDataTabular!"_s, u"Help!"_s,  u"Custom072!"_s,
+    u"Custom094!"_s,        u"Browse!"_s,
 };
 
 QImage image(const QIcon &icon, int size)

@@ -80,7 +80,6 @@ private:
     quint64 m_lastDelivery = 0;
 };
 
-
 long sizeTypeOf(Qt::WindowStates states)
 {
     if (states & Qt::WindowMinimized)
@@ -125,10 +124,22 @@ MdiFrame *Window::frame() const
     return static_cast<MdiFrame *>(m_frame.data());
 }
 
-int Window::X() const { return units::toUnitsX(container()->x()); }
-int Window::Y() const { return units::toUnitsY(container()->y()); }
-int Window::Width() const { return units::toUnitsX(container()->width()); }
-int Window::Height() const { return units::toUnitsY(container()->height()); }
+int Window::X() const
+{
+    return units::toUnitsX(container()->x());
+}
+int Window::Y() const
+{
+    return units::toUnitsY(container()->y());
+}
+int Window::Width() const
+{
+    return units::toUnitsX(container()->width());
+}
+int Window::Height() const
+{
+    return units::toUnitsY(container()->height());
+}
 
 int Window::frameWidth() const
 {
@@ -148,10 +159,22 @@ int Window::frameHeight() const
     return units::toUnitsY(outer) - units::toUnitsY(outer - frame.top() - frame.bottom());
 }
 
-void Window::setX(int x) { container()->move(units::toPixelsX(x), container()->y()); }
-void Window::setY(int y) { container()->move(container()->x(), units::toPixelsY(y)); }
-void Window::setWidth(int width) { container()->resize(units::toPixelsX(width), container()->height()); }
-void Window::setHeight(int height) { container()->resize(container()->width(), units::toPixelsY(height)); }
+void Window::setX(int x)
+{
+    container()->move(units::toPixelsX(x), container()->y());
+}
+void Window::setY(int y)
+{
+    container()->move(container()->x(), units::toPixelsY(y));
+}
+void Window::setWidth(int width)
+{
+    container()->resize(units::toPixelsX(width), container()->height());
+}
+void Window::setHeight(int height)
+{
+    container()->resize(container()->width(), units::toPixelsY(height));
+}
 
 void Window::Move(int x, int y)
 {
@@ -363,8 +386,8 @@ void Window::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (isClosing())
         return;
-    triggerEvent(this, "resize", sizeTypeOf(container()->windowState()),
-                 long(units::toUnitsX(width())), long(units::toUnitsY(height())));
+    triggerEvent(this, "resize", sizeTypeOf(container()->windowState()), long(units::toUnitsX(width())),
+                 long(units::toUnitsY(height())));
 }
 
 bool Window::event(QEvent *event)
@@ -395,15 +418,45 @@ void Window::activationChanged(bool active)
     triggerEvent(this, active ? "activate" : "deactivate");
 }
 
-long Window::create() { return 0; }
-long Window::open() { return 0; }
-long Window::closequery() { return 0; }
-long Window::close_() { return 0; }
-long Window::destroy_() { return 0; }
-long Window::key(long, long) { return 0; }
-long Window::resize(long, long, long) { return 0; }
-long Window::activate() { return 0; }
-long Window::deactivate() { return 0; }
-long Window::timer() { return 0; }
+long Window::create()
+{
+    return 0;
+}
+long Window::open()
+{
+    return 0;
+}
+long Window::closequery()
+{
+    return 0;
+}
+long Window::close_()
+{
+    return 0;
+}
+long Window::destroy_()
+{
+    return 0;
+}
+long Window::key(long, long)
+{
+    return 0;
+}
+long Window::resize(long, long, long)
+{
+    return 0;
+}
+long Window::activate()
+{
+    return 0;
+}
+long Window::deactivate()
+{
+    return 0;
+}
+long Window::timer()
+{
+    return 0;
+}
 
 } // namespace rt

@@ -101,10 +101,7 @@ public:
     // A close has been requested (closequery may still refuse it).
     bool isClosing() const { return m_closeState != CloseState::Open; }
     // closequery has let the close go ahead (the close event may still be running).
-    bool isShuttingDown() const
-    {
-        return m_closeState == CloseState::Closing || m_closeState == CloseState::Closed;
-    }
+    bool isShuttingDown() const { return m_closeState == CloseState::Closing || m_closeState == CloseState::Closed; }
 
     // The events. The defaults do nothing and return 0. The close and destroy events are
     // close_ and destroy_ (see core/events.h), so that close() stays QWidget's: a C++ caller

@@ -23,11 +23,9 @@ Q_LOGGING_CATEGORY(lcOpen, "rt.window.open")
 void reportMissingClass(const QString &className)
 {
     if (ClassRegistry::isRegistered(className))
-        qCWarning(lcOpen, "the class %s is not a window; nothing was opened",
-                  qPrintable(className));
+        qCWarning(lcOpen, "the class %s is not a window; nothing was opened", qPrintable(className));
     else
-        qCWarning(lcOpen, "no window class %s is registered; nothing was opened",
-                  qPrintable(className));
+        qCWarning(lcOpen, "no window class %s is registered; nothing was opened", qPrintable(className));
     MessageBox(QGuiApplication::applicationDisplayName(),
                u"The window %1 cannot be opened: this version of the program does not have "
                u"it."_s.arg(className),

@@ -62,8 +62,7 @@ long OpenWithParm(QPointer<T> &var, const P &parm, QWidget *parent = nullptr)
     return Open(var, parent);
 }
 template <class P>
-long OpenWithParm(QPointer<Window> &var, const P &parm, const QString &className,
-                  QWidget *parent = nullptr)
+long OpenWithParm(QPointer<Window> &var, const P &parm, const QString &className, QWidget *parent = nullptr)
 {
     message().setParm(parm);
     return Open(var, className, parent);
@@ -83,8 +82,7 @@ long OpenSheet(QPointer<T> &var, MdiFrame *frame)
 }
 long OpenSheet(QPointer<Window> &var, const QString &className, MdiFrame *frame);
 template <class P>
-long OpenSheetWithParm(QPointer<Window> &var, const P &parm, const QString &className,
-                       MdiFrame *frame)
+long OpenSheetWithParm(QPointer<Window> &var, const P &parm, const QString &className, MdiFrame *frame)
 {
     message().setParm(parm);
     return OpenSheet(var, className, frame);

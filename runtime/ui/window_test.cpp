@@ -1,10 +1,10 @@
 #include "core/events.h"
 #include "core/key_codes.h"
 #include "core/units.h"
+#include "testing/scripted_answers.h"
 #include "ui/mdi_frame.h"
 #include "ui/modal_driver.h"
 #include "ui/window_open.h"
-#include "testing/scripted_answers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -216,12 +216,10 @@ TEST_F(WindowTest, OpeningAClassTheProgramDoesNotHaveTellsTheUserAndLogsIt)
     EXPECT_TRUE(frame.sheets().isEmpty());
     const QList<rt::Question> &asked = user.prompter().asked();
     ASSERT_EQ(asked.size(), 4);
-    const QStringList names{u"w_no_such_window"_s, u"w_m_not_built"_s, u"w_m_not_built"_s,
-                            u"o_not_a_window"_s};
+    const QStringList names{u"w_no_such_window"_s, u"w_m_not_built"_s, u"w_m_not_built"_s, u"o_not_a_window"_s};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(asked[i].text,
-                  u"The window %1 cannot be opened: this version of the program does not have "
-                  u"it."_s.arg(names[i]));
+        EXPECT_EQ(asked[i].text, u"The window %1 cannot be opened: this version of the program does not have "
+                                 u"it."_s.arg(names[i]));
         EXPECT_EQ(asked[i].icon, rt::MessageIcon::Exclamation);
         EXPECT_EQ(asked[i].buttons, rt::MessageButtons::OK);
         EXPECT_FALSE(asked[i].title.isEmpty());
@@ -243,8 +241,7 @@ TEST_F(WindowTest, ClosequeryVetoKeepsTheWindowOpen)
     EXPECT_TRUE(w->isVisible());
     w->refuse = 0;
     EXPECT_EQ(w->Close(), 1);
-    EXPECT_EQ(w->events.join(u", "_s).toStdString(),
-              "open, resize 0 1100x800, closequery, closequery, close, destroy");
+    EXPECT_EQ(w->events.join(u", "_s).toStdString(), "open, resize 0 1100x800, closequery, closequery, close, destroy");
 }
 
 TEST_F(WindowTest, CloseRequestWhileClosingDoesNothing)
@@ -370,13 +367,12 @@ TEST_F(WindowTest, KeyEventSeesEveryKeyPressOnceWithTheScriptsCodes)
     rt::Open(w);
     auto *edit = w->findChild<QLineEdit *>(u"sle_1"_s);
     w->events.clear();
-    QTest::keyClick(edit, Qt::Key_A);                        // taken by the edit
-    QTest::keyClick(edit, Qt::Key_F2, Qt::ShiftModifier);     // ignored by the edit, travels up
+    QTest::keyClick(edit, Qt::Key_A);                     // taken by the edit
+    QTest::keyClick(edit, Qt::Key_F2, Qt::ShiftModifier); // ignored by the edit, travels up
     QTest::keyClick(edit, Qt::Key_Enter, Qt::KeypadModifier);
     QTest::keyClick(w.data(), Qt::Key_Backtab, Qt::ShiftModifier);
     // Pressing Shift is a key press of its own (16), flagged as shifted.
-    EXPECT_EQ(w->events.join(u", "_s).toStdString(),
-              "key 65/0, key 16/1, key 113/1, key 13/0, key 16/1, key 9/1");
+    EXPECT_EQ(w->events.join(u", "_s).toStdString(), "key 65/0, key 16/1, key 113/1, key 13/0, key 16/1, key 9/1");
     EXPECT_EQ(edit->text(), u"a"_s);
     w->Close();
 }

@@ -33,7 +33,7 @@ bool isTestCode(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
     return name.contains(u"_test") || name.endsWith(u"_bench.cpp") || name.endsWith(u"_main.cpp")
-            || path.startsWith(u"testing/") || path.contains(u"/testing/");
+           || path.startsWith(u"testing/") || path.contains(u"/testing/");
 }
 
 class Checker
@@ -49,7 +49,7 @@ public:
     {
         checkDeclarations();
         if (!m_problems.isEmpty())
-            return m_problems;  // closures over a cycle or an unknown name mean nothing
+            return m_problems; // closures over a cycle or an unknown name mean nothing
         for (const QString &file : sourceFiles())
             checkFile(file);
         return m_problems;
@@ -65,7 +65,7 @@ private:
             }
         }
         // Depth-first search: a library met again while its own search is open closes a cycle.
-        QHash<QString, int> state;  // 1 open, 2 done
+        QHash<QString, int> state; // 1 open, 2 done
         QStringList path;
         std::function<void(const Library &)> visit = [&](const Library &library) {
             state[library.name] = 1;
@@ -76,8 +76,7 @@ private:
                     continue;
                 if (state.value(used) == 1) {
                     const QStringList cycle = path.mid(path.indexOf(used)) << used;
-                    m_problems << u"the libraries depend on each other in a cycle: %1"_s.arg(
-                        cycle.join(u" -> "));
+                    m_problems << u"the libraries depend on each other in a cycle: %1"_s.arg(cycle.join(u" -> "));
                 } else if (state.value(used) == 0) {
                     visit(*next);
                 }
@@ -194,15 +193,15 @@ private:
             const QString name = m.captured(2);
             const QString target = resolve(file, name, m.captured(1) == u"\"");
             if (target.isEmpty())
-                continue;  // Qt, the standard library, generated files
+                continue; // Qt, the standard library, generated files
             const QString where = u"%1:%2: "_s.arg(file).arg(line);
             const Library *targetLibrary = owner(target);
             if (!targetLibrary) {
                 m_problems << where + u"includes \"%1\", which no library builds"_s.arg(name);
             } else if (!allowed.contains(targetLibrary->name)) {
                 m_problems << where
-                        + u"%1 includes \"%2\" of %3, which %1 does not build on"_s.arg(
-                              library->name, name, targetLibrary->name);
+                                  + u"%1 includes \"%2\" of %3, which %1 does not build on"_s.arg(library->name, name,
+                                                                                                  targetLibrary->name);
             } else if (!testCode && isTestCode(target)) {
                 m_problems << where + u"library code includes the test code \"%1\""_s.arg(name);
             }

@@ -15,16 +15,16 @@ namespace layering {
 struct Library
 {
     QString name;
-    QString dir;             // relative to the source root, '/'-separated
-    QStringList uses;        // libraries it builds on directly
-    QStringList testsUse;    // what its test programs link besides it
+    QString dir;              // relative to the source root, '/'-separated
+    QStringList uses;         // libraries it builds on directly
+    QStringList testsUse;     // what its test programs link besides it
     bool testsUseAll = false; // its test programs link every library
 };
 
 struct Layering
 {
-    QString root;             // the source root
-    QStringList includeDirs;  // relative to the root, in the compiler's search order
+    QString root;            // the source root
+    QStringList includeDirs; // relative to the root, in the compiler's search order
     QList<Library> libraries;
 };
 

@@ -23,9 +23,8 @@ protected:
         write(u"low/misc/tools.cpp"_s, u"#include \"low/misc/tools.h\"\n#include \"tools_detail.h\"\n"_s);
         write(u"low/misc/tools_detail.h"_s, u"#pragma once\n"_s);
         write(u"mid/control/control.h"_s, u"#pragma once\n#include \"low/misc/tools.h\"\n"_s);
-        write(u"high/forms/form.cpp"_s,
-              u"#include \"mid/control/control.h\"\n#include \"core/value.h\"\n"
-              "#include \"form.moc\"\n"_s);
+        write(u"high/forms/form.cpp"_s, u"#include \"mid/control/control.h\"\n#include \"core/value.h\"\n"
+                                        "#include \"form.moc\"\n"_s);
         write(u"high/forms/form_test.cpp"_s, u"#include \"high/forms/form.h\"\n"_s);
         write(u"high/forms/form.h"_s, u"#pragma once\n"_s);
         write(u"app/main.cpp"_s, u"#include \"high/forms/form.h\"\n"_s);
@@ -116,8 +115,9 @@ TEST_F(LayeringTest, TestsMayIncludeWhatTheirProgramLinks)
         EXPECT_EQ(problems(), "") << "a deliverable's tests link every library";
         layering.libraries[1].testsUseAll = false;
         layering.libraries[1].testsUse = {u"mid"_s};
-        EXPECT_EQ(problems(), file.toStdString() + ":1: low includes \"high/forms/form.h\" of high, "
-                                                   "which low does not build on");
+        EXPECT_EQ(problems(), file.toStdString()
+                                  + ":1: low includes \"high/forms/form.h\" of high, "
+                                    "which low does not build on");
         QFile::remove(dir.filePath(file));
     }
 }

@@ -1,7 +1,7 @@
 #include "transaction/deliveries/deliveries_test_fixture.h"
 
-#include "testing/definition_rows.h"
 #include "dw/definition_registry.h"
+#include "testing/definition_rows.h"
 
 namespace deliverytest {
 namespace {
@@ -52,10 +52,11 @@ TEST_F(DeliveryDefinitions, ADeliveryWhoseMasterRowsAreGoneIsStillFound)
     const rt::Value number(u"SDR0000007"_s);
     EXPECT_EQ(retrieve(u"dw_supplier_delivery_hdr"_s, {u"s_tran_no"_s, u"s_supplier_name"_s, u"compute_1"_s}, {number}),
               QStringList{u"SDR0000007|null|CLOSED"_s});
-    EXPECT_EQ(retrieve(u"dw_supplier_delivery_dtl"_s, {u"s_item_code"_s, u"s_item_name"_s, u"f_total_amount"_s}, {number}),
+    EXPECT_EQ(retrieve(u"dw_supplier_delivery_dtl"_s, {u"s_item_code"_s, u"s_item_name"_s, u"f_total_amount"_s},
+                       {number}),
               (QStringList{u"GONE|null|13"_s, u"NAIL|Nails 2in|13"_s}));
-    EXPECT_EQ(retrieve(u"dw_browse_supplier_delivery"_s, {u"s_tran_no"_s, u"s_supplier_name"_s, u"d_total_amount"_s,
-                                                          u"compute_1"_s}),
+    EXPECT_EQ(retrieve(u"dw_browse_supplier_delivery"_s,
+                       {u"s_tran_no"_s, u"s_supplier_name"_s, u"d_total_amount"_s, u"compute_1"_s}),
               (QStringList{u"SDR0000007|null|13|CLOSED"_s, u"SDR0000008|Acme Hardware|8|SAVED"_s,
                            u"SDR0000009|Bolt Brothers|0|"_s}));
     EXPECT_EQ(retrieve(u"r_supplier_delivery"_s,
@@ -66,15 +67,17 @@ TEST_F(DeliveryDefinitions, ADeliveryWhoseMasterRowsAreGoneIsStillFound)
               (QStringList{u"GONE|null|1|PO00000002|13"_s, u"NAIL|Nails 2in|4|PO00000002|13"_s}));
     EXPECT_EQ(retrieve(u"r_supplier_delivery"_s, {u"supplier_delivery_dtl_s_item_code"_s},
                        {rt::Value(u"SDR0000009"_s)}),
-              QStringList()) << "a delivery without lines prints nothing";
+              QStringList())
+        << "a delivery without lines prints nothing";
 }
 
 // Two lines of one item in one delivery are refused by the table, as on the order.
 TEST_F(DeliveryDefinitions, AnItemOccursOncePerDelivery)
 {
     storeDelivery(u"SDR0000010"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"4"_s, u"1"_s}});
-    EXPECT_EQ(sqlca.execute(u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code) VALUES ('SDR0000010', 'nail')"_s),
-              -1);
+    EXPECT_EQ(
+        sqlca.execute(u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code) VALUES ('SDR0000010', 'nail')"_s),
+        -1);
     sqlca.rollback();
 }
 

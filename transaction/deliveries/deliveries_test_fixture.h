@@ -34,9 +34,10 @@ protected:
     void storeOrder(const QString &number, const QString &status, const QString &supplier,
                     const QList<QStringList> &lines)
     {
-        QStringList sql{u"INSERT INTO supplier_po_entry_hdr (s_tran_no, dt_date, s_supplier_code, s_ref_form_no, "
-                        "d_total_amount, s_prepared_by, c_status) VALUES "
-                        "('%1', '2024-04-01 09:00:00', '%2', 'PO-REF', 0, 'ann', '%3')"_s.arg(number, supplier, status)};
+        QStringList sql{
+            u"INSERT INTO supplier_po_entry_hdr (s_tran_no, dt_date, s_supplier_code, s_ref_form_no, "
+            "d_total_amount, s_prepared_by, c_status) VALUES "
+            "('%1', '2024-04-01 09:00:00', '%2', 'PO-REF', 0, 'ann', '%3')"_s.arg(number, supplier, status)};
         for (const QStringList &l : lines) {
             sql << u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount) "
                    "VALUES ('%1', '%2', %3, %4, %3 * %4)"_s.arg(number, l[0], l[1], l[2]);
@@ -53,8 +54,8 @@ protected:
     {
         QStringList sql{u"INSERT INTO supplier_delivery_hdr (s_tran_no, dt_date, s_ref_po_no, s_supplier_code, "
                         "s_location_code, s_ref_form_no, d_total_amount, s_remarks, s_prepared_by, c_status) VALUES "
-                        "('%1', '2024-05-01 10:30:00', '%2', '%3', 'MAIN', 'DR-77', 0, 'partial', 'ann', '%4')"_s
-                            .arg(number, order, supplier, status)};
+                        "('%1', '2024-05-01 10:30:00', '%2', '%3', 'MAIN', 'DR-77', 0, 'partial', 'ann', '%4')"_s.arg(
+                            number, order, supplier, status)};
         for (const QStringList &l : lines) {
             sql << u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code, d_qty, d_dr_qty, d_unit_cost, d_amount) "
                    "VALUES ('%1', '%2', %3, %4, %5, %4 * %5)"_s.arg(number, l[0], l[1], l[2], l[3]);
@@ -68,9 +69,8 @@ protected:
     QStringList books()
     {
         return corvane::testing::booksCheck(
-            db.transaction(),
-            {{u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
-             {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}});
+            db.transaction(), {{u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
+                               {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}});
     }
 };
 

@@ -29,8 +29,8 @@ long w_supplier_delivery_bak::ue_post_form()
     if (header < 1 || trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return 0;
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored =
-        rowStatus && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
+    const bool stored = rowStatus
+                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
     if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0) {
         rt::triggerEvent(this, "ue_update");
         return 0;

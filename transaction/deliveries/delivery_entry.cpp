@@ -50,14 +50,9 @@ long w_supplier_delivery::dw_2_ue_key_down(long key, long)
         if (open)
             rt::postEvent(this, "ue_update");
         break;
-    case kF3:
-        rt::postEvent(this, "ue_new_form");
-        break;
-    case rt::key::Escape:
-        rt::postEvent(this, "ue_system_close");
-        break;
-    default:
-        break;
+    case kF3: rt::postEvent(this, "ue_new_form"); break;
+    case rt::key::Escape: rt::postEvent(this, "ue_system_close"); break;
+    default: break;
     }
     return 0;
 }
@@ -68,9 +63,7 @@ long w_supplier_delivery::dw_1_ue_key_down(long key, long keyflags)
     dw_1->i_l_clicked_row = dw_1->GetRow();
     const bool open = isOpen(*dw_2);
     switch (key) {
-    case rt::key::F1:
-        rt::triggerEvent(this, "ue_button_clicked", u"p_search_s_ref_po_no"_s);
-        return 0;
+    case rt::key::F1: rt::triggerEvent(this, "ue_button_clicked", u"p_search_s_ref_po_no"_s); return 0;
     case rt::key::Enter:
         rt::postEvent(dw_1, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
         return 1;
@@ -80,20 +73,13 @@ long w_supplier_delivery::dw_1_ue_key_down(long key, long keyflags)
             rt::triggerEvent(dw_1, "ue_after_item_changed");
         }
         return 0;
-    case kF3:
-        rt::postEvent(this, "ue_new_form");
-        return 0;
+    case kF3: rt::postEvent(this, "ue_new_form"); return 0;
     case kF5:
         if (open)
             rt::postEvent(this, "ue_post_form");
         return 0;
-    case rt::key::Tab:
-        rt::postEvent(dw_1, "ue_check_new_row");
-        return 0;
-    case rt::key::Escape:
-        rt::postEvent(this, "ue_system_close");
-        return 0;
-    default:
-        return 0;
+    case rt::key::Tab: rt::postEvent(dw_1, "ue_check_new_row"); return 0;
+    case rt::key::Escape: rt::postEvent(this, "ue_system_close"); return 0;
+    default: return 0;
     }
 }

@@ -1,6 +1,6 @@
 // Picking the purchase order into a delivery, and the key maps of the header and the lines.
-#include "transaction/deliveries/delivery_form_test_fixture.h"
 #include "testing/event_recorder.h"
+#include "transaction/deliveries/delivery_form_test_fixture.h"
 
 #include "core/ini_file.h"
 #include "core/key_codes.h"
@@ -114,7 +114,8 @@ TEST_F(DeliveryPick, PickingAgainReplacesTheLinesAndTheSaveDeletesTheStoredOnes)
     rt::Yield();
     type(*sheet->dw_1, 2, u"d_dr_qty"_s, u"7"_s);
     pick(u"PO00000002"_s);
-    EXPECT_EQ(lines(), (QStringList{u"BOLT|Bolts M8|PC|3|3|2|SDR0000007"_s, u"NAIL|Nails 2in|BOX|5|5|1.25|SDR0000007"_s}));
+    EXPECT_EQ(lines(),
+              (QStringList{u"BOLT|Bolts M8|PC|3|3|2|SDR0000007"_s, u"NAIL|Nails 2in|BOX|5|5|1.25|SDR0000007"_s}));
     EXPECT_EQ(header(u"s_supplier_name"_s), u"Bolt Brothers"_s);
     EXPECT_EQ(header(u"d_total_amount"_s), u"12.25"_s);
 
@@ -125,8 +126,9 @@ TEST_F(DeliveryPick, PickingAgainReplacesTheLinesAndTheSaveDeletesTheStoredOnes)
     EXPECT_EQ(rows(u"SELECT s_item_code, d_qty, d_dr_qty, d_amount FROM supplier_delivery_dtl "
                    "WHERE s_tran_no = 'SDR0000007' ORDER BY 1"_s),
               (QStringList{u"BOLT|3|3|6"_s, u"NAIL|5|5|6.25"_s}));
-    EXPECT_EQ(value(u"SELECT s_ref_po_no || '|' || s_supplier_code || '|' || d_total_amount FROM supplier_delivery_hdr"_s),
-              u"PO00000002|S002|12.25"_s);
+    EXPECT_EQ(
+        value(u"SELECT s_ref_po_no || '|' || s_supplier_code || '|' || d_total_amount FROM supplier_delivery_hdr"_s),
+        u"PO00000002|S002|12.25"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM supplier_delivery_dtl"_s), u"2"_s) << "no line is left behind";
 }
 
@@ -167,8 +169,8 @@ TEST_F(DeliveryPick, ATypedOrderNumberIsTakenAsPickedOrRefused)
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Ref P.O. No."_s});
 
     type(*sheet->dw_2, 1, u"s_ref_po_no"_s, u"PO00000002"_s);
-    EXPECT_EQ(headerShown(), (QStringList{u"S002"_s, u"PO00000002"_s, u"Bolt Brothers"_s, u"3 Dock Rd"_s, u""_s,
-                                          u""_s, u"6"_s, u" "_s}));
+    EXPECT_EQ(headerShown(), (QStringList{u"S002"_s, u"PO00000002"_s, u"Bolt Brothers"_s, u"3 Dock Rd"_s, u""_s, u""_s,
+                                          u"6"_s, u" "_s}));
     EXPECT_EQ(lines(), QStringList{u"BOLT|Bolts M8|PC|3|3|2|SDR0000001"_s});
     EXPECT_EQ(askedCodes().size(), 2);
 }
@@ -228,7 +230,10 @@ struct KeyCase
     QStringList sent; // what reaches the window
 };
 
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class DeliveryKeys : public DeliveryFormFixture, public ::testing::WithParamInterface<KeyCase>
 {
@@ -242,6 +247,7 @@ protected:
     QStringList sent;
 };
 
+// clang-format off
 const KeyCase kKeys[] = {
     {"HeaderF1OnTheOrderPicks", false, false, u"s_ref_po_no", Qt::Key_F1, {},
      {u"ue_button_clicked p_search_s_ref_po_no"_s}},
@@ -260,6 +266,7 @@ const KeyCase kKeys[] = {
     {"LinesF12", true, false, u"d_dr_qty", Qt::Key_F12, {}, {}},
     {"LinesShiftF2", true, false, u"d_dr_qty", Qt::Key_F2, Qt::ShiftModifier, {u"ue_update"_s}},
 };
+// clang-format on
 
 TEST_P(DeliveryKeys, SendTheirCommands)
 {

@@ -32,14 +32,16 @@ inline const QString kClosedCommands =
 
 // Every switched column white and open for entry; the supplier is locked by display-only alone
 // and the order number by protect alone. The cursor stands on the supplier code.
-inline const QString kEditable = QStringList{
-    u"dt_date:0/no/16777215"_s,   u"s_supplier_code:0/no/*"_s, u"s_ref_form_no:0/no/16777215"_s,
-    u"s_ref_po_no:0/no/16777215"_s, u"s_remarks:0/no/16777215"_s,       u"d_dr_qty:0/no/16777215"_s,
-    u"d_unit_cost:0/no/16777215"_s}.join(u", "_s);
-inline const QString kReadOnly = QStringList{
-    u"dt_date:1/no/14408667"_s,   u"s_supplier_code:0/yes/*"_s, u"s_ref_form_no:1/no/14408667"_s,
-    u"s_ref_po_no:1/no/14408667"_s, u"s_remarks:1/no/14408667"_s,        u"d_dr_qty:1/no/14408667"_s,
-    u"d_unit_cost:1/no/14408667"_s}.join(u", "_s);
+inline const QString kEditable = QStringList{u"dt_date:0/no/16777215"_s,       u"s_supplier_code:0/no/*"_s,
+                                             u"s_ref_form_no:0/no/16777215"_s, u"s_ref_po_no:0/no/16777215"_s,
+                                             u"s_remarks:0/no/16777215"_s,     u"d_dr_qty:0/no/16777215"_s,
+                                             u"d_unit_cost:0/no/16777215"_s}
+                                     .join(u", "_s);
+inline const QString kReadOnly = QStringList{u"dt_date:1/no/14408667"_s,       u"s_supplier_code:0/yes/*"_s,
+                                             u"s_ref_form_no:1/no/14408667"_s, u"s_ref_po_no:1/no/14408667"_s,
+                                             u"s_remarks:1/no/14408667"_s,     u"d_dr_qty:1/no/14408667"_s,
+                                             u"d_unit_cost:1/no/14408667"_s}
+                                     .join(u", "_s);
 
 class DeliveryFormFixture : public DeliveryDataFixture
 {
@@ -110,8 +112,8 @@ protected:
                        + control.Describe(column + u".edit.displayonly"_s) + u'/'
                        + (highlighted ? u"*"_s : control.Describe(column + u".background.color"_s));
         };
-        for (const QString &c : {u"dt_date"_s, u"s_supplier_code"_s, u"s_ref_form_no"_s, u"s_ref_po_no"_s,
-                                 u"s_remarks"_s})
+        for (const QString &c :
+             {u"dt_date"_s, u"s_supplier_code"_s, u"s_ref_form_no"_s, u"s_ref_po_no"_s, u"s_remarks"_s})
             read(*sheet->dw_2, c);
         for (const QString &c : {u"d_dr_qty"_s, u"d_unit_cost"_s})
             read(*sheet->dw_1, c);

@@ -12,9 +12,15 @@ const QStringList kSecondary = {
     u"s_ref_form_no"_s, u"s_prepared_by"_s, u"s_approved_by"_s, u"lbl_location"_s,    u"lbl_remarks"_s,
     u"lbl_form_no"_s,   u"lbl_prepared"_s,  u"lbl_approved"_s,
 };
-const QStringList kAlwaysShown = {u"s_tran_no"_s,   u"dt_date"_s,        u"compute_1"_s,
-                                  u"s_supplier_code"_s, u"s_supplier_name"_s, u"s_ref_po_no"_s,
-                                  u"p_search_s_ref_po_no"_s, u"d_total_amount"_s, u"lbl_amount"_s};
+const QStringList kAlwaysShown = {u"s_tran_no"_s,
+                                  u"dt_date"_s,
+                                  u"compute_1"_s,
+                                  u"s_supplier_code"_s,
+                                  u"s_supplier_name"_s,
+                                  u"s_ref_po_no"_s,
+                                  u"p_search_s_ref_po_no"_s,
+                                  u"d_total_amount"_s,
+                                  u"lbl_amount"_s};
 
 class DeliveryModes : public DeliveryFormFixture
 {

@@ -37,8 +37,8 @@ long w_supplier_delivery::ue_update()
     // A posted delivery is never saved again, whatever its items show now.
     const int header = dw_2->GetRow();
     const auto rowStatus = header >= 1 ? dw_2->store().getItemStatus(header, 0) : std::nullopt;
-    const bool stored =
-        rowStatus && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
+    const bool stored = rowStatus
+                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
     if (stored) {
         const rt::Value was = dw_2->store().getItemString(header, u"c_status"_s, rt::Buffer::Primary, true);
         if (!was.isNull() && was.toString().trimmed() == u"CL")
@@ -51,14 +51,12 @@ long w_supplier_delivery::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
     switch (postingCheck()) {
-    case PostingCheck::Nothing:
-        return 0;
+    case PostingCheck::Nothing: return 0;
     case PostingCheck::SaveFirst:
         // The save gives the delivery its number and offers the posting itself.
         rt::triggerEvent(this, "ue_update");
         return 0;
-    case PostingCheck::Post:
-        break;
+    case PostingCheck::Post: break;
     }
     // A delivery against no stored order has nothing to be checked against; the save that
     // closes it checks the order again under its write lock.
@@ -118,8 +116,8 @@ w_supplier_delivery::PostingCheck w_supplier_delivery::postingCheck()
     if (header < 1 || trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored =
-        rowStatus && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
+    const bool stored = rowStatus
+                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
     if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
         return PostingCheck::SaveFirst;
     return PostingCheck::Post;
@@ -167,8 +165,8 @@ bool w_supplier_delivery::reportQuantities(const QList<Delivered> &lines)
         const QString name = trimmedText(*dw_1, i + 1, u"s_item_name"_s);
         const rt::Decimal total = d.earlier + d.now;
         if (total > d.ordered) {
-            gnv_misc->msgbox(u"SYS0000041"_s, 0,
-                             rt::formatValue(rt::Value(total - d.ordered), u"##,###,###.00"_s), name);
+            gnv_misc->msgbox(u"SYS0000041"_s, 0, rt::formatValue(rt::Value(total - d.ordered), u"##,###,###.00"_s),
+                             name);
             fits = false;
         } else if (total == d.ordered) {
             gnv_misc->msgbox(u"SYS0000042"_s, 0, name);

@@ -58,7 +58,8 @@ protected:
 TEST_F(DeliveryPosting, DeliveringAllThatWasOrderedPostsOneLayerPerLine)
 {
     storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"1.5"_s}, {u"GLUE"_s, u"4"_s, u"2"_s}});
-    const QStringList order = rows(u"SELECT * FROM supplier_po_entry_hdr"_s) + rows(u"SELECT * FROM supplier_po_entry_dtl"_s);
+    const QStringList order = rows(u"SELECT * FROM supplier_po_entry_hdr"_s)
+                              + rows(u"SELECT * FROM supplier_po_entry_dtl"_s);
     open();
     picked(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"10"_s, u"1.5"_s}, {u"GLUE"_s, u"4"_s, u"3"_s, u"2"_s}});
     sheet->dw_2->SetItem(1, u"dt_date"_s, QDateTime(QDate(2024, 5, 1), QTime(10, 30)));
@@ -74,9 +75,10 @@ TEST_F(DeliveryPosting, DeliveringAllThatWasOrderedPostsOneLayerPerLine)
     EXPECT_EQ(rows(u"SELECT s_tran_no, c_status, d_total_amount FROM supplier_delivery_hdr"_s),
               QStringList{u"SDR0000001|CL|21"_s});
     // One system number; each row carries its own line's amount.
-    EXPECT_EQ(rows(u"SELECT * FROM inventory ORDER BY i_no"_s),
-              (QStringList{u"SYS0000001|1|GLUE|MAIN|2024-05-01 10:30:00|null|SDR0000001|SDR|I|3|3|2|6|SDR0000001"_s,
-                           u"SYS0000001|2|NAIL|MAIN|2024-05-01 10:30:00|null|SDR0000001|SDR|I|10|10|1.5|15|SDR0000001"_s}));
+    EXPECT_EQ(
+        rows(u"SELECT * FROM inventory ORDER BY i_no"_s),
+        (QStringList{u"SYS0000001|1|GLUE|MAIN|2024-05-01 10:30:00|null|SDR0000001|SDR|I|3|3|2|6|SDR0000001"_s,
+                     u"SYS0000001|2|NAIL|MAIN|2024-05-01 10:30:00|null|SDR0000001|SDR|I|10|10|1.5|15|SDR0000001"_s}));
     EXPECT_EQ(rows(u"SELECT * FROM accounts_payable ORDER BY i_no"_s),
               (QStringList{u"SYS0000001|1|SDR0000001|S001|2024-05-01 10:30:00|I|SDR|null|6|6|null|PO00000001"_s,
                            u"SYS0000001|2|SDR0000001|S001|2024-05-01 10:30:00|I|SDR|null|15|15|null|PO00000001"_s}));
@@ -311,16 +313,18 @@ protected:
     void postElsewhere(const QString &number, const QString &delivered, bool itsOwnDelivery = false)
     {
         const QStringList sql = {
-            itsOwnDelivery ? u"UPDATE supplier_delivery_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)
-                           : u"INSERT INTO supplier_delivery_hdr (s_tran_no, s_ref_po_no, s_supplier_code, d_total_amount, "
-                             "c_status) VALUES ('%1', 'PO00000001', 'S001', %2 * 1.5, 'CL')"_s.arg(number, delivered),
+            itsOwnDelivery
+                ? u"UPDATE supplier_delivery_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)
+                : u"INSERT INTO supplier_delivery_hdr (s_tran_no, s_ref_po_no, s_supplier_code, d_total_amount, "
+                  "c_status) VALUES ('%1', 'PO00000001', 'S001', %2 * 1.5, 'CL')"_s.arg(number, delivered),
             u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, s_ref_tran_no, c_type, "
             "c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no) VALUES ('SYS9%1', 1, 'NAIL', 'MAIN', "
             "'2024-05-02 08:00:00', '%1', 'SDR', 'I', %2, %2, 1.5, %2 * 1.5, '%1')"_s.arg(number, delivered),
             u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_ref_tran_no, s_supplier_code, dt_date, c_in_out, "
             "c_type, d_amount, d_remaining_balance, s_ref_rcv_no) VALUES ('SYS9%1', 1, '%1', 'S001', "
             "'2024-05-02 08:00:00', 'I', 'SDR', %2 * 1.5, %2 * 1.5, 'PO00000001')"_s.arg(number, delivered),
-            u"UPDATE item_master SET d_stock_on_hand = d_stock_on_hand + %1 WHERE s_item_code = 'NAIL'"_s.arg(delivered),
+            u"UPDATE item_master SET d_stock_on_hand = d_stock_on_hand + %1 WHERE s_item_code = 'NAIL'"_s.arg(
+                delivered),
             u"UPDATE supplier SET d_balance = d_balance + %1 * 1.5 WHERE s_supplier_code = 'S001'"_s.arg(delivered),
         };
         for (const QString &statement : sql)
@@ -426,7 +430,8 @@ TEST_F(DeliveryTwoClerks, APostingThatCannotGetTheLockWritesNothingAndARetryPost
     ASSERT_EQ(sqlca.connect(), 0);
     open();
     sheet->ue_retrieve(u"SDR0000007"_s);
-    ASSERT_EQ(other.execute(u"UPDATE item_master SET d_stock_on_hand = d_stock_on_hand + 1 WHERE s_item_code = 'NAIL'"_s), 0);
+    ASSERT_EQ(
+        other.execute(u"UPDATE item_master SET d_stock_on_hand = d_stock_on_hand + 1 WHERE s_item_code = 'NAIL'"_s), 0);
     whileAsked({});
     sheet->ue_post_form();
     rt::Yield();

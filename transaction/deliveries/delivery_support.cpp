@@ -55,12 +55,18 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
         const rt::Decimal amount = decimalOf(lines.GetItemDecimal(line, u"f_amount"_s)).round(4);
         total += amount;
 
-        corvane::appendStockRow(layers.store(),
-                                {.s_system_tran_no = systemNo, .i_no = line, .s_item_code = item,
-                                 .s_location_code = location, .dt_date = date, .s_ref_tran_no = number,
-                                 .c_type = u"SDR"_s, .c_in_out = u"I"_s, .d_qty = delivered, .d_unit_cost = cost,
-                                 .d_amount = amount,
-                                 .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
+        corvane::appendStockRow(layers.store(), {.s_system_tran_no = systemNo,
+                                                 .i_no = line,
+                                                 .s_item_code = item,
+                                                 .s_location_code = location,
+                                                 .dt_date = date,
+                                                 .s_ref_tran_no = number,
+                                                 .c_type = u"SDR"_s,
+                                                 .c_in_out = u"I"_s,
+                                                 .d_qty = delivered,
+                                                 .d_unit_cost = cost,
+                                                 .d_amount = amount,
+                                                 .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
 
         if (!corvane::changeOneRow(sqlca,
                                    u"UPDATE item_master "
@@ -69,10 +75,14 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                                    {delivered.toVariant(), item.toVariant()}))
             return false;
 
-        corvane::appendPayable(payables.store(),
-                               {.s_system_tran_no = systemNo, .i_no = line, .s_ref_tran_no = number,
-                                .s_supplier_code = supplier, .dt_date = date, .c_type = u"SDR"_s,
-                                .d_amount = amount, .s_ref_rcv_no = order});
+        corvane::appendPayable(payables.store(), {.s_system_tran_no = systemNo,
+                                                  .i_no = line,
+                                                  .s_ref_tran_no = number,
+                                                  .s_supplier_code = supplier,
+                                                  .dt_date = date,
+                                                  .c_type = u"SDR"_s,
+                                                  .d_amount = amount,
+                                                  .s_ref_rcv_no = order});
     }
     return corvane::changeOneRow(sqlca,
                                  u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
@@ -118,10 +128,10 @@ bool deleteStoredDelivery(uo_dw &header, uo_dw &lines)
     // The save commits or rolls back the whole unit.
     gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QVariantList stored;
-    const int found = work.begin() ? sqlca.selectInto(
-                                         u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = ?"_s,
-                                         {number}, stored)
-                                   : -1;
+    const int found = work.begin()
+                          ? sqlca.selectInto(u"SELECT c_status FROM supplier_delivery_hdr WHERE s_tran_no = ?"_s,
+                                             {number}, stored)
+                          : -1;
     if (found == -1) {
         work.rollback();
         gnv_misc->msgbox(u"SYS0000001"_s);

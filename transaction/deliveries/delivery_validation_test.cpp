@@ -21,8 +21,11 @@ protected:
         rt::Yield();
         return result;
     }
-    QString stored() { return value(u"SELECT COUNT(*) FROM supplier_delivery_hdr"_s) + u'/'
-                                + value(u"SELECT COUNT(*) FROM supplier_delivery_dtl"_s); }
+    QString stored()
+    {
+        return value(u"SELECT COUNT(*) FROM supplier_delivery_hdr"_s) + u'/'
+               + value(u"SELECT COUNT(*) FROM supplier_delivery_dtl"_s);
+    }
 };
 
 TEST_F(DeliveryValidation, ChangingAQuantityOrCostKeepsTheLineAmountAndTheTotalInStep)
@@ -55,22 +58,57 @@ TEST_F(DeliveryValidation, TheFirstFailingCheckStopsTheSave)
         int currentLine; // 0: not checked
     };
     const QList<Case> cases = {
-        {"no order number", u"  "_s, {{u"NAIL"_s, u"10"_s, u"12"_s, u"1"_s}}, u"SYS0000003"_s, u"Ref P.O. No."_s,
-         u"s_ref_po_no"_s, 0},
-        {"over-delivery on line 3 before a zero on line 1", u"PO1"_s,
-         {{u"NAIL"_s, u"10"_s, u"0"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"2"_s, u"1"_s}, {u"BOLT"_s, u"10"_s, u"12"_s, u"1"_s}},
-         u"SYS0000018"_s, u"Delivered Quantity"_s, u"d_dr_qty"_s, 0},
-        {"over-delivery on line 1 is not cleared by line 2", u"PO1"_s,
-         {{u"NAIL"_s, u"10"_s, u"11"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"2"_s, u"1"_s}}, u"SYS0000018"_s,
-         u"Delivered Quantity"_s, u"d_dr_qty"_s, 0},
-        {"nothing delivered", u"PO1"_s, {{u"NAIL"_s, u"10"_s, u"10"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"0"_s, u"1"_s}},
-         u"SYS0000011"_s, u""_s, u"d_dr_qty"_s, 2},
-        {"negative delivery", u"PO1"_s, {{u"NAIL"_s, u"10"_s, u"-1"_s, u"1"_s}}, u"SYS0000011"_s, u""_s,
-         u"d_dr_qty"_s, 1},
-        {"empty delivery", u"PO1"_s, {{u"NAIL"_s, u"10"_s, u"1"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"null"_s, u"1"_s}},
-         u"SYS0000011"_s, u""_s, u"d_dr_qty"_s, 2},
-        {"no unit cost", u"PO1"_s, {{u"NAIL"_s, u"10"_s, u"10"_s, u"0"_s}}, u"SYS0000011"_s, u"Unit cost"_s,
-         u"d_unit_cost"_s, 1},
+        {"no order number",
+         u"  "_s,
+         {{u"NAIL"_s, u"10"_s, u"12"_s, u"1"_s}},
+         u"SYS0000003"_s,
+         u"Ref P.O. No."_s,
+         u"s_ref_po_no"_s,
+         0},
+        {"over-delivery on line 3 before a zero on line 1",
+         u"PO1"_s,
+         {{u"NAIL"_s, u"10"_s, u"0"_s, u"1"_s},
+          {u"GLUE"_s, u"2"_s, u"2"_s, u"1"_s},
+          {u"BOLT"_s, u"10"_s, u"12"_s, u"1"_s}},
+         u"SYS0000018"_s,
+         u"Delivered Quantity"_s,
+         u"d_dr_qty"_s,
+         0},
+        {"over-delivery on line 1 is not cleared by line 2",
+         u"PO1"_s,
+         {{u"NAIL"_s, u"10"_s, u"11"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"2"_s, u"1"_s}},
+         u"SYS0000018"_s,
+         u"Delivered Quantity"_s,
+         u"d_dr_qty"_s,
+         0},
+        {"nothing delivered",
+         u"PO1"_s,
+         {{u"NAIL"_s, u"10"_s, u"10"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"0"_s, u"1"_s}},
+         u"SYS0000011"_s,
+         u""_s,
+         u"d_dr_qty"_s,
+         2},
+        {"negative delivery",
+         u"PO1"_s,
+         {{u"NAIL"_s, u"10"_s, u"-1"_s, u"1"_s}},
+         u"SYS0000011"_s,
+         u""_s,
+         u"d_dr_qty"_s,
+         1},
+        {"empty delivery",
+         u"PO1"_s,
+         {{u"NAIL"_s, u"10"_s, u"1"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"null"_s, u"1"_s}},
+         u"SYS0000011"_s,
+         u""_s,
+         u"d_dr_qty"_s,
+         2},
+        {"no unit cost",
+         u"PO1"_s,
+         {{u"NAIL"_s, u"10"_s, u"10"_s, u"0"_s}},
+         u"SYS0000011"_s,
+         u"Unit cost"_s,
+         u"d_unit_cost"_s,
+         1},
     };
     open();
     for (const Case &c : cases) {
@@ -123,8 +161,11 @@ TEST_F(DeliveryValidation, ACounterThatCannotBeWrittenStopsTheSave)
     open();
     picked(u"PO00000001"_s, {{u"NAIL"_s, u"10"_s, u"10"_s, u"2.5"_s}});
     // A trigger is more than one statement to embedded SQL: made on a plain connection.
-    const rt::testing::DatabaseRefusal counterFails{u"counter_fails"_s, u"transaction_parameter"_s, {},
-                                                    u"NEW.s_form_name = 'SDR'"_s, rt::testing::DatabaseRefusal::Kind::Fail,
+    const rt::testing::DatabaseRefusal counterFails{u"counter_fails"_s,
+                                                    u"transaction_parameter"_s,
+                                                    {},
+                                                    u"NEW.s_form_name = 'SDR'"_s,
+                                                    rt::testing::DatabaseRefusal::Kind::Fail,
                                                     u"counter out of order"_s};
     QString error;
     ASSERT_TRUE(rt::testing::addRefusal(db.path(), counterFails, &error)) << qPrintable(error);

@@ -70,8 +70,7 @@ OrderCopy copyOrder(uo_dw &header, uo_dw &lines, uo_dw &orderLines, const QStrin
     // What this delivery brings, every line delivering its order line: the order's stored
     // total may be stale or include lines changed since.
     header.SetItem(head, u"d_total_amount"_s, orderLines.GetItemDecimal(1, u"f_total_amount"_s));
-    header.SetItem(head, u"s_location_code"_s,
-                   rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s));
+    header.SetItem(head, u"s_location_code"_s, rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s));
 
     for (int row = 1; row <= count; ++row) {
         const int line = lines.InsertRow(0);
@@ -89,8 +88,7 @@ OrderCopy copyOrder(uo_dw &header, uo_dw &lines, uo_dw &orderLines, const QStrin
     return OrderCopy::Copied;
 }
 
-bool pickOrder(rt::Window &form, uo_dw &header, uo_dw &lines, uo_dw &orderLines,
-               const std::function<void()> &afterLine)
+bool pickOrder(rt::Window &form, uo_dw &header, uo_dw &lines, uo_dw &orderLines, const std::function<void()> &afterLine)
 {
     const QString chosen = pick::browse(form, u"dw_browse_supplier_po"_s, u"s_tran_no"_s);
     if (chosen.isEmpty())
@@ -105,8 +103,7 @@ long headerItemChanged(uo_dw &header, uo_dw &lines, uo_dw &orderLines, long row,
     if (dwo.compare(u"s_ref_po_no"_s, Qt::CaseInsensitive) != 0 || typed.trimmed().isEmpty())
         return header.i_i_ret_item_changed;
     switch (copyOrder(header, lines, orderLines, typed, afterLine)) {
-    case OrderCopy::Copied:
-        break;
+    case OrderCopy::Copied: break;
     case OrderCopy::NotFound:
         header.i_i_ret_item_changed = 2;
         gnv_misc->msgbox(u"SYS0000007"_s, 0, orderLabel);
@@ -127,8 +124,8 @@ bool orderIsStored(uo_dw &header, const QString &orderLabel)
     const int row = header.GetRow();
     const rt::Value order = row >= 1 ? header.GetItemString(row, u"s_ref_po_no"_s) : rt::Value();
     QVariantList found;
-    const int code = sqlca.selectInto(u"SELECT 1 FROM supplier_po_entry_hdr WHERE s_tran_no = ?"_s,
-                                      {order.toVariant()}, found);
+    const int code = sqlca.selectInto(u"SELECT 1 FROM supplier_po_entry_hdr WHERE s_tran_no = ?"_s, {order.toVariant()},
+                                      found);
     if (code == 0)
         return true;
     // The save or posting this check belongs to stops here: its write lock goes before the

@@ -56,21 +56,20 @@ void w_supplier_delivery::installControlScripts()
 {
     // A typed order number is taken as a picked one, or refused.
     rt::setScript(dw_2, "itemchanged", [this](const rt::EventArgs &a) {
-        return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, long(a.value(0).toLongLong()),
-                                             a.value(1).toString(), a.value(2).toString(), orderLabel());
+        return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, long(a.value(0).toLongLong()), a.value(1).toString(),
+                                             a.value(2).toString(), orderLabel());
     });
     rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &a) {
         return dw_1_itemchanged(long(a.value(0).toLongLong()), a.value(1).toString(), a.value(2).toString());
     });
-    rt::setScript(dw_1, "ue_after_item_changed", [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
+    rt::setScript(dw_1, "ue_after_item_changed",
+                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
     rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
     const auto number = [](const rt::EventArgs &a, int i) { return long(a.value(i).toLongLong()); };
-    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_2_ue_key_down(number(a, 0), number(a, 1));
-    });
-    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_1_ue_key_down(number(a, 0), number(a, 1));
-    });
+    rt::setScript(dw_2, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
+    rt::setScript(dw_1, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
 }
 
 long w_supplier_delivery::ue_open()

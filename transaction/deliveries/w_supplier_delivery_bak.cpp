@@ -80,24 +80,22 @@ void w_supplier_delivery_bak::installControlScripts()
 {
     const auto text = [](const rt::EventArgs &a, int i) { return a.value(i).toString(); };
     const auto number = [](const rt::EventArgs &a, int i) { return long(a.value(i).toLongLong()); };
-    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_2_ue_key_down(number(a, 0), number(a, 1));
-    });
+    rt::setScript(dw_2, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
     // A typed order number is taken as a picked one (with its tallies), or refused.
     rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, number(a, 0), text(a, 1), text(a, 2),
-                                             orderLabel(), [this] { rt::triggerEvent(this, "ue_action_1"); });
+        return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, number(a, 0), text(a, 1), text(a, 2), orderLabel(),
+                                             [this] { rt::triggerEvent(this, "ue_action_1"); });
     });
-    rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
-    rt::setScript(dw_1, "ue_after_item_changed", [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
+    rt::setScript(dw_1, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
+    rt::setScript(dw_1, "ue_after_item_changed",
+                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
     rt::setScript(dw_1, "clicked", [=, this](const rt::EventArgs &a) {
         return dw_1_clicked(number(a, 0), number(a, 1), number(a, 2), text(a, 3));
     });
-    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_1_ue_key_down(number(a, 0), number(a, 1));
-    });
+    rt::setScript(dw_1, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
     rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
 }
 

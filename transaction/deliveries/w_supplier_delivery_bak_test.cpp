@@ -1,7 +1,7 @@
 // The earlier delivery form, opened by its class name as nothing in the program opens it: its
 // tallies beside the lines, its order alerts, and its save and posting.
-#include "transaction/deliveries/delivery_form_test_fixture.h"
 #include "transaction/deliveries/w_supplier_delivery_bak.h"
+#include "transaction/deliveries/delivery_form_test_fixture.h"
 
 #include "posting/ledger_controls.h"
 #include "testing/fault_injection.h"
@@ -144,10 +144,10 @@ TEST_F(EarlierDeliveryForm, AnOverDeliveryAgainstEarlierDeliveriesStopsTheSave)
     open();
     pick(u"PO00000001"_s);
     form->dw_1->SetItem(1, u"d_dr_qty"_s, u"2"_s); // GLUE: 3 + 2 of 4
-    form->dw_1->SetRow(2);                        // the clerk is on the nails, 10 of 10
+    form->dw_1->SetRow(2);                         // the clerk is on the nails, 10 of 10
     EXPECT_EQ(save(), 0);
-    EXPECT_EQ(told(), (QStringList{u"Alert: P.O exceeded for item GLUE"_s,
-                                   u"Alert: P.O completed for this item!...NAIL"_s}));
+    EXPECT_EQ(told(),
+              (QStringList{u"Alert: P.O exceeded for item GLUE"_s, u"Alert: P.O completed for this item!...NAIL"_s}));
     EXPECT_EQ(form->dw_1->GetRow(), 1);
     EXPECT_EQ(form->dw_1->GetColumnName(), u"d_dr_qty"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM supplier_delivery_hdr WHERE c_status = 'OP'"_s), u"0"_s);

@@ -77,8 +77,9 @@ private:
         const rt::Decimal cost = *rt::Decimal::parse(price);
         const rt::Decimal total = cost * rt::Decimal(qty);
         corvane::AllocationRows taken;
-        const corvane::AllocationResult allocated = corvane::allocateLayers(
-            s[u"dw_check_inv"_s], item, rt::Value(cost), rt::Value(qty), taken, &s[u"dw_update_remaining_inv"_s]);
+        const corvane::AllocationResult allocated = corvane::allocateLayers(s[u"dw_check_inv"_s], item, rt::Value(cost),
+                                                                            rt::Value(qty), taken,
+                                                                            &s[u"dw_update_remaining_inv"_s]);
         if (allocated.code == 1)
             return 0;
         if (allocated.code != 0 || number.isEmpty())
@@ -166,16 +167,16 @@ protected:
 struct Race
 {
     const char *name;
-    QString open;         // units the layers hold
-    QString formOutcome;  // the form's questions after the other clerk's 3 units
-    QString outRows;      // count and quantity of the stock rows written
+    QString open;        // units the layers hold
+    QString formOutcome; // the form's questions after the other clerk's 3 units
+    QString outRows;     // count and quantity of the stock rows written
 };
 
 TEST_F(TwoClerks, TheFormWaitsForTheOtherPostingThenTakesWhatIsLeftOrIsToldItIsShort)
 {
     const Race races[] = {
-        {"three left: the other clerk takes them, the form is short", u"3"_s,
-         u"SYS0000016, SYS0000017 Nails 2in"_s, u"1|3"_s},
+        {"three left: the other clerk takes them, the form is short", u"3"_s, u"SYS0000016, SYS0000017 Nails 2in"_s,
+         u"1|3"_s},
         {"six left: both post, one after the other", u"6"_s, u"SYS0000016, SYS0000035"_s, u"2|6"_s},
     };
     for (const Race &race : races) {
@@ -259,7 +260,8 @@ TEST_F(TwoClerks, IssuingTheLastUnitsAtOnceNeverIssuesAUnitTwiceOrLosesAChange)
     thread.join();
 
     EXPECT_EQ(failures, QString());
-    const int oursPosted = value(u"SELECT COUNT(*) FROM issuance_hdr WHERE c_status = 'CL' AND s_prepared_by = 'Admin'"_s).toInt();
+    const int oursPosted =
+        value(u"SELECT COUNT(*) FROM issuance_hdr WHERE c_status = 'CL' AND s_prepared_by = 'Admin'"_s).toInt();
     const int oursShort = int(answers.asked.count(u"SYS0000017 Nails 2in"_s));
     EXPECT_EQ(oursPosted + oursShort, 20) << qPrintable(answers.asked.join(u", "_s));
     EXPECT_EQ(oursPosted + theirsPosted, 30) << "every unit is issued once";

@@ -86,8 +86,8 @@ TEST_F(IssuanceEntry, ListsAndDialogsFillTheLineTheyWereOpenedFor)
     storeDocument(u"ISS0000009"_s, u"CL"_s, u"C001"_s, {{u"NAIL"_s, u"1"_s, u"2.5"_s}});
     sheet->ue_retrieve(u"ISS0000009"_s);
     const qsizetype opened = user.modal().opened().size();
-    for (const char16_t *picture : {u"p_search_s_customer_code", u"p_search_new_customer_code",
-                                    u"p_search_s_item_code", u"p_search_new_item_code"})
+    for (const char16_t *picture : {u"p_search_s_customer_code", u"p_search_new_customer_code", u"p_search_s_item_code",
+                                    u"p_search_new_item_code"})
         sheet->ue_button_clicked(QString::fromUtf16(picture));
     EXPECT_EQ(user.modal().opened().size(), opened);
 }

@@ -31,9 +31,7 @@ bool isColumn(const QString &column, const char16_t *name)
 long sharedKeys(w_issuance_entry &form, uo_dw &control, long key, long keyflags, bool open)
 {
     switch (key) {
-    case kF3:
-        rt::postEvent(&form, "ue_new_form");
-        return 0;
+    case kF3: rt::postEvent(&form, "ue_new_form"); return 0;
     case rt::key::Enter:
         rt::postEvent(&control, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
         return 1;
@@ -48,14 +46,9 @@ long sharedKeys(w_issuance_entry &form, uo_dw &control, long key, long keyflags,
         if (open)
             rt::postEvent(&form, "ue_post_form");
         return 0;
-    case rt::key::F12:
-        rt::postEvent(&form, "ue_print");
-        return 0;
-    case rt::key::Escape:
-        rt::postEvent(&form, "ue_system_close");
-        return 0;
-    default:
-        return -1;
+    case rt::key::F12: rt::postEvent(&form, "ue_print"); return 0;
+    case rt::key::Escape: rt::postEvent(&form, "ue_system_close"); return 0;
+    default: return -1;
     }
 }
 

@@ -12,7 +12,10 @@
 namespace issuancetest {
 namespace {
 
-int unitsY(int units) { return rt::units::toUnitsY(rt::units::toPixelsY(units)); }
+int unitsY(int units)
+{
+    return rt::units::toUnitsY(rt::units::toPixelsY(units));
+}
 
 class IssuanceKeys : public IssuanceFixture
 {
@@ -143,10 +146,10 @@ TEST_F(IssuanceKeys, BasicModeHidesTheSecondaryFieldsAndKeepsWhatTheyHold)
 {
     gs_user_level = u"basic"_s;
     ASSERT_NE(open(), nullptr);
-    const QStringList secondary{u"s_location_name"_s, u"s_location_code_t"_s, u"s_terms"_s,  u"s_terms_t"_s,
-                                u"dt_due_date"_s,     u"dt_due_date_t"_s,     u"s_remarks"_s, u"s_remarks_t"_s,
-                                u"s_ref_form_no"_s,   u"s_ref_form_no_t"_s,   u"s_prepared_by"_s,
-                                u"s_prepared_by_t"_s, u"s_approved_by"_s,     u"s_approved_by_t"_s};
+    const QStringList secondary{u"s_location_name"_s, u"s_location_code_t"_s, u"s_terms"_s,       u"s_terms_t"_s,
+                                u"dt_due_date"_s,     u"dt_due_date_t"_s,     u"s_remarks"_s,     u"s_remarks_t"_s,
+                                u"s_ref_form_no"_s,   u"s_ref_form_no_t"_s,   u"s_prepared_by"_s, u"s_prepared_by_t"_s,
+                                u"s_approved_by"_s,   u"s_approved_by_t"_s};
     const auto layout = [this, &secondary]() {
         QStringList shown;
         for (const QString &name : secondary)
@@ -161,9 +164,15 @@ TEST_F(IssuanceKeys, BasicModeHidesTheSecondaryFieldsAndKeepsWhatTheyHold)
             .arg(sheet->Height());
     };
     const QString basic = u"0 total 96/96 header %1 lines %2 box %3 bar %4 window %5"_s.arg(unitsY(188))
-                              .arg(unitsY(448)).arg(unitsY(404)).arg(unitsY(340)).arg(unitsY(1275));
+                              .arg(unitsY(448))
+                              .arg(unitsY(404))
+                              .arg(unitsY(340))
+                              .arg(unitsY(1275));
     const QString advanced = u"1 total 172/172 header %1 lines %2 box %3 bar %4 window %5"_s.arg(unitsY(496))
-                                 .arg(unitsY(756)).arg(unitsY(712)).arg(unitsY(648)).arg(unitsY(1556));
+                                 .arg(unitsY(756))
+                                 .arg(unitsY(712))
+                                 .arg(unitsY(648))
+                                 .arg(unitsY(1556));
     EXPECT_TRUE(sheet->i_b_basic);
     EXPECT_EQ(layout(), basic);
     sheet->ue_change_to_basic_mode();

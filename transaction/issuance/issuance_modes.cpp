@@ -16,10 +16,9 @@ namespace {
 
 // The header objects basic mode hides, in the order they are switched.
 const QStringList kSecondaryObjects = {
-    u"s_location_name"_s, u"s_location_code_t"_s, u"s_terms"_s,         u"s_terms_t"_s,
-    u"dt_due_date"_s,     u"dt_due_date_t"_s,     u"s_remarks"_s,       u"s_remarks_t"_s,
-    u"s_ref_form_no"_s,   u"s_ref_form_no_t"_s,   u"s_prepared_by"_s,   u"s_prepared_by_t"_s,
-    u"s_approved_by"_s,   u"s_approved_by_t"_s,
+    u"s_location_name"_s, u"s_location_code_t"_s, u"s_terms"_s,       u"s_terms_t"_s,       u"dt_due_date"_s,
+    u"dt_due_date_t"_s,   u"s_remarks"_s,         u"s_remarks_t"_s,   u"s_ref_form_no"_s,   u"s_ref_form_no_t"_s,
+    u"s_prepared_by"_s,   u"s_prepared_by_t"_s,   u"s_approved_by"_s, u"s_approved_by_t"_s,
 };
 
 struct Layout

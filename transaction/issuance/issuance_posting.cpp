@@ -30,15 +30,13 @@ long w_issuance_entry::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
     switch (postingCheck()) {
-    case PostingCheck::Nothing:
-        return 0;
+    case PostingCheck::Nothing: return 0;
     case PostingCheck::SaveFirst:
         // The save gives a new document its final number and records it, and offers the
         // posting itself once the document is stored.
         rt::triggerEvent(this, "ue_update");
         return 0;
-    case PostingCheck::Post:
-        break;
+    case PostingCheck::Post: break;
     }
     // The checks of the save that closes the document are made now, before the question and
     // the write lock, so that save never stops on them with the lock held.
@@ -89,8 +87,8 @@ w_issuance_entry::PostingCheck w_issuance_entry::postingCheck()
     if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified
-                                      || *rowStatus == rt::RowStatus::DataModified);
+    const bool stored = rowStatus
+                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
     if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
         return PostingCheck::SaveFirst;
     return PostingCheck::Post;
@@ -140,13 +138,18 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
                 return fail(u"SYS0000001"_s, sqlca.SQLErrText());
             const rt::Value cost = layer.d_unit_cost;
             // The part of the line taken from this layer, at the line's issued cost.
-            corvane::appendStockRow(dw_inv->store(),
-                                    {.s_system_tran_no = systemNo, .i_no = dw_inv->RowCount() + 1,
-                                     .s_item_code = layer.s_item_code, .s_location_code = location, .dt_date = date,
-                                     .s_ref_tran_no = number, .c_type = u"ISS"_s, .c_in_out = u"O"_s,
-                                     .d_qty = layer.d_qty, .d_unit_cost = cost,
-                                     .d_amount = (cost.toDecimal() * layer.d_qty).round(4),
-                                     .s_ref_rcv_no = layer.s_ref_rcv_no});
+            corvane::appendStockRow(dw_inv->store(), {.s_system_tran_no = systemNo,
+                                                      .i_no = dw_inv->RowCount() + 1,
+                                                      .s_item_code = layer.s_item_code,
+                                                      .s_location_code = location,
+                                                      .dt_date = date,
+                                                      .s_ref_tran_no = number,
+                                                      .c_type = u"ISS"_s,
+                                                      .c_in_out = u"O"_s,
+                                                      .d_qty = layer.d_qty,
+                                                      .d_unit_cost = cost,
+                                                      .d_amount = (cost.toDecimal() * layer.d_qty).round(4),
+                                                      .s_ref_rcv_no = layer.s_ref_rcv_no});
             if (dw_update_remaining_inv->ue_update(layer.s_ref_rcv_no, long(layer.i_no), layer.s_item_code,
                                                    rt::Value(layer.d_qty), u"-"_s)
                 != 1)

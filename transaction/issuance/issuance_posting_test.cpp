@@ -44,8 +44,8 @@ TEST_F(IssuancePosting, EachLayerTakenGetsItsOwnRowAtTheIssuedCostAndTheFiguresF
     AnswersByCode answers({{u"SYS0000035"_s, 2}});
     saveAndPost();
 
-    EXPECT_EQ(answers.asked, (QStringList{u"SYS0000013 Transaction No. ISS0000001"_s, u"SYS0000016"_s,
-                                          u"SYS0000035"_s}));
+    EXPECT_EQ(answers.asked,
+              (QStringList{u"SYS0000013 Transaction No. ISS0000001"_s, u"SYS0000016"_s, u"SYS0000035"_s}));
     EXPECT_EQ(answers.askedUnderLock, QStringList());
     // The stored lines come back by item code: bolts first.
     EXPECT_EQ(rows(kOutRows), (QStringList{u"SYS0000001|1|BOLT|MAIN|ISS0000001|ISS|O|2|0|3|6|SYS0000902|null"_s,
@@ -150,10 +150,9 @@ TEST_F(IssuancePosting, F5OnANewDocumentSavesItFirstUnderAFinalRecordedNumber)
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_F5);
     rt::Yield();
     rt::Yield();
-    EXPECT_EQ(answers.asked, (QStringList{u"SYS0000013 Transaction No. ISS0000006"_s, u"SYS0000016"_s,
-                                          u"SYS0000035"_s}));
-    EXPECT_EQ(value(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'ISS'"_s),
-              u"ISS0000006"_s);
+    EXPECT_EQ(answers.asked,
+              (QStringList{u"SYS0000013 Transaction No. ISS0000006"_s, u"SYS0000016"_s, u"SYS0000035"_s}));
+    EXPECT_EQ(value(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'ISS'"_s), u"ISS0000006"_s);
     EXPECT_EQ(value(u"SELECT s_tran_no, c_status FROM issuance_hdr"_s), u"ISS0000006|CL"_s);
     EXPECT_EQ(value(u"SELECT DISTINCT s_ref_tran_no FROM inventory WHERE c_in_out = 'O'"_s), u"ISS0000006"_s);
     EXPECT_EQ(books(), QStringList());

@@ -48,8 +48,7 @@ int w_issuance_entry::dw_1_ue_validate()
         return 1;
     refreshAmounts();
     const int header = dw_2->GetRow();
-    if (window::trimmedText(*dw_2, header, u"c_status"_s) == u"OP" && isNewRow(*dw_2, header)
-        && !giveFinalNumber())
+    if (window::trimmedText(*dw_2, header, u"c_status"_s) == u"OP" && isNewRow(*dw_2, header) && !giveFinalNumber())
         return 1;
     return 0;
 }

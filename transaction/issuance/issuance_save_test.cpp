@@ -22,8 +22,8 @@ struct CheckCase
 {
     const char *name;
     std::function<void(w_issuance_entry &)> enter;
-    QString message;   // "CODE extra"
-    QString focus;     // "dw_1 row 2 d_qty"
+    QString message; // "CODE extra"
+    QString focus;   // "dw_1 row 2 d_qty"
 };
 
 TEST_F(IssuanceSave, ChecksRunInOrderAndTheFirstFailureIsNamedWithTheFocusOnIt)
@@ -31,35 +31,46 @@ TEST_F(IssuanceSave, ChecksRunInOrderAndTheFirstFailureIsNamedWithTheFocusOnIt)
     const auto setQty = [](w_issuance_entry &f, int row, const rt::Value &v) { f.dw_1->SetItem(row, u"d_qty"_s, v); };
     const rt::Value none = rt::Value::null(rt::ValueType::Decimal);
     const CheckCase cases[] = {
-        {"only untouched lines", [this](w_issuance_entry &) {
-             type(*sheet->dw_2, 1, u"s_customer_code"_s, u"C001"_s);
-         }, u"SYS0000009"_s, QString()},
-        {"a customer code of blanks", [this](w_issuance_entry &) {
+        {"only untouched lines", [this](w_issuance_entry &) { type(*sheet->dw_2, 1, u"s_customer_code"_s, u"C001"_s); },
+         u"SYS0000009"_s, QString()},
+        {"a customer code of blanks",
+         [this](w_issuance_entry &) {
              fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}});
              sheet->dw_2->SetItem(1, u"s_customer_code"_s, u"   "_s);
-         }, u"SYS0000003 Customer Code"_s, u"dw_2 row 1 s_customer_code"_s},
-        {"a line without an item", [this](w_issuance_entry &f) {
+         },
+         u"SYS0000003 Customer Code"_s, u"dw_2 row 1 s_customer_code"_s},
+        {"a line without an item",
+         [this](w_issuance_entry &f) {
              fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}});
              f.ue_insert();
              f.dw_1->SetItem(2, u"d_qty"_s, rt::Value(rt::Decimal(1)));
-         }, u"SYS0000003 Item Code"_s, u"dw_1 row 2 s_item_code"_s},
-        {"a quantity of zero", [&, this](w_issuance_entry &f) {
+         },
+         u"SYS0000003 Item Code"_s, u"dw_1 row 2 s_item_code"_s},
+        {"a quantity of zero",
+         [&, this](w_issuance_entry &f) {
              fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}});
              setQty(f, 1, rt::Value(rt::Decimal(0)));
-         }, u"SYS0000011 Quantity."_s, u"dw_1 row 1 d_qty"_s},
-        {"all quantities before any issued cost", [&, this](w_issuance_entry &f) {
+         },
+         u"SYS0000011 Quantity."_s, u"dw_1 row 1 d_qty"_s},
+        {"all quantities before any issued cost",
+         [&, this](w_issuance_entry &f) {
              fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}, {u"BOLT"_s, u"1"_s}});
              setQty(f, 2, rt::Value(rt::Decimal(-1)));
              f.dw_1->SetItem(1, u"d_issued_cost"_s, none);
-         }, u"SYS0000011 Quantity."_s, u"dw_1 row 2 d_qty"_s},
-        {"an empty quantity", [&, this](w_issuance_entry &f) {
+         },
+         u"SYS0000011 Quantity."_s, u"dw_1 row 2 d_qty"_s},
+        {"an empty quantity",
+         [&, this](w_issuance_entry &f) {
              fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}, {u"BOLT"_s, u"1"_s}});
              setQty(f, 2, none);
-         }, u"SYS0000011 Quantity."_s, u"dw_1 row 2 d_qty"_s},
-        {"a negative issued cost", [this](w_issuance_entry &f) {
+         },
+         u"SYS0000011 Quantity."_s, u"dw_1 row 2 d_qty"_s},
+        {"a negative issued cost",
+         [this](w_issuance_entry &f) {
              fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}, {u"BOLT"_s, u"1"_s}});
              f.dw_1->SetItem(2, u"d_issued_cost"_s, rt::Value(rt::Decimal(-3)));
-         }, u"SYS0000011 Issued cost"_s, u"dw_1 row 2 d_issued_cost"_s},
+         },
+         u"SYS0000011 Issued cost"_s, u"dw_1 row 2 d_issued_cost"_s},
     };
     for (const CheckCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +86,7 @@ TEST_F(IssuanceSave, ChecksRunInOrderAndTheFirstFailureIsNamedWithTheFocusOnIt)
         EXPECT_FALSE(sqlca.inTransaction());
         if (!c.focus.isEmpty()) {
             uo_dw *control = c.focus.startsWith(u"dw_1"_s) ? static_cast<uo_dw *>(sheet->dw_1)
-                                                          : static_cast<uo_dw *>(sheet->dw_2);
+                                                           : static_cast<uo_dw *>(sheet->dw_2);
             EXPECT_EQ(u"%1 row %2 %3"_s.arg(control->objectName()).arg(control->GetRow()).arg(control->GetColumnName()),
                       c.focus);
         } else {
@@ -108,8 +119,9 @@ TEST_F(IssuanceSave, TheFirstSaveRecordsTheFinalNumberOnHeaderAndLinesAndLaterSa
               (QStringList{u"ISS0000004|BOLT|1|2|3|3"_s, u"ISS0000004|NAIL|2|1.5|2.5|5"_s}));
     EXPECT_EQ(value(kCounter), u"ISS0000004|N|Admin"_s) << "recorded; the lock is free, its holder's name kept";
     EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000004"_s);
-    EXPECT_EQ(commandStates(*sheet, switchedCommands), u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:on, Save:on, "
-                               u"Post Form:on, Browse:on, Print:on"_s);
+    EXPECT_EQ(commandStates(*sheet, switchedCommands),
+              u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:on, Save:on, "
+              u"Post Form:on, Browse:on, Print:on"_s);
 
     type(*sheet->dw_2, 1, u"s_remarks"_s, u"second save"_s);
     AnswersByCode answers({{u"SYS0000016"_s, 2}});
@@ -237,8 +249,9 @@ TEST_F(IssuanceSave, DeleteFormRemovesHeaderAndLinesTogetherOrNothing)
         if (failedAfterwards)
             sheet->ue_new_form();
         EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000001"_s) << "a new document follows";
-        EXPECT_EQ(commandStates(*sheet, switchedCommands), u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:off, Save:on, "
-                                   u"Post Form:off, Browse:on, Print:off"_s);
+        EXPECT_EQ(commandStates(*sheet, switchedCommands),
+                  u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:off, Save:on, "
+                  u"Post Form:off, Browse:on, Print:off"_s);
     }
     // A document another clerk posted meanwhile is not deleted.
     sheet->ue_retrieve(u"ISS0000006"_s);

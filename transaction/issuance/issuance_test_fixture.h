@@ -6,12 +6,13 @@
 #include "core/events.h"
 #include "core/ini_file.h"
 #include "core/message.h"
+#include "dw/definition_registry.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
+#include "posting/testing/books_check.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
-#include "posting/testing/books_check.h"
-#include "dw/definition_registry.h"
+#include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/issuance/w_issuance_entry.h"
@@ -19,7 +20,6 @@
 #include "ui/menu.h"
 #include "ui/prompter.h"
 #include "ui/window_open.h"
-#include "services/app_globals.h"
 #include "utility/w_browse.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
@@ -203,8 +203,8 @@ protected:
     {
         QStringList sql{u"INSERT INTO issuance_hdr (s_tran_no, dt_date, s_customer_code, s_location_code, "
                         "c_status, s_ref_form_no, s_terms, d_total_amount, s_prepared_by) VALUES "
-                        "('%1', '2026-05-01 10:30:00', '%2', '%3', '%4', 'RF-9', '30 days', 0, 'ann')"_s
-                            .arg(number, customer, location, status)};
+                        "('%1', '2026-05-01 10:30:00', '%2', '%3', '%4', 'RF-9', '30 days', 0, 'ann')"_s.arg(
+                            number, customer, location, status)};
         for (const QStringList &l : lines) {
             sql << u"INSERT INTO issuance_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_issued_cost, d_amount) "
                    "VALUES ('%1', '%2', %3, 1.5, %4, %3 * %4)"_s.arg(number, l[0], l[1], l[2]);
@@ -253,9 +253,8 @@ protected:
     // The books as every posting test checks them: layers, stock rows and the documents.
     QStringList books()
     {
-        return corvane::testing::booksCheck(
-            db.transaction(),
-            {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+        return corvane::testing::booksCheck(db.transaction(), {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s,
+                                                                u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
     }
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }

@@ -62,20 +62,16 @@ void w_issuance_entry::installControlScripts()
 {
     const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
     const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
-    rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
-    rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
+    rt::setScript(dw_2, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
+    rt::setScript(dw_1, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
     rt::setScript(dw_1, "ue_after_item_changed",
                   [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_2_ue_key_down(number(a, 0), number(a, 1));
-    });
-    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_1_ue_key_down(number(a, 0), number(a, 1));
-    });
+    rt::setScript(dw_2, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
+    rt::setScript(dw_1, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
     rt::setScript(dw_2, "losefocus", [this](const rt::EventArgs &) { return dw_2_losefocus(); });
     rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
 }
@@ -116,8 +112,8 @@ long w_issuance_entry::ue_new_form()
 
     const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
     QVariantList found;
-    const int code = sqlca.selectInto(u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s,
-                                      {location}, found);
+    const int code = sqlca.selectInto(u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s, {location},
+                                      found);
     if (code != -1) {
         dw_2->SetItem(row, u"s_location_name"_s, code == 0 ? found.value(0).toString() : u""_s);
         dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);

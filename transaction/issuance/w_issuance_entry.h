@@ -103,8 +103,8 @@ private:
     PostingCheck postingCheck();
     struct PostingProblem
     {
-        QString code;  // message code
-        QString text;  // its extra text
+        QString code;           // message code
+        QString text;           // its extra text
         bool shortLine = false; // a line the layers do not cover: text holds the item code
     };
     bool fillPosting(QList<PostingProblem> &problems);

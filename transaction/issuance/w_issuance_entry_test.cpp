@@ -52,8 +52,7 @@ TEST_F(IssuanceForm, AFreshFormProposesANumberUnderTheLockWithTheDefaultLocation
     rt::Yield();
     EXPECT_TRUE(sheet.isNull() || sheet->isClosed());
     EXPECT_EQ(askedCodes(), QStringList());
-    EXPECT_EQ(value(u"SELECT c_locked, s_user_name FROM transaction_parameter WHERE s_form_name = 'ISS'"_s),
-              u"N|"_s);
+    EXPECT_EQ(value(u"SELECT c_locked, s_user_name FROM transaction_parameter WHERE s_form_name = 'ISS'"_s), u"N|"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM issuance_hdr"_s), u"0"_s);
 }
 
@@ -201,10 +200,14 @@ TEST_F(IssuanceForm, ProtectionLocksTheNineInputColumnsAndLeavesTheOthers)
     sheet->uf_enable_form(false);
     for (const auto &[control, column, attribute] :
          std::initializer_list<std::tuple<uo_dw *, const char16_t *, const char16_t *>>{
-             {sheet->dw_2, u"dt_date", u"protect"},     {sheet->dw_2, u"s_customer_code", u"edit.displayonly"},
-             {sheet->dw_2, u"s_ref_form_no", u"protect"}, {sheet->dw_2, u"s_terms", u"protect"},
-             {sheet->dw_2, u"dt_due_date", u"protect"},   {sheet->dw_2, u"s_remarks", u"protect"},
-             {sheet->dw_1, u"s_item_code", u"edit.displayonly"}, {sheet->dw_1, u"d_qty", u"protect"},
+             {sheet->dw_2, u"dt_date", u"protect"},
+             {sheet->dw_2, u"s_customer_code", u"edit.displayonly"},
+             {sheet->dw_2, u"s_ref_form_no", u"protect"},
+             {sheet->dw_2, u"s_terms", u"protect"},
+             {sheet->dw_2, u"dt_due_date", u"protect"},
+             {sheet->dw_2, u"s_remarks", u"protect"},
+             {sheet->dw_1, u"s_item_code", u"edit.displayonly"},
+             {sheet->dw_1, u"d_qty", u"protect"},
              {sheet->dw_1, u"d_issued_cost", u"protect"}}) {
         const QString name = QString::fromUtf16(column);
         SCOPED_TRACE(qPrintable(name));

@@ -19,6 +19,7 @@ struct Command
     const char *picture;
 };
 
+// clang-format off
 const Command kCommands[] = {
     {"m_new_form", "New Form", "ScriptYes!"},
     {"m_insertrow", "Insert Row", "Insert5!"},
@@ -33,6 +34,7 @@ const Command kCommands[] = {
     {"m_exit", "Exit", "Exit!"},
     {"m_unlockform", "Unlock Form", "CreateForeignKey!"},
 };
+// clang-format on
 
 // Records what a pop-up offers and chooses nothing.
 class RecordedPopups : public rt::PopupDriver

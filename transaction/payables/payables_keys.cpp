@@ -68,21 +68,14 @@ std::optional<long> commonKey(rt::Window *sheet, long key, const QString &status
         if (status == u"OP")
             rt::postEvent(sheet, "ue_update");
         return 0;
-    case kF3:
-        rt::postEvent(sheet, "ue_new_form");
-        return 0;
+    case kF3: rt::postEvent(sheet, "ue_new_form"); return 0;
     case kF5:
         if (status == u"OP")
             rt::postEvent(sheet, "ue_post_form");
         return 0;
-    case rt::key::F12:
-        rt::postEvent(sheet, "ue_print");
-        return 0;
-    case rt::key::Escape:
-        rt::postEvent(sheet, "ue_system_close");
-        return 0;
-    default:
-        return std::nullopt;
+    case rt::key::F12: rt::postEvent(sheet, "ue_print"); return 0;
+    case rt::key::Escape: rt::postEvent(sheet, "ue_system_close"); return 0;
+    default: return std::nullopt;
     }
 }
 
@@ -92,16 +85,12 @@ long w_misc_payables_entry::dw_2_ue_key_down(long key, long keyflags)
 {
     const QString status = payables::status(*dw_2);
     switch (key) {
-    case rt::key::F1:
-        rt::postEvent(this, "ue_browse");
-        return 0;
+    case rt::key::F1: rt::postEvent(this, "ue_browse"); return 0;
     case rt::key::Enter:
         rt::postEvent(dw_2, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
         return 1;
-    case rt::key::Tab:
-        return dw_2->uf_tab_key(keyflags);
-    default:
-        return commonKey(this, key, status).value_or(0);
+    case rt::key::Tab: return dw_2->uf_tab_key(keyflags);
+    default: return commonKey(this, key, status).value_or(0);
     }
 }
 
@@ -124,10 +113,8 @@ long w_misc_payables_entry::dw_1_ue_key_down(long key, long keyflags)
         // new line.
         rt::postEvent(dw_1, "ue_send_tab");
         return 1;
-    case rt::key::Tab:
-        return 0;
-    default:
-        return commonKey(this, key, status).value_or(0);
+    case rt::key::Tab: return 0;
+    default: return commonKey(this, key, status).value_or(0);
     }
 }
 
@@ -151,7 +138,6 @@ long w_misc_payables_entry::dw_3_ue_key_down(long key, long keyflags)
         if (is(column, u"d_amount"))
             rt::postEvent(this, "ue_action_1");
         return 0;
-    default:
-        return commonKey(this, key, status).value_or(0);
+    default: return commonKey(this, key, status).value_or(0);
     }
 }

@@ -190,12 +190,15 @@ struct KeyCase
     const char *name;
     const char *control;
     Qt::Key key;
-    const char *status;           // the document the key meets: "new", "OP" or "CL"
-    QStringList asked;            // what the key led to
-    bool newDocument;             // the sheet starts a new document
+    const char *status; // the document the key meets: "new", "OP" or "CL"
+    QStringList asked;  // what the key led to
+    bool newDocument;   // the sheet starts a new document
 };
 
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FormKeys : public PayablesKeys, public ::testing::WithParamInterface<KeyCase>
 {
@@ -227,6 +230,7 @@ const QStringList kHeaderMissing{u"SYS0000003"_s, u"SYS0000003"_s, u"SYS0000003"
 // A stored document keeps its number: saved, it is offered for posting.
 const QStringList kSavedAndOffered{u"SYS0000016"_s};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Keys, FormKeys,
     ::testing::Values(
@@ -243,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"F12 does nothing", "dw_2", Qt::Key_F12, "OP", {}, false},
         KeyCase{"F12 from the lines", "dw_1", Qt::Key_F12, "CL", {}, false}),
     [](const ::testing::TestParamInfo<KeyCase> &param) { return "key" + std::to_string(param.index); });
+// clang-format on
 
 TEST_F(PayablesKeys, F3DropsUnsavedChangesWithoutAQuestion)
 {

@@ -29,7 +29,9 @@ struct Family
 
 const Family &payee()
 {
-    static const Family f{u"p_search_s_misc_ap_code"_s, u"dw_browse_misc_ap_code"_s, u"s_misc_ap_code"_s,
+    static const Family f{u"p_search_s_misc_ap_code"_s,
+                          u"dw_browse_misc_ap_code"_s,
+                          u"s_misc_ap_code"_s,
                           u"s_description"_s,
                           u"SELECT s_description FROM misc_payables_master WHERE s_misc_ap_code = ?"_s,
                           u"Misc AP Code"_s};
@@ -38,16 +40,23 @@ const Family &payee()
 
 const Family &account()
 {
-    static const Family f{u"p_search_s_account_code"_s, u"dw_browse_accounts"_s, u"s_account_code"_s,
-                          u"s_account_title"_s, u"SELECT s_account_title FROM accounts WHERE s_account_code = ?"_s,
+    static const Family f{u"p_search_s_account_code"_s,
+                          u"dw_browse_accounts"_s,
+                          u"s_account_code"_s,
+                          u"s_account_title"_s,
+                          u"SELECT s_account_title FROM accounts WHERE s_account_code = ?"_s,
                           u"Account Code"_s};
     return f;
 }
 
 const Family &bank()
 {
-    static const Family f{u"p_search_s_bank_code"_s, u"dw_browse_bank"_s, u"s_bank_code"_s, u"s_bank_name"_s,
-                          u"SELECT s_bank_name FROM bank WHERE s_bank_code = ?"_s, u"Bank Code"_s};
+    static const Family f{u"p_search_s_bank_code"_s,
+                          u"dw_browse_bank"_s,
+                          u"s_bank_code"_s,
+                          u"s_bank_name"_s,
+                          u"SELECT s_bank_name FROM bank WHERE s_bank_code = ?"_s,
+                          u"Bank Code"_s};
     return f;
 }
 
@@ -83,8 +92,6 @@ int checkTypedCode(uo_dw &control, int row, const QString &data, const Family &f
     control.SetItem(row, family.nameColumn, found.name);
     return 0;
 }
-
-
 
 } // namespace
 

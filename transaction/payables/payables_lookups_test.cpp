@@ -110,11 +110,14 @@ struct TypedCase
     const char *nameColumn;
     const char *known;
     const char *knownName;
-    const char *cursorAfter;  // where the cursor stands after a known code and Tab
+    const char *cursorAfter; // where the cursor stands after a known code and Tab
     const char *label;
 };
 
-void PrintTo(const TypedCase &c, std::ostream *os) { *os << c.codeColumn; }
+void PrintTo(const TypedCase &c, std::ostream *os)
+{
+    *os << c.codeColumn;
+}
 
 class TypedCodes : public PayablesLookups, public ::testing::WithParamInterface<TypedCase>
 {
@@ -161,6 +164,7 @@ TEST_P(TypedCodes, AKnownCodeBringsItsNameAndAnUnknownOneIsRefused)
     EXPECT_EQ(user.problems(), QString());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Families, TypedCodes,
     ::testing::Values(
@@ -168,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         TypedCase{"dw_1", "s_account_code", "s_account_title", "5030", "Water expense", "d_amount", "Account Code"},
         TypedCase{"dw_3", "s_bank_code", "s_bank_name", "B01", "First Savings Bank", "s_check_no", "Bank Code"}),
     [](const ::testing::TestParamInfo<TypedCase> &param) { return std::string(param.param.codeColumn); });
+// clang-format on
 
 TEST_F(PayablesLookups, AmountChangesAreFlaggedForTheTotal)
 {

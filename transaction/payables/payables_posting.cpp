@@ -107,9 +107,9 @@ long w_misc_payables_entry::ue_delete_form()
     // commits or rolls back the whole unit.
     gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
     QVariantList stored;
-    const int found = work.begin()
-        ? sqlca.selectInto(u"SELECT c_status FROM misc_payables_hdr WHERE s_tran_no = ?"_s, {number}, stored)
-        : -1;
+    const int found = work.begin() ? sqlca.selectInto(u"SELECT c_status FROM misc_payables_hdr WHERE s_tran_no = ?"_s,
+                                                      {number}, stored)
+                                   : -1;
     if (found == -1) {
         work.rollback();
         gnv_misc->msgbox(u"SYS0000001"_s);

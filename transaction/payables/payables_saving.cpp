@@ -175,10 +175,14 @@ bool w_misc_payables_entry::writePosting()
     const int lines = dw_1->RowCount();
     for (int line = 1; line <= lines; ++line) {
         corvane::appendPayable(dw_accounts_payable->store(),
-                               {.s_system_tran_no = systemNo, .i_no = line,
-                                .s_ref_tran_no = dw_1->GetItemString(line, u"s_tran_no"_s), .s_supplier_code = payee,
-                                .dt_date = date, .c_type = formCode(),
-                                .d_amount = dw_1->GetItemDecimal(line, u"d_amount"_s), .s_ref_rcv_no = formNo,
+                               {.s_system_tran_no = systemNo,
+                                .i_no = line,
+                                .s_ref_tran_no = dw_1->GetItemString(line, u"s_tran_no"_s),
+                                .s_supplier_code = payee,
+                                .dt_date = date,
+                                .c_type = formCode(),
+                                .d_amount = dw_1->GetItemDecimal(line, u"d_amount"_s),
+                                .s_ref_rcv_no = formNo,
                                 .s_account_code = dw_1->GetItemString(line, u"s_account_code"_s)});
     }
     return true;

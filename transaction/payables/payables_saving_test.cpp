@@ -52,15 +52,18 @@ TEST_F(PayablesSaving, TheTotalIsTheSumOfTheAccountLines)
 struct ValidationCase
 {
     const char *name;
-    QStringList header;                 // payee, form number, terms as typed ("" leaves it empty)
-    QList<QStringList> lines;           // account, amount as stored on the line
-    QStringList messages;               // code/extra, in order
-    const char *control;                // where the cursor ends
+    QStringList header;       // payee, form number, terms as typed ("" leaves it empty)
+    QList<QStringList> lines; // account, amount as stored on the line
+    QStringList messages;     // code/extra, in order
+    const char *control;      // where the cursor ends
     const char *column;
     int row;
 };
 
-void PrintTo(const ValidationCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ValidationCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PayablesValidation : public PayablesSaving, public ::testing::WithParamInterface<ValidationCase>
 {
@@ -102,6 +105,7 @@ TEST_P(PayablesValidation, ChecksSpeakInOrderAndWriteNothing)
     EXPECT_EQ(header(u"c_status"_s), u"OP"_s);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, PayablesValidation,
     ::testing::Values(
@@ -141,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                        {u"SYS0000011/Amount"_s},
                        "dw_1", "d_amount", 1}),
     [](const ::testing::TestParamInfo<ValidationCase> &param) { return "case" + std::to_string(param.index); });
+// clang-format on
 
 // A line nobody typed into is no line of the document: the checks pass over it, a refused save
 // leaves it where it is, and a save that goes ahead drops it.
@@ -189,8 +194,9 @@ TEST_F(PayablesSaving, TheFinalNumberGoesToHeaderLinesAndPayLines)
     EXPECT_EQ(value(u"SELECT s_tran_no || '|' || s_misc_ap_code || '|' || d_total_amount || '|' || c_status "
                     "FROM misc_payables_hdr WHERE s_prepared_by = 'Admin'"_s),
               u"MPE0000002|P002|80|OP"_s);
-    EXPECT_EQ(rows(u"SELECT s_tran_no, s_account_code, d_amount FROM misc_payables_dtl WHERE s_tran_no = 'MPE0000002'"_s),
-              QStringList{u"MPE0000002|5020|80"_s});
+    EXPECT_EQ(
+        rows(u"SELECT s_tran_no, s_account_code, d_amount FROM misc_payables_dtl WHERE s_tran_no = 'MPE0000002'"_s),
+        QStringList{u"MPE0000002|5020|80"_s});
     EXPECT_EQ(rows(u"SELECT s_tran_no, c_pay_type, d_amount FROM misc_payables_pay_dtl"_s),
               QStringList{u"MPE0000002|2|80"_s});
     // Read back: an open document under its final number, and the posting was offered.

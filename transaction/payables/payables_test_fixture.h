@@ -89,11 +89,11 @@ protected:
     {
         QStringList sql{u"INSERT INTO misc_payables_hdr (s_tran_no, s_misc_ap_code, dt_date, s_ref_form_no, "
                         "s_remarks, s_terms, d_total_amount, s_prepared_by, c_status) VALUES "
-                        "('%1', '%2', '2024-06-03 09:15:00', 'OR-55', 'june rent', '15 days', 0, 'ann', '%3')"_s
-                            .arg(number, payee, status)};
+                        "('%1', '%2', '2024-06-03 09:15:00', 'OR-55', 'june rent', '15 days', 0, 'ann', '%3')"_s.arg(
+                            number, payee, status)};
         for (const QStringList &l : lines) {
-            sql << u"INSERT INTO misc_payables_dtl (s_tran_no, s_account_code, d_amount) VALUES ('%1', '%2', %3)"_s
-                       .arg(number, l[0], l[1]);
+            sql << u"INSERT INTO misc_payables_dtl (s_tran_no, s_account_code, d_amount) VALUES ('%1', '%2', %3)"_s.arg(
+                number, l[0], l[1]);
         }
         sql << u"UPDATE misc_payables_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
                "FROM misc_payables_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
@@ -114,8 +114,8 @@ protected:
     // The books as every posting test checks them.
     QStringList books()
     {
-        return corvane::testing::booksCheck(
-            db.transaction(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s, u"d_total_amount"_s}});
+        return corvane::testing::booksCheck(db.transaction(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s,
+                                                                u"d_total_amount"_s}});
     }
     // Everything a save, a posting or a deletion may change, as stored.
     QStringList stored()

@@ -56,15 +56,12 @@ void w_misc_payables_entry::installControlScripts()
 {
     const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
     const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
-    rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
-    rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
-    rt::setScript(dw_3, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_3_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
+    rt::setScript(dw_2, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
+    rt::setScript(dw_1, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
+    rt::setScript(dw_3, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_3_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
     rt::setScript(dw_3, "clicked", [=, this](const rt::EventArgs &a) {
         window::routeSearchClick(*dw_3, number(a, 2), text(a, 3));
         return 0L;
@@ -77,15 +74,12 @@ void w_misc_payables_entry::installControlScripts()
         return 0L;
     });
     rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
-    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_2_ue_key_down(number(a, 0), number(a, 1));
-    });
-    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_1_ue_key_down(number(a, 0), number(a, 1));
-    });
-    rt::setScript(dw_3, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_3_ue_key_down(number(a, 0), number(a, 1));
-    });
+    rt::setScript(dw_2, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
+    rt::setScript(dw_1, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
+    rt::setScript(dw_3, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_3_ue_key_down(number(a, 0), number(a, 1)); });
 }
 
 long w_misc_payables_entry::closequery()
@@ -96,16 +90,16 @@ long w_misc_payables_entry::closequery()
     dw_1->AcceptText();
     dw_2->AcceptText();
     switch (window::askCoded(u"SYS0000002"_s, 3)) {
-    case 1:
-        return dw_1->uf_update_all() >= 1 ? 0 : 1;
-    case 2:
-        return 0;
-    default:
-        return 1;
+    case 1: return dw_1->uf_update_all() >= 1 ? 0 : 1;
+    case 2: return 0;
+    default: return 1;
     }
 }
 
-long w_misc_payables_entry::resize(long, long, long) { return 0; }
+long w_misc_payables_entry::resize(long, long, long)
+{
+    return 0;
+}
 
 long w_misc_payables_entry::ue_open()
 {
@@ -229,8 +223,8 @@ void w_misc_payables_entry::uf_enable_form(bool a_b_value)
     // The account code keeps its definition's protect: display-only is what locks it.
     write(*dw_1, u"s_account_code"_s, false, true);
     write(*dw_1, u"d_amount"_s, true, false);
-    for (const QString &column : {u"c_pay_type"_s, u"s_bank_code"_s, u"s_bank_name"_s, u"s_check_no"_s,
-                                  u"dt_check_date"_s, u"d_amount"_s})
+    for (const QString &column :
+         {u"c_pay_type"_s, u"s_bank_code"_s, u"s_bank_name"_s, u"s_check_no"_s, u"dt_check_date"_s, u"d_amount"_s})
         write(*dw_3, column, true, false);
     for (uo_dw *control : {static_cast<uo_dw *>(dw_1), dw_3, static_cast<uo_dw *>(dw_2)})
         control->setVisible(true);

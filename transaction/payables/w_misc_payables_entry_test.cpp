@@ -27,8 +27,8 @@ class PayablesSheet : public PayablesFixture
 protected:
     void lockFor(const QString &holder)
     {
-        exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = '%1' WHERE s_form_name = 'MPE'"_s
-                  .arg(holder)});
+        exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = '%1' WHERE s_form_name = 'MPE'"_s.arg(
+            holder)});
     }
 };
 

@@ -219,7 +219,8 @@ TEST_F(PurchaseOrderEntry, AddedSuppliersAndItemsAreTakenOnlyWhenStored)
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
     EXPECT_EQ(header(u"s_supplier_code"_s), u"null"_s);
 
-    exec({u"INSERT INTO supplier (s_supplier_code, s_supplier_name, s_tel_no) VALUES ('S099', 'New Parts', '555-0999')"_s});
+    exec(
+        {u"INSERT INTO supplier (s_supplier_code, s_supplier_name, s_tel_no) VALUES ('S099', 'New Parts', '555-0999')"_s});
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
     EXPECT_EQ(supplierShown(), u"S099|New Parts|||555-0999"_s);
     EXPECT_NE(sheet->dw_2->GetColumnName(), u"s_terms"_s) << "the cursor stays where it was";

@@ -43,18 +43,13 @@ long w_supplier_po::dw_2_ue_key_down(long key, long)
         if (open)
             rt::postEvent(this, "ue_update");
         break;
-    case kF3:
-        rt::postEvent(this, "ue_new_form");
-        break;
+    case kF3: rt::postEvent(this, "ue_new_form"); break;
     case kF5:
         if (open)
             rt::postEvent(this, "ue_post_form");
         break;
-    case rt::key::Escape:
-        rt::postEvent(this, "ue_system_close");
-        break;
-    default:
-        break;
+    case rt::key::Escape: rt::postEvent(this, "ue_system_close"); break;
+    default: break;
     }
     return 0;
 }
@@ -83,12 +78,8 @@ long w_supplier_po::dw_1_ue_key_down(long key, long keyflags)
         if (open)
             rt::postEvent(this, "ue_new_form");
         return 0;
-    case rt::key::Tab:
-        return dw_1->uf_tab_key(keyflags);
-    case rt::key::Escape:
-        rt::postEvent(this, "ue_system_close");
-        return 0;
-    default:
-        return 0;
+    case rt::key::Tab: return dw_1->uf_tab_key(keyflags);
+    case rt::key::Escape: rt::postEvent(this, "ue_system_close"); return 0;
+    default: return 0;
     }
 }

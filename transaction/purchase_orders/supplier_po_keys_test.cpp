@@ -1,7 +1,7 @@
 // The key maps of the purchase order's header and lines: which command each key sends, in
 // which column and for which status, and the field moves of Enter and Tab.
-#include "transaction/purchase_orders/supplier_po_test_fixture.h"
 #include "testing/event_recorder.h"
+#include "transaction/purchase_orders/supplier_po_test_fixture.h"
 
 #include "core/key_codes.h"
 
@@ -13,14 +13,17 @@ namespace {
 struct KeyCase
 {
     const char *name;
-    bool lines;        // in dw_1, else in dw_2
-    bool closed;       // on a closed order, else on a new one
+    bool lines;  // in dw_1, else in dw_2
+    bool closed; // on a closed order, else on a new one
     const char16_t *column;
     Qt::Key key;
-    QStringList sent;  // what reaches the window
+    QStringList sent; // what reaches the window
 };
 
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PurchaseOrderKeys : public PurchaseOrderFixture, public ::testing::WithParamInterface<KeyCase>
 {
@@ -34,6 +37,7 @@ protected:
     QStringList sent;
 };
 
+// clang-format off
 const KeyCase kKeys[] = {
     {"HeaderF1OnSupplierSearchesSuppliers", false, false, u"s_supplier_code", Qt::Key_F1,
      {u"ue_button_clicked p_search_s_supplier_code"_s}},
@@ -55,6 +59,7 @@ const KeyCase kKeys[] = {
     {"LinesF5", true, false, u"d_qty", Qt::Key_F5, {}},
     {"LinesF12", true, true, u"d_qty", Qt::Key_F12, {}},
 };
+// clang-format on
 
 TEST_P(PurchaseOrderKeys, SendTheirCommands)
 {
@@ -81,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, PurchaseOrderKeys, ::testing::ValuesIn(kKeys),
                          [](const auto &param) { return std::string(param.param.name); });
 
 class PurchaseOrderLineKeys : public PurchaseOrderFixture
-{};
+{
+};
 
 TEST_F(PurchaseOrderLineKeys, EnterMovesOnShiftEnterBackAndNeitherAddsALineByItself)
 {

@@ -17,9 +17,9 @@ namespace {
 
 // The header objects basic mode hides, in the order both modes treat them.
 const QStringList kSecondaryObjects = {
-    u"s_address_1"_s,     u"s_address_2"_s,   u"s_tel_no"_s,      u"s_terms"_s,         u"s_terms_t"_s,
-    u"s_remarks"_s,       u"s_remarks_t"_s,   u"dt_due_date"_s,   u"dt_due_date_t"_s,   u"s_ref_form_no_t"_s,
-    u"s_ref_form_no"_s,   u"s_prepared_by"_s, u"s_approved_by"_s, u"prepared_by_t"_s,   u"approved_by_t"_s,
+    u"s_address_1"_s,   u"s_address_2"_s,   u"s_tel_no"_s,      u"s_terms"_s,       u"s_terms_t"_s,
+    u"s_remarks"_s,     u"s_remarks_t"_s,   u"dt_due_date"_s,   u"dt_due_date_t"_s, u"s_ref_form_no_t"_s,
+    u"s_ref_form_no"_s, u"s_prepared_by"_s, u"s_approved_by"_s, u"prepared_by_t"_s, u"approved_by_t"_s,
 };
 
 void showSecondary(uo_dw &header, bool visible)
@@ -42,11 +42,13 @@ struct Switched
     const char16_t *column;
     bool byProtect; // protect; otherwise edit.displayonly
 };
+// clang-format off
 constexpr Switched kSwitched[] = {
     {true, u"dt_date", true},          {true, u"s_supplier_code", false}, {true, u"s_ref_form_no", false},
     {true, u"dt_due_date", true},      {true, u"s_terms", false},         {true, u"s_remarks", false},
     {false, u"s_item_code", false},    {false, u"d_qty", true},           {false, u"d_unit_cost", true},
 };
+// clang-format on
 
 } // namespace
 

@@ -10,8 +10,8 @@ namespace purchaseorderstest {
 namespace {
 
 const QStringList kSecondary = {
-    u"s_address_1"_s, u"s_address_2"_s,   u"s_tel_no"_s,      u"s_terms"_s,         u"s_terms_t"_s,
-    u"s_remarks"_s,   u"s_remarks_t"_s,   u"dt_due_date"_s,   u"dt_due_date_t"_s,   u"s_ref_form_no_t"_s,
+    u"s_address_1"_s,   u"s_address_2"_s,   u"s_tel_no"_s,      u"s_terms"_s,       u"s_terms_t"_s,
+    u"s_remarks"_s,     u"s_remarks_t"_s,   u"dt_due_date"_s,   u"dt_due_date_t"_s, u"s_ref_form_no_t"_s,
     u"s_ref_form_no"_s, u"s_prepared_by"_s, u"s_approved_by"_s, u"prepared_by_t"_s, u"approved_by_t"_s,
 };
 

@@ -25,14 +25,12 @@ long w_supplier_po::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
     switch (postingCheck()) {
-    case PostingCheck::Nothing:
-        return 0;
+    case PostingCheck::Nothing: return 0;
     case PostingCheck::SaveFirst:
         // The save gives the order its number and, when it succeeds, offers the posting itself.
         rt::triggerEvent(this, "ue_update");
         return 0;
-    case PostingCheck::Post:
-        break;
+    case PostingCheck::Post: break;
     }
     // Asked before anything is written: no write lock waits on the user.
     if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1) {
@@ -68,7 +66,8 @@ w_supplier_po::PostingCheck w_supplier_po::postingCheck()
     dw_2->AcceptText();
     dw_1->AcceptText();
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
+    const bool stored = rowStatus
+                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
     if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
         return PostingCheck::SaveFirst;
     return PostingCheck::Post;
@@ -87,9 +86,13 @@ void w_supplier_po::fillPayables()
     for (int line = 1; line <= dw_1->RowCount(); ++line) {
         const rt::Value computed = dw_1->GetItemDecimal(line, u"f_amount"_s);
         const rt::Value amount(computed.isNull() ? rt::Decimal() : computed.toDecimal().round(4));
-        corvane::appendPayable(dw_accounts_payable->store(),
-                               {.i_no = line, .s_ref_tran_no = number, .s_supplier_code = supplier, .dt_date = date,
-                                .c_type = u"PO"_s, .d_amount = amount, .s_ref_rcv_no = number});
+        corvane::appendPayable(dw_accounts_payable->store(), {.i_no = line,
+                                                              .s_ref_tran_no = number,
+                                                              .s_supplier_code = supplier,
+                                                              .dt_date = date,
+                                                              .c_type = u"PO"_s,
+                                                              .d_amount = amount,
+                                                              .s_ref_rcv_no = number});
     }
 }
 

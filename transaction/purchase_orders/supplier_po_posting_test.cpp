@@ -50,7 +50,8 @@ protected:
 
     QString payablesOf(const QString &number)
     {
-        return value(u"SELECT COUNT(*) || '|' || SUM(d_amount) FROM accounts_payable WHERE s_ref_tran_no = '%1'"_s.arg(number));
+        return value(
+            u"SELECT COUNT(*) || '|' || SUM(d_amount) FROM accounts_payable WHERE s_ref_tran_no = '%1'"_s.arg(number));
     }
 };
 

@@ -157,8 +157,8 @@ protected:
     // payable without its closed order, and each order's payables adding up to its total.
     QStringList books()
     {
-        return corvane::testing::booksCheck(
-            db.transaction(), {{u"supplier_po_entry_hdr"_s, u"accounts_payable"_s, u"PO"_s, u"d_total_amount"_s}});
+        return corvane::testing::booksCheck(db.transaction(), {{u"supplier_po_entry_hdr"_s, u"accounts_payable"_s,
+                                                                u"PO"_s, u"d_total_amount"_s}});
     }
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }

@@ -12,7 +12,10 @@ namespace {
 class PurchaseOrderValidation : public PurchaseOrderFixture
 {
 protected:
-    QStringList storedOrders() { return rows(u"SELECT s_tran_no, c_status, d_total_amount FROM supplier_po_entry_hdr"_s); }
+    QStringList storedOrders()
+    {
+        return rows(u"SELECT s_tran_no, c_status, d_total_amount FROM supplier_po_entry_hdr"_s);
+    }
     QStringList storedLines()
     {
         return rows(u"SELECT s_tran_no, s_item_code, d_unit_cost, d_qty, d_amount FROM supplier_po_entry_dtl "
@@ -33,11 +36,16 @@ struct RefusalCase
     QString column;
 };
 
-void PrintTo(const RefusalCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RefusalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PurchaseOrderRefusal : public PurchaseOrderValidation, public ::testing::WithParamInterface<RefusalCase>
-{};
+{
+};
 
+// clang-format off
 const RefusalCase kRefusals[] = {
     {"SupplierBeforeAnyLine", {}, {{u"NAIL"_s, u"0"_s, u"0"_s}}, u"SYS0000003"_s, u"Supplier Code"_s, true, 1,
      u"s_supplier_code"_s},
@@ -58,6 +66,7 @@ const RefusalCase kRefusals[] = {
      u"Unit Cost"_s, false, 2, u"d_unit_cost"_s},
     {"QuantityNegative", u"S001"_s, {{u"NAIL"_s, u"2"_s, u"-3"_s}}, u"SYS0000011"_s, u"Qty"_s, false, 1, u"d_qty"_s},
 };
+// clang-format on
 
 TEST_P(PurchaseOrderRefusal, StopsAtTheFirstFailureWithItsMessageAndField)
 {

@@ -52,22 +52,17 @@ void w_supplier_po::installControlScripts()
 {
     const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
     const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
-    rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
-    rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
+    rt::setScript(dw_2, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
+    rt::setScript(dw_1, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
     rt::setScript(dw_1, "ue_after_item_changed",
                   [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_2_ue_key_down(number(a, 0), number(a, 1));
-    });
-    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_1_ue_key_down(number(a, 0), number(a, 1));
-    });
-    rt::setScript(dw_1, "ue_validate",
-                  [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+    rt::setScript(dw_2, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
+    rt::setScript(dw_1, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
+    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
 }
 
 long w_supplier_po::ue_open()

@@ -31,10 +31,14 @@ protected:
     }
     static QStringList columnsAs(const QString &protect, const QString &displayOnly, const QString &colour)
     {
-        return {u"dt_date:%1/%3"_s.arg(protect, colour),         u"dt_due_date:%1/%3"_s.arg(protect, colour),
-                u"s_supplier_code:%2/%3"_s.arg(displayOnly, colour), u"s_ref_form_no:%2/%3"_s.arg(displayOnly, colour),
-                u"s_terms:%2/%3"_s.arg(displayOnly, colour),     u"s_remarks:%2/%3"_s.arg(displayOnly, colour),
-                u"s_item_code:%2/%3"_s.arg(displayOnly, colour), u"d_qty:%1/%3"_s.arg(protect, colour),
+        return {u"dt_date:%1/%3"_s.arg(protect, colour),
+                u"dt_due_date:%1/%3"_s.arg(protect, colour),
+                u"s_supplier_code:%2/%3"_s.arg(displayOnly, colour),
+                u"s_ref_form_no:%2/%3"_s.arg(displayOnly, colour),
+                u"s_terms:%2/%3"_s.arg(displayOnly, colour),
+                u"s_remarks:%2/%3"_s.arg(displayOnly, colour),
+                u"s_item_code:%2/%3"_s.arg(displayOnly, colour),
+                u"d_qty:%1/%3"_s.arg(protect, colour),
                 u"d_unit_cost:%1/%3"_s.arg(protect, colour)};
     }
     const QStringList editable = columnsAs(u"0"_s, u"no"_s, u"16777215"_s);

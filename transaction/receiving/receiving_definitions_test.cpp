@@ -1,7 +1,7 @@
 #include "transaction/receiving/receiving_test_fixture.h"
 
-#include "testing/definition_rows.h"
 #include "dw/definition_registry.h"
+#include "testing/definition_rows.h"
 
 namespace receivingtest {
 namespace {
@@ -32,21 +32,20 @@ TEST_F(ReceivingDefinitions, ADocumentWhoseMasterRowsAreGoneIsStillFound)
                   u"NOWHERE"_s);
     storeDocument(u"REM0000008"_s, u"OP"_s, u"S001"_s, {{u"GLUE"_s, u"2"_s, u"4"_s}});
     const rt::Value number(u"REM0000007"_s);
-    EXPECT_EQ(retrieve(u"dw_receiving_hdr"_s, {u"s_tran_no"_s, u"s_supplier_name"_s, u"s_location_name"_s,
-                                                u"compute_1"_s},
-                       {number}),
+    EXPECT_EQ(retrieve(u"dw_receiving_hdr"_s,
+                       {u"s_tran_no"_s, u"s_supplier_name"_s, u"s_location_name"_s, u"compute_1"_s}, {number}),
               QStringList{u"REM0000007|null|null|CLOSED"_s});
     EXPECT_EQ(retrieve(u"dw_receiving_dtl"_s, {u"s_item_code"_s, u"s_item_name"_s, u"d_amount"_s, u"f_total_amount"_s},
                        {number}),
               (QStringList{u"GONE|null|3|13"_s, u"NAIL|Nails 2in|10|13"_s}));
     EXPECT_EQ(retrieve(u"dw_browse_received"_s, {u"s_tran_no"_s, u"s_supplier_name"_s, u"compute_1"_s}),
               (QStringList{u"REM0000007|null|CLOSED"_s, u"REM0000008|Acme Hardware|OPEN"_s}));
-    EXPECT_EQ(retrieve(u"r_receiving_entry"_s, {u"receiving_dtl_s_item_code"_s, u"item_master_s_item_name"_s,
-                                                 u"compute_total"_s},
-                       {number}),
+    EXPECT_EQ(retrieve(u"r_receiving_entry"_s,
+                       {u"receiving_dtl_s_item_code"_s, u"item_master_s_item_name"_s, u"compute_total"_s}, {number}),
               (QStringList{u"GONE|null|13"_s, u"NAIL|Nails 2in|13"_s}));
     EXPECT_EQ(retrieve(u"r_receiving_entry"_s, {u"receiving_dtl_s_item_code"_s}, {rt::Value(u"REM0000099"_s)}),
-              QStringList()) << "a document without lines prints nothing";
+              QStringList())
+        << "a document without lines prints nothing";
 }
 
 TEST_F(ReceivingDefinitions, TheSupplierListShowsEverySupplier)

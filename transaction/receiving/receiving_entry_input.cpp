@@ -134,7 +134,6 @@ long w_receiving_entry::dw_1_ue_after_item_changed()
         return 0;
     const int row = int(i_l_row_changed);
     dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
-    dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s,
-                  dw_1->GetItemDecimal(row, u"f_total_amount"_s));
+    dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s, dw_1->GetItemDecimal(row, u"f_total_amount"_s));
     return 0;
 }

@@ -186,29 +186,37 @@ TEST_F(ReceivingEntry, TheAddDialogsFillOnlyARecordThatWasSaved)
         record.SetItem(1, column, rt::Value(value));
     };
     // A new supplier the user did not save changes nothing (the dialog asks about it first).
-    inDialog(u"w_m_supplier_with_return"_s, [&](uo_dw &r) { set(r, u"s_supplier_name"_s, u"Unsaved"_s); }, false);
+    inDialog(
+        u"w_m_supplier_with_return"_s, [&](uo_dw &r) { set(r, u"s_supplier_name"_s, u"Unsaved"_s); }, false);
     user.prompter().answer(2);
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
     EXPECT_EQ(header(u"s_supplier_name"_s), u"null"_s);
 
     sheet->dw_2->SetColumn(u"dt_date"_s);
-    inDialog(u"w_m_supplier_with_return"_s, [&](uo_dw &r) {
-        set(r, u"s_supplier_name"_s, u"Cask & Co"_s);
-        set(r, u"s_address_1"_s, u"Pier 9"_s);
-    }, true);
+    inDialog(
+        u"w_m_supplier_with_return"_s,
+        [&](uo_dw &r) {
+            set(r, u"s_supplier_name"_s, u"Cask & Co"_s);
+            set(r, u"s_address_1"_s, u"Pier 9"_s);
+        },
+        true);
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_new_supplier_code"_s, 1));
     EXPECT_EQ(supplierShown(), u"SUP0000001|Cask & Co|Pier 9|"_s);
 
-    inDialog(u"w_m_item_master_with_return"_s, [&](uo_dw &r) { set(r, u"s_item_name"_s, u"Unsaved"_s); }, false);
+    inDialog(
+        u"w_m_item_master_with_return"_s, [&](uo_dw &r) { set(r, u"s_item_name"_s, u"Unsaved"_s); }, false);
     user.prompter().answer(2);
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"p_search_new_item_code"_s, 1));
     EXPECT_EQ(lineShown(1), u"null|null|null"_s);
-    inDialog(u"w_m_item_master_with_return"_s, [&](uo_dw &r) {
-        set(r, u"s_item_name"_s, u"Hinges"_s);
-        set(r, u"s_type_code"_s, u"T"_s);
-        set(r, u"s_class_code"_s, u"C"_s);
-        set(r, u"s_unit"_s, u"PR"_s);
-    }, true);
+    inDialog(
+        u"w_m_item_master_with_return"_s,
+        [&](uo_dw &r) {
+            set(r, u"s_item_name"_s, u"Hinges"_s);
+            set(r, u"s_type_code"_s, u"T"_s);
+            set(r, u"s_class_code"_s, u"C"_s);
+            set(r, u"s_unit"_s, u"PR"_s);
+        },
+        true);
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"p_search_new_item_code"_s, 1));
     EXPECT_EQ(lineShown(1), u"ITM0000001|Hinges|PR"_s);
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000002"_s, u"SYS0000002"_s}));
@@ -247,4 +255,3 @@ TEST_F(ReceivingEntry, LeavingTheReferenceFormNumberGoesToTheLines)
 
 } // namespace
 } // namespace receivingtest
-

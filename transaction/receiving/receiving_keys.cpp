@@ -39,26 +39,13 @@ long w_receiving_entry::dw_2_ue_key_down(long key, long keyflags)
         else
             rt::postEvent(this, "ue_browse");
         return 0;
-    case rt::key::Enter:
-        rt::postEvent(dw_2, fieldMove(keyflags));
-        return 1;
-    case kF2:
-        rt::postEvent(this, "ue_update");
-        return 0;
-    case kF3:
-        rt::postEvent(this, "ue_new_form");
-        return 0;
-    case kF5:
-        rt::postEvent(this, "ue_post_form");
-        return 0;
-    case rt::key::F12:
-        rt::postEvent(this, "ue_print");
-        return 0;
-    case rt::key::Escape:
-        rt::postEvent(this, "ue_system_close");
-        return 0;
-    default:
-        return 0;
+    case rt::key::Enter: rt::postEvent(dw_2, fieldMove(keyflags)); return 1;
+    case kF2: rt::postEvent(this, "ue_update"); return 0;
+    case kF3: rt::postEvent(this, "ue_new_form"); return 0;
+    case kF5: rt::postEvent(this, "ue_post_form"); return 0;
+    case rt::key::F12: rt::postEvent(this, "ue_print"); return 0;
+    case rt::key::Escape: rt::postEvent(this, "ue_system_close"); return 0;
+    default: return 0;
     }
 }
 
@@ -72,9 +59,7 @@ long w_receiving_entry::dw_1_ue_key_down(long key, long keyflags)
         if (column.compare(u"s_item_code"_s, Qt::CaseInsensitive) == 0)
             rt::triggerEvent(this, "ue_button_clicked", u"p_search_s_item_code"_s);
         return 0;
-    case rt::key::Enter:
-        rt::postEvent(dw_1, fieldMove(keyflags));
-        return 1;
+    case rt::key::Enter: rt::postEvent(dw_1, fieldMove(keyflags)); return 1;
     case kF2:
         if (status == u"OP") {
             rt::postEvent(this, "ue_update");
@@ -82,15 +67,9 @@ long w_receiving_entry::dw_1_ue_key_down(long key, long keyflags)
             rt::triggerEvent(dw_1, "ue_after_item_changed");
         }
         return 0;
-    case kF3:
-        rt::postEvent(this, "ue_new_form");
-        return 0;
-    case rt::key::Tab:
-        return dw_1->uf_tab_key(keyflags);
-    case rt::key::Escape:
-        rt::postEvent(this, "ue_system_close");
-        return 0;
-    default:
-        return 0;
+    case kF3: rt::postEvent(this, "ue_new_form"); return 0;
+    case rt::key::Tab: return dw_1->uf_tab_key(keyflags);
+    case rt::key::Escape: rt::postEvent(this, "ue_system_close"); return 0;
+    default: return 0;
     }
 }

@@ -1,5 +1,5 @@
-#include "transaction/receiving/receiving_test_fixture.h"
 #include "testing/event_recorder.h"
+#include "transaction/receiving/receiving_test_fixture.h"
 
 #include <ostream>
 
@@ -42,12 +42,16 @@ struct KeyCase
     QStringList expected;
 };
 
-void PrintTo(const KeyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const KeyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class KeyMap : public ReceivingKeys, public ::testing::WithParamInterface<KeyCase>
 {
 };
 
+// clang-format off
 const KeyCase kKeys[] = {
     {"HeaderF1OnSupplierPicksASupplier", true, u"s_supplier_code", Qt::Key_F1, Qt::NoModifier,
      {u"ue_button_clicked p_search_s_supplier_code"_s}},
@@ -68,6 +72,7 @@ const KeyCase kKeys[] = {
     {"LinesF12DoesNothing", false, u"d_qty", Qt::Key_F12, Qt::NoModifier, {}},
     {"LinesEscCloses", false, u"d_qty", Qt::Key_Escape, Qt::NoModifier, {u"ue_system_close"_s}},
 };
+// clang-format on
 
 TEST_P(KeyMap, EachKeyAsksForItsCommand)
 {

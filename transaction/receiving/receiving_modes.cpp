@@ -16,10 +16,9 @@ namespace {
 
 // The header objects basic mode hides, in the order they are written.
 const QStringList kSecondaryFields = {
-    u"s_ref_form_no"_s, u"t_ref_form_no"_s, u"s_address_1"_s,     u"s_address_2"_s,
-    u"s_terms"_s,       u"t_terms"_s,       u"s_location_name"_s, u"t_location_name"_s,
-    u"dt_due_date"_s,   u"t_due_date"_s,    u"s_remarks"_s,       u"t_remarks"_s,
-    u"s_prepared_by"_s, u"t_prepared_by"_s, u"s_approved_by"_s,   u"t_approved_by"_s,
+    u"s_ref_form_no"_s,   u"t_ref_form_no"_s,   u"s_address_1"_s,   u"s_address_2"_s,   u"s_terms"_s,   u"t_terms"_s,
+    u"s_location_name"_s, u"t_location_name"_s, u"dt_due_date"_s,   u"t_due_date"_s,    u"s_remarks"_s, u"t_remarks"_s,
+    u"s_prepared_by"_s,   u"t_prepared_by"_s,   u"s_approved_by"_s, u"t_approved_by"_s,
 };
 
 struct Layout

@@ -1,20 +1,20 @@
 #include "transaction/receiving/receiving_test_fixture.h"
 
-#include "ui/picture.h"
 #include "core/units.h"
+#include "ui/picture.h"
 #include "ui/shape_controls.h"
 
 namespace receivingtest {
 namespace {
 
 const QStringList kSecondary = {
-    u"s_ref_form_no"_s, u"t_ref_form_no"_s, u"s_address_1"_s,     u"s_address_2"_s,
-    u"s_terms"_s,       u"t_terms"_s,       u"s_location_name"_s, u"t_location_name"_s,
-    u"dt_due_date"_s,   u"t_due_date"_s,    u"s_remarks"_s,       u"t_remarks"_s,
-    u"s_prepared_by"_s, u"t_prepared_by"_s, u"s_approved_by"_s,   u"t_approved_by"_s,
+    u"s_ref_form_no"_s,   u"t_ref_form_no"_s,   u"s_address_1"_s,   u"s_address_2"_s,   u"s_terms"_s,   u"t_terms"_s,
+    u"s_location_name"_s, u"t_location_name"_s, u"dt_due_date"_s,   u"t_due_date"_s,    u"s_remarks"_s, u"t_remarks"_s,
+    u"s_prepared_by"_s,   u"t_prepared_by"_s,   u"s_approved_by"_s, u"t_approved_by"_s,
 };
-const QStringList kAlwaysShown = {u"dt_date"_s, u"s_supplier_code"_s, u"p_search_s_supplier_code"_s,
-                                  u"p_search_new_supplier_code"_s, u"s_supplier_name"_s, u"d_total_amount"_s};
+const QStringList kAlwaysShown = {
+    u"dt_date"_s,         u"s_supplier_code"_s, u"p_search_s_supplier_code"_s, u"p_search_new_supplier_code"_s,
+    u"s_supplier_name"_s, u"d_total_amount"_s};
 
 class ReceivingModes : public ReceivingFixture
 {
@@ -28,8 +28,8 @@ protected:
                        + c.Describe(column + u".background.color"_s) + u'/'
                        + (displayOnly ? c.Describe(column + u".edit.displayonly"_s) : u"-"_s);
         };
-        for (const QString &column : {u"dt_date"_s, u"s_supplier_code"_s, u"s_ref_form_no"_s, u"s_terms"_s,
-                                      u"dt_due_date"_s, u"s_remarks"_s})
+        for (const QString &column :
+             {u"dt_date"_s, u"s_supplier_code"_s, u"s_ref_form_no"_s, u"s_terms"_s, u"dt_due_date"_s, u"s_remarks"_s})
             describe(*sheet->dw_2, column, column == u"s_supplier_code");
         for (const QString &column : {u"s_item_code"_s, u"d_qty"_s, u"d_unit_cost"_s})
             describe(*sheet->dw_1, column, column == u"s_item_code");
@@ -68,10 +68,11 @@ TEST_F(ReceivingModes, TheEntryColumnsAreEditableOrProtectedTogether)
 {
     gs_back_color = u"12632256"_s;
     open();
-    const QStringList editable = {
-        u"dt_date 0/16777215/-"_s,      u"s_supplier_code 0/16777215/no"_s, u"s_ref_form_no 0/16777215/-"_s,
-        u"s_terms 0/16777215/-"_s,      u"dt_due_date 0/16777215/-"_s,      u"s_remarks 0/16777215/-"_s,
-        u"s_item_code 0/16777215/no"_s, u"d_qty 0/16777215/-"_s,            u"d_unit_cost 0/16777215/-"_s};
+    const QStringList editable = {u"dt_date 0/16777215/-"_s,       u"s_supplier_code 0/16777215/no"_s,
+                                  u"s_ref_form_no 0/16777215/-"_s, u"s_terms 0/16777215/-"_s,
+                                  u"dt_due_date 0/16777215/-"_s,   u"s_remarks 0/16777215/-"_s,
+                                  u"s_item_code 0/16777215/no"_s,  u"d_qty 0/16777215/-"_s,
+                                  u"d_unit_cost 0/16777215/-"_s};
     EXPECT_EQ(entryState(), editable);
 
     sheet->dw_1->hide();
@@ -79,9 +80,9 @@ TEST_F(ReceivingModes, TheEntryColumnsAreEditableOrProtectedTogether)
     // The item code keeps its definition's protect and is locked by display-only alone.
     EXPECT_EQ(entryState(),
               (QStringList{u"dt_date 1/12632256/-"_s, u"s_supplier_code 1/12632256/yes"_s,
-                           u"s_ref_form_no 1/12632256/-"_s, u"s_terms 1/12632256/-"_s,
-                           u"dt_due_date 1/12632256/-"_s, u"s_remarks 1/12632256/-"_s,
-                           u"s_item_code 0/12632256/yes"_s, u"d_qty 1/12632256/-"_s, u"d_unit_cost 1/12632256/-"_s}));
+                           u"s_ref_form_no 1/12632256/-"_s, u"s_terms 1/12632256/-"_s, u"dt_due_date 1/12632256/-"_s,
+                           u"s_remarks 1/12632256/-"_s, u"s_item_code 0/12632256/yes"_s, u"d_qty 1/12632256/-"_s,
+                           u"d_unit_cost 1/12632256/-"_s}));
     EXPECT_TRUE(sheet->dw_1->isVisible() && sheet->dw_2->isVisible());
 
     sheet->uf_enable_form(true);

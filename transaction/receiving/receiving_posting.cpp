@@ -36,14 +36,12 @@ long w_receiving_entry::ue_update()
 long w_receiving_entry::ue_post_form()
 {
     switch (postingCheck()) {
-    case PostingCheck::Nothing:
-        return 0;
+    case PostingCheck::Nothing: return 0;
     case PostingCheck::SaveFirst:
         // The save gives the document its number and offers the posting itself.
         rt::triggerEvent(this, "ue_update");
         return 0;
-    case PostingCheck::Post:
-        break;
+    case PostingCheck::Post: break;
     }
     // Asked before anything is written: no write lock waits on the user.
     if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1)
@@ -82,8 +80,8 @@ w_receiving_entry::PostingCheck w_receiving_entry::postingCheck()
     if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
         return PostingCheck::Nothing;
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored = rowStatus && (*rowStatus == rt::RowStatus::NotModified
-                                      || *rowStatus == rt::RowStatus::DataModified);
+    const bool stored = rowStatus
+                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
     if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
         return PostingCheck::SaveFirst;
     return PostingCheck::Post;
@@ -104,15 +102,26 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
         const rt::Value amount = dw_1->GetItemDecimal(line, u"d_amount"_s);
         const rt::Value item = dw_1->GetItemString(line, u"s_item_code"_s);
 
-        corvane::appendPayable(dw_accounts_payable->store(),
-                               {.s_system_tran_no = a_s_system_no, .i_no = line, .s_ref_tran_no = number,
-                                .s_supplier_code = supplier, .dt_date = date, .c_type = u"RCV"_s, .d_amount = amount,
-                                .s_ref_rcv_no = number});
-        const int layer = corvane::appendStockRow(
-            dw_inv->store(), {.s_system_tran_no = a_s_system_no, .i_no = line, .s_item_code = item,
-                              .s_location_code = location, .dt_date = date, .s_ref_tran_no = number,
-                              .c_type = u"RCV"_s, .c_in_out = u"I"_s, .d_qty = qty, .d_unit_cost = cost,
-                              .d_amount = amount, .s_ref_rcv_no = number});
+        corvane::appendPayable(dw_accounts_payable->store(), {.s_system_tran_no = a_s_system_no,
+                                                              .i_no = line,
+                                                              .s_ref_tran_no = number,
+                                                              .s_supplier_code = supplier,
+                                                              .dt_date = date,
+                                                              .c_type = u"RCV"_s,
+                                                              .d_amount = amount,
+                                                              .s_ref_rcv_no = number});
+        const int layer = corvane::appendStockRow(dw_inv->store(), {.s_system_tran_no = a_s_system_no,
+                                                                    .i_no = line,
+                                                                    .s_item_code = item,
+                                                                    .s_location_code = location,
+                                                                    .dt_date = date,
+                                                                    .s_ref_tran_no = number,
+                                                                    .c_type = u"RCV"_s,
+                                                                    .c_in_out = u"I"_s,
+                                                                    .d_qty = qty,
+                                                                    .d_unit_cost = cost,
+                                                                    .d_amount = amount,
+                                                                    .s_ref_rcv_no = number});
 
         // The item's last cost is the one its new layer holds.
         if (!corvane::changeOneRow(sqlca, u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,

@@ -74,11 +74,11 @@ TEST_F(ReceivingPosting, AClerksReceiptIsSavedPostedAndOfferedForPrint)
                            u"REM0000001|NAIL|4|2.5|10"_s}));
     // One system number; a cost layer per line with all of it remaining, at the header's date
     // and location, and a payable per line for its amount.
-    EXPECT_EQ(rows(u"SELECT * FROM inventory ORDER BY i_no"_s),
-              (QStringList{
-                  u"SYS0000001|1|BOLT|MAIN|2024-05-01 10:30:00|null|REM0000001|RCV|I|10|10|0.75|7.5|REM0000001"_s,
-                  u"SYS0000001|2|GLUE|MAIN|2024-05-01 10:30:00|null|REM0000001|RCV|I|2|2|6|12|REM0000001"_s,
-                  u"SYS0000001|3|NAIL|MAIN|2024-05-01 10:30:00|null|REM0000001|RCV|I|4|4|2.5|10|REM0000001"_s}));
+    EXPECT_EQ(
+        rows(u"SELECT * FROM inventory ORDER BY i_no"_s),
+        (QStringList{u"SYS0000001|1|BOLT|MAIN|2024-05-01 10:30:00|null|REM0000001|RCV|I|10|10|0.75|7.5|REM0000001"_s,
+                     u"SYS0000001|2|GLUE|MAIN|2024-05-01 10:30:00|null|REM0000001|RCV|I|2|2|6|12|REM0000001"_s,
+                     u"SYS0000001|3|NAIL|MAIN|2024-05-01 10:30:00|null|REM0000001|RCV|I|4|4|2.5|10|REM0000001"_s}));
     EXPECT_EQ(rows(u"SELECT * FROM accounts_payable ORDER BY i_no"_s),
               (QStringList{u"SYS0000001|1|REM0000001|S001|2024-05-01 10:30:00|I|RCV|null|7.5|7.5|null|REM0000001"_s,
                            u"SYS0000001|2|REM0000001|S001|2024-05-01 10:30:00|I|RCV|null|12|12|null|REM0000001"_s,
@@ -452,4 +452,3 @@ TEST_F(ReceivingPosting, AFailedPostingLeavesNothingForALaterSaveOrTheCloseQuest
 
 } // namespace
 } // namespace receivingtest
-

@@ -6,11 +6,11 @@
 #include "core/ini_file.h"
 #include "core/message.h"
 #include "posting/testing/books_check.h"
-#include "ui/menu.h"
+#include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/receiving/w_receiving_entry.h"
-#include "services/app_globals.h"
+#include "ui/menu.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 
@@ -91,8 +91,8 @@ protected:
     {
         QStringList sql{u"INSERT INTO receiving_hdr (s_tran_no, dt_date, s_supplier_code, s_location_code, "
                         "c_status, s_ref_form_no, s_terms, d_total_amount, s_prepared_by) VALUES "
-                        "('%1', '2024-05-01 10:30:00', '%2', '%3', '%4', 'INV-77', '30 days', 0, 'ann')"_s
-                            .arg(number, supplier, location, status)};
+                        "('%1', '2024-05-01 10:30:00', '%2', '%3', '%4', 'INV-77', '30 days', 0, 'ann')"_s.arg(
+                            number, supplier, location, status)};
         for (const QStringList &l : lines) {
             sql << u"INSERT INTO receiving_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount) "
                    "VALUES ('%1', '%2', %3, %4, %3 * %4)"_s.arg(number, l[0], l[1], l[2]);
@@ -105,10 +105,9 @@ protected:
     // The books as every posting test checks them: layers, payables and the documents.
     QStringList books()
     {
-        return corvane::testing::booksCheck(
-            db.transaction(),
-            {{u"receiving_hdr"_s, u"accounts_payable"_s, u"RCV"_s, u"d_total_amount"_s},
-             {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s}});
+        return corvane::testing::booksCheck(db.transaction(),
+                                            {{u"receiving_hdr"_s, u"accounts_payable"_s, u"RCV"_s, u"d_total_amount"_s},
+                                             {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s}});
     }
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     static QString text(const uo_dw &control, int row, const QString &column)

@@ -59,8 +59,7 @@ int w_receiving_entry::dw_1_ue_validate()
 
     const QString status = window::trimmedText(*dw_2, header, u"c_status"_s);
     const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool unsaved = rowStatus
-                         && (*rowStatus == rt::RowStatus::New || *rowStatus == rt::RowStatus::NewModified);
+    const bool unsaved = rowStatus && (*rowStatus == rt::RowStatus::New || *rowStatus == rt::RowStatus::NewModified);
     if (status == u"OP" && unsaved && !giveFinalNumber())
         return 1;
     refreshAmounts();

@@ -49,7 +49,10 @@ struct RefusedCase
     QString column;
 };
 
-void PrintTo(const RefusedCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const RefusedCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class RefusedSave : public ReceivingValidation, public ::testing::WithParamInterface<RefusedCase>
 {
@@ -57,6 +60,7 @@ class RefusedSave : public ReceivingValidation, public ::testing::WithParamInter
 
 const rt::Value kNull = rt::Value::null(rt::ValueType::Decimal);
 
+// clang-format off
 const RefusedCase kRefused[] = {
     {"BlankSupplier",
      [](ReceivingValidation &t, w_receiving_entry &w) {
@@ -91,6 +95,7 @@ const RefusedCase kRefused[] = {
      },
      u"SYS0000011"_s, u"Unit cost"_s, u"dw_1"_s, 1, u"d_unit_cost"_s},
 };
+// clang-format on
 
 TEST_P(RefusedSave, NothingIsWrittenAndTheCursorGoesToTheField)
 {

@@ -60,22 +60,17 @@ void w_receiving_entry::installControlScripts()
 {
     const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
     const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
-    rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
-    rt::setScript(dw_1, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2));
-    });
+    rt::setScript(dw_2, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
+    rt::setScript(dw_1, "itemchanged",
+                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
     rt::setScript(dw_1, "ue_after_item_changed",
                   [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    rt::setScript(dw_2, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_2_ue_key_down(number(a, 0), number(a, 1));
-    });
-    rt::setScript(dw_1, "ue_key_down", [=, this](const rt::EventArgs &a) {
-        return dw_1_ue_key_down(number(a, 0), number(a, 1));
-    });
-    rt::setScript(dw_1, "ue_validate",
-                  [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+    rt::setScript(dw_2, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
+    rt::setScript(dw_1, "ue_key_down",
+                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
+    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
 }
 
 long w_receiving_entry::open()
@@ -107,8 +102,7 @@ long w_receiving_entry::ue_open()
             }
         } else if (gs_tutorial_index_file == u"tutorial-index-part7.txt") {
             gs_tutorial_index_file = u"tutorial-index-part8.txt"_s;
-            receiving::tellTutorialSheets(mdi, u"Tutorial - tutorial-index-part2.txt"_s,
-                                          u"ue_refresh_tutorial"_s);
+            receiving::tellTutorialSheets(mdi, u"Tutorial - tutorial-index-part2.txt"_s, u"ue_refresh_tutorial"_s);
             bringToTop();
         }
     }
@@ -131,14 +125,12 @@ long w_receiving_entry::ue_new_form()
     resetPostingControls();
     const int row = dw_2->InsertRow(0);
 
-    const QString location =
-        rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
+    const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
     QVariantList found;
-    const int code = sqlca.selectInto(
-        u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s, {location}, found);
+    const int code = sqlca.selectInto(u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s, {location},
+                                      found);
     if (code != -1) {
-        dw_2->SetItem(row, u"s_location_name"_s,
-                      code == 0 ? found.value(0).toString() : QString());
+        dw_2->SetItem(row, u"s_location_name"_s, code == 0 ? found.value(0).toString() : QString());
         dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
     }
     // The proposed number; the save draws the final one.

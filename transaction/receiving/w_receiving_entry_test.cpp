@@ -23,7 +23,10 @@ const QString kClosedCommands =
 class ReceivingForm : public ReceivingFixture
 {
 protected:
-    QString lock() { return value(u"SELECT c_locked || '|' || s_user_name FROM transaction_parameter WHERE s_form_name = 'REM'"_s); }
+    QString lock()
+    {
+        return value(u"SELECT c_locked || '|' || s_user_name FROM transaction_parameter WHERE s_form_name = 'REM'"_s);
+    }
     void lockedBy(const QString &holder)
     {
         exec({u"UPDATE transaction_parameter SET s_last_tran_no = 'REM0000041', c_locked = 'Y', "
@@ -95,8 +98,8 @@ TEST_F(ReceivingForm, ClosingReleasesOnlyTheUsersOwnLock)
     for (const Case &c : {Case{"Admin", u"N|"_s}, Case{"bob", u"Y|bob"_s}}) {
         SCOPED_TRACE(c.holder);
         open();
-        exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = '%1' WHERE s_form_name = 'REM'"_s
-                  .arg(QString::fromLatin1(c.holder))});
+        exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = '%1' WHERE s_form_name = 'REM'"_s.arg(
+            QString::fromLatin1(c.holder))});
         sheet->ue_close();
         rt::Yield();
         EXPECT_TRUE(sheet.isNull() || sheet->isClosed());

@@ -53,7 +53,10 @@ protected:
 
     QTableView *grid() const { return qobject_cast<QTableView *>(sheet->dw_1->presentation()); }
     // Whether the whole of `w` lies inside the sheet's client area.
-    bool insideSheet(const QWidget &w) const { return sheet->rect().contains(QRect(w.mapTo(sheet, QPoint()), w.size())); }
+    bool insideSheet(const QWidget &w) const
+    {
+        return sheet->rect().contains(QRect(w.mapTo(sheet, QPoint()), w.size()));
+    }
     QString cell(const char *heading, int row)
     {
         return rt::testing::cellText(*sheet->dw_1, QString::fromLatin1(heading), row);
@@ -61,7 +64,8 @@ protected:
 };
 
 class SalesLayoutModes : public SalesLayout, public ::testing::WithParamInterface<const char *>
-{};
+{
+};
 
 // The item line shows its unit and its amount (price times quantity), the service line the
 // service's amount, all of them and the total inside the sheet as it opens.
@@ -71,8 +75,8 @@ TEST_P(SalesLayoutModes, EveryLinesUnitQuantityPriceAndAmountShowWithoutScrollin
     open();
     ringUp();
     QCoreApplication::processEvents();
-    EXPECT_EQ(rt::testing::gridHeadings(*sheet->dw_1), (QStringList{u"Sales Type"_s, u"Description"_s, u"Unit"_s, u"Qty"_s, u"Price"_s,
-                                       u"Amount"_s}));
+    EXPECT_EQ(rt::testing::gridHeadings(*sheet->dw_1),
+              (QStringList{u"Sales Type"_s, u"Description"_s, u"Unit"_s, u"Qty"_s, u"Price"_s, u"Amount"_s}));
     EXPECT_EQ(grid()->horizontalScrollBar()->maximum(), 0) << "the lines fit their grid";
     for (int more = 0; more < 12; ++more)
         sheet->dw_1->InsertRow(0);

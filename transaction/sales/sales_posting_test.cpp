@@ -5,20 +5,20 @@
 #include "transaction/sales/sales_stock_test_fixture.h"
 #include "transaction/sales/sales_test_fixture.h"
 
+#include "db/transaction.h"
+#include "dw/data_store.h"
 #include "posting/cost_layers.h"
 #include "posting/held_rows.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
-#include "posting/uo_update_remaining_inv.h"
 #include "posting/receivables.h"
-#include "posting/uo_check_inv_qty.h"
 #include "posting/testing/books_check.h"
-#include "db/transaction.h"
-#include "dw/data_store.h"
+#include "posting/uo_check_inv_qty.h"
+#include "posting/uo_update_remaining_inv.h"
+#include "services/nv_misc.h"
 #include "testing/fault_injection.h"
 #include "testing/test_server.h"
 #include "ui/text_controls.h"
-#include "services/nv_misc.h"
 #include "utility/w_print_preview.h"
 
 #include <QThread>
@@ -91,8 +91,9 @@ TEST_F(SalesPosting, OneF2SavesPostsClosesAndPreviewsTheSale)
     payAndSave(u"200"_s);
 
     EXPECT_TRUE(askedCodes().isEmpty()) << "no question, no confirmation";
-    EXPECT_EQ(rows(u"SELECT s_tran_no, c_status, s_customer_code, d_cash_payment, d_total_amount FROM sales_entry_hdr"_s),
-              u"SAL0000001|CL|WALKIN|200|180"_s);
+    EXPECT_EQ(
+        rows(u"SELECT s_tran_no, c_status, s_customer_code, d_cash_payment, d_total_amount FROM sales_entry_hdr"_s),
+        u"SAL0000001|CL|WALKIN|200|180"_s);
     EXPECT_EQ(rows(u"SELECT s_tran_no, c_sale_type, s_product_code, d_qty, d_selling_price, d_amount"
                    " FROM sales_entry_dtl ORDER BY c_sale_type"_s),
               u"SAL0000001|1|I2|12|2.5|30, SAL0000001|2|S1|1|0|150"_s)
@@ -136,8 +137,8 @@ TEST_F(SalesPosting, OneF2SavesPostsClosesAndPreviewsTheSale)
 TEST_F(SalesPosting, ShortLinesAreNamedInLineOrderAndNothingIsPosted)
 {
     open();
-    sellItem(u"nails"_s, u"1"_s);   // no layer at all
-    sellItem(u"anchor"_s, u"2"_s);  // covered
+    sellItem(u"nails"_s, u"1"_s);    // no layer at all
+    sellItem(u"anchor"_s, u"2"_s);   // covered
     sellItem(u"t's 50%"_s, u"21"_s); // one more than its layers hold
     payAndSave(u"100"_s);
 
@@ -390,8 +391,10 @@ int sellAtTheOtherTill(const QString &databasePath, const QString &qty, std::ato
         inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
         inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
         inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-        corvane::adjustHeldRow(layers, {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)}, {u"i_no"_s, rt::Value(r.i_no)},
-                                        {u"s_item_code"_s, rt::Value(u"I2"_s)}},
+        corvane::adjustHeldRow(layers,
+                               {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
+                                {u"i_no"_s, rt::Value(r.i_no)},
+                                {u"s_item_code"_s, rt::Value(u"I2"_s)}},
                                u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, &failure);
     }
     corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"I2"_s)}}, u"d_stock_on_hand"_s,

@@ -44,7 +44,10 @@ protected:
         return this->rows(u"SELECT s_system_tran_no || '/' || s_item_code || '=' || d_remaining_qty FROM inventory"
                           " WHERE c_in_out = 'I' ORDER BY s_item_code, dt_date"_s);
     }
-    QString stock() { return this->rows(u"SELECT s_item_code || '=' || d_stock_on_hand FROM item_master ORDER BY 1"_s); }
+    QString stock()
+    {
+        return this->rows(u"SELECT s_item_code || '=' || d_stock_on_hand FROM item_master ORDER BY 1"_s);
+    }
     QString posted()
     {
         return this->scalar(u"SELECT (SELECT count(*) FROM inventory WHERE c_in_out = 'O') || '/' ||"
@@ -54,14 +57,13 @@ protected:
     static int heldPostingRows(const w_sales_entry &f)
     {
         int n = 0;
-        for (uo_dw *control : std::initializer_list<uo_dw *>{f.dw_update_remaining_inv, f.dw_inv,
-                                                            f.dw_item_master_update, f.dw_customer_update,
-                                                            f.dw_accounts_receivables})
+        for (uo_dw *control :
+             std::initializer_list<uo_dw *>{f.dw_update_remaining_inv, f.dw_inv, f.dw_item_master_update,
+                                            f.dw_customer_update, f.dw_accounts_receivables})
             n += control->RowCount();
         return n;
     }
-    static const inline QString Untouched =
-        u"SYS0000900/I2=4, SYS0000901/I2=10, SYS0000902/I2=6, SYS0000900/I3=5"_s;
+    static const inline QString Untouched = u"SYS0000900/I2=4, SYS0000901/I2=10, SYS0000902/I2=6, SYS0000900/I3=5"_s;
 };
 
 } // namespace sales::testing

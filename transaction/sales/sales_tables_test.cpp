@@ -88,8 +88,8 @@ TEST_F(SalesTables, TheBrowseListPutsTheHighestCounterFirstWithItsStatusText)
         shown << browse->getItemString(row, "s_tran_no").toString() + u':'
                      + browse->getItemString(row, "f_status").toString() + u':'
                      + browse->getItemString(row, "s_customer_name").toString();
-    EXPECT_EQ(shown, (QStringList{u"SAL0000010:OPEN:"_s, u"SAL0000009:CLOSED:Ana Reyes"_s,
-                                  u"SAL0000002::Ana Reyes"_s}));
+    EXPECT_EQ(shown,
+              (QStringList{u"SAL0000010:OPEN:"_s, u"SAL0000009:CLOSED:Ana Reyes"_s, u"SAL0000002::Ana Reyes"_s}));
 }
 
 TEST_F(SalesTables, LinesReadTheirPickColumnsEmptyAndNeverWriteThem)
@@ -108,8 +108,8 @@ TEST_F(SalesTables, LinesReadTheirPickColumnsEmptyAndNeverWriteThem)
     ASSERT_EQ(db.transaction().commit(), 0);
     QVariantList row;
     ASSERT_EQ(db.transaction().selectInto(
-                  u"SELECT d_qty FROM sales_entry_dtl WHERE s_tran_no = 'SAL0000009' AND s_product_code = 'I1'"_s,
-                  {}, row),
+                  u"SELECT d_qty FROM sales_entry_dtl WHERE s_tran_no = 'SAL0000009' AND s_product_code = 'I1'"_s, {},
+                  row),
               0);
     EXPECT_EQ(row.value(0).toString(), u"3"_s);
 }
@@ -145,8 +145,7 @@ TEST_F(SalesTables, TheInvoiceCarriesEveryLineWithTheHeadersFigures)
     }
     EXPECT_EQ(invoice->getItemString(3, "s_description").toString(), u"Delivery"_s);
 
-    ASSERT_EQ(invoice->retrieve({rt::Value(u"SAL0000010"_s)}), 1)
-        << "a walk-in code that is no customer still prints";
+    ASSERT_EQ(invoice->retrieve({rt::Value(u"SAL0000010"_s)}), 1) << "a walk-in code that is no customer still prints";
 }
 
 } // namespace

@@ -18,13 +18,13 @@
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_test_fixture.h"
 
+#include "testing/test_database.h"
 #include "ui/menu.h"
 #include "ui/menu_item.h"
-#include "testing/test_database.h"
 
 #include <QDir>
-#include <QSqlRecord>
 #include <QFile>
+#include <QSqlRecord>
 
 namespace sales::testing {
 
@@ -97,9 +97,9 @@ protected:
     {
         user.modal().on(u"w_browse"_s, [value](rt::Window &w) {
             auto &lookup = static_cast<w_browse &>(w);
-            const int row = value.isNull()
-                ? 0
-                : lookup.dw_1->store().findValue(lookup.i_s_column, rt::Value(value), 1, lookup.dw_1->RowCount());
+            const int row = value.isNull() ? 0
+                                           : lookup.dw_1->store().findValue(lookup.i_s_column, rt::Value(value), 1,
+                                                                            lookup.dw_1->RowCount());
             if (row > 0 && lookup.dw_1->SetRow(row) == 1)
                 lookup.ue_select();
             else
@@ -138,8 +138,9 @@ protected:
     QStringList books()
     {
         return corvane::testing::booksCheck(
-            sqlca, {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-                    {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+            sqlca,
+            {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
+             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
     }
 
     QPointer<w_sales_entry> sheet;

@@ -17,13 +17,16 @@ struct CheckCase
     const char *name;
     void (*prepare)(w_sales_entry &sale);
     QStringList questions;
-    const char *extra;        // the extra text of the one question, "" for none
+    const char *extra; // the extra text of the one question, "" for none
     bool stored;
-    const char *focus;        // "dw_2.<column>", "dw_1.<row>.<column>" or "" when not checked
-    int linesAfter;           // lines on the form once the posted work has run
+    const char *focus; // "dw_2.<column>", "dw_1.<row>.<column>" or "" when not checked
+    int linesAfter;    // lines on the form once the posted work has run
 };
 
-void PrintTo(const CheckCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CheckCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 void setLine(w_sales_entry &s, int row, const char *type, const char *code, const char *qty, const char *amount)
 {
@@ -41,6 +44,7 @@ void cash(w_sales_entry &s, const char *amount)
                     amount ? rt::Value(*rt::Decimal::parse(QString::fromLatin1(amount))) : rt::Value());
 }
 
+// clang-format off
 const CheckCase kCases[] = {
     {"CashOneCentBelowTheTotal",
      [](w_sales_entry &s) {
@@ -107,9 +111,11 @@ const CheckCase kCases[] = {
      },
      {}, "", true, "", 2},
 };
+// clang-format on
 
 class SalesCheck : public SalesFixture, public ::testing::WithParamInterface<CheckCase>
-{};
+{
+};
 
 TEST_P(SalesCheck, RefusesWhatCannotBeSavedWithoutLosingTheInput)
 {

@@ -143,7 +143,7 @@ long w_sales_entry::ue_open()
                              u"ue_refresh_tutorial"_s);
     }
     for (uo_dw *link : std::initializer_list<uo_dw *>{dw_2, dw_inv, dw_update_remaining_inv, dw_customer_update,
-                                                     dw_item_master_update, dw_accounts_receivables})
+                                                      dw_item_master_update, dw_accounts_receivables})
         dw_1->uf_link_to(*link);
     setX(100);
     if (frame)
@@ -276,9 +276,7 @@ long w_sales_entry::ue_retrieve(const QString &a_s_value)
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
         const QString type = text(dw_1->GetItemString(row, u"c_sale_type"_s));
         const rt::Value description = dw_1->GetItemString(row, u"s_description"_s);
-        const QString column = type == u"1" ? u"s_display_description"_s
-                               : type == u"2" ? u"s_services"_s
-                                              : QString();
+        const QString column = type == u"1" ? u"s_display_description"_s : type == u"2" ? u"s_services"_s : QString();
         if (column.isEmpty())
             continue;
         dw_1->SetItem(row, column, description);
@@ -336,6 +334,12 @@ long w_sales_entry::ue_after_retrieve()
     return a_w_header_detail::ue_after_retrieve();
 }
 
-long w_sales_entry::ue_after_post_form() { return 0; }
+long w_sales_entry::ue_after_post_form()
+{
+    return 0;
+}
 
-long w_sales_entry::timer() { return 0; }
+long w_sales_entry::timer()
+{
+    return 0;
+}

@@ -83,15 +83,14 @@ long w_sales_entry::pickFromList(long row, bool service)
         clearFilter(list);
         return refuse(u"SYS0000007"_s, label);
     }
-    const QString code =
-        list->getItemString(current, service ? u"s_service_code"_s : u"s_item_code"_s).toString();
+    const QString code = list->getItemString(current, service ? u"s_service_code"_s : u"s_item_code"_s).toString();
     QVariantList found;
-    const int result = service
-        ? sqlca.selectInto(u"SELECT s_description, d_amount FROM services WHERE s_service_code = ?"_s,
-                           {code}, found)
-        : sqlca.selectInto(u"SELECT s_item_name, d_current_unit_cost, d_current_selling_price, s_unit"
-                           u" FROM item_master WHERE s_item_code = ?"_s,
-                           {code}, found);
+    const int result =
+        service ? sqlca.selectInto(u"SELECT s_description, d_amount FROM services WHERE s_service_code = ?"_s, {code},
+                                   found)
+                : sqlca.selectInto(u"SELECT s_item_name, d_current_unit_cost, d_current_selling_price, s_unit"
+                                   u" FROM item_master WHERE s_item_code = ?"_s,
+                                   {code}, found);
     if (result == -1)
         return refuse(u"SYS0000001"_s, QString());
     if (result == 100) {
@@ -138,8 +137,8 @@ long w_sales_entry::dw_1_editchanged(long row, const QString &dwo, const QString
     // What the cashier typed is matched as it is: a quote, % or _ is that character.
     const QString typed = a_s_data.trimmed().toUpper();
     const QString filter = typed.isEmpty()
-        ? QString()
-        : field + u" like "_s + rt::quoteLiteral(u"%"_s + rt::escapeLikePattern(typed) + u"%"_s);
+                               ? QString()
+                               : field + u" like "_s + rt::quoteLiteral(u"%"_s + rt::escapeLikePattern(typed) + u"%"_s);
     list->setFilter(filter);
     list->filter();
     return 0;

@@ -138,13 +138,18 @@ w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringLis
                 return Run::Failed;
             }
             // Priced at the line's selling price, as the sale's value of the units taken.
-            corvane::appendStockRow(dw_inv->store(),
-                                    {.s_system_tran_no = system, .i_no = dw_inv->RowCount() + 1,
-                                     .s_item_code = layer.s_item_code, .s_location_code = location, .dt_date = date,
-                                     .s_ref_tran_no = tranNo, .c_type = u"SAL"_s, .c_in_out = u"O"_s,
-                                     .d_qty = layer.d_qty, .d_unit_cost = layer.d_unit_cost,
-                                     .d_amount = layer.d_unit_cost * rt::Value(layer.d_qty),
-                                     .s_ref_rcv_no = layer.s_ref_rcv_no});
+            corvane::appendStockRow(dw_inv->store(), {.s_system_tran_no = system,
+                                                      .i_no = dw_inv->RowCount() + 1,
+                                                      .s_item_code = layer.s_item_code,
+                                                      .s_location_code = location,
+                                                      .dt_date = date,
+                                                      .s_ref_tran_no = tranNo,
+                                                      .c_type = u"SAL"_s,
+                                                      .c_in_out = u"O"_s,
+                                                      .d_qty = layer.d_qty,
+                                                      .d_unit_cost = layer.d_unit_cost,
+                                                      .d_amount = layer.d_unit_cost * rt::Value(layer.d_qty),
+                                                      .s_ref_rcv_no = layer.s_ref_rcv_no});
             if (dw_update_remaining_inv->ue_update(layer.s_system_tran_no, long(layer.i_no), item,
                                                    rt::Value(layer.d_qty), u"-"_s)
                 != 1) {
@@ -158,7 +163,10 @@ w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringLis
     return shortItems.isEmpty() ? Run::Ready : Run::Short;
 }
 
-bool w_sales_entry::uf_post_line_layers(int, const corvane::AllocationRows &, QString &) { return true; }
+bool w_sales_entry::uf_post_line_layers(int, const corvane::AllocationRows &, QString &)
+{
+    return true;
+}
 
 void w_sales_entry::undoPosting()
 {
@@ -173,9 +181,9 @@ void w_sales_entry::undoPosting()
 
 void w_sales_entry::emptyPostingControls()
 {
-    for (uo_dw *control : std::initializer_list<uo_dw *>{dw_check_inv, dw_update_remaining_inv, dw_inv,
-                                                        dw_item_master_update, dw_customer_update,
-                                                        dw_accounts_receivables})
+    for (uo_dw *control :
+         std::initializer_list<uo_dw *>{dw_check_inv, dw_update_remaining_inv, dw_inv, dw_item_master_update,
+                                        dw_customer_update, dw_accounts_receivables})
         control->Reset();
 }
 

@@ -13,10 +13,22 @@ const QString White = u"16777215"_s;
 
 // The header objects basic mode hides, in the order they are set.
 const char16_t *const ModeObjects[] = {
-    u"s_tran_no",     u"t_tran_no",     u"dt_date",       u"t_date",          u"s_customer_code",
-    u"t_customer_code", u"s_customer_name", u"d_discount", u"t_discount",      u"s_prepared_by",
-    u"t_prepared_by", u"s_approved_by", u"t_approved_by", u"p_search_s_customer_code",
-    u"p_search_new_customer_code", u"f_status",
+    u"s_tran_no",
+    u"t_tran_no",
+    u"dt_date",
+    u"t_date",
+    u"s_customer_code",
+    u"t_customer_code",
+    u"s_customer_name",
+    u"d_discount",
+    u"t_discount",
+    u"s_prepared_by",
+    u"t_prepared_by",
+    u"s_approved_by",
+    u"t_approved_by",
+    u"p_search_s_customer_code",
+    u"p_search_new_customer_code",
+    u"f_status",
 };
 
 void setVisibleAndWidths(uo_dw &header, bool visible, int width)

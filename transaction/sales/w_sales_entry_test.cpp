@@ -115,8 +115,7 @@ TEST_F(SalesForm, TheLastSaleTypeChosenStartsEveryNewLineAndOutlivesTheForm)
     writeFile(u"settings.ini"_s, "[sales]\nlastsalestype=2\n");
     open();
     EXPECT_EQ(line(1, "c_sale_type"), u"2"_s);
-    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_services"_s)
-        << "the item column is not offered on a service line";
+    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_services"_s) << "the item column is not offered on a service line";
 
     sellItem(u"deliv"_s);
     EXPECT_EQ(line(1, "s_product_code"), u"S1"_s);
@@ -140,7 +139,8 @@ TEST_F(SalesForm, TheCustomerSearchTakesAPickedCustomerAndItsName)
     // A customer added by another user while the sale is on the form.
     std::unique_ptr<rt::Transaction> other = db.connectAnother();
     ASSERT_NE(other, nullptr);
-    ASSERT_EQ(other->execute(u"INSERT INTO customer (s_customer_code, s_customer_name) VALUES ('C9', 'Nico Cruz')"_s), 0);
+    ASSERT_EQ(other->execute(u"INSERT INTO customer (s_customer_code, s_customer_name) VALUES ('C9', 'Nico Cruz')"_s),
+              0);
     ASSERT_EQ(other->commit(), 0);
 
     answerLookup(u"C9"_s);
@@ -185,8 +185,7 @@ TEST_F(SalesForm, ACustomerAddedOnTheFlyIsTakenOnceStored)
     rt::Yield();
     EXPECT_EQ(header("s_customer_code"), u"CUS0000001"_s);
     EXPECT_EQ(header("s_customer_name"), u"Lara Santos"_s);
-    EXPECT_EQ(scalar(u"SELECT s_customer_name FROM customer WHERE s_customer_code = 'CUS0000001'"_s),
-              u"Lara Santos"_s);
+    EXPECT_EQ(scalar(u"SELECT s_customer_name FROM customer WHERE s_customer_code = 'CUS0000001'"_s), u"Lara Santos"_s);
 
     // Opened and closed again without saving: the sale keeps its customer.
     user.modal().on(u"w_m_customer_with_return"_s, [](rt::Window &w) { w.Close(); });
@@ -300,10 +299,14 @@ struct ModeCase
     int changeWidth;
 };
 
-void PrintTo(const ModeCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ModeCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class SalesModes : public SalesForm, public ::testing::WithParamInterface<ModeCase>
-{};
+{
+};
 
 TEST_P(SalesModes, BasicModeHidesTheSecondaryHeaderFieldsAndWidensCashAndChange)
 {
@@ -326,12 +329,14 @@ TEST_P(SalesModes, BasicModeHidesTheSecondaryHeaderFieldsAndWidensCashAndChange)
     EXPECT_EQ(sheet->dw_2->Describe(u"d_cash_payment.width"_s).toInt(), c.cashWidth) << "a new sale keeps the mode";
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Modes, SalesModes,
                          ::testing::Values(ModeCase{"OpenedAdvanced", "adv", 0, true, 1499, 1495},
                                            ModeCase{"OpenedBasic", "basic", 0, false, 2496, 2496},
                                            ModeCase{"BasicThenAdvanced", "basic", 1, true, 1499, 1499},
                                            ModeCase{"AdvancedThenBasic", "adv", 1, false, 2496, 2496}),
                          [](const auto &param) { return std::string(param.param.name); });
+// clang-format on
 
 } // namespace
 
@@ -354,8 +359,8 @@ TEST_F(SalesForm, TheTutorialStepsOnWhenTheFormOpensAndCloses)
     EXPECT_EQ(gs_tutorial_index_file, u"tutorial-index-part12.txt"_s);
     sheet->Close();
     rt::Yield();
-    EXPECT_EQ(told, (QStringList{u"Tutorial - tutorial-index-part2.txt:ue_refresh_tutorial"_s,
-                                 u"Form Explorer:activate"_s}));
+    EXPECT_EQ(told,
+              (QStringList{u"Tutorial - tutorial-index-part2.txt:ue_refresh_tutorial"_s, u"Form Explorer:activate"_s}));
 }
 
 } // namespace

@@ -23,14 +23,15 @@ protected:
         SalesFixture::SetUp();
         // The entries' table belongs to the time-tracking form; made here when this binary
         // does not carry it.
-        exec({u"CREATE TABLE IF NOT EXISTS service_time_tracking_entry (s_tran_no TEXT COLLATE NOCASE NOT NULL"
-              " PRIMARY KEY, dt_date TEXT, s_service_code TEXT COLLATE NOCASE, dt_time_in TEXT, dt_time_out TEXT,"
-              " dt_total_time TEXT, d_amount NUMERIC, c_status TEXT COLLATE NOCASE)"_s,
-              u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SCAN', 'Scanning', 50)"_s,
-              u"INSERT INTO service_time_tracking_entry (s_tran_no, dt_date, s_service_code, dt_time_in, dt_time_out,"
-              " d_amount, c_status) VALUES"
-              " ('TTE0000001', '2024-03-04 00:00:00', 'SCAN', '2024-03-04 09:05:00', '2024-03-04 14:30:00', 250, 'SV'),"
-              " ('TTE0000002', '2024-03-04 00:00:00', 'SCAN', '2024-03-04 00:00:00', '2024-03-04 01:15:00', 60, 'SV')"_s});
+        exec(
+            {u"CREATE TABLE IF NOT EXISTS service_time_tracking_entry (s_tran_no TEXT COLLATE NOCASE NOT NULL"
+             " PRIMARY KEY, dt_date TEXT, s_service_code TEXT COLLATE NOCASE, dt_time_in TEXT, dt_time_out TEXT,"
+             " dt_total_time TEXT, d_amount NUMERIC, c_status TEXT COLLATE NOCASE)"_s,
+             u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SCAN', 'Scanning', 50)"_s,
+             u"INSERT INTO service_time_tracking_entry (s_tran_no, dt_date, s_service_code, dt_time_in, dt_time_out,"
+             " d_amount, c_status) VALUES"
+             " ('TTE0000001', '2024-03-04 00:00:00', 'SCAN', '2024-03-04 09:05:00', '2024-03-04 14:30:00', 250, 'SV'),"
+             " ('TTE0000002', '2024-03-04 00:00:00', 'SCAN', '2024-03-04 00:00:00', '2024-03-04 01:15:00', 60, 'SV')"_s});
         g_i_post_all = 0;
     }
     void TearDown() override

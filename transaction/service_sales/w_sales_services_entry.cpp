@@ -58,7 +58,7 @@ w_sales_services_entry::~w_sales_services_entry() = default;
 long w_sales_services_entry::ue_open()
 {
     for (uo_dw *link : std::initializer_list<uo_dw *>{dw_2, dw_inv, dw_update_remaining_inv, dw_customer_update,
-                                                     dw_item_master_update, dw_accounts_receivables})
+                                                      dw_item_master_update, dw_accounts_receivables})
         dw_1->uf_link_to(*link);
     rt::postEvent(this, "ue_new_form");
     st_1->setText(PromptFinish);
@@ -91,7 +91,8 @@ long w_sales_services_entry::ue_new_form()
     dw_2->SetItem(header, u"d_total_amount"_s, amount);
     dw_2->SetItem(header, u"d_cash_payment"_s, amount);
     dw_2->SetItem(header, u"dt_date"_s,
-                  i_str_pass.dt_param1.isValid() ? rt::Value(i_str_pass.dt_param1) : rt::Value::null(rt::ValueType::DateTime));
+                  i_str_pass.dt_param1.isValid() ? rt::Value(i_str_pass.dt_param1)
+                                                 : rt::Value::null(rt::ValueType::DateTime));
 
     const int line = dw_1->InsertRow(0);
     dw_1->SetItem(line, u"s_product_code"_s, i_str_pass.s_param3);
@@ -106,8 +107,7 @@ long w_sales_services_entry::ue_new_form()
     dw_2->SetColumn(u"d_cash_payment"_s);
 
     dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-    dw_2->SetItem(header, u"s_location_code"_s,
-                  rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s));
+    dw_2->SetItem(header, u"s_location_code"_s, rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s));
     dw_1->SetItem(line, u"c_sale_type"_s, u"2"_s);
     dw_2->SetItem(header, u"s_prepared_by"_s, gs_user_name);
 
@@ -119,11 +119,11 @@ long w_sales_services_entry::ue_new_form()
 rt::Value w_sales_services_entry::serviceLineText() const
 {
     QVariantList found;
-    const QString description =
-        sqlca.selectInto(u"SELECT s_description FROM services WHERE s_service_code = ?"_s,
-                         {i_str_pass.s_param3}, found) == 0
-        ? found.value(0).toString()
-        : QString();
+    const QString description = sqlca.selectInto(u"SELECT s_description FROM services WHERE s_service_code = ?"_s,
+                                                 {i_str_pass.s_param3}, found)
+                                        == 0
+                                    ? found.value(0).toString()
+                                    : QString();
     // An entry that cannot be read reads as midnight to midnight; one without a time in or
     // out gives no text at all.
     rt::Value timeIn(u"00:00"_s);
@@ -152,9 +152,7 @@ long w_sales_services_entry::ue_retrieve(const QString &a_s_value)
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
         const rt::Value type = dw_1->GetItemString(row, u"c_sale_type"_s);
         const QString kind = type.isNull() ? QString() : type.toString();
-        const QString column = kind == u"1" ? u"s_display_description"_s
-                               : kind == u"2" ? u"s_services"_s
-                                              : QString();
+        const QString column = kind == u"1" ? u"s_display_description"_s : kind == u"2" ? u"s_services"_s : QString();
         if (column.isEmpty())
             continue;
         dw_1->SetItem(row, column, dw_1->GetItemString(row, u"s_description"_s));
@@ -186,7 +184,10 @@ long w_sales_services_entry::ue_close()
     return 0;
 }
 
-long w_sales_services_entry::resize(long, long, long) { return 0; }
+long w_sales_services_entry::resize(long, long, long)
+{
+    return 0;
+}
 
 // ---- keys ----
 
@@ -199,23 +200,12 @@ constexpr long F2 = rt::key::F1 + 1;
 long w_sales_services_entry::dw_2_ue_key_down(long key, long)
 {
     switch (key) {
-    case rt::key::F1:
-        rt::postEvent(this, "ue_browse");
-        break;
-    case rt::key::Enter:
-        rt::postEvent(dw_2, "ue_send_tab");
-        return 1;
-    case F2:
-        rt::postEvent(this, "ue_update");
-        break;
-    case rt::key::F12:
-        rt::postEvent(this, "ue_print");
-        break;
-    case rt::key::Tab:
-        rt::postEvent(dw_2, "ue_check_new_row");
-        break;
-    default:
-        break;
+    case rt::key::F1: rt::postEvent(this, "ue_browse"); break;
+    case rt::key::Enter: rt::postEvent(dw_2, "ue_send_tab"); return 1;
+    case F2: rt::postEvent(this, "ue_update"); break;
+    case rt::key::F12: rt::postEvent(this, "ue_print"); break;
+    case rt::key::Tab: rt::postEvent(dw_2, "ue_check_new_row"); break;
+    default: break;
     }
     return 0;
 }

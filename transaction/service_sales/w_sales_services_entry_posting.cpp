@@ -91,8 +91,7 @@ long w_sales_services_entry::ue_post_form()
     return 0;
 }
 
-bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken,
-                                                 QString &failure)
+bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken, QString &failure)
 {
     if (a_taken.empty())
         return true;
@@ -122,5 +121,5 @@ bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const corvane::All
     }
     return corvane::appendReceivables(dw_accounts_receivables->store(), *gnv_misc, tranNo, date, customer, rows,
                                       &failure)
-        == 1;
+           == 1;
 }

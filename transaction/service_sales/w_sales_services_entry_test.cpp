@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 using service_sales::testing::ServiceSaleFixture;
 
 class ServiceSaleForm : public ServiceSaleFixture
-{};
+{
+};
 
 TEST_F(ServiceSaleForm, SaveAllModeSavesPostsAndClosesWithOneWithoutAWord)
 {
@@ -134,7 +135,7 @@ TEST_F(ServiceSaleForm, TheLineTextReadsTheEntrysTimes)
         {"TTE0000002", "SCAN", "Scanning 00:00 - 01:15"}, // midnight
         {"TTE0000099", "SCAN", "Scanning 00:00 - 00:00"}, // no such entry
         {"TTE0000001", "NONE", " 09:05 - 14:30"},         // no such service
-        {"TTE0000003", "SCAN", "<null>"},                  // never timed out
+        {"TTE0000003", "SCAN", "<null>"},                 // never timed out
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.entry);
@@ -147,10 +148,11 @@ TEST_F(ServiceSaleForm, TheLineTextReadsTheEntrysTimes)
 
 TEST_F(ServiceSaleForm, RetrievalFillsTheDisplayColumnsAndIgnoresNothingFound)
 {
-    exec({u"INSERT INTO sales_entry_hdr (s_tran_no, s_customer_code, d_cash_payment, d_total_amount, c_status)"
-          " VALUES ('SAL0000040', 'C1', 10, 10, 'OP')"_s,
-          u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_qty, d_amount)"
-          " VALUES ('SAL0000040', '1', 'I3', 'Anchor Bolt', 2, 2), ('SAL0000040', '2', 'S1', 'Delivery 10:00 - 11:00', 1, 8)"_s});
+    exec(
+        {u"INSERT INTO sales_entry_hdr (s_tran_no, s_customer_code, d_cash_payment, d_total_amount, c_status)"
+         " VALUES ('SAL0000040', 'C1', 10, 10, 'OP')"_s,
+         u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_qty, d_amount)"
+         " VALUES ('SAL0000040', '1', 'I3', 'Anchor Bolt', 2, 2), ('SAL0000040', '2', 'S1', 'Delivery 10:00 - 11:00', 1, 8)"_s});
     sell(entry(), [&](w_sales_services_entry &f) {
         for (const QString &blank : {QString(), u""_s, u"   "_s}) {
             f.ue_retrieve(blank);

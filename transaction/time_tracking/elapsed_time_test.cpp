@@ -10,12 +10,15 @@ using namespace Qt::StringLiterals;
 
 struct ElapsedCase
 {
-    const char *in;   // "" for a missing time
+    const char *in; // "" for a missing time
     const char *out;
     const char *total;
 };
 
-void PrintTo(const ElapsedCase &c, std::ostream *out) { *out << c.in << " to " << c.out; }
+void PrintTo(const ElapsedCase &c, std::ostream *out)
+{
+    *out << c.in << " to " << c.out;
+}
 
 QTime timeOf(const char *text)
 {
@@ -32,6 +35,7 @@ TEST_P(ElapsedTime, FollowsTheTwelveHourDialAndIsNeverNegative)
     EXPECT_EQ(time_tracking::elapsedTime(timeOf(c.in), timeOf(c.out)).toString(u"HH:mm"_s).toStdString(), c.total);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Dial, ElapsedTime,
     ::testing::Values(
@@ -56,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         // A missing time gives no elapsed time.
         ElapsedCase{"", "10:00", "00:00"}, ElapsedCase{"10:00", "", "00:00"},
         ElapsedCase{"", "", "00:00"}));
+// clang-format on
 
 class GridElapsedTime : public time_tracking::testing::TimeTrackingFixture
 {

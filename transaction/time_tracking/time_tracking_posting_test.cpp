@@ -50,8 +50,9 @@ protected:
     QStringList books()
     {
         return corvane::testing::booksCheck(
-            sqlca, {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-                    {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+            sqlca,
+            {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
+             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
     }
     QString sales() { return rows(u"SELECT d_total_amount, c_status FROM sales_entry_hdr ORDER BY s_tran_no"_s); }
     QString onDay(const char *time) { return day.toString(u"yyyy-MM-dd "_s) + QString::fromLatin1(time); }
@@ -174,9 +175,9 @@ TEST_F(TimeTrackingPosting, AnEntrySoldOnAnotherSheetIsNotSoldAgain)
 TEST_F(TimeTrackingPosting, AnEntryThatCannotBeClosedIsReportedAndStoredByTheNextSave)
 {
     // The database refuses to close entries.
-    const rt::testing::DatabaseRefusal refuseClose{u"refuse_close"_s, u"service_time_tracking_entry"_s, u"c_status"_s,
-                                                   u"NEW.c_status = 'CL'"_s, rt::testing::DatabaseRefusal::Kind::Fail,
-                                                   u"entries are read only"_s};
+    const rt::testing::DatabaseRefusal refuseClose{
+        u"refuse_close"_s,        u"service_time_tracking_entry"_s,         u"c_status"_s,
+        u"NEW.c_status = 'CL'"_s, rt::testing::DatabaseRefusal::Kind::Fail, u"entries are read only"_s};
     QString error;
     ASSERT_TRUE(rt::testing::addRefusal(db.path(), refuseClose, &error)) << qPrintable(error);
     open();

@@ -37,8 +37,7 @@ TEST_F(TimeTrackingRows, EnterInTheAmountAddsANumberedRowAndMovesToIt)
     EXPECT_EQ(status(4), u"OP"_s);
     EXPECT_EQ(grid().GetRow(), 4);
     EXPECT_EQ(grid().GetColumnName(), u"s_service_code"_s);
-    EXPECT_EQ(rows(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'TTE'"_s),
-              u"TTE0000004"_s)
+    EXPECT_EQ(rows(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'TTE'"_s), u"TTE0000004"_s)
         << "a number is never drawn twice";
 
     // While Save All's unattended selling is on, new rows are added without moving to them.

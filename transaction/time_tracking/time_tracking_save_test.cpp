@@ -22,7 +22,10 @@ protected:
         grid().ScrollToRow(row);
         grid().SetColumn(QString::fromLatin1(column));
     }
-    QString allStored() { return rows(u"SELECT s_tran_no, c_status FROM service_time_tracking_entry ORDER BY s_tran_no"_s); }
+    QString allStored()
+    {
+        return rows(u"SELECT s_tran_no, c_status FROM service_time_tracking_entry ORDER BY s_tran_no"_s);
+    }
 
     QDateTime today;
 };
@@ -113,7 +116,7 @@ TEST_F(TimeTrackingSave, SaveAllStoresOpenAndSavedRowsWithoutAmountsAndPassesOve
     entry(u"TTE0000002"_s, today, QString(), u"0"_s, u"OP"_s);
     open();
     type(3, "s_service_code", u"SV2"_s);
-    press(Qt::Key_Return);  // past the time in
+    press(Qt::Key_Return); // past the time in
     rt::triggerEvent(sheet->menu()->findItem(u"m_3"), "clicked");
     ASSERT_EQ(statuses(), u"CL OP OP OP"_s);
     at(4, "s_service_code");

@@ -6,17 +6,16 @@
 #include "core/message.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
+#include "services/app_globals.h"
 #include "testing/data_window_driver.h"
+#include "transaction/sales/sales_test_fixture.h"
 #include "transaction/time_tracking/w_time_tracking.h"
 #include "ui/menu.h"
 #include "ui/menu_item.h"
 #include "ui/window_open.h"
-#include "services/app_globals.h"
 #include "utility/w_browse.h"
 #include "window/sheet/sheet_control.h"
-#include "transaction/sales/sales_test_fixture.h"
 #include "window/sheet/sheet_test_fixture.h"
-
 
 namespace time_tracking::testing {
 
@@ -44,10 +43,9 @@ protected:
     {
         exec({u"INSERT INTO service_time_tracking_entry (s_tran_no, dt_date, s_service_code, dt_time_in, "
               "dt_time_out, d_amount, c_status) VALUES ('%1', '%2', %3, '1900-01-01 %4:00', "
-              "'1900-01-01 %5:00', %6, '%7')"_s
-                  .arg(no, when.toString(u"yyyy-MM-dd HH:mm:ss"_s),
-                       service.isNull() ? u"NULL"_s : u"'"_s + service + u"'"_s, in, out, amount,
-                       status)});
+              "'1900-01-01 %5:00', %6, '%7')"_s.arg(no, when.toString(u"yyyy-MM-dd HH:mm:ss"_s),
+                                                    service.isNull() ? u"NULL"_s : u"'"_s + service + u"'"_s, in, out,
+                                                    amount, status)});
     }
 
     w_time_tracking *open()
@@ -112,8 +110,8 @@ protected:
         user.modal().on(className, [value](rt::Window &w) {
             auto &lookup = static_cast<w_browse &>(w);
             const int row = value.isNull() ? 0
-                                           : lookup.dw_1->store().findValue(lookup.i_s_column, rt::Value(value),
-                                                                            1, lookup.dw_1->RowCount());
+                                           : lookup.dw_1->store().findValue(lookup.i_s_column, rt::Value(value), 1,
+                                                                            lookup.dw_1->RowCount());
             if (row > 0 && lookup.dw_1->SetRow(row) == 1)
                 lookup.ue_select();
             else

@@ -75,7 +75,10 @@ long w_time_tracking::ue_open()
     return 0;
 }
 
-long w_time_tracking::ue_retrieve(const QString &) { return 0; }
+long w_time_tracking::ue_retrieve(const QString &)
+{
+    return 0;
+}
 
 long w_time_tracking::ue_retrieve_date_time(const QDateTime &a_dt_date_value)
 {

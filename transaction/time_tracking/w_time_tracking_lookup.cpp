@@ -23,8 +23,7 @@ const QDate TimeOnlyDate(1900, 1, 1);
 long describeService(const QString &code, QString &description)
 {
     QVariantList row;
-    const int code_ = sqlca.selectInto(u"SELECT s_description FROM services WHERE s_service_code = ?"_s,
-                                       {code}, row);
+    const int code_ = sqlca.selectInto(u"SELECT s_description FROM services WHERE s_service_code = ?"_s, {code}, row);
     description = code_ == 0 ? row.value(0).toString() : QString();
     return sqlca.SQLCode();
 }
@@ -38,8 +37,7 @@ int reportDatabaseError()
 
 long w_time_tracking::ue_button_clicked(const QString &a_s_button_name)
 {
-    if (a_s_button_name != SearchPicture
-        || dw_1->Describe(u"s_description.edit.displayonly"_s) != u"no")
+    if (a_s_button_name != SearchPicture || dw_1->Describe(u"s_description.edit.displayonly"_s) != u"no")
         return 0;
     const int row = int(dw_1->i_l_clicked_row);
     const QString status = statusOf(row);

@@ -20,7 +20,10 @@ namespace {
 const QString ServiceColumn = u"s_service_code"_s;
 const QString TimeColumns[] = {u"dt_time_in"_s, u"dt_time_out"_s, u"dt_total_time"_s};
 
-QString text(const rt::Value &value) { return value.isNull() ? QString() : value.toString(); }
+QString text(const rt::Value &value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
 
 // The time of day of `time` put on `day`; null when either is missing.
 rt::Value onDay(const rt::Value &day, const rt::Value &time)
@@ -55,8 +58,8 @@ long w_time_tracking::ue_post_form()
     // read it.
     QVariantList stored;
     const QString entry = text(dw_1->GetItemString(row, u"s_tran_no"_s));
-    if (sqlca.selectInto(u"SELECT c_status FROM service_time_tracking_entry WHERE s_tran_no = ?"_s,
-                         {entry}, stored) != 0
+    if (sqlca.selectInto(u"SELECT c_status FROM service_time_tracking_entry WHERE s_tran_no = ?"_s, {entry}, stored)
+            != 0
         || stored.value(0).toString() != u"SV") {
         if (sqlca.SQLCode() == -1 && gnv_misc)
             gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
@@ -90,10 +93,9 @@ bool w_time_tracking::closeSoldEntry(int row)
     bool closed = false;
     {
         gridex::UnitOfWork work(sqlca);
-        const int code = sqlca.execute(
-            u"UPDATE service_time_tracking_entry SET c_status = 'CL', dt_time_in = ?, "
-            u"dt_time_out = ?, dt_total_time = ? WHERE s_tran_no = ? AND c_status = 'SV'"_s,
-            {times[0].toVariant(), times[1].toVariant(), times[2].toVariant(), entry});
+        const int code = sqlca.execute(u"UPDATE service_time_tracking_entry SET c_status = 'CL', dt_time_in = ?, "
+                                       u"dt_time_out = ?, dt_total_time = ? WHERE s_tran_no = ? AND c_status = 'SV'"_s,
+                                       {times[0].toVariant(), times[1].toVariant(), times[2].toVariant(), entry});
         const bool changed = code == 0 && sqlca.SQLNRows() == 1;
         if (changed)
             closed = work.commit();

@@ -18,7 +18,10 @@ constexpr long F2 = rt::key::F1 + 1;
 constexpr long F3 = rt::key::F1 + 2;
 constexpr long F4 = rt::key::F1 + 3;
 
-bool isOpenOrSaved(const QString &status) { return status == u"OP" || status == u"SV"; }
+bool isOpenOrSaved(const QString &status)
+{
+    return status == u"OP" || status == u"SV";
+}
 
 } // namespace
 
@@ -87,9 +90,7 @@ long w_time_tracking::dw_1_ue_key_down(long key, long)
         else
             rt::postEvent(this, "ue_browse");
         return 0;
-    case F3:
-        rt::postEvent(this, "ue_new_form");
-        return 0;
+    case F3: rt::postEvent(this, "ue_new_form"); return 0;
     case rt::key::Enter:
         rt::postEvent(dw_1, "ue_send_tab");
         if (column == u"d_amount")
@@ -103,9 +104,7 @@ long w_time_tracking::dw_1_ue_key_down(long key, long)
         if (isOpenOrSaved(status))
             rt::postEvent(this, "ue_action_1");
         return 0;
-    case rt::key::F12:
-        rt::postEvent(this, "ue_print");
-        return 0;
+    case rt::key::F12: rt::postEvent(this, "ue_print"); return 0;
     case rt::key::Tab:
         if (column == u"dt_time_out")
             rt::postEvent(dw_1, "ue_after_item_changed");

@@ -13,7 +13,10 @@ namespace {
 
 const QString ServiceColumn = u"s_service_code"_s;
 
-bool namesNoService(const rt::Value &code) { return code.isNull() || code.toString().trimmed().isEmpty(); }
+bool namesNoService(const rt::Value &code)
+{
+    return code.isNull() || code.toString().trimmed().isEmpty();
+}
 
 // Save All's unattended selling lasts as long as the Save All: afterwards a single Save asks the
 // user again, whatever way the Save All ended.

@@ -3,9 +3,9 @@
 #include "transaction/time_tracking/time_tracking_test_fixture.h"
 #include "utility/uo_easy_bar.h"
 
-#include "ui/picture.h"
 #include "dw/display_format.h"
 #include "ui/data_store_model.h"
+#include "ui/picture.h"
 #include "ui/text_controls.h"
 
 #include <QApplication>
@@ -31,10 +31,10 @@ protected:
     {
         user.modal().on(u"w_browse_time_tracking"_s, [day](rt::Window &w) {
             auto &list = dynamic_cast<w_browse &>(w);
-            const int row = day.isValid() ? list.dw_1->store().findValue(u"dt_date_hdr"_s,
-                                                                         rt::Value(QDateTime(day, QTime(0, 0))), 1,
-                                                                         list.dw_1->RowCount())
-                                          : 0;
+            const int row = day.isValid()
+                                ? list.dw_1->store().findValue(u"dt_date_hdr"_s, rt::Value(QDateTime(day, QTime(0, 0))),
+                                                               1, list.dw_1->RowCount())
+                                : 0;
             if (row < 1) {
                 w.Close();
                 return;
@@ -47,8 +47,8 @@ protected:
     {
         QStringList out;
         for (rt::MenuItem *c : sheet->menu()->findItem(u"m_file")->items())
-            out << c->objectName() + u'=' + c->text() + u'/' + c->toolbarItemName() + u'/' + c->toolbarItemText()
-                       + u'/' + c->tag() + (c->isVisible() && c->isEnabled() && c->isToolbarItemVisible() ? u""_s : u" off"_s);
+            out << c->objectName() + u'=' + c->text() + u'/' + c->toolbarItemName() + u'/' + c->toolbarItemText() + u'/'
+                       + c->tag() + (c->isVisible() && c->isEnabled() && c->isToolbarItemVisible() ? u""_s : u" off"_s);
         return out;
     }
 };
@@ -184,7 +184,8 @@ TEST_F(TimeTrackingSheet, BrowseShowsTheChosenDayOnlyAndNoChoiceChangesNothing)
     EXPECT_EQ(statuses(), u"CL SV"_s) << "no new open row, the unsaved one is gone";
     EXPECT_EQ(sheet->i_dt_date, earlier);
     rt::triggerEvent(sheet, "timer");
-    EXPECT_TRUE(sheet->st_time_display->Text().startsWith(u"Mar-05-06 "_s)) << qPrintable(sheet->st_time_display->Text());
+    EXPECT_TRUE(sheet->st_time_display->Text().startsWith(u"Mar-05-06 "_s))
+        << qPrintable(sheet->st_time_display->Text());
 
     // F1 outside the service column asks for a day as well.
     const QDate later(2006, 3, 6);
@@ -195,8 +196,8 @@ TEST_F(TimeTrackingSheet, BrowseShowsTheChosenDayOnlyAndNoChoiceChangesNothing)
     press(Qt::Key_F1);
     EXPECT_EQ(sheet->i_dt_date, later);
     EXPECT_EQ(grid().RowCount(), 1);
-    EXPECT_EQ(user.modal().opened(), (QStringList{u"w_browse_time_tracking"_s, u"w_browse_time_tracking"_s,
-                                                  u"w_browse_time_tracking"_s}));
+    EXPECT_EQ(user.modal().opened(),
+              (QStringList{u"w_browse_time_tracking"_s, u"w_browse_time_tracking"_s, u"w_browse_time_tracking"_s}));
 }
 
 TEST_F(TimeTrackingSheet, TheClockShowsTheSheetsDayAndTheTimeOnATwelveHourClock)
@@ -208,8 +209,8 @@ TEST_F(TimeTrackingSheet, TheClockShowsTheSheetsDayAndTheTimeOnATwelveHourClock)
     rt::triggerEvent(sheet, "timer");
     static const QRegularExpression clock(u"^[A-Z][a-z]{2}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d (am|pm)$"_s);
     EXPECT_TRUE(clock.match(sheet->st_time_display->Text()).hasMatch()) << qPrintable(sheet->st_time_display->Text());
-    EXPECT_TRUE(sheet->st_time_display->Text().startsWith(
-        rt::formatValue(rt::Value(QDate::currentDate()), u"mmm-dd-yy"_s)));
+    EXPECT_TRUE(sheet->st_time_display->Text().startsWith(rt::formatValue(rt::Value(QDate::currentDate()),
+                                                                          u"mmm-dd-yy"_s)));
 }
 
 TEST_F(TimeTrackingSheet, TheMenuCarriesSevenCommandsUnderAHiddenFileAndPostFormIsOff)
@@ -221,11 +222,11 @@ TEST_F(TimeTrackingSheet, TheMenuCarriesSevenCommandsUnderAHiddenFileAndPostForm
     EXPECT_EQ(sheet->menu()->item(2), file) << "File stays second for the pop-up";
     EXPECT_FALSE(file->isVisible());
     EXPECT_FALSE(file->isEnabled());
-    EXPECT_EQ(commands(), (QStringList{u"m_3=Insert Row/Insert5!/Insert Row/"_s,
-                                       u"m_4=Delete Row/DeleteRow!/Delete Row/"_s, u"m_5=Save/Save!/Save/"_s,
-                                       u"m_saveall=Save All/Update!//"_s, u"m_7=Browse/Preview!/Browse/"_s,
-                                       u"m_2=Post Form/Layer!/Post Form/Post Form off"_s,
-                                       u"m_6=Close/Exit!/Close/"_s}));
+    EXPECT_EQ(commands(),
+              (QStringList{u"m_3=Insert Row/Insert5!/Insert Row/"_s, u"m_4=Delete Row/DeleteRow!/Delete Row/"_s,
+                           u"m_5=Save/Save!/Save/"_s, u"m_saveall=Save All/Update!//"_s,
+                           u"m_7=Browse/Preview!/Browse/"_s, u"m_2=Post Form/Layer!/Post Form/Post Form off"_s,
+                           u"m_6=Close/Exit!/Close/"_s}));
     sheet->uf_enable_menu_item(u"Post Form"_s, true);
     EXPECT_TRUE(commands().contains(u"m_2=Post Form/Layer!/Post Form/Post Form"_s));
     // Only second-level tags are compared, and every match changes.

@@ -41,8 +41,7 @@ constexpr char16_t kSkippedTag[] = u"-";
 
 QString allAccessUserName()
 {
-    return rt::profileString(u"app.ini"_s, u"system"_s, u"allaccessuser"_s,
-                             QString::fromUtf16(kDefaultAllAccessUser));
+    return rt::profileString(u"app.ini"_s, u"system"_s, u"allaccessuser"_s, QString::fromUtf16(kDefaultAllAccessUser));
 }
 
 bool isUnrestrictedUser(const QString &userName)
@@ -53,8 +52,7 @@ bool isUnrestrictedUser(const QString &userName)
     return !allAccess.isEmpty() && userName == allAccess;
 }
 
-MenuAccessFilter::MenuAccessFilter(rt::Transaction &transaction, const QString &userName,
-                                   const QString &companyCode)
+MenuAccessFilter::MenuAccessFilter(rt::Transaction &transaction, const QString &userName, const QString &companyCode)
     : m_sqlca(transaction),
       m_userName(userName),
       m_companyCode(companyCode),
@@ -65,12 +63,11 @@ MenuAccessFilter::MenuAccessFilter(rt::Transaction &transaction, const QString &
 long MenuAccessFilter::retrieve(const QString &menuCode) const
 {
     QVariantList out;
-    const int code = m_sqlca.selectInto(
-        u"SELECT COUNT(*) FROM user_details"
-        " JOIN user_access ON user_access.s_access_code = user_details.s_access_code"
-        " WHERE user_details.s_user_name = ? AND user_details.s_company_code = ?"
-        " AND user_access.s_menu_code = ?"_s,
-        {bindable(m_userName), bindable(m_companyCode), bindable(menuCode)}, out);
+    const int code = m_sqlca.selectInto(u"SELECT COUNT(*) FROM user_details"
+                                        " JOIN user_access ON user_access.s_access_code = user_details.s_access_code"
+                                        " WHERE user_details.s_user_name = ? AND user_details.s_company_code = ?"
+                                        " AND user_access.s_menu_code = ?"_s,
+                                        {bindable(m_userName), bindable(m_companyCode), bindable(menuCode)}, out);
     if (code != 0 || out.isEmpty())
         return -1;
     return out.first().toLongLong();

@@ -33,8 +33,7 @@ class MenuAccessFilter
 {
 public:
     // Reads the rights through `transaction` (the application's sqlca).
-    MenuAccessFilter(rt::Transaction &transaction, const QString &userName,
-                     const QString &companyCode);
+    MenuAccessFilter(rt::Transaction &transaction, const QString &userName, const QString &companyCode);
 
     bool isRestricted() const { return m_restricted; }
 

@@ -1,3 +1,4 @@
+#include "window/access/menu_access_filter.h"
 #include "core/ini_file.h"
 #include "db/transaction.h"
 #include "services/app_globals.h"
@@ -6,11 +7,10 @@
 #include "ui/class_registry.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"
-#include "window/access/menu_access_filter.h"
 
+#include "maintenance/testing/user_rights.h"
 #include <QCoreApplication>
 #include <QFile>
-#include "maintenance/testing/user_rights.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -32,11 +32,11 @@ protected:
         auto *inventory = addItem(u"m_a"_s);
         auto *group = inventory->addItem(u"g1"_s);
         auto *granted = entry(*group, u"e_granted"_s, u"w_acl_granted"_s);
-        entry(*granted, u"e_deep"_s, u"w_acl_deep"_s);  // level 4: never filtered
+        entry(*granted, u"e_deep"_s, u"w_acl_deep"_s); // level 4: never filtered
         entry(*group, u"e_other"_s, u"w_acl_other"_s);
         entry(*group, u"e_hide1"_s, u"#hide#"_s);
         entry(*group, u"e_hide2"_s, u"#hide#"_s);
-        group->addItem(u"e_sep"_s)->setText(u"-"_s);  // a separator line carries no tag
+        group->addItem(u"e_sep"_s)->setText(u"-"_s); // a separator line carries no tag
         entry(*group, u"e_dash"_s, u"-"_s)->setEnabled(false);
         auto *off = entry(*group, u"e_off"_s, u"w_acl_off"_s);
         off->setVisible(false);
@@ -44,7 +44,7 @@ protected:
 
         auto *hiddenBar = addItem(u"m_b"_s);
         hiddenBar->setVisible(false);
-        auto *group2 = entry(*hiddenBar, u"g2"_s, u"w_acl_other"_s);  // level 2: never filtered
+        auto *group2 = entry(*hiddenBar, u"g2"_s, u"w_acl_other"_s); // level 2: never filtered
         entry(*group2, u"e_b"_s, u"w_acl_granted"_s);
     }
 
@@ -89,8 +89,7 @@ QString entryStates(const rt::Menu &menu)
     QStringList states;
     for (const QString &name : kEntries) {
         const rt::MenuItem *item = menu.findItem(name);
-        states << (item->isVisible() ? (item->isEnabled() ? u"V"_s : u"v"_s)
-                                     : (item->isEnabled() ? u"h"_s : u"-"_s));
+        states << (item->isVisible() ? (item->isEnabled() ? u"V"_s : u"v"_s) : (item->isEnabled() ? u"h"_s : u"-"_s));
     }
     return states.join(u' ');
 }
@@ -157,25 +156,25 @@ struct FilterCase
 {
     const char16_t *user;
     const char16_t *company;
-    const char16_t *states;  // of kEntries, see entryStates()
+    const char16_t *states; // of kEntries, see entryStates()
 };
 
 void PrintTo(const FilterCase &c, std::ostream *os)
 {
-    *os << QString::fromUtf16(c.user).toStdString() << '/'
-        << QString::fromUtf16(c.company).toStdString();
+    *os << QString::fromUtf16(c.user).toStdString() << '/' << QString::fromUtf16(c.company).toStdString();
 }
 
 class AccessFilterTable : public AccessFilterTest, public ::testing::WithParamInterface<FilterCase>
-{};
+{
+};
 
 TEST_P(AccessFilterTable, ThirdLevelEntriesFollowTheRights)
 {
     const FilterCase &c = GetParam();
-    EXPECT_EQ(filtered(QString::fromUtf16(c.user), QString::fromUtf16(c.company)),
-              QString::fromUtf16(c.states));
+    EXPECT_EQ(filtered(QString::fromUtf16(c.user), QString::fromUtf16(c.company)), QString::fromUtf16(c.states));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Users, AccessFilterTable,
     ::testing::Values(
@@ -191,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The separator has no tag: shown only by a right to the empty menu code.
         FilterCase{u"sepuser", u"C1", u"- - - - V v - -"},
         FilterCase{u"nobody", u"C1", u"- - - - - v - -"}));
+// clang-format on
 
 TEST_F(AccessFilterTest, DatabaseErrorGrantsNothing)
 {
@@ -212,21 +212,20 @@ TEST_F(AccessFilterTest, RetrieveCountsTheGrantingRights)
 
 struct SettingCase
 {
-    const char *appIni;  // null: no app.ini at all
+    const char *appIni; // null: no app.ini at all
     const char16_t *user;
     bool unrestricted;
 };
 
 void PrintTo(const SettingCase &c, std::ostream *os)
 {
-    *os << (c.appIni ? c.appIni : "(no app.ini)") << " user "
-        << QString::fromUtf16(c.user).toStdString();
+    *os << (c.appIni ? c.appIni : "(no app.ini)") << " user " << QString::fromUtf16(c.user).toStdString();
 }
 
 class AllAccessSetting : public ::testing::TestWithParam<SettingCase>
 {
 protected:
-    rt::testing::TestDatabase db;  // its folder is the program folder
+    rt::testing::TestDatabase db; // its folder is the program folder
 };
 
 TEST_P(AllAccessSetting, NamesTheUserWhoSeesTheWholeMenu)
@@ -241,6 +240,7 @@ TEST_P(AllAccessSetting, NamesTheUserWhoSeesTheWholeMenu)
         << (c.appIni ? c.appIni : "(no app.ini)");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Settings, AllAccessSetting,
     ::testing::Values(SettingCase{nullptr, u"vexa", true},
@@ -252,6 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // An empty setting names nobody, not the user without a name.
                       SettingCase{"[system]\nallaccessuser=\n", u"", false},
                       SettingCase{"[system]\nallaccessuser=\n", u"vexa", false}));
+// clang-format on
 
 TEST_F(AccessFilterTest, GuardOpensAGuardedClassOnlyWhenGranted)
 {

@@ -35,7 +35,10 @@ long a_w::key(long keycode, long)
     return 0;
 }
 
-long a_w::ue_close() { return 0; }
+long a_w::ue_close()
+{
+    return 0;
+}
 
 long a_w::ue_open()
 {
@@ -44,11 +47,26 @@ long a_w::ue_open()
     return 0;
 }
 
-long a_w::ue_insert() { return 0; }
-long a_w::ue_update() { return 0; }
-long a_w::ue_delete_row() { return 0; }
-long a_w::ue_retrieve(const QString &) { return 0; }
-long a_w::ue_configure_menu() { return 0; }
+long a_w::ue_insert()
+{
+    return 0;
+}
+long a_w::ue_update()
+{
+    return 0;
+}
+long a_w::ue_delete_row()
+{
+    return 0;
+}
+long a_w::ue_retrieve(const QString &)
+{
+    return 0;
+}
+long a_w::ue_configure_menu()
+{
+    return 0;
+}
 
 long a_w::ue_browse()
 {
@@ -57,16 +75,28 @@ long a_w::ue_browse()
     return 0;
 }
 
-long a_w::ue_new_form() { return 0; }
+long a_w::ue_new_form()
+{
+    return 0;
+}
 
 long a_w::ue_system_close()
 {
     return Close();
 }
 
-long a_w::ue_print() { return 0; }
-long a_w::ue_print_preview() { return 0; }
-long a_w::ue_post_form() { return 0; }
+long a_w::ue_print()
+{
+    return 0;
+}
+long a_w::ue_print_preview()
+{
+    return 0;
+}
+long a_w::ue_post_form()
+{
+    return 0;
+}
 
 long a_w::ue_post_browse()
 {
@@ -74,14 +104,20 @@ long a_w::ue_post_browse()
     return 0;
 }
 
-long a_w::ue_open_transaction() { return 0; }
+long a_w::ue_open_transaction()
+{
+    return 0;
+}
 
 long a_w::ue_msgbox()
 {
     return window::openMessageWindow(*this);
 }
 
-long a_w::ue_help() { return 0; }
+long a_w::ue_help()
+{
+    return 0;
+}
 
 void a_w::uf_configure_menu()
 {

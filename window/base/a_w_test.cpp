@@ -1,3 +1,4 @@
+#include "window/base/a_w.h"
 #include "core/colour.h"
 #include "core/events.h"
 #include "core/units.h"
@@ -10,7 +11,6 @@
 #include "ui/window_open.h"
 #include "utility/w_msg.h"
 #include "window/access/menu_access_filter.h"
-#include "window/base/a_w.h"
 #include "window/base/window_base.h"
 #include "window/frame/a_w_mdi.h"
 
@@ -187,23 +187,24 @@ void PrintTo(const TitleCase &c, std::ostream *os)
 }
 
 class AwTitle : public AwTest, public ::testing::WithParamInterface<TitleCase>
-{};
+{
+};
 
 TEST_P(AwTitle, CompanyNameReplacesOnlyAnEmptyOrUntitledTitle)
 {
     QPointer<rt::Window> sheet;
-    ASSERT_EQ(rt::OpenSheetWithParm(sheet, QString::fromUtf16(GetParam().title),
-                                    u"w_aw_titled"_s, frame),
-              1);
+    ASSERT_EQ(rt::OpenSheetWithParm(sheet, QString::fromUtf16(GetParam().title), u"w_aw_titled"_s, frame), 1);
     EXPECT_EQ(sheet->Title(), QString::fromUtf16(GetParam().shown));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Titles, AwTitle,
                          ::testing::Values(TitleCase{u"", u"Ludmox Trading"},
                                            TitleCase{u"Untitled", u"Ludmox Trading"},
                                            TitleCase{u"untitled", u"untitled"},
                                            TitleCase{u" Untitled", u" Untitled"},
                                            TitleCase{u"Sales Entry", u"Sales Entry"}));
+// clang-format on
 
 TEST_F(AwTest, DefaultTitleWithoutCompanyNameIsEmpty)
 {
@@ -214,8 +215,7 @@ TEST_F(AwTest, DefaultTitleWithoutCompanyNameIsEmpty)
 
 TEST_F(AwTest, EscClosesWhateverModifierIsHeld)
 {
-    for (const Qt::KeyboardModifiers mods :
-         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier)}) {
         QPointer<w_aw_sheet> sheet = openSheet();
         rt::Yield();
         g_log.clear();

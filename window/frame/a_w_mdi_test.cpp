@@ -1,3 +1,4 @@
+#include "window/frame/a_w_mdi.h"
 #include "core/events.h"
 #include "core/units.h"
 #include "services/app_globals.h"
@@ -10,7 +11,6 @@
 #include "ui/window_open.h"
 #include "window/access/menu_access_filter.h"
 #include "window/base/a_w.h"
-#include "window/frame/a_w_mdi.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -22,10 +22,10 @@ namespace {
 
 // Every command the frame passes on.
 const QStringList kCommands = {
-    u"ue_new_form"_s, u"ue_delete_form"_s,        u"ue_action_1"_s, u"ue_unlock_form"_s,
-    u"ue_post_form"_s, u"ue_print"_s,             u"ue_action_2"_s, u"ue_hide_show_more_fields"_s,
-    u"ue_insert"_s,   u"ue_update"_s,             u"ue_delete"_s,   u"ue_delete_row"_s,
-    u"ue_close"_s,    u"ue_browse"_s,             u"ue_print_preview"_s, u"ue_retrieve"_s};
+    u"ue_new_form"_s,  u"ue_delete_form"_s, u"ue_action_1"_s,      u"ue_unlock_form"_s,
+    u"ue_post_form"_s, u"ue_print"_s,       u"ue_action_2"_s,      u"ue_hide_show_more_fields"_s,
+    u"ue_insert"_s,    u"ue_update"_s,      u"ue_delete"_s,        u"ue_delete_row"_s,
+    u"ue_close"_s,     u"ue_browse"_s,      u"ue_print_preview"_s, u"ue_retrieve"_s};
 
 // A sheet that records each command it receives, with the title it was opened with.
 class w_fwd_sheet : public a_w
@@ -62,7 +62,7 @@ public:
 
     QStringList received;
     long refuseClose = 0;
-    QList<bool> miscAtClose;  // whether gnv_misc existed, at each ue_close
+    QList<bool> miscAtClose; // whether gnv_misc existed, at each ue_close
 
 private:
     long record(const QString &what)
@@ -129,7 +129,8 @@ protected:
 };
 
 class FrameForward : public FrameTest, public ::testing::WithParamInterface<std::string>
-{};
+{
+};
 
 std::vector<std::string> commandNames()
 {
@@ -153,10 +154,12 @@ TEST_P(FrameForward, CommandReachesOnlyTheActiveSheetBeforeTheFrameReturns)
     EXPECT_TRUE(user.prompter().asked().isEmpty());
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(Commands, FrameForward, ::testing::ValuesIn(commandNames()),
                          [](const ::testing::TestParamInfo<std::string> &param) {
                              return param.param;
                          });
+// clang-format on
 
 TEST_F(FrameTest, WithoutASheetEveryCommandDoesNothing)
 {
@@ -232,12 +235,10 @@ TEST_F(FrameTest, OpenWindowInFrameLaysTheSheetOverTheArea)
     rt::Window *plain = frame->GetActiveSheet();
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(QList<int>({plain->X(), plain->Y(), plain->Width(), plain->Height()}),
-              QList<int>({x(area.X()), y(area.Y() + 100), x(area.Width()),
-                          y(area.Height() - 100)}));
+              QList<int>({x(area.X()), y(area.Y() + 100), x(area.Width()), y(area.Height() - 100)}));
     EXPECT_TRUE(plain->container()->isVisible());
 
-    frame->uf_open_window_in_frame_withparm(u"w_fwd_sheet"_s, &area,
-                                            str_pass{u"S0000042"_s, {}, {}, {}});
+    frame->uf_open_window_in_frame_withparm(u"w_fwd_sheet"_s, &area, str_pass{u"S0000042"_s, {}, {}, {}});
     rt::Window *withParm = frame->GetActiveSheet();
     ASSERT_NE(withParm, plain);
     EXPECT_EQ(QList<int>({withParm->X(), withParm->Y(), withParm->Width(), withParm->Height()}),

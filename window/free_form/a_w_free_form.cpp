@@ -79,7 +79,10 @@ long a_w_free_form::ue_configure_menu()
     return 0;
 }
 
-long a_w_free_form::ue_button_clicked(const QString &) { return 0; }
+long a_w_free_form::ue_button_clicked(const QString &)
+{
+    return 0;
+}
 
 long a_w_free_form::deactivate()
 {
@@ -91,7 +94,7 @@ long a_w_free_form::deactivate()
 long a_w_free_form::resize(long sizetype, long newwidth, long newheight)
 {
     a_w::resize(sizetype, newwidth, newheight);
-    window::fitToSheet(*this, sizetype, newwidth, newheight, i_l_old_w_width, i_l_old_w_height,
-                       i_l_w_width_change, i_l_w_height_change, *dw_1, *gb_1);
+    window::fitToSheet(*this, sizetype, newwidth, newheight, i_l_old_w_width, i_l_old_w_height, i_l_w_width_change,
+                       i_l_w_height_change, *dw_1, *gb_1);
     return 0;
 }

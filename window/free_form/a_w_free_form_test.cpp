@@ -72,8 +72,11 @@ protected:
         ASSERT_NE(sheet, nullptr);
         rt::Yield();
     }
-    QString items() { return joined(u"SELECT s_code || '/' || s_name || '/' || d_price"
-                                    " FROM ff_item ORDER BY s_code"_s); }
+    QString items()
+    {
+        return joined(u"SELECT s_code || '/' || s_name || '/' || d_price"
+                      " FROM ff_item ORDER BY s_code"_s);
+    }
 
     QPointer<w_ff_item> sheet;
 };

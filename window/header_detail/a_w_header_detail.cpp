@@ -62,12 +62,9 @@ long a_w_header_detail::closequery()
     if (!changed(*dw_1) && !changed(*dw_2))
         return 0;
     switch (window::askCoded(u"SYS0000002"_s, 3)) {
-    case 1:
-        return dw_1->uf_update_all() >= 1 ? 0 : 1;
-    case 2:
-        return 0;
-    default:
-        return 1;
+    case 1: return dw_1->uf_update_all() >= 1 ? 0 : 1;
+    case 2: return 0;
+    default: return 1;
     }
 }
 
@@ -78,8 +75,8 @@ long a_w_header_detail::resize(long sizetype, long newwidth, long newheight)
     // size remembered, so the next fitting makes up the whole change since the last one.
     if (i_b_dont_resize)
         return 0;
-    window::fitToSheet(*this, sizetype, newwidth, newheight, i_l_old_w_width, i_l_old_w_height,
-                       i_l_w_width_change, i_l_w_height_change, *dw_1, *gb_1);
+    window::fitToSheet(*this, sizetype, newwidth, newheight, i_l_old_w_width, i_l_old_w_height, i_l_w_width_change,
+                       i_l_w_height_change, *dw_1, *gb_1);
     return 0;
 }
 
@@ -132,10 +129,22 @@ long a_w_header_detail::ue_post_form()
     return 0;
 }
 
-long a_w_header_detail::ue_delete_form() { return 0; }
-long a_w_header_detail::ue_button_clicked(const QString &) { return 0; }
-long a_w_header_detail::ue_action_1() { return 0; }
-long a_w_header_detail::ue_unlock_form() { return 0; }
+long a_w_header_detail::ue_delete_form()
+{
+    return 0;
+}
+long a_w_header_detail::ue_button_clicked(const QString &)
+{
+    return 0;
+}
+long a_w_header_detail::ue_action_1()
+{
+    return 0;
+}
+long a_w_header_detail::ue_unlock_form()
+{
+    return 0;
+}
 
 long a_w_header_detail::ue_after_retrieve()
 {
@@ -183,15 +192,11 @@ void a_w_header_detail::uf_set_document_state(DocumentState state)
     };
     const Cells cells = [state]() -> Cells {
         switch (state) {
-        case DocumentState::NewForm:
-            return {true, false, true, true, true, false, true, true, false};
-        case DocumentState::Open:
-            return {true, true, true, true, true, true, true, true, false};
-        case DocumentState::Posted:
-            return {false, false, true, false, false, false, false, true, true};
+        case DocumentState::NewForm: return {true, false, true, true, true, false, true, true, false};
+        case DocumentState::Open: return {true, true, true, true, true, true, true, true, false};
+        case DocumentState::Posted: return {false, false, true, false, false, false, false, true, true};
         case DocumentState::LockedByOther:
-        case DocumentState::NoDocument:
-            break;
+        case DocumentState::NoDocument: break;
         }
         return {false, false, true, false, false, false, false, true, false};
     }();

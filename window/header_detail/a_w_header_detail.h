@@ -39,8 +39,7 @@ class a_w_header_detail : public a_w
 
 public:
     // menuName: the sheet menu class the sheet gets; empty for none.
-    explicit a_w_header_detail(
-        const QString &menuName = QStringLiteral("a_main_menu_header_detail"));
+    explicit a_w_header_detail(const QString &menuName = QStringLiteral("a_main_menu_header_detail"));
 
     rt::Picture *p_arrow;
     window::HeaderControl *dw_2;

@@ -21,12 +21,14 @@ namespace {
 
 using DocumentState = a_w_header_detail::DocumentState;
 
+// clang-format off
 const QByteArray kDocTables[] = {
     "CREATE TABLE hd_doc_hdr (s_tran_no TEXT COLLATE NOCASE PRIMARY KEY, dt_date TEXT,"
     " s_prepared_by TEXT COLLATE NOCASE, c_status TEXT COLLATE NOCASE, s_remarks TEXT COLLATE NOCASE)",
     "CREATE TABLE hd_doc_dtl (s_tran_no TEXT COLLATE NOCASE NOT NULL, i_line_no INTEGER NOT NULL,"
     " s_item TEXT COLLATE NOCASE, d_qty NUMERIC, PRIMARY KEY (s_tran_no, i_line_no))",
 };
+// clang-format on
 
 const QByteArray kDocHeaderJson = R"json({
   "name": "d_hd_doc_hdr", "presentation": "freeForm",
@@ -253,8 +255,7 @@ protected:
     // A stored document D1 with two lines.
     void storeDocument(const QString &status)
     {
-        exec({u"INSERT INTO hd_doc_hdr VALUES ('D1', '2024-05-01 10:00:00', 'ann', '%1', 'first')"_s
-                  .arg(status),
+        exec({u"INSERT INTO hd_doc_hdr VALUES ('D1', '2024-05-01 10:00:00', 'ann', '%1', 'first')"_s.arg(status),
               u"INSERT INTO hd_doc_dtl VALUES ('D1', 1, 'NAIL', 10), ('D1', 2, 'BOLT', 5)"_s});
     }
     QString documents()
@@ -279,8 +280,7 @@ TEST_F(HeaderDetailSheet, OpensInOrderWithAFirstLineAndTheHeaderTextsBlanked)
     EXPECT_EQ(sheet->log, (QStringList{u"ue_open"_s, u"ue_new_form"_s}));
     EXPECT_EQ(sheet->dw_1->RowCount(), 0) << "the first line is posted";
     rt::Yield();
-    EXPECT_EQ(sheet->log, (QStringList{u"ue_open"_s, u"ue_new_form"_s, u"ue_retrieve "_s,
-                                       u"ue_after_retrieve"_s}));
+    EXPECT_EQ(sheet->log, (QStringList{u"ue_open"_s, u"ue_new_form"_s, u"ue_retrieve "_s, u"ue_after_retrieve"_s}));
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
     EXPECT_EQ(sheet->dw_2->GetItemString(1, u"s_tran_no"_s).toString(), u"HDT0000001"_s);
     // "?": the text holds no value.
@@ -315,11 +315,17 @@ struct StateCase
     QStringList questions;
 };
 
-void PrintTo(const StateCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const StateCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 void noPreparation(HeaderDetailState &) {}
 void noAction(w_hd_doc &) {}
-void readD1(w_hd_doc &s) { s.ue_retrieve(u"D1"_s); }
+void readD1(w_hd_doc &s)
+{
+    s.ue_retrieve(u"D1"_s);
+}
 
 // The cases prepare the database through the fixture.
 class HeaderDetailState : public HeaderDetailSheet, public ::testing::WithParamInterface<StateCase>
@@ -329,6 +335,7 @@ public:
     using HeaderDetailSheet::storeDocument;
 };
 
+// clang-format off
 const StateCase kStateCases[] = {
     {"NewForm", noPreparation, noAction, true,
      u"New Form:on, Insert Row:on, Delete Row:on, Delete Form:off, Save:on, Post Form:off, "
@@ -365,6 +372,7 @@ const StateCase kStateCases[] = {
      u"Browse:on, Print:off, Close:on, Unlock Form:on, Hide/Show More Fields:on",
      {}},
 };
+// clang-format on
 
 TEST_P(HeaderDetailState, CommandsFollowTheDocumentsState)
 {
@@ -390,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(States, HeaderDetailState, ::testing::ValuesIn(kStateCa
 struct CloseCase
 {
     const char *name;
-    bool stored;  // work on the stored document D1 rather than a new form
+    bool stored; // work on the stored document D1 rather than a new form
     void (*edit)(w_hd_doc &sheet);
     QList<int> answers;
     QStringList questions;
@@ -399,8 +407,12 @@ struct CloseCase
     const char16_t *lines;
 };
 
-void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CloseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
+// clang-format off
 const CloseCase kCloseCases[] = {
     {"UntouchedNewForm", false, [](w_hd_doc &) {}, {}, {}, false, u"", u""},
     {"HeaderChangedOnlyAnswerNo", false,
@@ -421,9 +433,11 @@ const CloseCase kCloseCases[] = {
      [](w_hd_doc &s) { s.dw_1->SetItem(1, u"s_item"_s, u"NAIL"_s); }, {0}, {u"SYS0000002"_s},
      true, u"", u""},
 };
+// clang-format on
 
 class HeaderDetailClose : public HeaderDetailSheet, public ::testing::WithParamInterface<CloseCase>
-{};
+{
+};
 
 TEST_P(HeaderDetailClose, AsksWhenEitherControlHasChangesAndLosesNothingUnasked)
 {
@@ -501,21 +515,18 @@ TEST_F(HeaderDetailSheet, ASavedDocumentIsReadBackThenPostedAndPrinted)
     open();
     sheet->dw_1->SetItem(1, u"s_item"_s, u"NAIL"_s);
     sheet->log.clear();
-    user.prompter().answer(1);  // the number notice
-    user.prompter().answer(1);  // post it
-    user.prompter().answer(1);  // the posted document's notice
-    user.prompter().answer(1);  // print it
+    user.prompter().answer(1); // the number notice
+    user.prompter().answer(1); // post it
+    user.prompter().answer(1); // the posted document's notice
+    user.prompter().answer(1); // print it
     frame->ue_update();
     EXPECT_EQ(sheet->log, (QStringList{u"ue_update"_s, u"ue_retrieve HDT0000001"_s}));
     rt::Yield();
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000013"_s,
-                                         u"SYS0000035"_s}));
-    EXPECT_EQ(user.prompter().asked().at(0).extras,
-              (QStringList{u"Transaction No."_s, u"HDT0000001"_s}));
-    EXPECT_EQ(sheet->log, (QStringList{u"ue_update"_s, u"ue_retrieve HDT0000001"_s,
-                                       u"ue_after_retrieve"_s, u"ue_post_form"_s, u"ue_update"_s,
-                                       u"ue_retrieve HDT0000001"_s, u"ue_after_retrieve"_s,
-                                       u"ue_print"_s}));
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000013"_s, u"SYS0000035"_s}));
+    EXPECT_EQ(user.prompter().asked().at(0).extras, (QStringList{u"Transaction No."_s, u"HDT0000001"_s}));
+    EXPECT_EQ(sheet->log,
+              (QStringList{u"ue_update"_s, u"ue_retrieve HDT0000001"_s, u"ue_after_retrieve"_s, u"ue_post_form"_s,
+                           u"ue_update"_s, u"ue_retrieve HDT0000001"_s, u"ue_after_retrieve"_s, u"ue_print"_s}));
     EXPECT_EQ(documents(), u"HDT0000001:CL:"_s);
     EXPECT_EQ(lines(), u"HDT0000001/1/NAIL/0"_s);
     EXPECT_FALSE(sheet->editable) << "a posted document is read-only";
@@ -599,8 +610,7 @@ TEST_F(HeaderDetailSheet, TheLinesFollowTheSheetsSizeFromTheirDesignedSize)
     rt::triggerEvent(sheet, "resize", 0L, clientWidth + 40, clientHeight - 60);
     EXPECT_EQ(QSize(lines.Width(), lines.Height()), before + QSize(40, -60));
     rt::triggerEvent(sheet, "resize", 1L, clientWidth + 900, clientHeight + 900);
-    EXPECT_EQ(QSize(lines.Width(), lines.Height()), before + QSize(40, -60))
-        << "minimised: nothing";
+    EXPECT_EQ(QSize(lines.Width(), lines.Height()), before + QSize(40, -60)) << "minimised: nothing";
 }
 
 // A form's bar below the lines stays clear of them when the sheet is maximised, and goes back
@@ -729,8 +739,7 @@ TEST_F(HeaderDetailSheet, SearchPicturesPassTheirNameAndRowToTheForm)
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"p_search_s_item"_s, 1));
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_1, u"d_qty"_s, 2));
     ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"p_search_s_remarks"_s, 1));
-    EXPECT_EQ(sheet->log, (QStringList{u"search p_search_s_item dw_1 row 3"_s,
-                                       u"search p_search_s_item dw_1 row 1"_s,
+    EXPECT_EQ(sheet->log, (QStringList{u"search p_search_s_item dw_1 row 3"_s, u"search p_search_s_item dw_1 row 1"_s,
                                        u"search p_search_s_remarks dw_1 row 1"_s}));
     EXPECT_EQ(sheet->dw_2->i_l_clicked_row, 1) << qPrintable(sheet->log.join(u" | "_s));
 }
@@ -746,8 +755,7 @@ TEST_F(HeaderDetailSheet, F3OnEitherControlAsksForANewForm)
             rt::testing::pressKey(*control, Qt::Key_F3, modifiers);
             EXPECT_TRUE(sheet->log.isEmpty()) << "posted";
             rt::Yield();
-            EXPECT_EQ(sheet->log.value(0), u"ue_new_form"_s)
-                << qPrintable(control->objectName()) << modifiers.toInt();
+            EXPECT_EQ(sheet->log.value(0), u"ue_new_form"_s) << qPrintable(control->objectName()) << modifiers.toInt();
         }
     }
     sheet->log.clear();
@@ -798,10 +806,8 @@ TEST_F(HeaderDetailSheet, ValidationDropsUntouchedLinesAndClearsTheFlags)
 TEST_F(HeaderDetailSheet, TheHeaderKeepsItsFirstColumnAsDefined)
 {
     open();
-    EXPECT_EQ(sheet->dw_2->Describe(u"#1.protect"_s), u"0"_s)
-        << "the header's construction only binds it to sqlca";
-    EXPECT_NE(sheet->dw_1->Describe(u"#1.protect"_s), u"0"_s)
-        << "the lines keep uo_dw's construction";
+    EXPECT_EQ(sheet->dw_2->Describe(u"#1.protect"_s), u"0"_s) << "the header's construction only binds it to sqlca";
+    EXPECT_NE(sheet->dw_1->Describe(u"#1.protect"_s), u"0"_s) << "the lines keep uo_dw's construction";
 }
 
 } // namespace

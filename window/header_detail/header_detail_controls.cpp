@@ -49,9 +49,15 @@ long LinesControl::clicked(long, long, long row, const QString &dwo)
     return 0;
 }
 
-long LinesControl::updatestart() { return 0; }
+long LinesControl::updatestart()
+{
+    return 0;
+}
 
-long LinesControl::updateend(long, long, long) { return 0; }
+long LinesControl::updateend(long, long, long)
+{
+    return 0;
+}
 
 long LinesControl::ue_key_down(long key, long keyflags)
 {

@@ -59,7 +59,10 @@ long a_w_maintenance::ue_retrieve(const QString &)
     return 0;
 }
 
-long a_w_maintenance::ue_after_open() { return 0; }
+long a_w_maintenance::ue_after_open()
+{
+    return 0;
+}
 
 long a_w_maintenance::ue_insert()
 {
@@ -91,7 +94,10 @@ long a_w_maintenance::ue_close()
     return 0;
 }
 
-long a_w_maintenance::ue_configure_menu() { return 0; }
+long a_w_maintenance::ue_configure_menu()
+{
+    return 0;
+}
 
 long a_w_maintenance::closequery()
 {
@@ -104,10 +110,8 @@ long a_w_maintenance::closequery()
     case 1:
         // Refused (a required value missing) or failed: the edits stay for the user to mend.
         return uf_save_before_close() ? 0 : 1;
-    case 2:
-        return 0;
-    default:
-        return 1;
+    case 2: return 0;
+    default: return 1;
     }
 }
 

@@ -67,8 +67,11 @@ protected:
         ASSERT_NE(sheet, nullptr);
         rt::Yield();
     }
-    QString codes() { return joined(u"SELECT s_code || '=' || s_description FROM mt_codes"
-                                    " ORDER BY s_code"_s); }
+    QString codes()
+    {
+        return joined(u"SELECT s_code || '=' || s_description FROM mt_codes"
+                      " ORDER BY s_code"_s);
+    }
 
     QPointer<w_mt_codes> sheet;
 };
@@ -130,7 +133,10 @@ struct CloseCase
     QStringList questions;
 };
 
-void PrintTo(const CloseCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CloseCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 void insertOnly(w_mt_codes &s)
 {
@@ -142,10 +148,17 @@ void deleteFirst(w_mt_codes &s)
     s.dw_1->SetRow(1);
     s.ue_delete_row();
 }
-void renameFirst(w_mt_codes &s) { s.dw_1->SetItem(1, u"s_description"_s, rt::Value(u"Apple"_s)); }
-void blankFirst(w_mt_codes &s) { s.dw_1->SetItem(1, u"s_description"_s, rt::Value(u" "_s)); }
+void renameFirst(w_mt_codes &s)
+{
+    s.dw_1->SetItem(1, u"s_description"_s, rt::Value(u"Apple"_s));
+}
+void blankFirst(w_mt_codes &s)
+{
+    s.dw_1->SetItem(1, u"s_description"_s, rt::Value(u" "_s));
+}
 void nothing(w_mt_codes &) {}
 
+// clang-format off
 const CloseCase kCloseCases[] = {
     {"NothingPending", nothing, -1, false, u"A=Alpha,B=Bravo,C=Charlie", {}},
     {"OnlyUntouchedNewRows", insertOnly, -1, false, u"A=Alpha,B=Bravo,C=Charlie", {}},
@@ -157,9 +170,11 @@ const CloseCase kCloseCases[] = {
     {"BoxClosedWithoutAnswer", renameFirst, 0, true, u"A=Alpha,B=Bravo,C=Charlie",
      {u"SYS0000002"_s}},
 };
+// clang-format on
 
 class MaintenanceClose : public MaintenanceSheet, public ::testing::WithParamInterface<CloseCase>
-{};
+{
+};
 
 TEST_P(MaintenanceClose, AsksToSaveAndClosesOnlyWhenNothingIsLost)
 {

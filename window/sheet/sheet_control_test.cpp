@@ -140,8 +140,12 @@ struct PopupCase
     const char16_t *received;
 };
 
-void PrintTo(const PopupCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const PopupCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
+// clang-format off
 const PopupCase kPopupCases[] = {
     {"GridSheet", u"w_pop_grid", [](rt::Window &s) -> uo_dw * { return static_cast<w_pop_grid &>(s).dw_1; },
      u"grid save"},
@@ -152,6 +156,7 @@ const PopupCase kPopupCases[] = {
     {"DocumentLines", u"w_pop_doc", [](rt::Window &s) -> uo_dw * { return static_cast<w_pop_doc &>(s).dw_1; },
      u"document save"},
 };
+// clang-format on
 
 class SheetPopup : public window::testing::SheetFixture
 {
@@ -178,7 +183,8 @@ protected:
 };
 
 class SheetPopupKinds : public SheetPopup, public ::testing::WithParamInterface<PopupCase>
-{};
+{
+};
 
 TEST_P(SheetPopupKinds, ARightPressPopsTheFileCommandsAtThePointer)
 {

@@ -76,9 +76,8 @@ void frameAround(rt::GroupBox &box, const uo_dw &control)
     box.Resize(control.Width() + 50, control.Height() + 80);
 }
 
-void fitToSheet(rt::Window &sheet, long sizetype, long newwidth, long newheight, long &oldWidth,
-                long &oldHeight, long &widthChange, long &heightChange, uo_dw &control,
-                rt::GroupBox &box)
+void fitToSheet(rt::Window &sheet, long sizetype, long newwidth, long newheight, long &oldWidth, long &oldHeight,
+                long &widthChange, long &heightChange, uo_dw &control, rt::GroupBox &box)
 {
     if (sizetype == 1)
         return;

@@ -56,8 +56,7 @@ void frameAround(rt::GroupBox &box, const uo_dw &control);
 // here depends on the style (about 29 x 112 units with Fusion), so they would grow the lines
 // by the difference at the first fitting after opening, when the sheet is first shown, and no
 // form would keep the layout it was drawn with.
-void fitToSheet(rt::Window &sheet, long sizetype, long newwidth, long newheight, long &oldWidth,
-                long &oldHeight, long &widthChange, long &heightChange, uo_dw &control,
-                rt::GroupBox &box);
+void fitToSheet(rt::Window &sheet, long sizetype, long newwidth, long newheight, long &oldWidth, long &oldHeight,
+                long &widthChange, long &heightChange, uo_dw &control, rt::GroupBox &box);
 
 } // namespace window

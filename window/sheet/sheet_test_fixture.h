@@ -162,7 +162,7 @@ protected:
     rt::ScriptedAnswers user;
     a_w_mdi *frame = nullptr;
     QStringList registered;
-    QStringList browsed;   // the lists w_browse showed, as "list/key column"
+    QStringList browsed; // the lists w_browse showed, as "list/key column"
 };
 
 // A question box that the user closes without choosing a button: every question it is asked

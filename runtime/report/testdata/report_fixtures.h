@@ -102,8 +102,8 @@ struct SalesRow
     QString tranNo;
     Value date;
     Value amount;
-    QString shown;                 // the amount as "##,###,###.00" prints it
-    QString dayTotal;              // the day's subtotal as printed
+    QString shown;    // the amount as "##,###,###.00" prints it
+    QString dayTotal; // the day's subtotal as printed
 };
 
 // Three days with a day between them missing: 40 sales of 1.25 on May 1st, 38 of 1,000.50 on
@@ -115,8 +115,8 @@ inline std::vector<SalesRow> salesRows()
     int n = 0;
     const auto add = [&](int count, int day, const char *amount, const char *shown, const char *total) {
         for (int i = 0; i < count; ++i)
-            rows.push_back({ QStringLiteral("S%1").arg(++n, 3, 10, QLatin1Char('0')), at(5, day, 8 + i % 10),
-                dec(amount), QString::fromLatin1(shown), QString::fromLatin1(total) });
+            rows.push_back({QStringLiteral("S%1").arg(++n, 3, 10, QLatin1Char('0')), at(5, day, 8 + i % 10),
+                            dec(amount), QString::fromLatin1(shown), QString::fromLatin1(total)});
     };
     add(40, 1, "1.25", "1.25", "50.00");
     add(38, 2, "1000.50", "1,000.50", "38,019.00");
