@@ -113,8 +113,9 @@ protected:
         rt::testing::pointAt(sqlca, db.path());
         ASSERT_EQ(sqlca.connect(), 0) << qPrintable(sqlca.SQLErrText());
         // The server always checks references; SQLite only when asked.
-        if (!rt::testing::onServer())
+        if (!rt::testing::onServer()) {
             ASSERT_EQ(sqlca.executeImmediate(u"PRAGMA foreign_keys = ON"_s), 0);
+        }
         gs_back_color = FrameColor;
         gnv_misc = std::make_unique<nv_misc>(sqlca, nv_misc::PasswordCost::Minimum);
     }
