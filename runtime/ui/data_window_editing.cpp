@@ -80,6 +80,13 @@ void DataWindow::openEditor()
     m_editor = editor;
     m_dirty = false;
     watchEditor(editor);
+    // A grid selects a new edit control's whole text. Moved there by a key (Tab, Enter, an
+    // arrow), that stays: what is typed next replaces the field. Placed by the program (rows
+    // arriving, a sheet opening, a script), the column's own rule decides at once, as in a
+    // free-form control: selected only when it auto-selects, else the caret after the text, so
+    // the first keys typed add to a stored name however soon they come.
+    if (!m_placementsAtKey)
+        delegate(m_column)->setEditorData(editor, m_model->index(row - 1, m_column));
     if (focusInside)
         editor->setFocus(Qt::OtherFocusReason);
 }

@@ -73,8 +73,9 @@ TEST_F(DataWindowFirstField, StoredRowsArriveWithTheCaretInTheirFirstFieldToType
     EXPECT_EQ(at(), "1:s_name");
     focusArrives();
     ASSERT_EQ(QApplication::focusWidget(), testing::keyTarget(*dw));
-    QTest::keyClicks(QApplication::focusWidget(), u"Ltd"_s);
-    EXPECT_TRUE(dw->GetText().endsWith(u"Ltd"_s)) << dw->GetText().toStdString();
+    // Typed after the stored name, not over it.
+    QTest::keyClicks(QApplication::focusWidget(), u" Ltd"_s);
+    EXPECT_EQ(dw->GetText(), u"Hardware Ltd"_s);
 }
 
 // A new record whose code the form fills in once the row is current (a drawn number): when the
