@@ -435,6 +435,10 @@ TEST_F(TransactionTest, AWriterThatWaitedReadsWhatTheFirstCommitted)
 {
     std::promise<void> locked;
     std::atomic<int> firstResult{-2};
+    // Set just before the first commits: a second writer that waited sees it set once it has
+    // the lock, however long connecting or the machine's load took.
+    std::atomic<bool> committing{false};
+    auto other = second(false);
     std::thread first([&] {
         Transaction writer;
         rt::testing::pointAt(writer, m_path);
@@ -443,16 +447,14 @@ TEST_F(TransactionTest, AWriterThatWaitedReadsWhatTheFirstCommitted)
             rc = writer.execute(u"UPDATE t SET n = 'first' WHERE k = 1"_s);
         locked.set_value();
         QThread::msleep(300);
+        committing = true;
         if (rc == 0)
             rc = writer.commit();
         firstResult = rc;
     });
     locked.get_future().wait();
-    auto other = second(false);
-    QElapsedTimer waited;
-    waited.start();
     EXPECT_EQ(other->begin(), 0) << other->SQLErrText().toStdString();
-    EXPECT_GE(waited.elapsed(), 100) << "the second writer did not wait for the first";
+    EXPECT_TRUE(committing) << "the second writer did not wait for the first";
     QVariantList out;
     EXPECT_EQ(other->selectInto(u"SELECT n FROM t WHERE k = 1"_s, {}, out), 0);
     EXPECT_EQ(out.value(0).toString(), u"first"_s);
