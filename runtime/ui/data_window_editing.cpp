@@ -388,7 +388,7 @@ bool DataWindow::handleKey(QKeyEvent *event)
     if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
     switch (event->key()) {
-    case Qt::Key_Tab: mods &Qt::ShiftModifier ? SendShiftTab() : SendTab(); return true;
+    case Qt::Key_Tab: (mods & Qt::ShiftModifier) ? SendShiftTab() : SendTab(); return true;
     case Qt::Key_Backtab: SendShiftTab(); return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
