@@ -1,6 +1,6 @@
 #include "corvane/shell/database_file.h"
 
-#include "db/schema_installer.h"
+#include "corvane/shell/schema_setup.h"
 #include "db/transaction.h"
 
 #include <QDir>
@@ -80,14 +80,7 @@ bool DatabaseFile::upgrade(QString *error) const
     rt::Transaction transaction;
     if (!connect(transaction, error))
         return false;
-    // A binary that carries no schema has nothing to install.
-    if (!QDir(u":/schema"_s).exists())
-        return true;
-    rt::SchemaInstaller installer(transaction);
-    if (installer.installFrom())
-        return true;
-    *error = installer.errorText();
-    return false;
+    return installSchemas(transaction, error);
 }
 
 bool DatabaseFile::copyTo(const QString &target, QString *error) const

@@ -1,8 +1,8 @@
 #include "corvane/shell/server_database.h"
 
+#include "corvane/shell/schema_setup.h"
 #include "corvane/shell/server_dump.h"
 #include "corvane/shell/shell_settings.h"
-#include "db/schema_installer.h"
 #include "db/transaction.h"
 
 #include <QDir>
@@ -17,18 +17,6 @@ bool ServerDatabase::connect(rt::Transaction &transaction, QString *error)
     if (transaction.connect() == 0)
         return true;
     *error = transaction.SQLErrText();
-    return false;
-}
-
-bool ServerDatabase::install(rt::Transaction &transaction, QString *error)
-{
-    // A binary that carries no schema has nothing to install.
-    if (!QDir(u":/schema"_s).exists())
-        return true;
-    rt::SchemaInstaller installer(transaction);
-    if (installer.installFrom())
-        return true;
-    *error = installer.errorText();
     return false;
 }
 
@@ -48,7 +36,7 @@ bool ServerDatabase::prepare(QString *error)
                  u"of its own, empty at the first start."_s.arg(settings::databaseLabel(), tables->first());
         return false;
     }
-    return install(transaction, error);
+    return installSchemas(transaction, error);
 }
 
 bool ServerDatabase::restoreFrom(const QString &dump, bool *putInPlace, QString *error)
@@ -80,7 +68,7 @@ bool ServerDatabase::restoreFrom(const QString &dump, bool *putInPlace, QString 
         return false;
     }
     rt::Transaction transaction;
-    if (!connect(transaction, &reason) || !install(transaction, &reason)) {
+    if (!connect(transaction, &reason) || !installSchemas(transaction, &reason)) {
         *error = u"the backup was put in place but could not be brought up to date: %1"_s.arg(reason);
         return false;
     }

@@ -32,7 +32,6 @@ public:
     static bool restoreFrom(const QString &dump, bool *putInPlace, QString *error);
 
 private:
-    static bool install(rt::Transaction &transaction, QString *error);
     static bool dropTablesOutside(const QStringList &kept, QString *error);
 };
 
