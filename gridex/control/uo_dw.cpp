@@ -81,18 +81,14 @@ void uo_dw::ue_after_update()
     SetColumn(1);
 }
 
+// clang-format off
 void uo_dw::ue_delete_row() {}
 void uo_dw::ue_after_retrieve() {}
 void uo_dw::ue_after_item_changed() {}
-long uo_dw::ue_drop_down()
-{
-    return 0;
-}
-int uo_dw::ue_validate()
-{
-    return 0;
-}
+long uo_dw::ue_drop_down() { return 0; }
+int uo_dw::ue_validate() { return 0; }
 void uo_dw::ue_accepttext() {}
+// clang-format on
 
 long uo_dw::dropdown()
 {
@@ -198,22 +194,12 @@ void uo_dw::ue_check_new_row()
 
 // ---- linking and saving ----
 
-int uo_dw::uf_delete_row()
-{
-    return uf_delete_row(GetRow());
-}
-QString uo_dw::uf_get_sqlpreview()
-{
-    return i_s_sqlpreview;
-}
-void uo_dw::uf_set_root(bool a_b_value)
-{
-    i_b_root = a_b_value;
-}
-void uo_dw::uf_set_updating_all(bool a_b_value)
-{
-    i_b_updating_all = a_b_value;
-}
+// clang-format off
+int uo_dw::uf_delete_row() { return uf_delete_row(GetRow()); }
+QString uo_dw::uf_get_sqlpreview() { return i_s_sqlpreview; }
+void uo_dw::uf_set_root(bool a_b_value) { i_b_root = a_b_value; }
+void uo_dw::uf_set_updating_all(bool a_b_value) { i_b_updating_all = a_b_value; }
+// clang-format on
 
 int uo_dw::uf_delete_row(long a_l_row)
 {

@@ -65,15 +65,8 @@ long w_auto_time_tracking::ue_browse()
     return 0;
 }
 
-long w_auto_time_tracking::ue_insert()
-{
-    return 0;
-}
-long w_auto_time_tracking::ue_delete_row()
-{
-    return 0;
-}
-long w_auto_time_tracking::ue_update()
-{
-    return 0;
-}
+// clang-format off
+long w_auto_time_tracking::ue_insert() { return 0; }
+long w_auto_time_tracking::ue_delete_row() { return 0; }
+long w_auto_time_tracking::ue_update() { return 0; }
+// clang-format on

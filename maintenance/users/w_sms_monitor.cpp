@@ -13,15 +13,8 @@ w_sms_monitor::w_sms_monitor() : a_w_maintenance(u"a_m_maintenance_disabled"_s)
     dw_1->setDataObject(u"dw_sms_outbox"_s);
 }
 
-long w_sms_monitor::ue_insert()
-{
-    return 0;
-}
-long w_sms_monitor::ue_delete_row()
-{
-    return 0;
-}
-long w_sms_monitor::ue_update()
-{
-    return 0;
-}
+// clang-format off
+long w_sms_monitor::ue_insert() { return 0; }
+long w_sms_monitor::ue_delete_row() { return 0; }
+long w_sms_monitor::ue_update() { return 0; }
+// clang-format on

@@ -44,54 +44,20 @@ using EventArgs = QVariantList;
 using Script = std::function<long(const EventArgs &args)>;
 
 namespace detail {
-inline QVariant eventArg(const QVariant &v)
-{
-    return v;
-}
-inline QVariant eventArg(const char *utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-inline QVariant eventArg(const QString &s)
-{
-    return s;
-}
-inline QVariant eventArg(bool b)
-{
-    return b;
-}
-inline QVariant eventArg(int v)
-{
-    return qlonglong(v);
-}
-inline QVariant eventArg(long v)
-{
-    return qlonglong(v);
-}
-inline QVariant eventArg(long long v)
-{
-    return qlonglong(v);
-}
-inline QVariant eventArg(double v)
-{
-    return v;
-}
-inline QVariant eventArg(const QDate &d)
-{
-    return d;
-}
-inline QVariant eventArg(const QDateTime &dt)
-{
-    return dt;
-}
-inline QVariant eventArg(const Value &v)
-{
-    return QVariant::fromValue(v);
-}
-inline QVariant eventArg(const Decimal &d)
-{
-    return QVariant::fromValue(d);
-}
+// clang-format off
+inline QVariant eventArg(const QVariant &v) { return v; }
+inline QVariant eventArg(const char *utf8) { return QString::fromUtf8(utf8); }
+inline QVariant eventArg(const QString &s) { return s; }
+inline QVariant eventArg(bool b) { return b; }
+inline QVariant eventArg(int v) { return qlonglong(v); }
+inline QVariant eventArg(long v) { return qlonglong(v); }
+inline QVariant eventArg(long long v) { return qlonglong(v); }
+inline QVariant eventArg(double v) { return v; }
+inline QVariant eventArg(const QDate &d) { return d; }
+inline QVariant eventArg(const QDateTime &dt) { return dt; }
+inline QVariant eventArg(const Value &v) { return QVariant::fromValue(v); }
+inline QVariant eventArg(const Decimal &d) { return QVariant::fromValue(d); }
+// clang-format on
 template <class T>
 requires std::is_pointer_v<T> && std::is_base_of_v<QObject, std::remove_pointer_t<T>> QVariant eventArg(T object)
 {

@@ -32,21 +32,11 @@ bool setScale(Scale s)
     return true;
 }
 
-int toPixelsX(int units)
-{
-    return rounded(units * current().x);
-}
-int toPixelsY(int units)
-{
-    return rounded(units * current().y);
-}
-int toUnitsX(int pixels)
-{
-    return rounded(pixels / current().x);
-}
-int toUnitsY(int pixels)
-{
-    return rounded(pixels / current().y);
-}
+// clang-format off
+int toPixelsX(int units) { return rounded(units * current().x); }
+int toPixelsY(int units) { return rounded(units * current().y); }
+int toUnitsX(int pixels) { return rounded(pixels / current().x); }
+int toUnitsY(int pixels) { return rounded(pixels / current().y); }
+// clang-format on
 
 } // namespace rt::units

@@ -192,18 +192,11 @@ Value fnDaysAfter(const Args &a, const ExpressionContext &, int)
     return from && to ? Value(from->daysTo(*to)) : Value::null(ValueType::Long);
 }
 
-Value fnUpper(const Args &a, const ExpressionContext &, int)
-{
-    return Value(text(a[0]).toUpper());
-}
-Value fnLower(const Args &a, const ExpressionContext &, int)
-{
-    return Value(text(a[0]).toLower());
-}
-Value fnTrim(const Args &a, const ExpressionContext &, int)
-{
-    return Value(text(a[0]).trimmed());
-}
+// clang-format off
+Value fnUpper(const Args &a, const ExpressionContext &, int) { return Value(text(a[0]).toUpper()); }
+Value fnLower(const Args &a, const ExpressionContext &, int) { return Value(text(a[0]).toLower()); }
+Value fnTrim(const Args &a, const ExpressionContext &, int) { return Value(text(a[0]).trimmed()); }
+// clang-format on
 
 Value fnLeftTrim(const Args &a, const ExpressionContext &, int)
 {
@@ -270,34 +263,15 @@ Value fnReplace(const Args &a, const ExpressionContext &, int)
     return Value(s.replace(start - 1, std::max(0, toCount(a[2])), text(a[3])));
 }
 
-Value fnToday(const Args &, const ExpressionContext &ctx, int)
-{
-    return Value(ctx.now().date());
-}
-Value fnNow(const Args &, const ExpressionContext &ctx, int)
-{
-    return Value(ctx.now());
-}
-Value fnPage(const Args &, const ExpressionContext &ctx, int)
-{
-    return Value(ctx.page());
-}
-Value fnPageCount(const Args &, const ExpressionContext &ctx, int)
-{
-    return Value(ctx.pageCount());
-}
-Value fnGetRow(const Args &, const ExpressionContext &, int row)
-{
-    return Value(row + 1);
-}
-Value fnRowCount(const Args &, const ExpressionContext &ctx, int)
-{
-    return Value(ctx.rowCount());
-}
-Value fnIsRowNew(const Args &, const ExpressionContext &ctx, int row)
-{
-    return Value(ctx.isRowNew(row));
-}
+// clang-format off
+Value fnToday(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.now().date()); }
+Value fnNow(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.now()); }
+Value fnPage(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.page()); }
+Value fnPageCount(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.pageCount()); }
+Value fnGetRow(const Args &, const ExpressionContext &, int row) { return Value(row + 1); }
+Value fnRowCount(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.rowCount()); }
+Value fnIsRowNew(const Args &, const ExpressionContext &ctx, int row) { return Value(ctx.isRowNew(row)); }
+// clang-format on
 
 Value fnAbs(const Args &a, const ExpressionContext &, int)
 {

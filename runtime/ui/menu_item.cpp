@@ -38,26 +38,13 @@ bool MenuItem::assign(T &field, const T &value, Property property)
     return true;
 }
 
-void MenuItem::setText(const QString &text)
-{
-    assign(m_text, text, Property::Text);
-}
-void MenuItem::setTag(const QString &tag)
-{
-    assign(m_tag, tag, Property::Tag);
-}
-void MenuItem::setVisible(bool visible)
-{
-    assign(m_visible, visible, Property::Visible);
-}
-void MenuItem::setEnabled(bool enabled)
-{
-    assign(m_enabled, enabled, Property::Enabled);
-}
-void MenuItem::setMicroHelp(const QString &help)
-{
-    assign(m_microHelp, help, Property::MicroHelp);
-}
+// clang-format off
+void MenuItem::setText(const QString &text) { assign(m_text, text, Property::Text); }
+void MenuItem::setTag(const QString &tag) { assign(m_tag, tag, Property::Tag); }
+void MenuItem::setVisible(bool visible) { assign(m_visible, visible, Property::Visible); }
+void MenuItem::setEnabled(bool enabled) { assign(m_enabled, enabled, Property::Enabled); }
+void MenuItem::setMicroHelp(const QString &help) { assign(m_microHelp, help, Property::MicroHelp); }
+// clang-format on
 
 void MenuItem::setShortcut(const QKeySequence &shortcut)
 {

@@ -124,22 +124,12 @@ MdiFrame *Window::frame() const
     return static_cast<MdiFrame *>(m_frame.data());
 }
 
-int Window::X() const
-{
-    return units::toUnitsX(container()->x());
-}
-int Window::Y() const
-{
-    return units::toUnitsY(container()->y());
-}
-int Window::Width() const
-{
-    return units::toUnitsX(container()->width());
-}
-int Window::Height() const
-{
-    return units::toUnitsY(container()->height());
-}
+// clang-format off
+int Window::X() const { return units::toUnitsX(container()->x()); }
+int Window::Y() const { return units::toUnitsY(container()->y()); }
+int Window::Width() const { return units::toUnitsX(container()->width()); }
+int Window::Height() const { return units::toUnitsY(container()->height()); }
+// clang-format on
 
 int Window::frameWidth() const
 {
@@ -159,22 +149,12 @@ int Window::frameHeight() const
     return units::toUnitsY(outer) - units::toUnitsY(outer - frame.top() - frame.bottom());
 }
 
-void Window::setX(int x)
-{
-    container()->move(units::toPixelsX(x), container()->y());
-}
-void Window::setY(int y)
-{
-    container()->move(container()->x(), units::toPixelsY(y));
-}
-void Window::setWidth(int width)
-{
-    container()->resize(units::toPixelsX(width), container()->height());
-}
-void Window::setHeight(int height)
-{
-    container()->resize(container()->width(), units::toPixelsY(height));
-}
+// clang-format off
+void Window::setX(int x) { container()->move(units::toPixelsX(x), container()->y()); }
+void Window::setY(int y) { container()->move(container()->x(), units::toPixelsY(y)); }
+void Window::setWidth(int width) { container()->resize(units::toPixelsX(width), container()->height()); }
+void Window::setHeight(int height) { container()->resize(container()->width(), units::toPixelsY(height)); }
+// clang-format on
 
 void Window::Move(int x, int y)
 {
@@ -418,45 +398,17 @@ void Window::activationChanged(bool active)
     triggerEvent(this, active ? "activate" : "deactivate");
 }
 
-long Window::create()
-{
-    return 0;
-}
-long Window::open()
-{
-    return 0;
-}
-long Window::closequery()
-{
-    return 0;
-}
-long Window::close_()
-{
-    return 0;
-}
-long Window::destroy_()
-{
-    return 0;
-}
-long Window::key(long, long)
-{
-    return 0;
-}
-long Window::resize(long, long, long)
-{
-    return 0;
-}
-long Window::activate()
-{
-    return 0;
-}
-long Window::deactivate()
-{
-    return 0;
-}
-long Window::timer()
-{
-    return 0;
-}
+// clang-format off
+long Window::create() { return 0; }
+long Window::open() { return 0; }
+long Window::closequery() { return 0; }
+long Window::close_() { return 0; }
+long Window::destroy_() { return 0; }
+long Window::key(long, long) { return 0; }
+long Window::resize(long, long, long) { return 0; }
+long Window::activate() { return 0; }
+long Window::deactivate() { return 0; }
+long Window::timer() { return 0; }
+// clang-format on
 
 } // namespace rt

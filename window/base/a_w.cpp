@@ -47,26 +47,13 @@ long a_w::ue_open()
     return 0;
 }
 
-long a_w::ue_insert()
-{
-    return 0;
-}
-long a_w::ue_update()
-{
-    return 0;
-}
-long a_w::ue_delete_row()
-{
-    return 0;
-}
-long a_w::ue_retrieve(const QString &)
-{
-    return 0;
-}
-long a_w::ue_configure_menu()
-{
-    return 0;
-}
+// clang-format off
+long a_w::ue_insert() { return 0; }
+long a_w::ue_update() { return 0; }
+long a_w::ue_delete_row() { return 0; }
+long a_w::ue_retrieve(const QString &) { return 0; }
+long a_w::ue_configure_menu() { return 0; }
+// clang-format on
 
 long a_w::ue_browse()
 {
@@ -85,18 +72,11 @@ long a_w::ue_system_close()
     return Close();
 }
 
-long a_w::ue_print()
-{
-    return 0;
-}
-long a_w::ue_print_preview()
-{
-    return 0;
-}
-long a_w::ue_post_form()
-{
-    return 0;
-}
+// clang-format off
+long a_w::ue_print() { return 0; }
+long a_w::ue_print_preview() { return 0; }
+long a_w::ue_post_form() { return 0; }
+// clang-format on
 
 long a_w::ue_post_browse()
 {

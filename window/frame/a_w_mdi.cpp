@@ -78,58 +78,26 @@ long a_w_mdi::forwardToActiveSheet(const char *name)
     return -1;
 }
 
-long a_w_mdi::ue_new_form()
-{
-    return forwardToActiveSheet("ue_new_form");
-}
-long a_w_mdi::ue_delete_form()
-{
-    return forwardToActiveSheet("ue_delete_form");
-}
-long a_w_mdi::ue_action_1()
-{
-    return forwardToActiveSheet("ue_action_1");
-}
-long a_w_mdi::ue_unlock_form()
-{
-    return forwardToActiveSheet("ue_unlock_form");
-}
-long a_w_mdi::ue_post_form()
-{
-    return forwardToActiveSheet("ue_post_form");
-}
-long a_w_mdi::ue_print()
-{
-    return forwardToActiveSheet("ue_print");
-}
-long a_w_mdi::ue_action_2()
-{
-    return forwardToActiveSheet("ue_action_2");
-}
+// clang-format off
+long a_w_mdi::ue_new_form() { return forwardToActiveSheet("ue_new_form"); }
+long a_w_mdi::ue_delete_form() { return forwardToActiveSheet("ue_delete_form"); }
+long a_w_mdi::ue_action_1() { return forwardToActiveSheet("ue_action_1"); }
+long a_w_mdi::ue_unlock_form() { return forwardToActiveSheet("ue_unlock_form"); }
+long a_w_mdi::ue_post_form() { return forwardToActiveSheet("ue_post_form"); }
+long a_w_mdi::ue_print() { return forwardToActiveSheet("ue_print"); }
+long a_w_mdi::ue_action_2() { return forwardToActiveSheet("ue_action_2"); }
+// clang-format on
 long a_w_mdi::ue_hide_show_more_fields()
 {
     return forwardToActiveSheet("ue_hide_show_more_fields");
 }
-long a_w_mdi::ue_insert()
-{
-    return forwardToActiveSheet("ue_insert");
-}
-long a_w_mdi::ue_update()
-{
-    return forwardToActiveSheet("ue_update");
-}
-long a_w_mdi::ue_delete()
-{
-    return forwardToActiveSheet("ue_delete");
-}
-long a_w_mdi::ue_delete_row()
-{
-    return forwardToActiveSheet("ue_delete_row");
-}
-long a_w_mdi::ue_close()
-{
-    return forwardToActiveSheet("ue_close");
-}
+// clang-format off
+long a_w_mdi::ue_insert() { return forwardToActiveSheet("ue_insert"); }
+long a_w_mdi::ue_update() { return forwardToActiveSheet("ue_update"); }
+long a_w_mdi::ue_delete() { return forwardToActiveSheet("ue_delete"); }
+long a_w_mdi::ue_delete_row() { return forwardToActiveSheet("ue_delete_row"); }
+long a_w_mdi::ue_close() { return forwardToActiveSheet("ue_close"); }
+// clang-format on
 
 long a_w_mdi::ue_browse()
 {
@@ -168,18 +136,11 @@ long a_w_mdi::ue_system_close()
     return Close();
 }
 
-long a_w_mdi::ue_configure_menu()
-{
-    return 0;
-}
-long a_w_mdi::ue_open_transaction()
-{
-    return 0;
-}
-long a_w_mdi::ue_help()
-{
-    return 0;
-}
+// clang-format off
+long a_w_mdi::ue_configure_menu() { return 0; }
+long a_w_mdi::ue_open_transaction() { return 0; }
+long a_w_mdi::ue_help() { return 0; }
+// clang-format on
 
 long a_w_mdi::ue_msgbox()
 {

@@ -129,22 +129,12 @@ long a_w_header_detail::ue_post_form()
     return 0;
 }
 
-long a_w_header_detail::ue_delete_form()
-{
-    return 0;
-}
-long a_w_header_detail::ue_button_clicked(const QString &)
-{
-    return 0;
-}
-long a_w_header_detail::ue_action_1()
-{
-    return 0;
-}
-long a_w_header_detail::ue_unlock_form()
-{
-    return 0;
-}
+// clang-format off
+long a_w_header_detail::ue_delete_form() { return 0; }
+long a_w_header_detail::ue_button_clicked(const QString &) { return 0; }
+long a_w_header_detail::ue_action_1() { return 0; }
+long a_w_header_detail::ue_unlock_form() { return 0; }
+// clang-format on
 
 long a_w_header_detail::ue_after_retrieve()
 {
