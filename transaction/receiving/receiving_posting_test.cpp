@@ -1,6 +1,7 @@
 #include "transaction/receiving/receiving_test_fixture.h"
 
 #include "posting/ledger_controls.h"
+#include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"
 
 #include <QSemaphore>
@@ -48,6 +49,35 @@ protected:
         return value(u"SELECT COUNT(*) FROM inventory WHERE s_ref_tran_no = '%1'"_s.arg(number)).toInt();
     }
 };
+
+// Another program keeps the write lock past the wait at each step of a new receipt's save and
+// posting in turn: the step is refused with the busy message and nothing is numbered without
+// its counter; F2 again saves and posts the receipt once.
+TEST_F(ReceivingPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPostsOnce)
+{
+    open();
+    answerYesButDoNotPrint();
+    const QStringList problems = corvane::testing::busyAtEachStep(
+        db, sqlca,
+        {.code = u"REM"_s,
+         .table = u"receiving_hdr"_s,
+         .column = u"s_tran_no"_s,
+         .start =
+             [&] {
+                 sheet->ue_new_form();
+                 rt::Yield();
+                 fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+             },
+         .save =
+             [&] {
+                 rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+                 rt::Yield();
+             },
+         .done = [&] { return header(u"c_status"_s) == u"CL"_s && sheet->dw_2->store().modifiedCount() == 0; },
+         .told = [&] { return askedCodes(); }});
+    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(books(), QStringList());
+}
 
 TEST_F(ReceivingPosting, AClerksReceiptIsSavedPostedAndOfferedForPrint)
 {

@@ -28,6 +28,11 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+const QString PostedElsewhere =
+    u"Another user or program posted this sale meanwhile: it is closed now and is not posted again."_s;
+} // namespace
+
 long w_sales_entry::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
@@ -50,7 +55,8 @@ bool w_sales_entry::postSale()
     const QScopedValueRollback posting(m_posting, true);
     // The run and the save that follows are one unit of work: the save commits or rolls back
     // all of it, and a run that stops before its save is rolled back here.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    // A failure leaves the sale as it is stored: saved, open, not posted.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save, gridex::UnitOfWork::postingNotSaved());
     QStringList shortItems;
     QString failure;
     const Run run = postLines(work, shortItems, failure);
@@ -58,13 +64,16 @@ bool w_sales_entry::postSale()
         work.rollback();
         undoPosting();
         if (run == Run::AlreadyClosed) {
-            // Posted meanwhile (by another cashier): show it as it is stored.
+            // Posted meanwhile (by another cashier or program): shown as it is stored, and said.
             const rt::Value number = dw_2->GetItemString(1, u"s_tran_no"_s);
-            rt::triggerEvent(this, "ue_retrieve", number.isNull() ? QString() : number.toString());
+            const QString shown = number.isNull() ? QString() : number.toString().trimmed();
+            rt::triggerEvent(this, "ue_retrieve", shown);
+            if (gnv_misc)
+                gnv_misc->msgbox_advice(u"SYS0000019"_s, 0, {shown}, PostedElsewhere);
         } else if (run == Run::Short) {
             reportShortages(shortItems);
         } else if (gnv_misc) {
-            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure);
+            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure, gridex::UnitOfWork::postingNotSaved());
         }
         return false;
     }

@@ -224,7 +224,7 @@ void a_w_header_detail::uf_set_state_from_status()
     uf_set_document_state(posted ? DocumentState::Posted : DocumentState::Open);
 }
 
-int a_w_header_detail::uf_save_document(const QString &a_s_label)
+int a_w_header_detail::uf_save_document(const QString &a_s_label, const std::function<void()> &a_f_committed)
 {
     const int saved = dw_1->uf_update_all();
     if (saved != 1) {
@@ -232,6 +232,8 @@ int a_w_header_detail::uf_save_document(const QString &a_s_label)
         i_b_send_update_message = false;
         return saved;
     }
+    if (a_f_committed)
+        a_f_committed();
     if (i_b_send_update_message) {
         if (gnv_misc)
             gnv_misc->msgbox(u"SYS0000013"_s, 0, a_s_label, i_s_tran_no);

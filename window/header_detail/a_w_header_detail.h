@@ -24,6 +24,8 @@
 //                i_s_tran_no, and last i_b_send_update_message = true.
 #include "window/base/a_w.h"
 
+#include <functional>
+
 namespace rt {
 class GroupBox;
 class Picture;
@@ -128,6 +130,9 @@ public:
     // number notice ("SYS0000013" with a_s_label and i_s_tran_no) when the validation asked
     // for it, a re-read of the document (ue_retrieve with its s_tran_no), then for "OP" the
     // posted ue_post_form (unless a posting is under way) and for "CL" the print question
-    // "SYS0000035" (yes posts ue_print). Returns the linked save's result.
-    int uf_save_document(const QString &a_s_label = QStringLiteral("Transaction No."));
+    // "SYS0000035" (yes posts ue_print). `a_f_committed`, when given, runs once the save has
+    // committed, before the number notice: what a form tells only of a document stored.
+    // Returns the linked save's result.
+    int uf_save_document(const QString &a_s_label = QStringLiteral("Transaction No."),
+                         const std::function<void()> &a_f_committed = {});
 };
