@@ -7,8 +7,11 @@
 // say "SYS0000001" (busy: try again), leave nothing pending and no number stored without its
 // counter; saving again must then finish the document under a number past every stored one.
 // Returns what went wrong; empty when every step held.
+#include "core/events.h"
+#include "gridex/control/uo_dw.h"
 #include "services/testing/numbering_check.h"
 #include "testing/busy_write_lock.h"
+#include "testing/data_window_driver.h"
 #include "testing/test_database.h"
 
 #include <QStringList>
@@ -25,6 +28,23 @@ struct BusyStepsForm
     std::function<QStringList()> told; // the message codes shown so far, in order
     bool numberedOnStart = false;      // the number is stored as the document is started
 };
+
+// The usual parts of a header-and-lines form: F2 on its header saves the document (and leads
+// into its posting); the document is done when the header shows it posted and unchanged.
+inline std::function<void()> pressF2On(uo_dw &header)
+{
+    return [&header] {
+        rt::testing::pressKey(header, Qt::Key_F2);
+        rt::Yield();
+    };
+}
+inline std::function<bool()> postedOnScreen(uo_dw &header)
+{
+    return [&header] {
+        const rt::Value status = header.GetItemString(1, QStringLiteral("c_status"));
+        return !status.isNull() && status.toString().trimmed() == u"CL" && header.store().modifiedCount() == 0;
+    };
+}
 
 inline QStringList busyAtEachStep(rt::testing::TestDatabase &db, rt::Transaction &t, const BusyStepsForm &form)
 {

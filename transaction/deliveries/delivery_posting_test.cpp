@@ -64,25 +64,25 @@ TEST_F(DeliveryPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
     storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"1000"_s, u"1.5"_s}});
     open();
     answerYesButDoNotPrint();
-    const QStringList problems = corvane::testing::busyAtEachStep(
-        db, sqlca,
-        {.code = u"SDR"_s,
-         .table = u"supplier_delivery_hdr"_s,
-         .column = u"s_tran_no"_s,
-         .start =
-             [&] {
-                 sheet->ue_new_form();
-                 rt::Yield();
-                 picked(u"PO00000001"_s, {{u"NAIL"_s, u"1000"_s, u"1"_s, u"1.5"_s}});
-                 sheet->dw_2->SetItem(1, u"s_location_code"_s, u"MAIN"_s);
-             },
-         .save =
-             [&] {
-                 sheet->ue_update();
-                 rt::Yield();
-             },
-         .done = [&] { return header(u"c_status"_s) == u"CL"_s && sheet->dw_2->store().modifiedCount() == 0; },
-         .told = [&] { return askedCodes(); }});
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"SDR"_s,
+                                          .table = u"supplier_delivery_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  picked(u"PO00000001"_s, {{u"NAIL"_s, u"1000"_s, u"1"_s, u"1.5"_s}});
+                                                  sheet->dw_2->SetItem(1, u"s_location_code"_s, u"MAIN"_s);
+                                              },
+                                          .save =
+                                              [&] {
+                                                  sheet->ue_update();
+                                                  rt::Yield();
+                                              },
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return askedCodes(); }});
     EXPECT_EQ(problems, QStringList());
     EXPECT_EQ(books(), QStringList());
 }

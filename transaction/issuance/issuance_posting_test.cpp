@@ -148,30 +148,30 @@ TEST_F(IssuancePosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
     exec({u"UPDATE item_master SET d_stock_on_hand = 40 WHERE s_item_code = 'NAIL'"_s});
     AnswersByCode answers({{u"SYS0000035"_s, 2}});
     ASSERT_NE(open(), nullptr);
-    const QStringList problems = corvane::testing::busyAtEachStep(
-        db, sqlca,
-        {.code = u"ISS"_s,
-         .table = u"issuance_hdr"_s,
-         .column = u"s_tran_no"_s,
-         .start =
-             [&] {
-                 sheet->ue_new_form();
-                 rt::Yield();
-                 fill(u"C001"_s, {{u"NAIL"_s, u"1"_s}});
-             },
-         .save =
-             [&] {
-                 saveAndPost();
-                 rt::Yield();
-             },
-         .done = [&] { return header(u"c_status"_s) == u"CL"_s && unchangedOnScreen(); },
-         .told =
-             [&] {
-                 QStringList codes;
-                 for (const QString &asked : std::as_const(answers.asked))
-                     codes << asked.section(u' ', 0, 0);
-                 return codes;
-             }});
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"ISS"_s,
+                                          .table = u"issuance_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  fill(u"C001"_s, {{u"NAIL"_s, u"1"_s}});
+                                              },
+                                          .save =
+                                              [&] {
+                                                  saveAndPost();
+                                                  rt::Yield();
+                                              },
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told =
+                                              [&] {
+                                                  QStringList codes;
+                                                  for (const QString &asked : std::as_const(answers.asked))
+                                                      codes << asked.section(u' ', 0, 0);
+                                                  return codes;
+                                              }});
     EXPECT_EQ(problems, QStringList());
     EXPECT_EQ(books(), QStringList());
     EXPECT_TRUE(answers.askedUnderLock.isEmpty()) << qPrintable(answers.askedUnderLock.join(u','));

@@ -36,28 +36,24 @@ TEST_F(PayablesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
 {
     open();
     answerByCode({{u"SYS0000035"_s, 2}});
-    const QStringList problems = corvane::testing::busyAtEachStep(
-        db, sqlca,
-        {.code = u"MPE"_s,
-         .table = u"misc_payables_hdr"_s,
-         .column = u"s_tran_no"_s,
-         .start =
-             [&] {
-                 sheet->ue_new_form();
-                 rt::Yield();
-                 fillHeader();
-                 fillLines({{u"5010"_s, u"100"_s}});
-                 type(*sheet->dw_3, 1, u"s_bank_code"_s, u"B01"_s);
-                 type(*sheet->dw_3, 1, u"s_check_no"_s, u"C-100"_s);
-                 sheet->dw_3->SetItem(1, u"d_amount"_s, rt::Value(100));
-             },
-         .save =
-             [&] {
-                 rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
-                 rt::Yield();
-             },
-         .done = [&] { return header(u"c_status"_s) == u"CL"_s && sheet->dw_2->store().modifiedCount() == 0; },
-         .told = [&] { return askedCodes(); }});
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"MPE"_s,
+                                          .table = u"misc_payables_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  fillHeader();
+                                                  fillLines({{u"5010"_s, u"100"_s}});
+                                                  type(*sheet->dw_3, 1, u"s_bank_code"_s, u"B01"_s);
+                                                  type(*sheet->dw_3, 1, u"s_check_no"_s, u"C-100"_s);
+                                                  sheet->dw_3->SetItem(1, u"d_amount"_s, rt::Value(100));
+                                              },
+                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return askedCodes(); }});
     EXPECT_EQ(problems, QStringList());
     EXPECT_EQ(books(), QStringList());
 }

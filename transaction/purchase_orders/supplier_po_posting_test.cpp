@@ -63,24 +63,20 @@ TEST_F(PurchaseOrderPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAn
 {
     open();
     answerYesButDoNotPrint();
-    const QStringList problems = corvane::testing::busyAtEachStep(
-        db, sqlca,
-        {.code = u"PO"_s,
-         .table = u"supplier_po_entry_hdr"_s,
-         .column = u"s_tran_no"_s,
-         .start =
-             [&] {
-                 sheet->ue_new_form();
-                 rt::Yield();
-                 fill(u"S001"_s, {{u"NAIL"_s, u"5"_s, u"10"_s}});
-             },
-         .save =
-             [&] {
-                 rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
-                 rt::Yield();
-             },
-         .done = [&] { return header(u"c_status"_s) == u"CL"_s && sheet->dw_2->store().modifiedCount() == 0; },
-         .told = [&] { return askedCodes(); }});
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"PO"_s,
+                                          .table = u"supplier_po_entry_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  fill(u"S001"_s, {{u"NAIL"_s, u"5"_s, u"10"_s}});
+                                              },
+                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return askedCodes(); }});
     EXPECT_EQ(problems, QStringList());
     EXPECT_EQ(books(), QStringList());
     EXPECT_EQ(askedUnderLock, QStringList());

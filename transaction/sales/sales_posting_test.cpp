@@ -244,23 +244,23 @@ TEST_F(SalesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersTheSaleOnc
           u"UPDATE item_master SET d_stock_on_hand = 50 WHERE s_item_code = 'I3'"_s});
     open();
     int sales = 0;
-    const QStringList problems = corvane::testing::busyAtEachStep(
-        db, sqlca,
-        {.code = u"SAL"_s,
-         .table = u"sales_entry_hdr"_s,
-         .column = u"s_tran_no"_s,
-         .start =
-             [&] {
-                 if (w_print_preview *preview = w_print_preview::current())
-                     preview->Close();
-                 press(*sheet->dw_1, Qt::Key_F3);
-                 sellItem(u"anchor"_s, u"1"_s);
-                 typeCash(u"1"_s);
-                 ++sales;
-             },
-         .save = [&] { press(*sheet->dw_2, Qt::Key_F2); },
-         .done = [&] { return header("c_status") == u"CL"_s && sheet->dw_2->store().modifiedCount() == 0; },
-         .told = [&] { return user.prompter().askedCodes(); }});
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"SAL"_s,
+                                          .table = u"sales_entry_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  if (w_print_preview *preview = w_print_preview::current())
+                                                      preview->Close();
+                                                  press(*sheet->dw_1, Qt::Key_F3);
+                                                  sellItem(u"anchor"_s, u"1"_s);
+                                                  typeCash(u"1"_s);
+                                                  ++sales;
+                                              },
+                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return user.prompter().askedCodes(); }});
     EXPECT_EQ(problems, QStringList());
     ASSERT_GE(sales, 3) << "the save and the posting each take the lock";
     EXPECT_EQ(rows(u"SELECT count(*) || '/' || max(s_tran_no) FROM sales_entry_hdr WHERE c_status = 'CL'"_s),
