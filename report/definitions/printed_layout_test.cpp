@@ -2,10 +2,10 @@
 // would come out of the report engine: each caption fits its box in the report font, no caption
 // shares a spot on the paper with another object, and nothing reaches past the printable width.
 #include "core/decimal.h"
-#include "dw/definition_registry.h"
 #include "dw/display_format.h"
 #include "report/page_model.h"
 #include "report/report_options.h"
+#include "report/testing/printed_definitions.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -80,16 +80,7 @@ double printedWidth(const QString &text)
     return QFontMetricsF(font, &device).horizontalAdvance(text);
 }
 
-std::vector<const rt::Definition *> printedDefinitions()
-{
-    std::vector<const rt::Definition *> out;
-    for (const QString &name : rt::DefinitionRegistry::names()) {
-        const rt::Definition *def = rt::DefinitionRegistry::find(name);
-        if (def && def->presentation == rt::Presentation::Report)
-            out.push_back(def);
-    }
-    return out;
-}
+using reporttest::printedDefinitions;
 
 // With a blank's room to spare, two captions side by side never read as one.
 TEST(PrintedLayout, EveryCaptionFitsItsBoxWithRoomToSpare)

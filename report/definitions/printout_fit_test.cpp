@@ -3,11 +3,11 @@
 // every value prints whole, no two words share a spot and nothing reaches past the printable
 // area.
 #include "core/decimal.h"
-#include "dw/definition_registry.h"
 #include "dw/expression.h"
 #include "report/page_painter.h"
 #include "report/report_layout.h"
 #include "report/report_options.h"
+#include "report/testing/printed_definitions.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -159,16 +159,7 @@ std::map<QString, int> countWords(const QStringList &words)
     return out;
 }
 
-std::vector<const rt::Definition *> printedDefinitions()
-{
-    std::vector<const rt::Definition *> out;
-    for (const QString &name : rt::DefinitionRegistry::names()) {
-        const rt::Definition *def = rt::DefinitionRegistry::find(name);
-        if (def && def->presentation == rt::Presentation::Report)
-            out.push_back(def);
-    }
-    return out;
-}
+using reporttest::printedDefinitions;
 
 TEST(PrintoutFit, EveryPrintoutAtItsLongestPrintsEveryValueWholeAndApart)
 {
