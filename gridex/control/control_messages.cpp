@@ -18,7 +18,9 @@ QString databaseErrorCode(long sqldbcode)
 {
     switch (sqldbcode) {
     case rt::Transaction::DuplicateKeyCode: return u"SYS0000004"_s;
-    case rt::Transaction::BusyCode: return u"SYS0000001"_s;
+    // The data is fine: the step could not be done, and can be tried again.
+    case rt::Transaction::BusyCode:
+    case rt::Transaction::ConnectionLostCode: return u"SYS0000001"_s;
     default: return u"SYS0000010"_s;
     }
 }
@@ -39,6 +41,8 @@ QString databaseErrorAdvice(long sqldbcode, bool rowChanged)
         return u"Free some space on the disk that holds the database, then save again."_s;
     if (sqldbcode == rt::Transaction::BusyCode)
         return u"Another program is busy with the database. Wait a moment, then save again."_s;
+    if (sqldbcode == rt::Transaction::ConnectionLostCode)
+        return u"Save again once the database can be reached: the program connects to it again by itself."_s;
     return {};
 }
 

@@ -10,8 +10,8 @@ class DataStore;
 
 namespace gridex {
 
-// "SYS0000004" for a duplicate key (database code 2627), "SYS0000001" for a database another
-// program kept busy past the wait (the data is fine: the step can be tried again),
+// "SYS0000004" for a duplicate key (database code 2627), "SYS0000001" (try again) for a database
+// another program kept busy past the wait or a lost connection (the data is fine),
 // "SYS0000010" for any other error.
 QString databaseErrorCode(long sqldbcode);
 // The extra text of a database error message: eleven CR LF pairs, one CR, then
@@ -21,7 +21,7 @@ QString databaseErrorCode(long sqldbcode);
 QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax);
 // What to do where the cause is known better than the message's own advice (which blames the
 // data): a row another user changed is read again (`rowChanged`); a full disk needs room;
-// a busy database needs a moment. "" for any other cause.
+// a busy database needs a moment; a lost connection is made again. "" for any other cause.
 QString databaseErrorAdvice(long sqldbcode, bool rowChanged);
 // Held while a save's unit of work is open (see UnitOfWork) and shown when it has ended.
 // `rowChanged`: the statement found its row changed or deleted by another user.
