@@ -58,7 +58,7 @@ TEST_P(NumberedMasterBusy, ABusyDatabaseAtAnyStepRefusesTheSaveAndTheRetryNumber
              },
          .done = [&] { return dw->store().getItemStatus(1, 0) == rt::RowStatus::NotModified; },
          .told = [&] { return askedCodes(); }});
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(scalar(u"SELECT count(*) FROM %1"_s.arg(QString::fromLatin1(master.table))),
               scalar(u"SELECT count(DISTINCT %1) FROM %2"_s.arg(QString::fromLatin1(master.column),
                                                                 QString::fromLatin1(master.table))));

@@ -12,6 +12,7 @@
 #include "services/testing/numbering_check.h"
 #include "testing/busy_write_lock.h"
 #include "testing/data_window_driver.h"
+#include "testing/qt_printers.h"
 #include "testing/test_database.h"
 
 #include <QStringList>

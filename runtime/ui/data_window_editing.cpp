@@ -153,6 +153,8 @@ void DataWindow::reconcileEditor()
         closeEditor();
     else if (!m_editor && editable)
         openEditor();
+    else if (m_editor && delegate(m_column))
+        delegate(m_column)->followEditable(m_editor, m_model->index(row - 1, m_column));
 }
 
 QString DataWindow::GetText() const

@@ -83,7 +83,7 @@ TEST_F(DeliveryPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                               },
                                           .done = corvane::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return askedCodes(); }});
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
 }
 

@@ -172,7 +172,7 @@ TEST_F(IssuancePosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                                       codes << asked.section(u' ', 0, 0);
                                                   return codes;
                                               }});
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
     EXPECT_TRUE(answers.askedUnderLock.isEmpty()) << qPrintable(answers.askedUnderLock.join(u','));
 }

@@ -54,7 +54,7 @@ TEST_F(PayablesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                           .save = corvane::testing::pressF2On(*sheet->dw_2),
                                           .done = corvane::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return askedCodes(); }});
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
 }
 

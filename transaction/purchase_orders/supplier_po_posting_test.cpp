@@ -77,7 +77,7 @@ TEST_F(PurchaseOrderPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAn
                                           .save = corvane::testing::pressF2On(*sheet->dw_2),
                                           .done = corvane::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return askedCodes(); }});
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
     EXPECT_EQ(askedUnderLock, QStringList());
 }

@@ -71,7 +71,7 @@ TEST_F(ReceivingPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPos
                                           .save = corvane::testing::pressF2On(*sheet->dw_2),
                                           .done = corvane::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return askedCodes(); }});
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
 }
 

@@ -262,7 +262,7 @@ TEST_F(SalesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersTheSaleOnc
                                           .save = corvane::testing::pressF2On(*sheet->dw_2),
                                           .done = corvane::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return user.prompter().askedCodes(); }});
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(problems.join(u'\n'), QString());
     ASSERT_GE(sales, 3) << "the save and the posting each take the lock";
     EXPECT_EQ(rows(u"SELECT count(*) || '/' || max(s_tran_no) FROM sales_entry_hdr WHERE c_status = 'CL'"_s),
               u"%1/SAL%2"_s.arg(sales).arg(sales, 7, 10, QChar(u'0')));

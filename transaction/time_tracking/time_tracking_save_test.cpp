@@ -193,7 +193,7 @@ TEST_F(TimeTrackingSave, ABusyDatabaseRefusesTheSaveAsBusyAndTheRetryStoresTheEn
          .done = [&] { return status(row) == u"SV"_s && grid().store().modifiedCount() == 0; },
          .told = [&] { return askedCodes(); },
          .numberedOnStart = true});
-    EXPECT_EQ(problems, QStringList());
+    EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_FALSE(askedCodes().contains(u"SYS0000010"_s)) << qPrintable(askedCodes().join(u','));
 }
 
