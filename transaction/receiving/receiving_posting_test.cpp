@@ -412,14 +412,15 @@ TEST_F(ReceivingPosting, PostingFollowsTheDocumentsState)
     storeDocument(u"REM0000008"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
     open();
 
-    // F5 on a new document saves it first; that save numbers it and offers the posting.
+    // F5 on a new document saves it first; that save numbers it (past the numbers stored) and
+    // offers the posting.
     fill(u"S002"_s, {{u"GLUE"_s, u"1"_s, u"4"_s}});
     user.prompter().answer(1);
     user.prompter().answer(2);
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F5);
     rt::Yield();
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s}));
-    EXPECT_EQ(value(u"SELECT c_status FROM receiving_hdr WHERE s_tran_no = 'REM0000001'"_s), u"OP"_s);
+    EXPECT_EQ(value(u"SELECT c_status FROM receiving_hdr WHERE s_tran_no = 'REM0000009'"_s), u"OP"_s);
 
     // F5 on a document with unsaved changes saves them first.
     type(*sheet->dw_1, 1, u"d_qty"_s, u"2"_s);
@@ -427,7 +428,7 @@ TEST_F(ReceivingPosting, PostingFollowsTheDocumentsState)
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F5);
     rt::Yield();
     EXPECT_EQ(askedCodes().mid(2), (QStringList{u"SYS0000016"_s}));
-    EXPECT_EQ(value(u"SELECT d_total_amount FROM receiving_hdr WHERE s_tran_no = 'REM0000001'"_s), u"8"_s);
+    EXPECT_EQ(value(u"SELECT d_total_amount FROM receiving_hdr WHERE s_tran_no = 'REM0000009'"_s), u"8"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory"_s), u"0"_s);
 
     // F5 on a posted document does nothing; neither does the Post Form command.
