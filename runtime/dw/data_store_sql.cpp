@@ -81,8 +81,13 @@ QString keyOrdered(const Definition &def)
     }
     QStringList keys;
     for (const ColumnDef &c : def.columns) {
-        if (c.key && !c.dbName.isEmpty())
-            keys.append(c.dbName);
+        if (!c.key || c.dbName.isEmpty())
+            continue;
+        // A key named by a table the statement does not read leaves it as written.
+        const QString table = c.dbName.section(QLatin1Char('.'), 0, -2);
+        if (!table.isEmpty() && !words.contains(table.toUpper()))
+            return def.sql;
+        keys.append(c.dbName);
     }
     if (keys.isEmpty())
         return def.sql;
