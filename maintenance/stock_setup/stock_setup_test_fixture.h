@@ -37,6 +37,12 @@ protected:
               " ('A', 'Alpha bolt', 'T1', 'C1', 'pc', 2, 3, 7), ('B', 'Beta nut', 'T1', 'C1', 'pc', 15, 20, 0),"
               " ('C', 'Gamma''s 50%', 'T1', 'C1', 'pc', 1, 0, 0), ('D', 'Delta', 'T1', 'C1', 'pc', NULL, NULL, 0)"_s});
     }
+    void TearDown() override
+    {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
+        MasterSheetTest::TearDown();
+    }
 
     // Types into a cell and leaves it with Tab, as the user does; the posted work runs.
     static void type(uo_dw &grid, int row, const QString &column, const QString &text)

@@ -8,9 +8,18 @@
 //  - for each kind of document named: every "CL" document has its ledger rows, every ledger
 //    row of that kind has a "CL" document, and (where a total column is named) the document's
 //    rows add up to its total;
-//  - no two ledger rows share a key.
-// An empty list means the books hold.
+//  - no two ledger rows share a key;
+//  - each item's stock on hand equals what its layers hold, unless it has an opening layer
+//    (beginning inventory lays its layers and leaves stock on hand as it was);
+//  - each customer's balance equals its open receivables plus the totals of its closed
+//    documents that charge it (issuance), and each supplier's balance its open payables of the
+//    postings that raise it (receiving "RCV" and deliveries "SDR"; an order's or a
+//    miscellaneous payable leaves the balance as it is).
+// An empty list means the books hold. Every posting test's fixture runs it when its test ends
+// (expectBooksHold from its TearDown), so no test can leave broken books behind.
 #include "db/transaction.h"
+
+#include <gtest/gtest.h>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,6 +38,9 @@ struct PostedDocument
     QString totalColumn; // header column the rows add up to; empty: not checked
     QString amountColumn = QStringLiteral("d_amount");
     QString inOut; // only rows of this direction count for the total; empty: all
+    // The closed document raises the balance of the customer its header names by its total
+    // (an issuance, which writes no receivable row).
+    bool chargesCustomer = false;
 };
 
 namespace detail {
@@ -113,7 +125,49 @@ inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocume
                 .arg(d.headerTable, d.ledgerTable, d.ledgerType, d.totalColumn, d.amountColumn, direction),
             &broken);
     }
+    detail::collect(
+        t, QStringLiteral("stock on hand differs from its layers"),
+        QStringLiteral(
+            "SELECT s_item_code, on_hand, layers FROM (SELECT m.s_item_code, "
+            "ROUND(COALESCE(m.d_stock_on_hand, 0), 4) AS on_hand, ROUND(COALESCE((SELECT "
+            "SUM(l.d_remaining_qty) FROM inventory l WHERE l.c_in_out = 'I' AND l.s_item_code = "
+            "m.s_item_code), 0), 4) AS layers FROM item_master m WHERE NOT EXISTS (SELECT 1 FROM inventory b "
+            "WHERE b.c_in_out = 'I' AND b.c_type = 'B' AND b.s_item_code = m.s_item_code)) AS items "
+            "WHERE on_hand <> layers"),
+        &broken);
+    QString charged;
+    for (const PostedDocument &d : documents) {
+        if (d.chargesCustomer)
+            charged += QStringLiteral(" + COALESCE((SELECT SUM(h.%2) FROM %1 h WHERE h.c_status = 'CL' "
+                                      "AND h.s_customer_code = c.s_customer_code), 0)")
+                           .arg(d.headerTable, d.totalColumn);
+    }
+    detail::collect(
+        t, QStringLiteral("customer balance differs from its receivables and charges"),
+        QStringLiteral("SELECT s_customer_code, balance, moved FROM (SELECT c.s_customer_code, "
+                       "ROUND(COALESCE(c.d_balance, 0), 4) AS balance, ROUND(COALESCE((SELECT "
+                       "SUM(r.d_remaining_balance) FROM accounts_receivables r WHERE r.s_customer_code = "
+                       "c.s_customer_code), 0)%1, 4) AS moved FROM customer c) AS customers WHERE balance <> moved")
+            .arg(charged),
+        &broken);
+    detail::collect(
+        t, QStringLiteral("supplier balance differs from its payables"),
+        QStringLiteral(
+            "SELECT s_supplier_code, balance, moved FROM (SELECT s.s_supplier_code, "
+            "ROUND(COALESCE(s.d_balance, 0), 4) AS balance, ROUND(COALESCE((SELECT "
+            "SUM(p.d_remaining_balance) FROM accounts_payable p WHERE p.s_supplier_code = "
+            "s.s_supplier_code AND p.c_type IN ('RCV', 'SDR')), 0), 4) AS moved FROM supplier s) AS suppliers "
+            "WHERE balance <> moved"),
+        &broken);
     return broken;
+}
+
+// The books check as the last step of a posting test: its fixture's TearDown hands over what
+// booksCheck found.
+inline void expectBooksHold(const QStringList &broken)
+{
+    EXPECT_TRUE(broken.isEmpty()) << "the books do not hold when the test ends:\n"
+                                  << qPrintable(broken.join(QLatin1Char('\n')));
 }
 
 } // namespace corvane::testing

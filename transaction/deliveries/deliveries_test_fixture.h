@@ -30,6 +30,13 @@ protected:
         });
     }
 
+    void TearDown() override
+    {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
+        SheetFixture::TearDown();
+    }
+
     // A stored purchase order with its lines (item, quantity, unit cost).
     void storeOrder(const QString &number, const QString &status, const QString &supplier,
                     const QList<QStringList> &lines)

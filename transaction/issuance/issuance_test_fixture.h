@@ -140,6 +140,8 @@ protected:
     }
     void TearDown() override
     {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
         sheet.clear();
         SheetFixture::TearDown();
         gs_back_color.clear();
@@ -254,7 +256,7 @@ protected:
     QStringList books()
     {
         return corvane::testing::booksCheck(db.transaction(), {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s,
-                                                                u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+                                                                u"d_total_amount"_s, u"d_amount"_s, u"O"_s, true}});
     }
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }

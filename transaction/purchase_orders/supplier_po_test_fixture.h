@@ -87,6 +87,8 @@ protected:
     }
     void TearDown() override
     {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
         sheet.clear();
         SheetFixture::TearDown();
         gs_back_color.clear();

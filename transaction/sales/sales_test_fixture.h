@@ -47,6 +47,13 @@ protected:
               u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s});
     }
 
+    void TearDown() override
+    {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
+        SheetFixture::TearDown();
+    }
+
     void writeFile(const QString &name, const QByteArray &bytes)
     {
         QFile f(QDir(db.folder()).filePath(name));
