@@ -28,6 +28,7 @@ protected:
             " ('GLUE', 'Wood glue', 'BTL', 4, 3)"_s,
             u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
         });
+        openBooks();
     }
 
     void TearDown() override
@@ -76,9 +77,15 @@ protected:
     QStringList books()
     {
         return corvane::testing::booksCheck(
-            db.transaction(), {{u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
-                               {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}});
+            db.transaction(),
+            {{u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
+             {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}},
+            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
 };
 
 } // namespace deliverytest

@@ -137,6 +137,7 @@ protected:
             if (!rt::ClassRegistry::isRegistered(name))
                 rt::ClassRegistry::add(name, [] { return static_cast<QObject *>(new DialogStandIn); });
         }
+        openBooks();
     }
     void TearDown() override
     {
@@ -255,9 +256,15 @@ protected:
     // The books as every posting test checks them: layers, stock rows and the documents.
     QStringList books()
     {
-        return corvane::testing::booksCheck(db.transaction(), {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s,
-                                                                u"d_total_amount"_s, u"d_amount"_s, u"O"_s, true}});
+        return corvane::testing::booksCheck(db.transaction(),
+                                            {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s, u"d_total_amount"_s,
+                                              u"d_amount"_s, u"O"_s, true}},
+                                            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }
     static QString text(const uo_dw &control, int row, const QString &column)

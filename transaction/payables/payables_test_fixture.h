@@ -37,6 +37,7 @@ protected:
             u"INSERT INTO bank (s_bank_code, s_bank_name) VALUES ('B01', 'First Savings Bank'),"
             " ('B02', 'Harbour Trust')"_s,
         });
+        openBooks();
     }
     void TearDown() override
     {
@@ -116,9 +117,14 @@ protected:
     // The books as every posting test checks them.
     QStringList books()
     {
-        return corvane::testing::booksCheck(db.transaction(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s,
-                                                                u"d_total_amount"_s}});
+        return corvane::testing::booksCheck(
+            db.transaction(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s, u"d_total_amount"_s}},
+            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
     // Everything a save, a posting or a deletion may change, as stored.
     QStringList stored()
     {

@@ -84,6 +84,7 @@ protected:
                            { "name": "s_unit", "type": "char(5)", "width": 200 } ],
               "bands": { "header": 80, "detail": 80 }
             })json");
+        openBooks();
     }
     void TearDown() override
     {
@@ -159,9 +160,14 @@ protected:
     // payable without its closed order, and each order's payables adding up to its total.
     QStringList books()
     {
-        return corvane::testing::booksCheck(db.transaction(), {{u"supplier_po_entry_hdr"_s, u"accounts_payable"_s,
-                                                                u"PO"_s, u"d_total_amount"_s}});
+        return corvane::testing::booksCheck(
+            db.transaction(), {{u"supplier_po_entry_hdr"_s, u"accounts_payable"_s, u"PO"_s, u"d_total_amount"_s}},
+            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }
     static QString text(const uo_dw &control, int row, const QString &column)

@@ -158,6 +158,7 @@ TEST_F(ReceivingPosting, ADeclinedPostingWritesNothingAndIsOfferedAgain)
 TEST_F(ReceivingPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
 {
     exec({u"UPDATE supplier SET d_balance = 0 WHERE s_supplier_code = 'S001'"_s});
+    openBooks();
     open();
     answerYesButDoNotPrint();
     int failedBeforeCommit = 0;
@@ -250,6 +251,7 @@ TEST_F(ReceivingPosting, StockAndBalanceRiseFromWhatIsStoredWhenThePostingWrites
     // Another program changes the figures after the document was read.
     exec({u"UPDATE item_master SET d_stock_on_hand = 25 WHERE s_item_code = 'NAIL'"_s,
           u"UPDATE supplier SET d_balance = 300 WHERE s_supplier_code = 'S001'"_s});
+    openBooks();
     user.prompter().answer(1);
     user.prompter().answer(2);
     sheet->ue_post_form();

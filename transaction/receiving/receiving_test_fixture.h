@@ -40,6 +40,7 @@ protected:
             " ('GLUE', 'Wood glue', 'BTL', 4, 3)"_s,
             u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
         });
+        openBooks();
     }
     void TearDown() override
     {
@@ -109,8 +110,13 @@ protected:
     {
         return corvane::testing::booksCheck(db.transaction(),
                                             {{u"receiving_hdr"_s, u"accounts_payable"_s, u"RCV"_s, u"d_total_amount"_s},
-                                             {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s}});
+                                             {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s}},
+                                            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     static QString text(const uo_dw &control, int row, const QString &column)
     {

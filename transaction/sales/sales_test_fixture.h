@@ -45,6 +45,7 @@ protected:
               " ('S1', 'Delivery', 150), ('S2', 'Assembly', 80)"_s,
               u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Ana Reyes', 0)"_s,
               u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s});
+        openBooks();
     }
 
     void TearDown() override
@@ -147,8 +148,13 @@ protected:
         return corvane::testing::booksCheck(
             sqlca,
             {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}},
+            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(sqlca); }
+    corvane::testing::Openings openings;
 
     QPointer<w_sales_entry> sheet;
 };
