@@ -84,10 +84,10 @@ protected:
         const std::optional<QStringList> found = rt::testing::queryRows(sqlca, sql, u"<null>"_s);
         return found ? found->join(u", "_s) : u"<error: "_s + sqlca.SQLErrText() + u'>';
     }
-    QStringList books() { return corvane::testing::booksCheck(sqlca, {}, openings); }
+    QStringList books() { return corvane::testing::booksCheck(db.transaction(), {}, openings); }
     // The stock and balances the test's data begins with, which its postings must then move
     // together with their rows; a test that lays more data of its own takes them again.
-    void openBooks() { openings = corvane::testing::openingFigures(sqlca); }
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
     corvane::testing::Openings openings;
 };
 

@@ -146,14 +146,14 @@ protected:
     QStringList books()
     {
         return corvane::testing::booksCheck(
-            sqlca,
+            db.transaction(),
             {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
              {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}},
             openings);
     }
     // The stock and balances the test's data begins with, which its postings must then move
     // together with their rows; a test that lays more data of its own takes them again.
-    void openBooks() { openings = corvane::testing::openingFigures(sqlca); }
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
     corvane::testing::Openings openings;
 
     QPointer<w_sales_entry> sheet;
