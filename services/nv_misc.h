@@ -7,7 +7,8 @@
 // message that ends in a colon, shown with no extra text to follow, ends in a full stop. Any
 // other first argument is shown as it is. The texts are read on a connection of their own,
 // so showing a message never changes sqlca's SQLCode or SQLErrText, which a caller may still
-// read after reporting a database error.
+// read after reporting a database error. The texts read are kept, the whole table at sign-in
+// (keep_message_texts), so that a message still reads in full once the database is gone.
 //
 // Numbers and locks live in transaction_parameter, one row per form code (made on first use):
 //  - A number is the form code followed by a seven-digit counter ("REM0000012"); the counter
@@ -32,6 +33,7 @@
 #include "services/str_pass.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -69,6 +71,8 @@ public:
     // "SYS0000011" for the field `a_s_label` that takes zero and refuses only a missing or a
     // negative value; the message's own advice asks for more than zero, which most fields do.
     int msgbox_zero_or_more(const QString &a_s_label);
+    // Reads every message text into the kept ones; false when the table cannot be read.
+    bool keep_message_texts();
 
     QString get_next_tran_no(const QString &a_s_form_name);
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock);
@@ -146,13 +150,15 @@ private:
     };
     int show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton = 1,
              const QString &whatToDo = {});
-    MessageText lookupMessage(const QString &code) const;
+    MessageText lookupMessage(const QString &code);
+    bool connectReader(rt::Transaction &reader) const;
     bool takeLock(const QString &formName);
     int commitLockRelease(const QString &sql, const rt::SqlBinds &binds);
     bool readLastNumber(const QString &formName, QString *last);
 
     rt::Transaction &m_sqlca;
     PasswordCost m_cost;
+    QHash<QString, MessageText> m_texts; // by code in capitals
 };
 
 // The application's utility object; null before the application starts and after the frame

@@ -16,7 +16,12 @@ namespace gridex {
 
 QString databaseErrorCode(long sqldbcode)
 {
-    return sqldbcode == rt::Transaction::DuplicateKeyCode ? u"SYS0000004"_s : u"SYS0000010"_s;
+    if (sqldbcode == rt::Transaction::DuplicateKeyCode)
+        return u"SYS0000004"_s;
+    // The data is fine: the step could not be done, and can be tried again.
+    if (sqldbcode == rt::Transaction::ConnectionLostCode)
+        return u"SYS0000001"_s;
+    return u"SYS0000010"_s;
 }
 
 QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax)
@@ -32,6 +37,8 @@ QString databaseErrorAdvice(long sqldbcode, bool rowChanged)
         return u"Read the record again to see the other user's change, then make yours again and save."_s;
     if (rt::Transaction::isDiskFull(sqldbcode))
         return u"Free some space on the disk that holds the database, then save again."_s;
+    if (sqldbcode == rt::Transaction::ConnectionLostCode)
+        return u"Save again once the database can be reached: the program connects to it again by itself."_s;
     return {};
 }
 

@@ -9,14 +9,16 @@ class DataStore;
 
 namespace gridex {
 
-// "SYS0000004" for a duplicate key (database code 2627), "SYS0000010" for any other error.
+// "SYS0000004" for a duplicate key (database code 2627), "SYS0000001" (try again) for a lost
+// connection, "SYS0000010" for any other error.
 QString databaseErrorCode(long sqldbcode);
 // The extra text of a database error message: eleven CR LF pairs, one CR, then
 // "<database text>. The SQL Code is <statement>". The database's number is left out: it tells
 // the user nothing the text does not, and the message code already names the case.
 QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax);
 // What to do where the cause is known better than the message's own advice (which blames the
-// data): a row another user changed is read again (`rowChanged`); a full disk needs room.
+// data): a row another user changed is read again (`rowChanged`); a full disk needs room; a
+// lost connection is made again.
 // "" for any other cause.
 QString databaseErrorAdvice(long sqldbcode, bool rowChanged);
 // Held while a save's unit of work is open (see UnitOfWork) and shown when it has ended.

@@ -117,8 +117,28 @@ TEST(ServerLogin, DbParmBecomesQuotedLibpqOptions)
         << error.toStdString();
     EXPECT_EQ(options, u"sslmode='require' connect_timeout='5' "
                        u"options='-c search_path=s1,public' application_name='it\\'s'"_s);
-    ASSERT_TRUE(serverConnectOptions(u"  "_s, &options, &error));
-    EXPECT_TRUE(options.isEmpty());
+}
+
+// A server that takes the connection and never answers must not hold the program for ever:
+// libpq waits without end unless told otherwise. DBParm's own wait is kept as given.
+TEST(ServerLogin, TheConnectionWaitIsBoundedUnlessDbParmBoundsItItself)
+{
+    struct Case
+    {
+        QString dbParm, options;
+    };
+    const Case cases[] = {
+        {u"  "_s, u"connect_timeout='5'"_s},
+        {u"sslmode=require"_s, u"sslmode='require' connect_timeout='5'"_s},
+        {u"connect_timeout=30"_s, u"connect_timeout='30'"_s},
+        {u"connect_timeout=2 sslmode=disable"_s, u"connect_timeout='2' sslmode='disable'"_s},
+    };
+    for (const Case &c : cases) {
+        QString options;
+        QString error;
+        ASSERT_TRUE(serverConnectOptions(c.dbParm, &options, &error)) << error.toStdString();
+        EXPECT_EQ(options, c.options) << c.dbParm.toStdString();
+    }
 }
 
 TEST(ServerLogin, DbParmThatCannotBeUsedIsRefusedWithoutShowingItsValues)

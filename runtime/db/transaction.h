@@ -26,8 +26,9 @@ class QSqlError;
 namespace rt {
 
 namespace testing {
+class ConnectionLoss;
 class FaultInjection;
-}
+} // namespace testing
 
 class Transaction
 {
@@ -37,6 +38,10 @@ public:
     // SQLDBCode reported when another program's lock was not released in time (SQLite's
     // SQLITE_BUSY; the server's lock timeout, serialization failure or deadlock).
     static constexpr long BusyCode = 5;
+    // SQLDBCode reported when the connection to the server, or to the file, was lost (the server
+    // stopped or ended the session, the file became unreachable). The database has dropped the
+    // open transaction, so its work is gone; the next operation connects again by itself.
+    static constexpr long ConnectionLostCode = 8006;
     // Whether SQLDBCode says the database could not grow: its disk (or its size limit) is full.
     static bool isDiskFull(long sqldbcode);
 
@@ -78,6 +83,7 @@ public:
     int connect();
     // Rolls back an open transaction (unfinished work is never committed implicitly).
     int disconnect();
+    // Stays true after the connection was lost: the next operation connects again.
     bool isConnected() const { return m_connected; }
     // Whether the connection is to a PostgreSQL server (false when not connected).
     bool isServer() const { return m_connected && m_server; }
@@ -115,8 +121,13 @@ public:
     // Creates an empty database file (WAL journal). Fails when the file already exists. A
     // server database is created by its administrator; its tables by the SchemaInstaller.
     static bool createDatabase(const QString &path, QString *error);
+    // The tables of the database file at path, read without writing anything to it (no journal
+    // switch, no connection left behind): whose file it is can be told before it is changed.
+    // nullopt when the file cannot be read as a database (error says why).
+    static std::optional<QStringList> fileTableNames(const QString &path, QString *error);
 
 private:
+    friend class testing::ConnectionLoss;
     friend class testing::FaultInjection;
 
     void resetResult();
@@ -137,6 +148,14 @@ private:
     // The database ended the transaction itself: its work is gone until rollback() is called.
     void markRolledBack();
     bool requireConnection();
+    // Whether the error says the connection is gone rather than that the statement failed.
+    bool connectionGone(const QSqlError &error);
+    int connectionLost(const QString &reason);
+    bool reconnect();
+    // Before a write: SQLite would go on writing to a file deleted or moved away meanwhile.
+    bool fileGone();
+    QString connectionLabel() const;
+    QString abortedReason() const;
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
     bool run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds);
@@ -168,6 +187,8 @@ private:
     bool m_inWriteTxn = false;
     bool m_aborted = false; // the database rolled the transaction back itself after an error
     bool m_autoCommit = false;
+    bool m_lost = false; // the connection is gone; the next operation makes it again
+    QString m_lostWork;  // why the transaction's work is gone, when the loss took it
 
     long m_sqlCode = 0;
     long m_sqlDbCode = 0;

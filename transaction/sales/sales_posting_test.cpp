@@ -16,6 +16,7 @@
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
 #include "services/nv_misc.h"
+#include "testing/connection_loss.h"
 #include "testing/fault_injection.h"
 #include "testing/test_server.h"
 #include "ui/text_controls.h"
@@ -281,6 +282,47 @@ TEST_F(SalesPosting, APostedSaleIsNeverPostedAgain)
     EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables WHERE s_ref_tran_no = 'SAL0000050'"_s), u"0"_s);
     EXPECT_EQ(header("c_status"), u"CL"_s) << "shown as stored";
     EXPECT_TRUE(askedUnderLock.isEmpty());
+}
+
+// The server restarted (or the file's share dropped out) in the middle of the posting: the
+// cashier is told that the connection was lost and nothing was saved, in full words although
+// the messages' table cannot be read, and the sale still on screen posts at the next F5.
+TEST_F(SalesPosting, ALostConnectionMidPostingSavesNothingAndTheNextPostingConnectsAgain)
+{
+    exec({u"INSERT INTO sales_entry_hdr (s_tran_no, dt_date, s_customer_code, s_location_code, d_cash_payment,"
+          " d_total_amount, c_status) VALUES ('SAL0000005', '2024-02-01 09:00:00', 'C1', 'MAIN', 200, 185, 'OP')"_s,
+          u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, d_qty, d_selling_price, d_amount)"
+          " VALUES ('SAL0000005', '1', 'I2', 12, 2.5, 30), ('SAL0000005', '1', 'I3', 5, 1, 5),"
+          " ('SAL0000005', '2', 'S1', 1, 0, 150)"_s});
+    ASSERT_TRUE(gnv_misc->keep_message_texts()) << "as the sign-in does";
+    open();
+    sheet->ue_retrieve(u"SAL0000005"_s);
+    const qsizetype asked = user.prompter().asked().size();
+    {
+        rt::testing::ConnectionLoss loss(sqlca, 6);
+        sheet->ue_post_form();
+        rt::Yield();
+        ASSERT_TRUE(loss.fired());
+        ASSERT_EQ(loss.error(), QString());
+        ASSERT_GT(user.prompter().asked().size(), asked) << "the loss is told";
+        const rt::Question &told = user.prompter().asked().at(asked);
+        EXPECT_NE(told.text.section(u'\n', 0, 0), told.code) << "the message reads in full: " << qPrintable(told.text);
+        EXPECT_TRUE(told.text.contains(u"was lost"_s)) << qPrintable(told.text);
+        EXPECT_TRUE(told.text.contains(u"nothing"_s, Qt::CaseInsensitive)) << qPrintable(told.text);
+        EXPECT_FALSE(told.text.contains(u"Correct the data"_s)) << qPrintable(told.text);
+        loss.bringBack();
+    }
+    EXPECT_EQ(posted(), u"0/0"_s);
+    EXPECT_EQ(remaining(), Untouched);
+    EXPECT_EQ(scalar(u"SELECT c_status FROM sales_entry_hdr"_s), u"OP"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
+
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(posted(), u"3/2"_s) << "connected again, the sale on screen posts once";
+    EXPECT_EQ(scalar(u"SELECT c_status FROM sales_entry_hdr"_s), u"CL"_s);
+    EXPECT_EQ(books(), QStringList());
+    EXPECT_TRUE(askedUnderLock.isEmpty()) << qPrintable(askedUnderLock.join(u','));
 }
 
 TEST_F(SalesPosting, AFailureOfAnyStatementOfThePostingLeavesNothingAndARetryPostsOnce)
