@@ -234,7 +234,6 @@ TEST_F(TwoClerks, IssuingTheLastUnitsAtOnceNeverIssuesAUnitTwiceOrLosesAChange)
     layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"4"_s, u"4"_s);
     layer(u"SYS0000901"_s, u"NAIL"_s, u"2026-01-02"_s, u"11"_s, u"11"_s);
     layer(u"SYS0000902"_s, u"NAIL"_s, u"2026-01-03"_s, u"15"_s, u"15"_s);
-    openBooks();
     ASSERT_NE(open(), nullptr);
 
     std::atomic<bool> go{false};

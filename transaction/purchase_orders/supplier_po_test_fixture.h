@@ -11,6 +11,7 @@
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/planted_postings.h"
 #include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
@@ -146,6 +147,15 @@ protected:
         sql << u"UPDATE supplier_po_entry_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
                "FROM supplier_po_entry_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
         exec(sql);
+        // A closed order stands with the payables its posting writes.
+        if (status == u"CL")
+            exec(corvane::testing::plantedPayables(
+                number, u"PO"_s,
+                u"SELECT ROW_NUMBER() OVER (ORDER BY d.s_item_code) AS i_no, h.s_tran_no AS s_ref_tran_no, "
+                "h.s_supplier_code, h.dt_date, d.d_amount, h.s_tran_no AS s_ref_rcv_no, NULL AS s_account_code "
+                "FROM supplier_po_entry_hdr h JOIN supplier_po_entry_dtl d ON d.s_tran_no = h.s_tran_no "
+                "WHERE h.s_tran_no = '%1'"_s.arg(number),
+                corvane::testing::SupplierBalance::Kept));
     }
     // The form's number lock held by `holder`.
     void lockedBy(const QString &holder)
