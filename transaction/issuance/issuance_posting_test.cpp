@@ -144,8 +144,8 @@ TEST_F(IssuancePosting, ADeclineLeavesTheSavedDocumentOpenAndUnchanged)
 // its counter; saving again posts the document once.
 TEST_F(IssuancePosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPostsOnce)
 {
-    layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"40"_s, u"40"_s);
     exec({u"UPDATE item_master SET d_stock_on_hand = 40 WHERE s_item_code = 'NAIL'"_s});
+    layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"40"_s, u"40"_s);
     AnswersByCode answers({{u"SYS0000035"_s, 2}});
     ASSERT_NE(open(), nullptr);
     const QStringList problems =
