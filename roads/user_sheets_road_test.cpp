@@ -22,7 +22,7 @@ void PrintTo(const PasswordOk &ok, std::ostream *out)
     *out << ok.name;
 }
 
-class PasswordRoad : public roads::RoadFixture, public ::testing::WithParamInterface<PasswordOk>
+class PasswordSheetRoad : public roads::RoadFixture
 {
 protected:
     void SetUp() override
@@ -39,6 +39,10 @@ protected:
         nv_misc misc(db(), nv_misc::PasswordCost::Minimum);
         return hash.size() == 1 && misc.verify_password(password, hash.first());
     }
+};
+
+class PasswordRoad : public PasswordSheetRoad, public ::testing::WithParamInterface<PasswordOk>
+{
 };
 
 TEST_P(PasswordRoad, OkIsReachedFromRetypePassword)
@@ -79,6 +83,68 @@ std::string okName(const ::testing::TestParamInfo<PasswordOk> &ok)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PasswordRoad, ::testing::ValuesIn(kOks), okName);
+
+// A password of every length the password sheet takes signs in: the sign-in's field holds as
+// many characters as the sheet stores.
+struct PasswordLength
+{
+    const char *name;
+    int length;
+};
+
+void PrintTo(const PasswordLength &length, std::ostream *out)
+{
+    *out << length.name;
+}
+
+class PasswordLengthRoad : public PasswordSheetRoad, public ::testing::WithParamInterface<PasswordLength>
+{
+};
+
+TEST_P(PasswordLengthRoad, TheNewPasswordSignsInByKeyboard)
+{
+    const int length = GetParam().length;
+    // Letters and digits in turn, so a dropped or doubled key shows.
+    QString password;
+    for (int i = 0; i < length; ++i)
+        password += i % 2 ? QChar(u'0' + i % 10) : QChar(u'a' + i % 26);
+    ASSERT_TRUE(start(u"w_change_password"_s));
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(answer());
+    ASSERT_TRUE(waitForSheet(u"w_change_password"_s));
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_old_password"_s));
+    ASSERT_TRUE(typeThenMove(adminPassword(), u"Return"_s, u"dw_1"_s, u"s_new_password"_s));
+    ASSERT_TRUE(typeThenMove(password, u"Return"_s, u"dw_1"_s, u"s_retype_password"_s));
+    type(password);
+    key(u"Return"_s);
+    QString said;
+    ASSERT_TRUE(answer(u"Return"_s, &said));
+    EXPECT_EQ(said.toStdString(), "Password Alert");
+    ASSERT_TRUE(stored(password)) << "the whole password of " << length << " characters is stored";
+
+    // The program started again, the new password typed at the sign-in; the sheet opens
+    // without the notice that the first administrator password is still in use.
+    ASSERT_TRUE(restart(u"w_change_password"_s));
+    ASSERT_TRUE(signIn(u"Admin"_s, password));
+    ASSERT_TRUE(waitForSheet(u"w_change_password"_s));
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_old_password"_s));
+    EXPECT_TRUE(desk()[u"modal"_s].isEmpty()) << qPrintable(desk().line);
+}
+
+// clang-format off
+const PasswordLength kLengths[] = {
+    {"Ten", 10},
+    {"Eleven", 11},
+    {"Longest", 40},
+};
+// clang-format on
+
+std::string lengthName(const ::testing::TestParamInfo<PasswordLength> &length)
+{
+    return length.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, PasswordLengthRoad, ::testing::ValuesIn(kLengths), lengthName);
 
 class AccessCodesRoad : public roads::RoadFixture
 {
