@@ -1,4 +1,7 @@
 #include "db/sql_text.h"
+#include "db/sql_words.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +132,38 @@ QString statementKeyword(const QString &sql)
         i = end;
     }
     return {};
+}
+
+QStringList topLevelWords(const QString &sql)
+{
+    QStringList words;
+    const qsizetype n = sql.size();
+    int depth = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype next = skipNonCode(sql, i);
+        if (next != i) {
+            i = next;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (!isWordStart(c)) {
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                depth = std::max(0, depth - 1);
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && isWordChar(sql.at(end)))
+            ++end;
+        // A word glued to a name (the column of "table.column", a ":name" placeholder) is not one.
+        const bool partOfName = i > 0 && (sql.at(i - 1) == u'.' || sql.at(i - 1) == u':' || sql.at(i - 1).isDigit());
+        if (depth == 0 && !partOfName)
+            words.append(sql.mid(i, end - i).toUpper());
+        i = end;
+    }
+    return words;
 }
 
 bool isWriteKeyword(const QString &keyword)

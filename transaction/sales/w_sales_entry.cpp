@@ -166,7 +166,6 @@ long w_sales_entry::ue_new_form()
     dw_1->Reset();
     dw_2->Reset();
     emptyPostingControls();
-    dw_2->Modify(u"t_prepared_by.text=''"_s);
     const int row = dw_2->InsertRow(0);
     const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, true) : QString();
     const QString customer = rt::profileString(u"app.ini"_s, u"system"_s, u"walkincust"_s, u" "_s);

@@ -327,6 +327,7 @@ TEST_P(SalesModes, BasicModeHidesTheSecondaryHeaderFieldsAndWidensCashAndChange)
     EXPECT_EQ(headerDecimal("d_discount"), u"5.00"_s) << "hidden fields keep their values";
     sheet->ue_new_form();
     EXPECT_EQ(sheet->dw_2->Describe(u"d_cash_payment.width"_s).toInt(), c.cashWidth) << "a new sale keeps the mode";
+    EXPECT_EQ(sheet->dw_2->Describe(u"t_prepared_by.text"_s), u"Prepared By:"_s) << "the preparer's caption";
 }
 
 // clang-format off

@@ -115,7 +115,7 @@ long a_w_header_detail::ue_delete_row()
 long a_w_header_detail::ue_retrieve(const QString &a_s_value)
 {
     a_w::ue_retrieve(a_s_value);
-    dw_2->Modify(u"t_prepared_by.text=''"_s);
+    // t_prepared_by is the caption of the preparer's name in every header: it stays.
     dw_2->Modify(u"t_closed_by.text=''"_s);
     dw_2->Modify(u"t_reversed_by.text=''"_s);
     rt::postEvent(this, "ue_after_retrieve");

@@ -90,8 +90,8 @@ public:
     long ue_update() override;
     // Deletes dw_1's current line; the caret goes to the lines.
     long ue_delete_row() override;
-    // Blanks the header texts t_prepared_by, t_closed_by and t_reversed_by and posts
-    // ue_after_retrieve; the value is for the form.
+    // Blanks the header texts t_closed_by and t_reversed_by (the caption t_prepared_by keeps
+    // its text) and posts ue_after_retrieve; the value is for the form.
     long ue_retrieve(const QString &a_s_value = QString()) override;
     // Raises i_b_post_triggered; the form's posting extends it.
     long ue_post_form() override;
