@@ -242,6 +242,7 @@ TEST_F(DeliveryPosting, ANoToThePostingQuestionWritesNothing)
 TEST_F(DeliveryPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
 {
     exec({u"UPDATE supplier SET d_balance = 0 WHERE s_supplier_code = 'S001'"_s});
+    openBooks();
     open();
     answerYesButDoNotPrint();
     int failedBeforeCommit = 0;
@@ -438,6 +439,7 @@ TEST_F(DeliveryTwoClerks, APostingThatCannotGetTheLockWritesNothingAndARetryPost
     EXPECT_EQ(askedCodes().value(1), u"SYS0000001"_s);
     expectBackAtOpen();
     ASSERT_EQ(other.commit(), 0);
+    openBooks(); // the other program's stock figure, moved without rows of its own
     EXPECT_EQ(layersOf(u"SDR0000007"_s), 0);
 
     sheet->ue_post_form();

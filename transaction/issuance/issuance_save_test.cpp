@@ -255,7 +255,7 @@ TEST_F(IssuanceSave, DeleteFormRemovesHeaderAndLinesTogetherOrNothing)
     }
     // A document another clerk posted meanwhile is not deleted.
     sheet->ue_retrieve(u"ISS0000006"_s);
-    exec({u"UPDATE issuance_hdr SET c_status = 'CL' WHERE s_tran_no = 'ISS0000006'"_s});
+    postStored(u"ISS0000006"_s);
     AnswersByCode answers;
     sheet->ue_delete_form();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM issuance_hdr"_s), u"1"_s);

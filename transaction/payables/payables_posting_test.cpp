@@ -289,8 +289,6 @@ TEST_F(PayablesPosting, APostedDocumentIsNeverDeleted)
 {
     storeDocument(u"MPE0000031"_s, u"CL"_s, {{u"5010"_s, u"100"_s}});
     storeDocument(u"MPE0000032"_s, u"OP"_s, {{u"5020"_s, u"50"_s}});
-    exec({u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_ref_tran_no, c_in_out, c_type, d_amount) "
-          "VALUES ('SYS0000001', 1, 'MPE0000031', 'I', 'MPE', 100)"_s});
     open();
     sheet->ue_retrieve(u"MPE0000031"_s);
     sheet->ue_delete_form();

@@ -277,9 +277,10 @@ TEST_F(SalesPosting, APostedSaleIsNeverPostedAgain)
           u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, d_qty, d_selling_price, d_amount)"
           " VALUES ('SAL0000050', '2', 'S2', 1, 0, 0)"_s});
     sheet->ue_retrieve(u"SAL0000050"_s);
-    exec({u"UPDATE sales_entry_hdr SET c_status = 'CL' WHERE s_tran_no = 'SAL0000050'"_s});
+    postStored(u"SAL0000050"_s);
     press(*sheet->dw_1, Qt::Key_F5);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables WHERE s_ref_tran_no = 'SAL0000050'"_s), u"0"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables WHERE s_ref_tran_no = 'SAL0000050'"_s), u"2"_s)
+        << "only the other sheet's pair";
     EXPECT_EQ(header("c_status"), u"CL"_s) << "shown as stored";
     EXPECT_TRUE(askedUnderLock.isEmpty());
 }

@@ -134,6 +134,12 @@ long a_w_header_detail::ue_delete_form() { return 0; }
 long a_w_header_detail::ue_button_clicked(const QString &) { return 0; }
 long a_w_header_detail::ue_action_1() { return 0; }
 long a_w_header_detail::ue_unlock_form() { return 0; }
+
+long a_w_header_detail::uf_unlock_form(const QString &a_s_form_code)
+{
+    gnv_misc->msgbox(gnv_misc->release_lock(a_s_form_code) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
+    return 0;
+}
 // clang-format on
 
 long a_w_header_detail::ue_after_retrieve()

@@ -121,6 +121,9 @@ public:
     // Whether another user holds the form code's number lock; if so the form turns read-only
     // in the locked state and "SYS0000014" names the holder. User names compare without case.
     bool uf_locked_by_other(const QString &a_s_form_code);
+    // Unlock Form of a numbered form: releases the form code's number lock and says whether it
+    // was released ("SYS0000015") or not ("SYS0000001").
+    long uf_unlock_form(const QString &a_s_form_code);
     // The state of the document in dw_2 by its c_status: Posted for "CL", Open otherwise,
     // NoDocument without a header row.
     void uf_set_state_from_status();
