@@ -174,7 +174,7 @@ TEST_F(NvMiscMsgbox, ShowingAMessageKeepsTheFailedStatementsResult)
     EXPECT_EQ(asked().text.section(u'\n', 0, 0), u"Stock is short:"_s)
         << "found even while the failed write's transaction is open";
     EXPECT_EQ(sqlca().SQLCode(), -1);
-    EXPECT_EQ(sqlca().SQLDBCode(), rt::Transaction::DuplicateKeyCode);
+    EXPECT_EQ(sqlca().databaseCode(), rt::Transaction::DuplicateKeyCode);
     EXPECT_EQ(sqlca().SQLErrText(), errText);
     EXPECT_EQ(sqlca().rollback(), 0);
 }

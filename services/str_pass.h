@@ -1,6 +1,6 @@
 #pragma once
 // The general parameter record a window is opened with (OpenWithParm), found by the opened
-// window in the message object's PowerObjectParm. A null text or an invalid datetime means
+// window in the message object's objectParm. A null text or an invalid datetime means
 // "not given".
 #include <QDateTime>
 #include <QMetaType>

@@ -18,7 +18,7 @@ public:
     w_parm_receiver() { setKind(rt::WindowKind::Popup); }
     long open() override
     {
-        received = rt::message().PowerObjectParm;
+        received = rt::message().objectParm;
         return 0;
     }
     QVariant received;

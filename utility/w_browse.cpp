@@ -120,8 +120,8 @@ long w_browse::open()
 {
     const rt::Message &msg = rt::message();
     str_pass pass;
-    if (msg.PowerObjectParm.canConvert<str_pass>())
-        pass = msg.PowerObjectParm.value<str_pass>();
+    if (msg.objectParm.canConvert<str_pass>())
+        pass = msg.objectParm.value<str_pass>();
     else
         pass.s_param1 = msg.StringParm;
 

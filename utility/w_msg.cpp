@@ -39,7 +39,7 @@ QStringList w_msg::captionsFrom(const QString &buttons)
 
 long w_msg::open()
 {
-    const QVariant parm = rt::message().PowerObjectParm;
+    const QVariant parm = rt::message().objectParm;
     const str_pass pass = parm.canConvert<str_pass>() ? parm.value<str_pass>() : str_pass{};
     setTitle(pass.s_param1);
     m_text->setText(pass.s_param2);

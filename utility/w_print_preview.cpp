@@ -104,7 +104,7 @@ std::optional<std::vector<rt::Value>> w_print_preview::retrievalArguments(const 
 
 long w_print_preview::open()
 {
-    const QVariant parm = rt::message().PowerObjectParm;
+    const QVariant parm = rt::message().objectParm;
     QString error;
     if (!parm.canConvert<str_pass_rpt>())
         error = tr("No report was named for the preview.");

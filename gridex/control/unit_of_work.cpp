@@ -71,7 +71,8 @@ bool UnitOfWork::commit()
         end(true);
         return true;
     }
-    showDatabaseError(m_transaction.SQLDBCode() == 0 ? -1 : m_transaction.SQLDBCode(), m_transaction.SQLErrText(), {});
+    showDatabaseError(m_transaction.databaseCode() == 0 ? -1 : m_transaction.databaseCode(), m_transaction.SQLErrText(),
+                      {});
     rollback();
     return false;
 }

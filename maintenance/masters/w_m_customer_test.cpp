@@ -313,7 +313,7 @@ TEST_F(CustomerForm, BrowseShowsThePickedCustomer)
     exec({u"INSERT INTO customer VALUES ('CUS0000007', 'Ben', 'R', 'a', 'b', 't', 5, 0)"_s});
     str_pass asked;
     user.modal().on(u"w_browse"_s, [&](rt::Window &w) {
-        asked = rt::message().PowerObjectParm.value<str_pass>();
+        asked = rt::message().objectParm.value<str_pass>();
         masters::testing::pick(w, u"CUS0000007"_s);
     });
     fill(u"Unsaved"_s);

@@ -27,7 +27,7 @@ w_please_wait_sms::w_please_wait_sms()
 
 long w_please_wait_sms::open()
 {
-    const QVariant parm = rt::message().PowerObjectParm;
+    const QVariant parm = rt::message().objectParm;
     const str_pass pass = parm.canConvert<str_pass>() ? parm.value<str_pass>() : str_pass{};
     m_recipient = pass.s_param1;
     m_message = pass.s_param2;

@@ -2,7 +2,7 @@
 // The sending window of the text-message sheet: opened (modal) with a str_pass whose s_param1
 // is the recipient's number and s_param2 the message, it shows "Please wait..." while it hands
 // the message to the outbox (sms_outbox.h), then closes returning an sms_queue_result in the
-// message object's PowerObjectParm. Closed before it got that far, it returns a result that
+// message object's objectParm. Closed before it got that far, it returns a result that
 // says the message was not stored.
 #include "maintenance/users/sms_outbox.h"
 #include "ui/window.h"

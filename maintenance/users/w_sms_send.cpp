@@ -96,7 +96,7 @@ long w_sms_send::ue_send()
     if (rt::OpenWithParm(sending, QVariant::fromValue(pass), u"w_please_wait_sms"_s, this) == -1) {
         result.error = u"The sending window could not be opened."_s;
     } else {
-        const QVariant answer = rt::message().PowerObjectParm;
+        const QVariant answer = rt::message().objectParm;
         if (answer.canConvert<sms_queue_result>())
             result = answer.value<sms_queue_result>();
         else

@@ -149,7 +149,7 @@ TEST_F(SmsSheet, SendingWindowClosedBeforeItsStepStoresNothingAndSaysSo)
     sending->runOpenEvents();
     sending->Close();
     rt::Yield();
-    const QVariant answer = rt::message().PowerObjectParm;
+    const QVariant answer = rt::message().objectParm;
     ASSERT_TRUE(answer.canConvert<sms_queue_result>());
     EXPECT_FALSE(answer.value<sms_queue_result>().queued);
     EXPECT_FALSE(answer.value<sms_queue_result>().error.isEmpty());

@@ -11,20 +11,20 @@ void Message::setParm(const QString &s)
 void Message::setParm(double d)
 {
     clear();
-    DoubleParm = d;
+    numberParm = d;
 }
 
 void Message::setParm(const QVariant &object)
 {
     clear();
-    PowerObjectParm = object;
+    objectParm = object;
 }
 
 void Message::clear()
 {
     StringParm.clear();
-    DoubleParm = 0.0;
-    PowerObjectParm.clear();
+    numberParm = 0.0;
+    objectParm.clear();
 }
 
 Message &message()

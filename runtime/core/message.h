@@ -9,8 +9,8 @@ namespace rt {
 struct Message
 {
     QString StringParm;
-    double DoubleParm = 0.0;
-    QVariant PowerObjectParm; // a structure (QVariant::fromValue) or an object pointer
+    double numberParm = 0.0;
+    QVariant objectParm; // a structure (QVariant::fromValue) or an object pointer
 
     // Each setter stores its parameter and empties the other two, so the receiver never reads
     // a value left over from an earlier call.

@@ -110,7 +110,7 @@ TEST_F(RowCursorTest, WritesStoreEveryKindOfValueAndCountTheirRows)
     EXPECT_EQ(m_tx.SQLNRows(), 2);
     EXPECT_EQ(m_tx.execute(u"DELETE FROM t WHERE k = ?"_s, {99}), 100) << "nothing deleted";
     EXPECT_EQ(m_tx.execute(insert, {10, 0, u""_s, QVariant()}), -1);
-    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_EQ(m_tx.databaseCode(), Transaction::DuplicateKeyCode);
     EXPECT_TRUE(m_tx.SQLErrText().contains(u"UNIQUE"_s)) << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.rollback(), 0);
 

@@ -117,9 +117,9 @@ const QString &abortedText()
 
 Transaction::Transaction() : m_connectionName(nextConnectionName()) {}
 
-bool Transaction::isDiskFull(long sqldbcode)
+bool Transaction::isDiskFull(long code)
 {
-    return sqldbcode == SqliteFull;
+    return code == SqliteFull;
 }
 
 Transaction::~Transaction()
@@ -131,7 +131,7 @@ Transaction::~Transaction()
 void Transaction::resetResult()
 {
     m_sqlCode = 0;
-    m_sqlDbCode = 0;
+    m_databaseCode = 0;
     m_sqlErrText.clear();
     m_sqlNRows = 0;
 }
@@ -141,7 +141,7 @@ int Transaction::fail(const QString &text, long dbCode)
     if (dbCode == BusyCode)
         ++m_lockRefusals;
     m_sqlCode = -1;
-    m_sqlDbCode = dbCode;
+    m_databaseCode = dbCode;
     m_sqlErrText = text;
     m_sqlNRows = 0;
     return -1;
@@ -533,7 +533,7 @@ int Transaction::begin()
     if (m_beforeWriteLock)
         m_beforeWriteLock();
     const int taken = takeWriteLock();
-    if (taken != 0 && m_sqlDbCode != BusyCode) // a busy one is counted as it fails
+    if (taken != 0 && m_databaseCode != BusyCode) // a busy one is counted as it fails
         ++m_lockRefusals;
     if (m_afterWriteLock)
         m_afterWriteLock();
@@ -692,19 +692,19 @@ int Transaction::finishAutoCommit(int result)
         return result;
     m_autoTransaction = false;
     const long code = m_sqlCode;
-    const long dbCode = m_sqlDbCode;
+    const long dbCode = m_databaseCode;
     const QString text = m_sqlErrText;
     const long rows = m_sqlNRows;
     if (result == -1) {
         rollback();
     } else if (commit() != 0) {
         const QString refused = m_sqlErrText;
-        const long refusedCode = m_sqlDbCode;
+        const long refusedCode = m_databaseCode;
         rollback();
         return fail(refused, refusedCode);
     }
     m_sqlCode = code;
-    m_sqlDbCode = dbCode;
+    m_databaseCode = dbCode;
     m_sqlErrText = text;
     m_sqlNRows = rows;
     return result;

@@ -1,7 +1,7 @@
 #pragma once
 // The transaction object (the type of the global sqlca): one database connection with embedded
 // and dynamic SQL, to the embedded SQLite file or to a PostgreSQL server (DBMS). Every
-// statement sets SQLCode (0 ok, 100 no row found or changed, -1 error), SQLDBCode, SQLErrText
+// statement sets SQLCode (0 ok, 100 no row found or changed, -1 error), databaseCode, SQLErrText
 // and SQLNRows; operations return the SQLCode they set.
 //
 // With AutoCommit off, the first writing statement opens a write transaction that lasts until
@@ -34,17 +34,17 @@ class FaultInjection;
 class Transaction
 {
 public:
-    // SQLDBCode reported for a UNIQUE or PRIMARY KEY violation, whatever the database says.
+    // databaseCode reported for a UNIQUE or PRIMARY KEY violation, whatever the database says.
     static constexpr long DuplicateKeyCode = 2627;
-    // SQLDBCode reported when another program's lock was not released in time (SQLite's
+    // databaseCode reported when another program's lock was not released in time (SQLite's
     // SQLITE_BUSY; the server's lock timeout, serialization failure or deadlock).
     static constexpr long BusyCode = 5;
-    // SQLDBCode reported when the connection to the server, or to the file, was lost (the server
+    // databaseCode reported when the connection to the server, or to the file, was lost (the server
     // stopped or ended the session, the file became unreachable). The database has dropped the
     // open transaction, so its work is gone; the next operation connects again by itself.
     static constexpr long ConnectionLostCode = 8006;
-    // Whether SQLDBCode says the database could not grow: its disk (or its size limit) is full.
-    static bool isDiskFull(long sqldbcode);
+    // Whether databaseCode says the database could not grow: its disk (or its size limit) is full.
+    static bool isDiskFull(long code);
 
     Transaction();
     ~Transaction();
@@ -78,7 +78,7 @@ public:
     int setAutoCommit(bool on);
 
     long SQLCode() const { return m_sqlCode; }
-    long SQLDBCode() const { return m_sqlDbCode; }
+    long databaseCode() const { return m_databaseCode; }
     QString SQLErrText() const { return m_sqlErrText; }
     long SQLNRows() const { return m_sqlNRows; }
 
@@ -202,7 +202,7 @@ private:
     QString m_lostWork;  // why the transaction's work is gone, when the loss took it
 
     long m_sqlCode = 0;
-    long m_sqlDbCode = 0;
+    long m_databaseCode = 0;
     QString m_sqlErrText;
     long m_sqlNRows = 0;
     long m_lockRefusals = 0;

@@ -117,10 +117,10 @@ TEST_P(SqlCodes, ReportsCodeDbCodeTextAndRowCount)
     if (c.sqlCode == -1) {
         // The server's errors keep their SQLite code only where the runtime maps them.
         const long dbCode = onServer() && c.sqlDbCode != Transaction::DuplicateKeyCode ? -1 : c.sqlDbCode;
-        EXPECT_EQ(m_tx.SQLDBCode(), dbCode) << m_tx.SQLErrText().toStdString();
+        EXPECT_EQ(m_tx.databaseCode(), dbCode) << m_tx.SQLErrText().toStdString();
         EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
     } else {
-        EXPECT_EQ(m_tx.SQLDBCode(), 0);
+        EXPECT_EQ(m_tx.databaseCode(), 0);
         EXPECT_TRUE(m_tx.SQLErrText().isEmpty()) << m_tx.SQLErrText().toStdString();
     }
     if (c.run == Run::SelectInto) {
@@ -178,7 +178,7 @@ TEST_F(TransactionTest, NextStatementClearsThePreviousError)
     ASSERT_EQ(m_tx.execute(u"SELEC 1"_s), -1);
     QVariantList out;
     EXPECT_EQ(m_tx.selectInto(u"SELECT s FROM t WHERE k = 1"_s, {}, out), 0);
-    EXPECT_EQ(m_tx.SQLDBCode(), 0);
+    EXPECT_EQ(m_tx.databaseCode(), 0);
     EXPECT_TRUE(m_tx.SQLErrText().isEmpty());
     EXPECT_EQ(m_tx.SQLNRows(), 1);
 }
@@ -280,7 +280,7 @@ TEST_F(TransactionTest, WriterWaitsForTheLockThenReportsBusy)
     waited.start();
     EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), -1);
     EXPECT_GE(waited.elapsed(), timeoutMs - 20) << "the writer gave up without waiting";
-    EXPECT_EQ(other->SQLDBCode(), Transaction::BusyCode);
+    EXPECT_EQ(other->databaseCode(), Transaction::BusyCode);
     EXPECT_FALSE(other->SQLErrText().isEmpty());
     EXPECT_FALSE(other->inTransaction());
     EXPECT_EQ(rowCount(*other), 2); // reading is not blocked by the writer
@@ -325,12 +325,12 @@ TEST_F(TransactionTest, AFullDatabaseIsToldApartFromOtherErrors)
     for (int k = 10; k < 200 && code == 0; ++k)
         code = m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {k, wide + QString::number(k)});
     ASSERT_EQ(code, -1);
-    EXPECT_TRUE(Transaction::isDiskFull(m_tx.SQLDBCode()))
-        << m_tx.SQLDBCode() << " " << m_tx.SQLErrText().toStdString();
+    EXPECT_TRUE(Transaction::isDiskFull(m_tx.databaseCode()))
+        << m_tx.databaseCode() << " " << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.rollback(), 0);
 
     EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (1, 'again')"_s), -1);
-    EXPECT_FALSE(Transaction::isDiskFull(m_tx.SQLDBCode())) << "a duplicate key is no full disk";
+    EXPECT_FALSE(Transaction::isDiskFull(m_tx.databaseCode())) << "a duplicate key is no full disk";
     ASSERT_EQ(m_tx.rollback(), 0);
 }
 
@@ -340,7 +340,7 @@ TEST_F(TransactionTest, DatabaseRollbackAfterAnErrorIsNeverCommittedHalfway)
         GTEST_SKIP() << "SQLite's INSERT OR ROLLBACK; the server's statements fail alone";
     ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
     EXPECT_EQ(m_tx.execute(u"INSERT OR ROLLBACK INTO t (k, s) VALUES (1, 'x')"_s), -1);
-    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_EQ(m_tx.databaseCode(), Transaction::DuplicateKeyCode);
     EXPECT_TRUE(m_tx.isAborted());
     EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), -1);
     EXPECT_EQ(m_tx.commit(), -1);
@@ -357,7 +357,7 @@ TEST_F(TransactionTest, AFailedStatementLeavesTheTransactionUsable)
 {
     ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
     EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {1, u"dup"_s}), -1);
-    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_EQ(m_tx.databaseCode(), Transaction::DuplicateKeyCode);
     EXPECT_EQ(m_tx.execute(u"UPDATE nowhere SET x = 1"_s), -1) << "a statement that cannot be prepared";
     EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s, n) VALUES (5, 'e', NULL)"_s), -1);
     QVariantList out;
@@ -570,7 +570,7 @@ TEST_F(TransactionTest, TheBusyWaitChangesOnAConnectedTransactionAndRefusalsAreC
     waited.start();
     EXPECT_EQ(other->begin(), -1);
     EXPECT_LT(waited.elapsed(), oldTimeoutMs / 2) << "the new wait applies at once";
-    EXPECT_EQ(other->SQLDBCode(), Transaction::BusyCode);
+    EXPECT_EQ(other->databaseCode(), Transaction::BusyCode);
     EXPECT_EQ(other->lockRefusals(), refusedBefore + 1);
     ASSERT_EQ(m_tx.commit(), 0);
     EXPECT_EQ(other->begin(), 0);
@@ -583,13 +583,13 @@ TEST_F(TransactionTest, AnAutoCommitWriteWaitsForTheWriterLockToo)
     auto other = second(true, 200);
     ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = 1 WHERE k = 1"_s), 0);
     EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), -1);
-    EXPECT_EQ(other->SQLDBCode(), Transaction::BusyCode) << other->SQLErrText().toStdString();
+    EXPECT_EQ(other->databaseCode(), Transaction::BusyCode) << other->SQLErrText().toStdString();
     ASSERT_EQ(m_tx.commit(), 0);
     EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0) << other->SQLErrText().toStdString();
     EXPECT_EQ(other->SQLNRows(), 1);
     EXPECT_FALSE(other->inTransaction());
     EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (4, 'C')"_s), -1);
-    EXPECT_EQ(other->SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_EQ(other->databaseCode(), Transaction::DuplicateKeyCode);
     EXPECT_FALSE(other->inTransaction());
     EXPECT_EQ(rowCount(m_tx), 3);
 }
@@ -619,7 +619,7 @@ TEST_F(TransactionTest, ExecuteImmediateRunsUpToTheFirstFailure)
                                     u"INSERT INTO t (k, s) VALUES (1, 'x');"
                                     u"INSERT INTO t (k, s) VALUES (4, 'd')"_s),
               -1);
-    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::DuplicateKeyCode);
+    EXPECT_EQ(m_tx.databaseCode(), Transaction::DuplicateKeyCode);
     EXPECT_TRUE(m_tx.SQLErrText().startsWith(u"statement 2 of 3"_s)) << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(rowCount(m_tx, u"k = 3"_s), 1);
     EXPECT_EQ(rowCount(m_tx, u"k = 4"_s), 0);
@@ -684,13 +684,13 @@ TEST_F(TransactionTest, ALostConnectionIsToldAndTheNextStepConnectsAgain)
     }
 
     EXPECT_EQ(m_tx.commit(), -1);
-    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::ConnectionLostCode);
+    EXPECT_EQ(m_tx.databaseCode(), Transaction::ConnectionLostCode);
     EXPECT_TRUE(m_tx.SQLErrText().contains(u"was lost"_s)) << m_tx.SQLErrText().toStdString();
     EXPECT_TRUE(m_tx.isConnected()) << "the next step connects again";
     EXPECT_EQ(m_tx.rollback(), 0) << "the lost connection took its transaction along";
     if (!onServer()) {
         EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), -1) << "the file is still away";
-        EXPECT_EQ(m_tx.SQLDBCode(), Transaction::ConnectionLostCode);
+        EXPECT_EQ(m_tx.databaseCode(), Transaction::ConnectionLostCode);
         EXPECT_TRUE(m_tx.SQLErrText().contains(u"cannot be made again"_s)) << m_tx.SQLErrText().toStdString();
         ASSERT_TRUE(QFile::rename(away, m_path));
     }
@@ -717,7 +717,7 @@ TEST_F(TransactionTest, AReadOnALostServerConnectionIsToldAndTheNextRuns)
     const qint64 backend = row.value(0).toLongLong();
     endSession(backend);
     EXPECT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t"_s, {}, row), -1);
-    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::ConnectionLostCode) << m_tx.SQLErrText().toStdString();
+    EXPECT_EQ(m_tx.databaseCode(), Transaction::ConnectionLostCode) << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t"_s, {}, row), 0) << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(row.value(0).toInt(), 2);
 }

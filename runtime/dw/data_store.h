@@ -131,7 +131,7 @@ public:
     int sort();
     // Copies rows start..end of `buffer` before `beforeRow` of `target` (0 or past the end
     // appends), column by column in order; they become NewModified there.
-    int rowsCopy(int start, int end, Buffer buffer, DataStore &target, int beforeRow, Buffer targetBuffer);
+    int copyRows(int start, int end, Buffer buffer, DataStore &target, int beforeRow, Buffer targetBuffer);
     // The store of a drop-down data window column: made from its definition with this store's
     // transaction and retrieved on the first request; nullptr when the column has none.
     DataStore *getChild(const ColumnRef &column);

@@ -84,9 +84,9 @@ TEST_F(DataStoreObserverTest, RowsCopiedIntoThePrimaryBufferAreInsertedThere)
     target.setDataObject(linesDefinition());
     Recorder recorder;
     target.addObserver(&recorder);
-    ASSERT_EQ(m_store.rowsCopy(1, 2, Buffer::Primary, target, 0, Buffer::Primary), 1);
-    ASSERT_EQ(m_store.rowsCopy(3, 3, Buffer::Primary, target, 0, Buffer::Filter), 1);
-    ASSERT_EQ(m_store.rowsCopy(3, 3, Buffer::Primary, target, 1, Buffer::Primary), 1);
+    ASSERT_EQ(m_store.copyRows(1, 2, Buffer::Primary, target, 0, Buffer::Primary), 1);
+    ASSERT_EQ(m_store.copyRows(3, 3, Buffer::Primary, target, 0, Buffer::Filter), 1);
+    ASSERT_EQ(m_store.copyRows(3, 3, Buffer::Primary, target, 1, Buffer::Primary), 1);
     EXPECT_EQ(recorder.log, (std::vector<std::string>{"insert? 1,2", "insert 1,2", "insert? 1,1", "insert 1,1"}));
     target.removeObserver(&recorder);
 }

@@ -1,4 +1,4 @@
-// Find, filter, sort, RowsCopy and drop-down children of a DataStore.
+// Find, filter, sort, copyRows and drop-down children of a DataStore.
 #include "dw/buffer_context.h"
 #include "dw/data_store.h"
 #include "dw/modify_parser.h"
@@ -200,13 +200,13 @@ int DataStore::sort()
     return 1;
 }
 
-int DataStore::rowsCopy(int start, int end, Buffer buffer, DataStore &target, int beforeRow, Buffer targetBuffer)
+int DataStore::copyRows(int start, int end, Buffer buffer, DataStore &target, int beforeRow, Buffer targetBuffer)
 {
     const RowBuffer &source = rows(buffer);
     if (start < 1 || end < start || start > int(source.size()))
-        return fail(QStringLiteral("RowsCopy: rows %1 to %2 out of range").arg(start).arg(end));
+        return fail(QStringLiteral("copyRows: rows %1 to %2 out of range").arg(start).arg(end));
     if (targetBuffer == Buffer::Delete)
-        return fail(QStringLiteral("RowsCopy: rows are copied to the primary or filter buffer"));
+        return fail(QStringLiteral("copyRows: rows are copied to the primary or filter buffer"));
     end = std::min(end, int(source.size()));
     const std::vector<ColumnDef> &columns = target.m_def.columns;
     RowBuffer copies(columns.size());
@@ -221,7 +221,7 @@ int DataStore::rowsCopy(int start, int end, Buffer buffer, DataStore &target, in
             }
             std::optional<Value> v = from.value(c).convertTo(columns[c].type);
             if (!v)
-                return fail(QStringLiteral("RowsCopy: row %1 column %2 does not convert to %3")
+                return fail(QStringLiteral("copyRows: row %1 column %2 does not convert to %3")
                                 .arg(r)
                                 .arg(c + 1)
                                 .arg(typeName(columns[c].type)));

@@ -208,7 +208,8 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
     {
         std::optional<QSqlQuery> query = m_transaction->query(statement, SqlBinds(named));
         if (!query)
-            return raiseDbError(m_transaction->SQLDBCode(), m_transaction->SQLErrText(), statement, Buffer::Primary, 0);
+            return raiseDbError(m_transaction->databaseCode(), m_transaction->SQLErrText(), statement, Buffer::Primary,
+                                0);
         QString error;
         if (!readRows(*query, &fresh, &error))
             return raiseDbError(0, error, statement, Buffer::Primary, 0);
@@ -266,7 +267,7 @@ int DataStore::update(bool accept, bool resetFlag)
             binds.append(v.toVariant());
         const int code = m_transaction->execute(s.sql, SqlBinds(binds));
         if (code == -1)
-            return raiseDbError(m_transaction->SQLDBCode(), m_transaction->SQLErrText(), s.sql, s.buffer, s.row);
+            return raiseDbError(m_transaction->databaseCode(), m_transaction->SQLErrText(), s.sql, s.buffer, s.row);
         if (code == 100) { // the row is no longer there as it was read
             m_updateConflicted = true;
             return raiseDbError(0,

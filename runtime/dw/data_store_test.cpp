@@ -1,4 +1,4 @@
-// DataStore rows and items, computed fields, filter / sort / find, RowsCopy, GetChild and
+// DataStore rows and items, computed fields, filter / sort / find, copyRows, GetChild and
 // Describe / Modify.
 #include "dw/data_store_test_fixture.h"
 #include "dw/definition_registry.h"
@@ -358,7 +358,7 @@ TEST(DataStore, FindSearchesForwardBackwardAndMatchesUserTextLiterally)
     EXPECT_EQ(s.find(u"s_name = "_s + quoteLiteral(typed), 1, 5), 3);
 }
 
-// ---- RowsCopy ----
+// ---- copyRows ----
 
 TEST_F(LinesDatabase, RowsCopyMakesNewModifiedRowsInTheTarget)
 {
@@ -366,7 +366,7 @@ TEST_F(LinesDatabase, RowsCopyMakesNewModifiedRowsInTheTarget)
     DataStore target;
     target.setDataObject(linesDefinition());
     target.insertRow(0);
-    ASSERT_EQ(m_store.rowsCopy(2, 3, Buffer::Primary, target, 1, Buffer::Primary), 1);
+    ASSERT_EQ(m_store.copyRows(2, 3, Buffer::Primary, target, 1, Buffer::Primary), 1);
     EXPECT_EQ(values(target, "s_item"), (std::vector<std::string>{"B", "C", "<null>"}));
     EXPECT_EQ(target.getItemStatus(1, 0), RowStatus::NewModified);
     EXPECT_EQ(target.getItemStatus(3, 0), RowStatus::New);
@@ -375,7 +375,7 @@ TEST_F(LinesDatabase, RowsCopyMakesNewModifiedRowsInTheTarget)
     EXPECT_EQ(m_store.rowCount(), 3);
 
     // Copies within one store, to the filter buffer.
-    ASSERT_EQ(m_store.rowsCopy(1, 1, Buffer::Primary, m_store, 0, Buffer::Filter), 1);
+    ASSERT_EQ(m_store.copyRows(1, 1, Buffer::Primary, m_store, 0, Buffer::Filter), 1);
     EXPECT_EQ(m_store.filteredCount(), 1);
     EXPECT_EQ(m_store.getItemStatus(1, 0, Buffer::Filter), RowStatus::NewModified);
 }
@@ -385,10 +385,10 @@ TEST_F(LinesDatabase, RowsCopyRefusesWithoutChangingTheTarget)
     retrieveT1();
     DataStore people;
     people.setDataObject(peopleDefinition());
-    EXPECT_EQ(m_store.rowsCopy(1, 3, Buffer::Primary, people, 0, Buffer::Primary), -1) << "column 3 'A' is no long";
+    EXPECT_EQ(m_store.copyRows(1, 3, Buffer::Primary, people, 0, Buffer::Primary), -1) << "column 3 'A' is no long";
     EXPECT_EQ(people.rowCount(), 0);
-    EXPECT_EQ(m_store.rowsCopy(4, 5, Buffer::Primary, people, 0, Buffer::Primary), -1);
-    EXPECT_EQ(m_store.rowsCopy(1, 1, Buffer::Primary, people, 0, Buffer::Delete), -1);
+    EXPECT_EQ(m_store.copyRows(4, 5, Buffer::Primary, people, 0, Buffer::Primary), -1);
+    EXPECT_EQ(m_store.copyRows(1, 1, Buffer::Primary, people, 0, Buffer::Delete), -1);
     EXPECT_EQ(people.rowCount(), 0);
 }
 

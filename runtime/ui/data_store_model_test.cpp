@@ -64,7 +64,7 @@ TEST_F(DataStoreModelTest, KeepsQtsModelContractThroughEveryKindOfChange)
     EXPECT_EQ(cell(model, 1, u"s_code"_s), u"C"_s);
     DataStore other;
     other.setDataObject(u"d_test_dw_lines"_s);
-    store.rowsCopy(1, 2, Buffer::Primary, other, 0, Buffer::Primary);
+    store.copyRows(1, 2, Buffer::Primary, other, 0, Buffer::Primary);
     model.setStore(&other);
     EXPECT_EQ(model.rowCount(), 2);
     model.setStore(&store);

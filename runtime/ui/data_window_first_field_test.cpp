@@ -69,7 +69,7 @@ TEST_F(DataWindowFirstField, StoredRowsArriveWithTheCaretInTheirFirstFieldToType
         read.setItem(row, "s_code", code);
         read.setItem(row, "s_name", name);
     }
-    ASSERT_EQ(read.rowsCopy(1, 2, Buffer::Primary, dw->store(), 1, Buffer::Primary), 1);
+    ASSERT_EQ(read.copyRows(1, 2, Buffer::Primary, dw->store(), 1, Buffer::Primary), 1);
     EXPECT_EQ(at(), "1:s_name");
     focusArrives();
     ASSERT_EQ(QApplication::focusWidget(), testing::keyTarget(*dw));

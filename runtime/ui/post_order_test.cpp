@@ -142,7 +142,7 @@ TEST_F(PostOrderTest, RealModalLoopRunsTheWindowsCallsAndHoldsTheOpeners)
     runAsScript([&] {
         rt::postEvent(&opener, "ue_posted");
         rt::Open(modal);
-        g_log << u"returned:%1"_s.arg(rt::message().DoubleParm);
+        g_log << u"returned:%1"_s.arg(rt::message().numberParm);
     });
     EXPECT_EQ(joined(), "modal_open modal_postopen user returned:3");
     QCoreApplication::processEvents();

@@ -278,13 +278,13 @@ TEST_F(WindowTest, OpenWithParmAndCloseWithReturnRoundTrip)
         rt::CloseWithReturn(&pick, u"chosen:"_s + pick.received);
     });
     QPointer<w_pick> pick;
-    rt::message().DoubleParm = 5;
+    rt::message().numberParm = 5;
     EXPECT_EQ(rt::OpenWithParm(pick, u"C001"_s), 1);
     // Open returned only after the modal window had closed.
     EXPECT_FALSE(rt::IsValid(pick));
     EXPECT_EQ(rt::modalLevel(), 0);
     EXPECT_EQ(rt::message().StringParm, u"chosen:C001"_s);
-    EXPECT_EQ(rt::message().DoubleParm, 0.0) << "the other parameters are emptied";
+    EXPECT_EQ(rt::message().numberParm, 0.0) << "the other parameters are emptied";
     EXPECT_EQ(modal->opened(), QStringList{u"w_pick"_s});
     EXPECT_TRUE(modal->unhandled().isEmpty());
     EXPECT_TRUE(modal->leftOpen().isEmpty());
@@ -445,7 +445,7 @@ TEST_F(WindowTest, OpenSheetMakesANewCascadedInstanceEveryTime)
 
     QPointer<rt::Window> var;
     EXPECT_EQ(rt::OpenSheetWithParm(var, 7.5, u"w_counting"_s, &frame), 1);
-    EXPECT_EQ(rt::message().DoubleParm, 7.5);
+    EXPECT_EQ(rt::message().numberParm, 7.5);
     EXPECT_EQ(frame.sheets().size(), 3);
 }
 

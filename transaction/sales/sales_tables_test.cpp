@@ -130,7 +130,7 @@ TEST_F(SalesTables, AnItemOrServiceAppearsOnceInASale)
 
     line("1", "X1");
     EXPECT_EQ(lines->update(), -1);
-    EXPECT_EQ(db.transaction().SQLDBCode(), rt::Transaction::DuplicateKeyCode);
+    EXPECT_EQ(db.transaction().databaseCode(), rt::Transaction::DuplicateKeyCode);
     db.transaction().rollback();
 }
 

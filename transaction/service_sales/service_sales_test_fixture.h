@@ -62,7 +62,7 @@ protected:
         rt::message().clear();
         QPointer<rt::Window> opened;
         rt::OpenWithParm(opened, QVariant::fromValue(pass), u"w_sales_services_entry"_s, frame);
-        return rt::message().DoubleParm;
+        return rt::message().numberParm;
     }
 
     // The form the last sell() opened, while it lives.

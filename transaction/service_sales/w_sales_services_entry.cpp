@@ -50,7 +50,7 @@ w_sales_services_entry::w_sales_services_entry()
     setKind(rt::WindowKind::Response);
     // The hand-over is read when the form is made, before anything else can use the message
     // object.
-    i_str_pass = rt::message().PowerObjectParm.value<str_pass>();
+    i_str_pass = rt::message().objectParm.value<str_pass>();
 }
 
 w_sales_services_entry::~w_sales_services_entry() = default;

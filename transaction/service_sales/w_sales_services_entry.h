@@ -5,7 +5,7 @@
 // walk-in customer with one service line reading "<service> hh:mm - hh:mm" and the amount as
 // total and cash. F2 saves and posts it; while the time-tracking form saves all its entries
 // (g_i_post_all = 1) the form saves, posts and closes by itself, without the saved-number
-// message. It closes with 1 in the message object's DoubleParm only when its sale is stored
+// message. It closes with 1 in the message object's numberParm only when its sale is stored
 // posted ("CL"), and 0 otherwise, so the time-tracking form closes its entry only for a sale
 // that was really posted.
 //

@@ -125,5 +125,5 @@ long w_time_tracking::ue_open_sales()
     pass.dt_param1 = day.isNull() ? QDateTime() : day.toDateTime();
     QPointer<rt::Window> form;
     rt::OpenWithParm(form, QVariant::fromValue(pass), u"w_sales_services_entry"_s, this);
-    return long(std::trunc(rt::message().DoubleParm));
+    return long(std::trunc(rt::message().numberParm));
 }

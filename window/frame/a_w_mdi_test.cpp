@@ -243,7 +243,7 @@ TEST_F(FrameTest, OpenWindowInFrameLaysTheSheetOverTheArea)
     ASSERT_NE(withParm, plain);
     EXPECT_EQ(QList<int>({withParm->X(), withParm->Y(), withParm->Width(), withParm->Height()}),
               QList<int>({x(area.X()), y(area.Y()), x(area.Width()), y(area.Height())}));
-    EXPECT_EQ(rt::message().PowerObjectParm.value<str_pass>().s_param1, u"S0000042"_s);
+    EXPECT_EQ(rt::message().objectParm.value<str_pass>().s_param1, u"S0000042"_s);
 }
 
 TEST_F(FrameTest, CloseQueryStopsAtTheFirstSheetThatRefuses)
