@@ -1,14 +1,7 @@
 #pragma once
-// Tool tips for controls, by control. The application keeps one instance (gnv_tooltip).
-#include <QString>
-#include <QWidget>
+// The type of the application's tool tip object (gnv_tooltip). Nothing calls it, so it has no
+// members of its own.
 
 class n_tooltip
 {
-public:
-    // Shows `text` as the control's tip; an empty text removes it. 1, or -1 for no control.
-    long of_addtool(QWidget *control, const QString &text);
-    long of_removetool(QWidget *control);
-    // The tip shown for the control; empty when it has none.
-    QString of_gettip(const QWidget *control) const;
 };

@@ -23,7 +23,10 @@
 //    get_next_tran_no(code, true) proposes and locks; (code, false) and (code) store.
 //  - The lock is given back where numbers are kept: with the number its save stores
 //    (store_final_number), when its holder closes the form (release_own_lock), or by the
-//    forms' Unlock Form command (release_lock). No form writes transaction_parameter itself.
+//    forms' Unlock Form command (release_lock). No form writes transaction_parameter itself;
+//    besides these functions only the sign-in does (it gives back every lock still held under
+//    the name signing in, left by a session that ended without closing its forms), and the
+//    database reset's script, which empties every counter and lock.
 //  - Writes run inside the caller's open transaction on sqlca when there is one, so they are
 //    committed or rolled back with the caller's work; otherwise in a short step of their own
 //    that is committed at once. A failed draw returns "" (a database another program kept

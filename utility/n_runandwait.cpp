@@ -44,15 +44,6 @@ bool n_runandwait::hasJob(const QString &name)
     return jobs().contains(keyOf(name));
 }
 
-QStringList n_runandwait::jobNames()
-{
-    QStringList names;
-    for (const Entry &e : std::as_const(jobs()))
-        names << e.name;
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
 long n_runandwait::of_run(const QString &command, long windowState)
 {
     Q_UNUSED(windowState);

@@ -18,7 +18,6 @@ public:
     static bool registerJob(const QString &name, Job job);
     static bool unregisterJob(const QString &name);
     static bool hasJob(const QString &name);
-    static QStringList jobNames();
 
     // 1 when the job ran and succeeded; -1 when no job has that name or the job failed, with
     // the reason in lastError(). The window state is accepted for the callers' sake and

@@ -333,11 +333,6 @@ Value DataStore::getItemDate(int row, const ColumnRef &column, Buffer buffer, bo
     return typedItem(row, column, buffer, original, ValueType::Date);
 }
 
-Value DataStore::getItemTime(int row, const ColumnRef &column, Buffer buffer, bool original) const
-{
-    return typedItem(row, column, buffer, original, ValueType::Time);
-}
-
 Value DataStore::getItemDateTime(int row, const ColumnRef &column, Buffer buffer, bool original) const
 {
     return typedItem(row, column, buffer, original, ValueType::DateTime);

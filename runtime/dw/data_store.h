@@ -110,7 +110,6 @@ public:
     Value getItemNumber(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     Value getItemLong(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     Value getItemDate(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
-    Value getItemTime(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary, bool original = false) const;
     Value getItemDateTime(int row, const ColumnRef &column, Buffer buffer = Buffer::Primary,
                           bool original = false) const;
     // 1, or -1 for a bad row or column or a value the column type cannot hold (nothing changes).

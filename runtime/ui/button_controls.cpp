@@ -39,21 +39,9 @@ bool PictureButton::setPictureName(const QString &name)
     return ok;
 }
 
-bool PictureButton::setDisabledName(const QString &name)
-{
-    bool ok = false;
-    m_disabledName = name;
-    m_disabled = detail::loadPicture(name, &ok);
-    updateIcon();
-    return ok;
-}
-
 void PictureButton::updateIcon()
 {
-    QIcon icon(m_picture);
-    if (!m_disabled.isNull())
-        icon.addPixmap(m_disabled, QIcon::Disabled);
-    setIcon(icon);
+    setIcon(QIcon(m_picture));
     if (!m_picture.isNull())
         setIconSize(m_picture.size());
 }

@@ -27,16 +27,12 @@ public:
     // Picture files of the program folder or resources; false when the file cannot be read.
     QString PictureName() const { return m_pictureName; }
     bool setPictureName(const QString &name);
-    QString DisabledName() const { return m_disabledName; }
-    bool setDisabledName(const QString &name);
 
 private:
     void updateIcon();
 
     QString m_pictureName;
-    QString m_disabledName;
     QPixmap m_picture;
-    QPixmap m_disabled;
 };
 
 class RadioButton : public QRadioButton, public Control<RadioButton>

@@ -58,15 +58,6 @@ QString ClassRegistry::registeredName(const QString &className)
     return it == entries().cend() ? QString() : it->name;
 }
 
-QStringList ClassRegistry::classNames()
-{
-    QStringList names;
-    for (const Entry &e : std::as_const(entries()))
-        names << e.name;
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
 void ClassRegistry::setOpenGuard(OpenGuard g)
 {
     guard() = std::move(g);

@@ -36,7 +36,6 @@ public:
     }
     // The name as registered ("W_Sales_Entry" gives "w_sales_entry"); empty when unknown.
     static QString registeredName(const QString &className);
-    static QStringList classNames();
 
     // Asked before any window of a class opens; an empty guard allows everything.
     static void setOpenGuard(OpenGuard guard);

@@ -302,19 +302,6 @@ void DataWindow::settleColumn()
         m_columnByDefault = true;
 }
 
-bool DataWindow::setPointer(const QString &pointer)
-{
-    const auto shape = cursorForPointer(pointer);
-    if (!shape && !pointer.isEmpty())
-        return false;
-    m_pointer = pointer;
-    if (shape)
-        setCursor(*shape);
-    else
-        unsetCursor();
-    return true;
-}
-
 int DataWindow::SetRowFocusIndicator(const QString &picture)
 {
     const QString p = picture.trimmed().toLower();

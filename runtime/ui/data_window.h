@@ -90,10 +90,6 @@ public:
     QWidget *presentation() const;
     QWidget *editor() const { return m_editor; }
 
-    // The pointer over the control ("HyperLink!", "Arrow!", ...); false for an unknown name.
-    QString Pointer() const { return m_pointer; }
-    bool setPointer(const QString &pointer);
-
     // Current row and column. Columns are numbered as in the definition's column list; 0 when
     // there is no current column. Each returns 1, or -1 when refused or out of range.
     int GetRow() const;
@@ -214,7 +210,6 @@ private:
     bool m_dirty = false;           // the user changed the edit text since it was last set
     bool m_accepting = false;
     bool m_hasFocus = false;
-    QString m_pointer;
     QString m_lastError;
     quint64 m_lastKeyDelivery = 0;
     quint64 m_keysHandled = 0;

@@ -80,11 +80,6 @@ Window *MdiFrame::GetNextSheet(const Window *sheet) const
     return i < 0 || i + 1 >= all.size() ? nullptr : all.at(i + 1);
 }
 
-void MdiFrame::SetMicroHelp(const QString &text)
-{
-    m_statusBar->showMessage(text);
-}
-
 int MdiFrame::cascadeStep() const
 {
     return std::max(8, style()->pixelMetric(QStyle::PM_TitleBarHeight));

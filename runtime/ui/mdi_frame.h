@@ -46,8 +46,6 @@ public:
     // The menu the bar and toolbar show now.
     Menu *presentedMenu() const { return m_presented; }
 
-    void SetMicroHelp(const QString &text);
-
     // Used by OpenSheet: takes `sheet` into a hidden sub-window at the class's own size,
     // cascaded from the front sheet; showSheet shows and activates it. A sheet whose open
     // script placed it exactly where a shown sheet stands (forms that always open at one spot)
