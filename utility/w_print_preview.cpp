@@ -53,6 +53,8 @@ w_print_preview::w_print_preview() : m_preview(new rt::ReportPreview(this))
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_preview);
+    connect(m_preview, &rt::ReportPreview::failed, this,
+            [this](const QString &message) { rt::MessageBox(Title(), message, rt::MessageIcon::StopSign); });
 }
 
 w_print_preview::~w_print_preview() = default;
