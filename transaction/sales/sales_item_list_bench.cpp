@@ -73,13 +73,18 @@ struct Shop
                    == -1
             || t.commit() != 0)
             qFatal("cannot fill the benchmark database: %s", qPrintable(t.SQLErrText()));
+        // The desk connects anew; this connection would only outlive the connections' registry.
+        t.disconnect();
     }
 };
 
+std::map<int, std::unique_ptr<Shop>> g_shops;
+
 Shop &shop(int items)
 {
-    static std::map<int, std::unique_ptr<Shop>> made;
-    auto &slot = made[items];
+    // Gone with the application, while the program folder and the database drivers still are.
+    [[maybe_unused]] static const bool dropped = (qAddPostRoutine([] { g_shops.clear(); }), true);
+    auto &slot = g_shops[items];
     if (!slot)
         slot = std::make_unique<Shop>(items);
     return *slot;
