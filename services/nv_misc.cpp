@@ -246,7 +246,7 @@ QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header, rt::
         // Joining the caller's unit of work: the draw is committed or rolled back with the save.
         if (!m_sqlca.AutoCommit() && !m_sqlca.inTransaction() && m_sqlca.begin() != 0)
             return {};
-        number = get_next_tran_no(a_s_form_name, false, true);
+        number = get_next_tran_no(a_s_form_name, false, true, a_dw_header, a_s_column);
     }
     if (number.isEmpty())
         return {};
@@ -269,7 +269,7 @@ QString nv_misc::uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindo
         m_sqlca.rollback();
         return {};
     }
-    const QString number = get_next_tran_no(a_s_form_name, true, false);
+    const QString number = get_next_tran_no(a_s_form_name, true, false, a_dw_header, a_s_column);
     if (number.isEmpty()) {
         m_sqlca.rollback();
         return {};

@@ -26,7 +26,10 @@
 //    forms' Unlock Form command (release_lock). No form writes transaction_parameter itself.
 //  - Writes run inside the caller's open transaction on sqlca when there is one, so they are
 //    committed or rolled back with the caller's work; otherwise in a short step of their own
-//    that is committed at once. A failed draw returns "".
+//    that is committed at once. A failed draw returns "" (a database another program kept
+//    busy past the wait included): the caller must not save under the number it proposed.
+//  - A draw that knows where the code's documents are stored never gives a number at or below
+//    the highest one stored there, whatever the counter says.
 //
 // Passwords are stored as Argon2id hashes: encrypt hashes, verify_password checks a typed
 // password against the stored hash. decrypt cannot give the password back and returns "".
@@ -77,6 +80,12 @@ public:
     QString get_next_tran_no(const QString &a_s_form_name);
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock);
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, bool a_b_store);
+    // As the three-argument form, for a code whose documents `a_dw_stored_in` stores (in its
+    // update table, under a_s_column): the number given is also past the highest one stored
+    // there, so documents stored ahead of the counter (by a save that lost its counter update)
+    // are never given a number already used.
+    QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, bool a_b_store,
+                             const rt::DataWindow &a_dw_stored_in, const QString &a_s_column);
     // The user who holds the code's lock, "" when it is free (or the code is unknown).
     QString locked_user_name(const QString &a_s_form_name);
     // Frees the code's lock row when it names the signed-in user (gs_user_name, without regard
@@ -155,6 +164,8 @@ private:
     bool takeLock(const QString &formName);
     int commitLockRelease(const QString &sql, const rt::SqlBinds &binds);
     bool readLastNumber(const QString &formName, QString *last);
+    QString drawNumber(const QString &formName, bool lock, bool store, const QString &table, const QString &column);
+    bool readHighestStored(const QString &formName, const QString &table, const QString &column, long long *highest);
 
     rt::Transaction &m_sqlca;
     PasswordCost m_cost;

@@ -64,6 +64,14 @@ w_print_preview *w_print_preview::current()
     return rt::IsValid(s_current) ? s_current.data() : nullptr;
 }
 
+void w_print_preview::uf_show(const str_pass_rpt &request, QWidget *opener)
+{
+    if (w_print_preview *open = current())
+        open->Close();
+    QPointer<rt::Window> preview;
+    rt::OpenWithParm(preview, QVariant::fromValue(request), u"w_print_preview"_s, opener);
+}
+
 std::optional<std::vector<rt::Value>> w_print_preview::retrievalArguments(const rt::Definition &def,
                                                                           const str_pass_rpt &parm, QString *error)
 {

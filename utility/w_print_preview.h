@@ -39,6 +39,8 @@ public:
 
     // The preview window that is open; null when there is none.
     static w_print_preview *current();
+    // Shows `request` in a new preview (over `opener` when given), closing the one open.
+    static void uf_show(const str_pass_rpt &request, QWidget *opener = nullptr);
 
     // What `def` is retrieved with from `parm` (see above); nullopt, and `error`, when it
     // declares more arguments than the record can fill.

@@ -134,6 +134,26 @@ QString statementKeyword(const QString &sql)
     return {};
 }
 
+QString rewriteCode(const QString &sql, const std::function<QString(const QString &)> &rewrite)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype code = 0; // start of the stretch of code not yet rewritten
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype next = skipNonCode(sql, i);
+        if (next == i) {
+            ++i;
+            continue;
+        }
+        out += rewrite(sql.mid(code, i - code));
+        out += QStringView(sql).mid(i, next - i);
+        code = i = next;
+    }
+    out += rewrite(sql.mid(code));
+    return out;
+}
+
 QStringList topLevelWords(const QString &sql)
 {
     QStringList words;

@@ -138,6 +138,8 @@ void Transaction::resetResult()
 
 int Transaction::fail(const QString &text, long dbCode)
 {
+    if (dbCode == BusyCode)
+        ++m_lockRefusals;
     m_sqlCode = -1;
     m_sqlDbCode = dbCode;
     m_sqlErrText = text;
@@ -282,6 +284,23 @@ void Transaction::useSettingsOf(const Transaction &other)
     ServerName = other.ServerName;
     DBParm = other.DBParm;
     busyTimeoutMs = other.busyTimeoutMs;
+}
+
+int Transaction::setBusyTimeout(int ms)
+{
+    resetResult();
+    ms = qMax(ms, 1); // 0 would mean no wait on SQLite and for ever on the server
+    // The server undoes a setting made inside a transaction that is rolled back.
+    if (m_inWriteTxn)
+        return fail(u"the busy timeout cannot change while a write transaction is open"_s);
+    if (m_connected) {
+        QSqlQuery setting(m_db);
+        const QString text = m_server ? u"SET lock_timeout = %1"_s.arg(ms) : u"PRAGMA busy_timeout = %1"_s.arg(ms);
+        if (!execAll(setting, text))
+            return failWith(setting.lastError());
+    }
+    busyTimeoutMs = ms;
+    return 0;
 }
 
 int Transaction::setAutoCommit(bool on)
@@ -511,6 +530,18 @@ int Transaction::begin()
         return 0;
     if (fileGone())
         return -1;
+    if (m_beforeWriteLock)
+        m_beforeWriteLock();
+    const int taken = takeWriteLock();
+    if (taken != 0 && m_sqlDbCode != BusyCode) // a busy one is counted as it fails
+        ++m_lockRefusals;
+    if (m_afterWriteLock)
+        m_afterWriteLock();
+    return taken;
+}
+
+int Transaction::takeWriteLock()
+{
     if (runControl(m_begin, ServerBegin) != 0)
         return -1;
     if (m_server && !m_writeLock->exec(ServerWriteLock)) {

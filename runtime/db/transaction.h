@@ -26,6 +26,7 @@ class QSqlError;
 namespace rt {
 
 namespace testing {
+class BusyWriteLock;
 class ConnectionLoss;
 class FaultInjection;
 } // namespace testing
@@ -63,6 +64,9 @@ public:
     QString ServerName;
     QString DBParm;
     int busyTimeoutMs = 5000; // how long a statement waits for another program's write lock
+    // Sets busyTimeoutMs, and on a connected transaction applies it at once; not while a write
+    // transaction is open. -1 when refused (busyTimeoutMs is then left as it was).
+    int setBusyTimeout(int ms);
 
     // Takes the connection properties above from another transaction, so that connect()
     // opens a second connection to the same database (file or server).
@@ -99,6 +103,11 @@ public:
     int commit();
     int rollback();
     bool inTransaction() const { return m_inWriteTxn; }
+    // How many times since the transaction object was made a lock could not be had: the write
+    // lock not taken (a wait for another program that ran out, or any other failed begin), or a
+    // statement that gave up waiting for another program's lock (BusyCode). A unit of work that
+    // saw this grow did part of its work without the lock it needed and must not commit.
+    long lockRefusals() const { return m_lockRefusals; }
     // When a failed statement made SQLite roll back the whole transaction (a full disk, an
     // INSERT OR ROLLBACK conflict), the work done so far is gone: until rollback() is called,
     // commit() and further writes fail rather than commit only the statements that follow.
@@ -127,8 +136,10 @@ public:
     static std::optional<QStringList> fileTableNames(const QString &path, QString *error);
 
 private:
+    friend class testing::BusyWriteLock;
     friend class testing::ConnectionLoss;
     friend class testing::FaultInjection;
+    int takeWriteLock();
 
     void resetResult();
     int fail(const QString &text, long dbCode = -1);
@@ -194,9 +205,14 @@ private:
     long m_sqlDbCode = 0;
     QString m_sqlErrText;
     long m_sqlNRows = 0;
+    long m_lockRefusals = 0;
     // Set only by the testing support's fault injection: asked before each statement runs
     // (after the write transaction it needs is open); false fails the statement.
     std::function<bool(const QString &sql)> m_statementGate;
+    // Set only by the testing support: called just before the write lock is asked for, and
+    // just after the request has ended, whether it took the lock or not.
+    std::function<void()> m_beforeWriteLock;
+    std::function<void()> m_afterWriteLock;
 };
 
 } // namespace rt

@@ -553,6 +553,31 @@ TEST_F(TransactionTest, AutoCommitCommitsEachStatement)
     EXPECT_EQ(rowCount(m_tx), 3);
 }
 
+// The wait for another program's lock can be changed on a connected transaction (not inside a
+// write transaction), and every refused request for the lock is counted.
+TEST_F(TransactionTest, TheBusyWaitChangesOnAConnectedTransactionAndRefusalsAreCounted)
+{
+    constexpr int oldTimeoutMs = 20000;
+    constexpr int timeoutMs = 200;
+    auto other = second(false, oldTimeoutMs);
+    ASSERT_EQ(other->setBusyTimeout(timeoutMs), 0) << other->SQLErrText().toStdString();
+    EXPECT_EQ(other->busyTimeoutMs, timeoutMs);
+    ASSERT_EQ(m_tx.begin(), 0);
+    EXPECT_EQ(m_tx.setBusyTimeout(50), -1) << "not while its own write transaction is open";
+    EXPECT_EQ(m_tx.busyTimeoutMs, 5000);
+    const long refusedBefore = other->lockRefusals();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(other->begin(), -1);
+    EXPECT_LT(waited.elapsed(), oldTimeoutMs / 2) << "the new wait applies at once";
+    EXPECT_EQ(other->SQLDBCode(), Transaction::BusyCode);
+    EXPECT_EQ(other->lockRefusals(), refusedBefore + 1);
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(other->begin(), 0);
+    EXPECT_EQ(other->lockRefusals(), refusedBefore + 1) << "a lock taken is no refusal";
+    EXPECT_EQ(other->rollback(), 0);
+}
+
 TEST_F(TransactionTest, AnAutoCommitWriteWaitsForTheWriterLockToo)
 {
     auto other = second(true, 200);

@@ -102,8 +102,13 @@ long w_supplier_po::ue_new_form()
     // The columns open before the caret is placed: a column still protected from the
     // posted document shown before would refuse it.
     uf_set_document_state(DocumentState::NewForm);
-    dw_2->SetFocus();
-    dw_2->SetColumn(u"s_supplier_code"_s);
+    const auto toSupplier = [this] {
+        dw_2->SetFocus();
+        dw_2->SetColumn(u"s_supplier_code"_s);
+    };
+    toSupplier();
+    // And again once the line is in, which takes the caret to the lines.
+    rt::postCall(dw_2, toSupplier);
     return 0;
 }
 
@@ -166,10 +171,7 @@ long w_supplier_po::ue_print()
     str_pass_rpt parm;
     parm.s_param1 = window::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     parm.s_dw = u"r_supplier_po"_s;
-    if (w_print_preview *open = w_print_preview::current())
-        open->Close();
-    QPointer<rt::Window> preview;
-    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s, this);
+    w_print_preview::uf_show(parm, this);
     return 0;
 }
 

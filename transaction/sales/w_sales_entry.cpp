@@ -294,10 +294,7 @@ long w_sales_entry::ue_print()
     str_pass_rpt parm;
     parm.s_param1 = text(dw_2->GetItemString(row, u"s_tran_no"_s));
     parm.s_dw = u"r_sales_invoice"_s;
-    if (w_print_preview *open = w_print_preview::current())
-        open->Close();
-    QPointer<rt::Window> preview;
-    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s);
+    w_print_preview::uf_show(parm);
     return 0;
 }
 

@@ -44,6 +44,7 @@ protected:
               " ('SAL0000007', '1', 'I3', 'Anchor Bolt', 1, 1, 1),"
               " ('SAL0000007', '2', 'S1', 'Delivery', 1, 0, 150),"
               " ('SAL0000008', '2', 'S2', 'Assembly', 1, 0, 80)"_s});
+        postStored(u"SAL0000008"_s);
     }
 };
 

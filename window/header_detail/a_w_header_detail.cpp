@@ -134,6 +134,12 @@ long a_w_header_detail::ue_delete_form() { return 0; }
 long a_w_header_detail::ue_button_clicked(const QString &) { return 0; }
 long a_w_header_detail::ue_action_1() { return 0; }
 long a_w_header_detail::ue_unlock_form() { return 0; }
+
+long a_w_header_detail::uf_unlock_form(const QString &a_s_form_code)
+{
+    gnv_misc->msgbox(gnv_misc->release_lock(a_s_form_code) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
+    return 0;
+}
 // clang-format on
 
 long a_w_header_detail::ue_after_retrieve()
@@ -224,7 +230,7 @@ void a_w_header_detail::uf_set_state_from_status()
     uf_set_document_state(posted ? DocumentState::Posted : DocumentState::Open);
 }
 
-int a_w_header_detail::uf_save_document(const QString &a_s_label)
+int a_w_header_detail::uf_save_document(const QString &a_s_label, const std::function<void()> &a_f_committed)
 {
     const int saved = dw_1->uf_update_all();
     if (saved != 1) {
@@ -232,6 +238,8 @@ int a_w_header_detail::uf_save_document(const QString &a_s_label)
         i_b_send_update_message = false;
         return saved;
     }
+    if (a_f_committed)
+        a_f_committed();
     if (i_b_send_update_message) {
         if (gnv_misc)
             gnv_misc->msgbox(u"SYS0000013"_s, 0, a_s_label, i_s_tran_no);
