@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace corvane {
+namespace posting {
 
 namespace {
 
@@ -71,4 +71,4 @@ AllocationResult allocateLayers(rt::DataStore &layers, const QString &itemCode, 
     return {};
 }
 
-} // namespace corvane
+} // namespace posting

@@ -13,7 +13,7 @@ namespace rt {
 class DataStore;
 }
 
-namespace corvane {
+namespace posting {
 
 // One layer taken from, in the columns the posting steps read.
 struct AllocationRow
@@ -44,4 +44,4 @@ struct AllocationResult
 AllocationResult allocateLayers(rt::DataStore &layers, const QString &itemCode, const rt::Value &unitCost,
                                 const rt::Value &qty, AllocationRows &rows, const rt::DataStore *pending = nullptr);
 
-} // namespace corvane
+} // namespace posting

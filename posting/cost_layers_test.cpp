@@ -7,10 +7,10 @@
 namespace postingtest {
 namespace {
 
-QStringList described(const corvane::AllocationRows &rows)
+QStringList described(const posting::AllocationRows &rows)
 {
     QStringList out;
-    for (const corvane::AllocationRow &r : rows)
+    for (const posting::AllocationRow &r : rows)
         out << u"%1/%2 %3 %4 @%5 %6"_s.arg(r.s_system_tran_no)
                    .arg(r.i_no)
                    .arg(r.s_item_code, r.d_qty.toString(), r.d_unit_cost.toString(), r.s_ref_rcv_no);
@@ -68,7 +68,7 @@ TEST_F(Allocation, TakesLayersOldestFirstOrRefuses)
     };
     for (const AllocationCase &c : cases) {
         SCOPED_TRACE(c.label);
-        corvane::AllocationRows rows{{u"caller's"_s, 0, u"X"_s, rt::Decimal(1), rt::Value(), u"caller's"_s}};
+        posting::AllocationRows rows{{u"caller's"_s, 0, u"X"_s, rt::Decimal(1), rt::Value(), u"caller's"_s}};
         QString message = u"before"_s;
         QString arg = u"before"_s;
         const rt::Value qty = c.qty ? rt::Value(*rt::Decimal::parse(QString::fromLatin1(c.qty)))
@@ -84,7 +84,7 @@ TEST_F(Allocation, TakesLayersOldestFirstOrRefuses)
 
 TEST_F(Allocation, AnItemWithoutOpenLayersIsShort)
 {
-    corvane::AllocationRows rows;
+    posting::AllocationRows rows;
     QString message, arg;
     EXPECT_EQ(check.ue_check(u"NONE"_s, rt::Value(), rt::Value(1), rows, message, arg), 1);
     EXPECT_EQ(message, u"SYS0000017"_s);
@@ -98,7 +98,7 @@ TEST_F(Allocation, SameDateLayersGoBySystemNumberThenLine)
     layer(u"SYS0000009"_s, 1, u"A"_s, u"2026-02-01"_s, u"1"_s, u"1"_s);
     layer(u"SYS0000008"_s, 2, u"A"_s, u"2026-02-01"_s, u"1"_s, u"1"_s);
     layer(u"SYS0000008"_s, 1, u"A"_s, u"2026-02-01"_s, u"1"_s, u"1"_s);
-    corvane::AllocationRows rows;
+    posting::AllocationRows rows;
     QString message, arg;
     ASSERT_EQ(check.ue_check(u"a"_s, rt::Value(1), rt::Value(3), rows, message, arg), 0);
     EXPECT_EQ(described(rows), (QStringList{u"SYS0000008/1 a 1 @1 SYS0000008"_s, u"SYS0000008/2 a 1 @1 SYS0000008"_s,
@@ -110,7 +110,7 @@ TEST_F(Allocation, TakesAsManyLayersAsItNeeds)
     given(u"DELETE FROM inventory"_s);
     for (int i = 1; i <= 120; ++i)
         layer(systemNo(i), 1, u"A"_s, u"2026-03-01"_s, u"1"_s, u"1"_s);
-    corvane::AllocationRows rows;
+    posting::AllocationRows rows;
     QString message, arg;
     ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(2), rt::Value(120), rows, message, arg), 0);
     ASSERT_EQ(rows.size(), 120u);
@@ -120,7 +120,7 @@ TEST_F(Allocation, TakesAsManyLayersAsItNeeds)
 
 TEST_F(Allocation, ReadsTheLayersUnderTheWriteLock)
 {
-    corvane::AllocationRows rows;
+    posting::AllocationRows rows;
     QString message, arg;
     ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(1), rt::Value(1), rows, message, arg), 0);
     EXPECT_TRUE(sqlca.inTransaction());
@@ -133,10 +133,10 @@ TEST_F(Allocation, LayersAlreadyTakenByThisPostingCountAgainstTheNextLine)
 {
     uo_update_remaining_inv layers;
     check.uf_set_pending_layers(&layers);
-    corvane::AllocationRows rows;
+    posting::AllocationRows rows;
     QString message, arg;
     ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(1), rt::Value(5), rows, message, arg), 0);
-    for (const corvane::AllocationRow &r : rows)
+    for (const posting::AllocationRow &r : rows)
         ASSERT_EQ(layers.ue_update(r.s_system_tran_no, long(r.i_no), r.s_item_code, rt::Value(r.d_qty), u"-"_s), 1);
     ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(1), rt::Value(9), rows, message, arg), 0);
     EXPECT_EQ(described(rows), QStringList{u"SYS0000002/1 A 9 @1 SYS0000002"_s});

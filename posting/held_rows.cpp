@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace corvane {
+namespace posting {
 
 namespace {
 
@@ -89,4 +89,4 @@ int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column
     return 1;
 }
 
-} // namespace corvane
+} // namespace posting

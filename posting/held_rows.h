@@ -17,7 +17,7 @@ namespace rt {
 class DataStore;
 }
 
-namespace corvane {
+namespace posting {
 
 // Key columns and their values, in the order of the definition's retrieval arguments.
 using RowKey = std::vector<std::pair<QString, rt::Value>>;
@@ -34,4 +34,4 @@ int heldRow(rt::DataStore &store, const RowKey &key, QString *error);
 int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column, const rt::Value &amount,
                   const QString &type, bool floorAtZero, QString *error);
 
-} // namespace corvane
+} // namespace posting

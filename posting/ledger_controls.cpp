@@ -25,13 +25,13 @@ nv_misc *dw_accounts_receivable::numbering() const
 namespace {
 
 long append(dw_accounts_receivable &control, nv_misc *numbering, const QString &tranNo, const rt::Value &date,
-            const QString &customer, const std::vector<corvane::ReceivableRow> &rows, QString *error)
+            const QString &customer, const std::vector<posting::ReceivableRow> &rows, QString *error)
 {
     if (!numbering) {
         *error = u"no utility object draws system numbers"_s;
         return -1;
     }
-    return corvane::appendReceivables(control.store(), *numbering, tranNo, date, customer, rows, error);
+    return posting::appendReceivables(control.store(), *numbering, tranNo, date, customer, rows, error);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace corvane {
+namespace posting {
 
 namespace {
 
@@ -63,4 +63,4 @@ int appendPayable(rt::DataStore &store, const PayableRow &row)
                              {u"s_account_code"_s, row.s_account_code}});
 }
 
-} // namespace corvane
+} // namespace posting

@@ -10,7 +10,7 @@ namespace rt {
 class DataStore;
 }
 
-namespace corvane {
+namespace posting {
 
 // One stock movement (table inventory).
 struct StockRow
@@ -52,4 +52,4 @@ int appendIncomingLayer(rt::DataStore &store, const StockRow &row);
 int appendOutgoingRow(rt::DataStore &store, const StockRow &row);
 int appendPayable(rt::DataStore &store, const PayableRow &row);
 
-} // namespace corvane
+} // namespace posting

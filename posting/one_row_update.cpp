@@ -2,11 +2,11 @@
 
 #include "db/transaction.h"
 
-namespace corvane {
+namespace posting {
 
 bool changeOneRow(rt::Transaction &transaction, const QString &sql, const rt::SqlBinds &binds)
 {
     return transaction.execute(sql, binds) == 0 && transaction.SQLNRows() == 1;
 }
 
-} // namespace corvane
+} // namespace posting

@@ -9,10 +9,10 @@ namespace rt {
 class Transaction;
 }
 
-namespace corvane {
+namespace posting {
 
 // True only when the statement ran and changed exactly one row: an error, or a code without
 // its master row, fails the posting instead of passing silently.
 bool changeOneRow(rt::Transaction &transaction, const QString &sql, const rt::SqlBinds &binds);
 
-} // namespace corvane
+} // namespace posting

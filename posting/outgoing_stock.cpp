@@ -9,7 +9,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace corvane {
+namespace posting {
 
 namespace {
 
@@ -58,4 +58,4 @@ AllocationResult postOutgoing(const OutgoingControls &controls, const OutgoingLi
     return {};
 }
 
-} // namespace corvane
+} // namespace posting

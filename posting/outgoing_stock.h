@@ -10,7 +10,7 @@ class uo_check_inv_qty;
 class uo_item_master_update;
 class uo_update_remaining_inv;
 
-namespace corvane {
+namespace posting {
 
 // The posting controls a form fills for its outgoing lines, and what draws the rows' numbers.
 struct OutgoingControls
@@ -44,4 +44,4 @@ rt::Value outgoingAmount(const rt::Value &unitCost, const rt::Decimal &qty);
 // what the line appended before the failure stays for the caller's rollback to drop.
 AllocationResult postOutgoing(const OutgoingControls &controls, const OutgoingLine &line, AllocationRows &taken);
 
-} // namespace corvane
+} // namespace posting

@@ -72,9 +72,9 @@ TEST_P(OutgoingStock, TakesTheLayersOldestFirstOrHoldsNothing)
     gridex::UnitOfWork work(sqlca);
     ASSERT_TRUE(work.begin());
 
-    corvane::AllocationRows taken;
-    const corvane::AllocationResult result =
-        corvane::postOutgoing({check, lowered, stock, rows.store(), gnv_misc.get()},
+    posting::AllocationRows taken;
+    const posting::AllocationResult result =
+        posting::postOutgoing({check, lowered, stock, rows.store(), gnv_misc.get()},
                               {.item = u"A"_s,
                                .qty = rt::Value(c.qty),
                                .unitCost = rt::Value(*rt::Decimal::parse(u"1.00003"_s)),
@@ -103,7 +103,7 @@ TEST_P(OutgoingStock, TakesTheLayersOldestFirstOrHoldsNothing)
     ASSERT_EQ(lowered.Update(), 1);
     ASSERT_EQ(stock.Update(), 1);
     ASSERT_TRUE(work.commit());
-    EXPECT_EQ(corvane::testing::booksCheck(*reader), QStringList());
+    EXPECT_EQ(posting::testing::booksCheck(*reader), QStringList());
     int emptied = 0;
     for (std::size_t i = 0; i < c.taken.size(); ++i)
         emptied += c.taken[i] == c.layers[i] ? 1 : 0;
@@ -138,7 +138,7 @@ TEST(OutgoingAmount, IsTheQuantityAtTheUnitCostToFourPlaces)
         SCOPED_TRACE(c.amount);
         const rt::Value cost = c.cost ? rt::Value(*rt::Decimal::parse(QString::fromLatin1(c.cost)))
                                       : rt::Value::null(rt::ValueType::Decimal);
-        EXPECT_EQ(corvane::outgoingAmount(cost, *rt::Decimal::parse(QString::fromLatin1(c.qty))).toString(),
+        EXPECT_EQ(posting::outgoingAmount(cost, *rt::Decimal::parse(QString::fromLatin1(c.qty))).toString(),
                   QString::fromLatin1(c.amount));
     }
 }

@@ -110,11 +110,11 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
     const rt::Value date(QDateTime(QDate(2026, 12, 5), QTime(10, 0)));
     QString error;
     for (int item = 1; item <= Lines; ++item) {
-        corvane::AllocationRows taken;
+        posting::AllocationRows taken;
         const QString code = Books::itemCode(item);
-        if (corvane::allocateLayers(check, code, rt::Value(2), rt::Value(LayersPerLine), taken, &layers).code != 0)
+        if (posting::allocateLayers(check, code, rt::Value(2), rt::Value(LayersPerLine), taken, &layers).code != 0)
             return false;
-        for (const corvane::AllocationRow &r : taken) {
+        for (const posting::AllocationRow &r : taken) {
             const int row = inventory.insertRow(0);
             inventory.setItem(row, u"s_system_tran_no"_s, rt::Value(numbering.get_next_tran_no(u"SYS"_s)));
             inventory.setItem(row, u"i_no"_s, rt::Value(item));
@@ -124,7 +124,7 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
             inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
             inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
             inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-            if (corvane::adjustHeldRow(layers,
+            if (posting::adjustHeldRow(layers,
                                        {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
                                         {u"i_no"_s, rt::Value(r.i_no)},
                                         {u"s_item_code"_s, rt::Value(code)}},
@@ -132,18 +132,18 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
                 != 1)
                 return false;
         }
-        if (corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(code)}}, u"d_stock_on_hand"_s,
+        if (posting::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(code)}}, u"d_stock_on_hand"_s,
                                    rt::Value(LayersPerLine), u"-"_s, false, &error)
             != 1)
             return false;
     }
-    const std::vector<corvane::ReceivableRow> receivables{
+    const std::vector<posting::ReceivableRow> receivables{
         {u"AR1"_s, u"I"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s},
         {u"CA1"_s, u"O"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s}};
-    if (corvane::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s, rt::Value(300),
+    if (posting::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s, rt::Value(300),
                                u"+"_s, false, &error)
             != 1
-        || corvane::appendReceivables(ar, numbering, u"SAL0000001"_s, date, u"C1"_s, receivables, &error) != 1)
+        || posting::appendReceivables(ar, numbering, u"SAL0000001"_s, date, u"C1"_s, receivables, &error) != 1)
         return false;
     for (rt::DataStore *store : {&layers, &items, &customers, &inventory, &ar}) {
         if (store->update() != 1)

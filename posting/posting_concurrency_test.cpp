@@ -76,8 +76,8 @@ private:
                     const QString &tranNo, QString *failure)
     {
         const rt::Value date(QDateTime(QDate(2026, 12, 2), QTime(12, 0)));
-        corvane::AllocationRows taken;
-        const corvane::AllocationResult allocated = corvane::allocateLayers(check, u"A"_s, rt::Value(5), rt::Value(1),
+        posting::AllocationRows taken;
+        const posting::AllocationResult allocated = posting::allocateLayers(check, u"A"_s, rt::Value(5), rt::Value(1),
                                                                             taken, &layers);
         if (allocated.code == 1)
             return 0;
@@ -85,7 +85,7 @@ private:
             *failure = allocated.arg;
             return -1;
         }
-        for (const corvane::AllocationRow &r : taken) {
+        for (const posting::AllocationRow &r : taken) {
             const int row = inventory.insertRow(0);
             inventory.setItem(row, u"s_system_tran_no"_s, rt::Value(numbering.get_next_tran_no(u"SYS"_s)));
             inventory.setItem(row, u"i_no"_s, rt::Value(1));
@@ -96,7 +96,7 @@ private:
             inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
             inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
             inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-            if (corvane::adjustHeldRow(layers,
+            if (posting::adjustHeldRow(layers,
                                        {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
                                         {u"i_no"_s, rt::Value(r.i_no)},
                                         {u"s_item_code"_s, rt::Value(u"A"_s)}},
@@ -104,14 +104,14 @@ private:
                 != 1)
                 return -1;
         }
-        const std::vector<corvane::ReceivableRow> receivables{{u"AR1"_s, u"I"_s, rt::Value(7), rt::Value(7), tranNo}};
-        if (corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"A"_s)}}, u"d_stock_on_hand"_s, rt::Value(1),
+        const std::vector<posting::ReceivableRow> receivables{{u"AR1"_s, u"I"_s, rt::Value(7), rt::Value(7), tranNo}};
+        if (posting::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"A"_s)}}, u"d_stock_on_hand"_s, rt::Value(1),
                                    u"-"_s, false, failure)
                 != 1
-            || corvane::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s,
+            || posting::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s,
                                       rt::Value(7), u"+"_s, false, failure)
                    != 1
-            || corvane::appendReceivables(ar, numbering, tranNo, date, u"C1"_s, receivables, failure) != 1)
+            || posting::appendReceivables(ar, numbering, tranNo, date, u"C1"_s, receivables, failure) != 1)
             return -1;
         for (rt::DataStore *s : {&layers, &items, &customers, &inventory, &ar}) {
             if (s->update() != 1) {
@@ -136,7 +136,7 @@ protected:
     void TearDown() override
     {
         // Every posting test ends with the books check.
-        corvane::testing::expectBooksHold(corvane::testing::booksCheck(*reader));
+        posting::testing::expectBooksHold(posting::testing::booksCheck(*reader));
         PostingTest::TearDown();
     }
 };

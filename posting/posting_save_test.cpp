@@ -66,7 +66,7 @@ protected:
     void TearDown() override
     {
         // Every posting test ends with the books check.
-        corvane::testing::expectBooksHold(corvane::testing::booksCheck(*reader, sales));
+        posting::testing::expectBooksHold(posting::testing::booksCheck(*reader, sales));
         rt::DefinitionRegistry::unregisterDefinition(u"d_posting_sale"_s);
         PostingTest::TearDown();
     }
@@ -91,8 +91,8 @@ protected:
         const rt::Value date = header.GetItemDateTime(1, "dt_date");
         rt::Decimal total;
         for (const Line &line : lines) {
-            corvane::AllocationRows taken;
-            if (corvane::postOutgoing({check, layers, items, inventory.store(), gnv_misc.get()},
+            posting::AllocationRows taken;
+            if (posting::postOutgoing({check, layers, items, inventory.store(), gnv_misc.get()},
                                       {.item = line.item,
                                        .qty = rt::Value(line.qty),
                                        .unitCost = rt::Value(line.price),
@@ -126,7 +126,7 @@ protected:
         return all;
     }
 
-    const std::vector<corvane::testing::PostedDocument> sales{
+    const std::vector<posting::testing::PostedDocument> sales{
         {u"t_sale"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
         {u"t_sale"_s, u"inventory"_s, u"SAL"_s, {}, {}, {}}};
 
@@ -157,7 +157,7 @@ TEST_F(PostingSave, WritesOneOutgoingRowPerLayerAndAddsUp)
     EXPECT_EQ(rows(u"SELECT s_system_tran_no, i_no, c_type, c_in_out, d_amount FROM accounts_receivables ORDER BY 1"_s),
               (QStringList{u"SYS0000004|1|AR1|I|33"_s, u"SYS0000005|2|CA1|O|33"_s}));
     EXPECT_EQ(value(u"SELECT c_status FROM t_sale"_s), u"CL"_s);
-    EXPECT_EQ(corvane::testing::booksCheck(*reader, sales), QStringList());
+    EXPECT_EQ(posting::testing::booksCheck(*reader, sales), QStringList());
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
@@ -191,7 +191,7 @@ TEST_F(PostingSave, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_receivables"_s), u"2"_s);
     EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s),
               (QStringList{u"A|2"_s, u"B|2"_s}));
-    EXPECT_EQ(corvane::testing::booksCheck(*reader, sales), QStringList());
+    EXPECT_EQ(posting::testing::booksCheck(*reader, sales), QStringList());
 }
 
 TEST_F(PostingSave, AShortLineLeavesNothingAndPostsNothing)
@@ -215,7 +215,7 @@ TEST_F(PostingSave, ADocumentIsPostedOnlyOnce)
     theirs.SetItem(1, "c_status", rt::Value(u"CL"_s));
     EXPECT_EQ(theirs.uf_update_all(), -1) << "the stored sale is no longer open";
     EXPECT_EQ(stored(), after);
-    EXPECT_EQ(corvane::testing::booksCheck(*reader, sales), QStringList());
+    EXPECT_EQ(posting::testing::booksCheck(*reader, sales), QStringList());
 }
 
 } // namespace

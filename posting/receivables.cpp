@@ -5,7 +5,7 @@
 
 using namespace Qt::StringLiterals;
 
-namespace corvane {
+namespace posting {
 
 int appendReceivables(rt::DataStore &store, nv_misc &numbering, const QString &tranNo, const rt::Value &date,
                       const QString &customerCode, const std::vector<ReceivableRow> &rows, QString *error)
@@ -34,4 +34,4 @@ int appendReceivables(rt::DataStore &store, nv_misc &numbering, const QString &t
     return 1;
 }
 
-} // namespace corvane
+} // namespace posting

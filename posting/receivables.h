@@ -13,7 +13,7 @@ class DataStore;
 }
 class nv_misc;
 
-namespace corvane {
+namespace posting {
 
 struct ReceivableRow
 {
@@ -29,4 +29,4 @@ struct ReceivableRow
 int appendReceivables(rt::DataStore &store, nv_misc &numbering, const QString &tranNo, const rt::Value &date,
                       const QString &customerCode, const std::vector<ReceivableRow> &rows, QString *error);
 
-} // namespace corvane
+} // namespace posting

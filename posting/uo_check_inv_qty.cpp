@@ -8,9 +8,9 @@ uo_check_inv_qty::uo_check_inv_qty(const QString &name, QWidget *parent)
 }
 
 int uo_check_inv_qty::ue_check(const QString &a_s_item_code, const rt::Value &a_d_unit_cost, const rt::Value &a_d_qty,
-                               corvane::AllocationRows &a_rcv_rows, QString &a_s_err_message, QString &a_s_arg1)
+                               posting::AllocationRows &a_rcv_rows, QString &a_s_err_message, QString &a_s_arg1)
 {
-    const corvane::AllocationResult r = corvane::allocateLayers(store(), a_s_item_code, a_d_unit_cost, a_d_qty,
+    const posting::AllocationResult r = posting::allocateLayers(store(), a_s_item_code, a_d_unit_cost, a_d_qty,
                                                                 a_rcv_rows,
                                                                 i_dw_pending ? &i_dw_pending->store() : nullptr);
     if (r.code != 0) {

@@ -21,7 +21,7 @@ public:
     // or the layers could not be read ("SYS0000001" and the database's text). On anything but
     // 0, a_rcv_rows is left as it was passed.
     virtual int ue_check(const QString &a_s_item_code, const rt::Value &a_d_unit_cost, const rt::Value &a_d_qty,
-                         corvane::AllocationRows &a_rcv_rows, QString &a_s_err_message, QString &a_s_arg1);
+                         posting::AllocationRows &a_rcv_rows, QString &a_s_err_message, QString &a_s_arg1);
 
     // The layer control of the same posting: what it already took counts against the layers.
     void uf_set_pending_layers(uo_update_remaining_inv *a_dw_layers);

@@ -53,7 +53,7 @@ TEST_F(BeginningInventoryRoad, LinesTypedByKeyboardArePostedAsLayers)
     EXPECT_TRUE(waitForRows(u"SELECT s_item_code, s_location_code, c_type, c_in_out, d_qty, d_remaining_qty,"
                             " d_unit_cost, d_amount, s_ref_tran_no FROM inventory ORDER BY s_item_code"_s,
                             {u"I1|MAIN|B|I|4|4|2.5|10|BEGINV"_s, u"I2|MAIN|B|I|10|10|3|30|BEGINV"_s}));
-    EXPECT_EQ(corvane::testing::booksCheck(db()), QStringList());
+    EXPECT_EQ(posting::testing::booksCheck(db()), QStringList());
     db().rollback();
 }
 

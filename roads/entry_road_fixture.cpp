@@ -56,7 +56,7 @@ void EntryRoadFixture::expectSavedAndPosted(const QString &postingSays)
 
 QStringList EntryRoadFixture::books()
 {
-    const QStringList broken = corvane::testing::booksCheck(
+    const QStringList broken = posting::testing::booksCheck(
         db(), {{u"receiving_hdr"_s, u"accounts_payable"_s, u"RCV"_s, u"d_total_amount"_s},
                {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s},
                {u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s, true},

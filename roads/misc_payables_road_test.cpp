@@ -73,7 +73,7 @@ TEST_F(MiscPayablesRoad, ARefusedSaveKeepsTheFirstLineAndTheMendedDocumentIsPost
     EXPECT_EQ(rows(u"SELECT i_no, s_account_code, s_supplier_code, c_type, c_in_out, d_amount, s_ref_tran_no,"
                    " s_ref_rcv_no FROM accounts_payable ORDER BY i_no"_s),
               (QStringList{u"1|5010|P1|MPE|I|60|MPE0000001|INV-7"_s, u"2|5020|P1|MPE|I|15|MPE0000001|INV-7"_s}));
-    EXPECT_EQ(corvane::testing::booksCheck(db(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s,
+    EXPECT_EQ(posting::testing::booksCheck(db(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s,
                                                    u"d_total_amount"_s}}),
               QStringList());
     db().rollback();

@@ -139,7 +139,7 @@ protected:
 
     QStringList books()
     {
-        return corvane::testing::booksCheck(
+        return posting::testing::booksCheck(
             db(),
             {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
              {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});

@@ -39,7 +39,7 @@ TEST_P(NumberedMasterBusy, ABusyDatabaseAtAnyStepRefusesTheSaveAndTheRetryNumber
     uo_dw *dw = form->findChild<uo_dw *>(u"dw_1"_s);
     ASSERT_NE(dw, nullptr);
 
-    const QStringList problems = corvane::testing::busyAtEachStep(
+    const QStringList problems = posting::testing::busyAtEachStep(
         db, sqlca,
         {.code = QString::fromLatin1(master.code),
          .table = QString::fromLatin1(master.table),

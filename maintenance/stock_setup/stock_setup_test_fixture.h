@@ -41,7 +41,7 @@ protected:
     void TearDown() override
     {
         // Every posting test ends with the books check.
-        corvane::testing::expectBooksHold(books());
+        posting::testing::expectBooksHold(books());
         MasterSheetTest::TearDown();
     }
 
@@ -84,11 +84,11 @@ protected:
         const std::optional<QStringList> found = rt::testing::queryRows(sqlca, sql, u"<null>"_s);
         return found ? found->join(u", "_s) : u"<error: "_s + sqlca.SQLErrText() + u'>';
     }
-    QStringList books() { return corvane::testing::booksCheck(db.transaction(), {}, openings); }
+    QStringList books() { return posting::testing::booksCheck(db.transaction(), {}, openings); }
     // The stock and balances the test's data begins with, which its postings must then move
     // together with their rows; a test that lays more data of its own takes them again.
-    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
-    corvane::testing::Openings openings;
+    void openBooks() { openings = posting::testing::openingFigures(db.transaction()); }
+    posting::testing::Openings openings;
 };
 
 } // namespace stock_setup::testing

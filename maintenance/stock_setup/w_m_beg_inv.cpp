@@ -191,7 +191,7 @@ QString w_m_beg_inv::layOpenLines(std::vector<int> &closedRows)
         if (system.isEmpty())
             return u"no system number could be drawn for the layer of "_s + item.toString();
         const rt::Value reference = dw_1->GetItemString(row, u"s_tran_no"_s);
-        corvane::appendIncomingLayer(dw_inv->store(), {.s_system_tran_no = system,
+        posting::appendIncomingLayer(dw_inv->store(), {.s_system_tran_no = system,
                                                        .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
                                                        .s_item_code = item,
                                                        .s_location_code = location,

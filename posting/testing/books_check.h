@@ -27,7 +27,7 @@
 #include <map>
 #include <vector>
 
-namespace corvane::testing {
+namespace posting::testing {
 
 // How one kind of posted document shows in a ledger.
 struct PostedDocument
@@ -207,4 +207,4 @@ inline void expectBooksHold(const QStringList &broken)
                                   << qPrintable(broken.join(QLatin1Char('\n')));
 }
 
-} // namespace corvane::testing
+} // namespace posting::testing

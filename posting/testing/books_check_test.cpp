@@ -38,27 +38,27 @@ protected:
             u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Cora', 0);"
             u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S1', 'Sam', 3)"_s);
     }
-    const std::vector<corvane::testing::PostedDocument> docs{
+    const std::vector<posting::testing::PostedDocument> docs{
         {u"t_doc"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total"_s, u"d_amount"_s, u"I"_s}};
 };
 
 TEST_F(BooksCheck, SoundBooksPass)
 {
-    EXPECT_EQ(corvane::testing::booksCheck(*reader, docs), QStringList());
+    EXPECT_EQ(posting::testing::booksCheck(*reader, docs), QStringList());
 }
 
 TEST_F(BooksCheck, FiguresMoveWithTheirRowsFromWhereTheyOpened)
 {
     // Stock and a balance entered beside the rows before anything is posted.
     given(u"UPDATE item_master SET d_stock_on_hand = 9; UPDATE supplier SET d_balance = 103"_s);
-    const corvane::testing::Openings openings = corvane::testing::openingFigures(*reader, docs);
-    EXPECT_EQ(corvane::testing::booksCheck(*reader, docs, openings), QStringList());
+    const posting::testing::Openings openings = posting::testing::openingFigures(*reader, docs);
+    EXPECT_EQ(posting::testing::booksCheck(*reader, docs, openings), QStringList());
     // One more unit sold: the stock and the layer move together.
     given(u"UPDATE inventory SET d_remaining_qty = 5 WHERE c_in_out = 'I';"
           u"UPDATE inventory SET d_qty = 5 WHERE c_in_out = 'O';"
           u"UPDATE item_master SET d_stock_on_hand = 8"_s);
-    EXPECT_EQ(corvane::testing::booksCheck(*reader, docs, openings), QStringList());
-    EXPECT_EQ(corvane::testing::booksCheck(*reader, docs),
+    EXPECT_EQ(posting::testing::booksCheck(*reader, docs, openings), QStringList());
+    EXPECT_EQ(posting::testing::booksCheck(*reader, docs),
               (QStringList{u"stock on hand beside its layers|A moved apart by 3"_s,
                            u"supplier balance beside its payables|S1 moved apart by 100"_s}));
 }
@@ -90,7 +90,7 @@ TEST_F(BooksCheck, ReportsEachBrokenRule)
         SCOPED_TRACE(c.label);
         ASSERT_NE(db.transaction().executeImmediate(QString::fromLatin1(c.sql)), -1)
             << qPrintable(db.transaction().SQLErrText());
-        const QStringList found = corvane::testing::booksCheck(db.transaction(), docs); // sees the change
+        const QStringList found = posting::testing::booksCheck(db.transaction(), docs); // sees the change
         EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const QString &f) {
             return f.startsWith(QString::fromLatin1(c.expected));
         })) << qPrintable(found.join(u'\n'));

@@ -18,7 +18,7 @@
 #include <QStringList>
 #include <functional>
 
-namespace corvane::testing {
+namespace posting::testing {
 
 struct BusyStepsForm
 {
@@ -102,4 +102,4 @@ inline QStringList busyAtEachStep(rt::testing::TestDatabase &db, rt::Transaction
     return problems;
 }
 
-} // namespace corvane::testing
+} // namespace posting::testing

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace corvane::testing {
+namespace posting::testing {
 
 // Incoming stock (a receipt, a delivery): one cost layer per line that still holds all of its
 // quantity, and each item's stock on hand raised by it. `lines` selects i_no, s_item_code,
@@ -98,4 +98,4 @@ inline QStringList plantedCharges(const QString &documents)
                 .arg(documents)};
 }
 
-} // namespace corvane::testing
+} // namespace posting::testing

@@ -35,7 +35,7 @@ protected:
     void TearDown() override
     {
         // Every posting test ends with the books check.
-        corvane::testing::expectBooksHold(books());
+        posting::testing::expectBooksHold(books());
         SheetFixture::TearDown();
     }
 
@@ -84,7 +84,7 @@ protected:
                               "d.d_unit_cost, d.d_amount, h.s_ref_po_no AS s_ref_rcv_no, h.s_supplier_code, "
                               "NULL AS s_account_code FROM supplier_delivery_hdr h JOIN supplier_delivery_dtl d "
                               "ON d.s_tran_no = h.s_tran_no WHERE h.s_tran_no = '%1'"_s.arg(number);
-        using namespace corvane::testing;
+        using namespace posting::testing;
         exec(QStringList{u"UPDATE supplier_delivery_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)}
              + plantedLayers(number, u"SDR"_s, lines)
              + plantedPayables(number, u"SDR"_s, lines, SupplierBalance::Raised));
@@ -93,7 +93,7 @@ protected:
     // The books as every posting test checks them: layers, payables and the deliveries.
     QStringList books()
     {
-        return corvane::testing::booksCheck(
+        return posting::testing::booksCheck(
             db.transaction(),
             {{u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
              {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}},
@@ -101,8 +101,8 @@ protected:
     }
     // The stock and balances the test's data begins with, which its postings must then move
     // together with their rows; a test that lays more data of its own takes them again.
-    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
-    corvane::testing::Openings openings;
+    void openBooks() { openings = posting::testing::openingFigures(db.transaction()); }
+    posting::testing::Openings openings;
 };
 
 } // namespace deliverytest

@@ -65,7 +65,7 @@ TEST_F(DeliveryPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
     open();
     answerYesButDoNotPrint();
     const QStringList problems =
-        corvane::testing::busyAtEachStep(db, sqlca,
+        posting::testing::busyAtEachStep(db, sqlca,
                                          {.code = u"SDR"_s,
                                           .table = u"supplier_delivery_hdr"_s,
                                           .column = u"s_tran_no"_s,
@@ -81,7 +81,7 @@ TEST_F(DeliveryPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                                   sheet->ue_update();
                                                   rt::Yield();
                                               },
-                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .done = posting::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return askedCodes(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());

@@ -55,7 +55,7 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
         const rt::Decimal amount = decimalOf(lines.GetItemDecimal(line, u"f_amount"_s)).round(4);
         total += amount;
 
-        corvane::appendIncomingLayer(layers.store(),
+        posting::appendIncomingLayer(layers.store(),
                                      {.s_system_tran_no = systemNo,
                                       .i_no = line,
                                       .s_item_code = item,
@@ -68,14 +68,14 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                                       .d_amount = amount,
                                       .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
 
-        if (!corvane::changeOneRow(sqlca,
+        if (!posting::changeOneRow(sqlca,
                                    u"UPDATE item_master "
                                    u"SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
                                    u"WHERE s_item_code = ?"_s,
                                    {delivered.toVariant(), item.toVariant()}))
             return false;
 
-        corvane::appendPayable(payables.store(), {.s_system_tran_no = systemNo,
+        posting::appendPayable(payables.store(), {.s_system_tran_no = systemNo,
                                                   .i_no = line,
                                                   .s_ref_tran_no = number,
                                                   .s_supplier_code = supplier,
@@ -84,7 +84,7 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                                                   .d_amount = amount,
                                                   .s_ref_rcv_no = order});
     }
-    return corvane::changeOneRow(sqlca,
+    return posting::changeOneRow(sqlca,
                                  u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
                                  u"WHERE s_supplier_code = ?"_s,
                                  {rt::Value(total).toVariant(), supplier.toVariant()});

@@ -76,8 +76,8 @@ private:
         const QString number = m_numbering->get_next_tran_no(u"ISS"_s);
         const rt::Decimal cost = *rt::Decimal::parse(price);
         const rt::Decimal total = cost * rt::Decimal(qty);
-        corvane::AllocationRows taken;
-        const corvane::AllocationResult allocated = corvane::allocateLayers(s[u"dw_check_inv"_s], item, rt::Value(cost),
+        posting::AllocationRows taken;
+        const posting::AllocationResult allocated = posting::allocateLayers(s[u"dw_check_inv"_s], item, rt::Value(cost),
                                                                             rt::Value(qty), taken,
                                                                             &s[u"dw_update_remaining_inv"_s]);
         if (allocated.code == 1)
@@ -87,7 +87,7 @@ private:
         const rt::Value now(QDateTime(QDate(2026, 12, 2), QTime(12, 0)));
         QString error;
         rt::DataStore &rowsOut = s[u"dw_inventory"_s];
-        for (const corvane::AllocationRow &r : taken) {
+        for (const posting::AllocationRow &r : taken) {
             const int row = rowsOut.insertRow(0);
             rowsOut.setItem(row, u"s_system_tran_no"_s, rt::Value(m_numbering->get_next_tran_no(u"SYS"_s)));
             rowsOut.setItem(row, u"i_no"_s, rt::Value(row));
@@ -102,7 +102,7 @@ private:
             rowsOut.setItem(row, u"d_unit_cost"_s, rt::Value(cost));
             rowsOut.setItem(row, u"d_amount"_s, rt::Value(cost * r.d_qty));
             rowsOut.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-            if (corvane::adjustHeldRow(s[u"dw_update_remaining_inv"_s],
+            if (posting::adjustHeldRow(s[u"dw_update_remaining_inv"_s],
                                        {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
                                         {u"i_no"_s, rt::Value(r.i_no)},
                                         {u"s_item_code"_s, rt::Value(item)}},
@@ -110,10 +110,10 @@ private:
                 != 1)
                 return fail(error);
         }
-        if (corvane::adjustHeldRow(s[u"dw_item_master_update"_s], {{u"s_item_code"_s, rt::Value(item)}},
+        if (posting::adjustHeldRow(s[u"dw_item_master_update"_s], {{u"s_item_code"_s, rt::Value(item)}},
                                    u"d_stock_on_hand"_s, rt::Value(qty), u"-"_s, false, &error)
                 != 1
-            || corvane::adjustHeldRow(s[u"dw_customer_update"_s], {{u"s_customer_code"_s, rt::Value(u"C001"_s)}},
+            || posting::adjustHeldRow(s[u"dw_customer_update"_s], {{u"s_customer_code"_s, rt::Value(u"C001"_s)}},
                                       u"d_balance"_s, rt::Value(total), u"+"_s, false, &error)
                    != 1)
             return fail(error);

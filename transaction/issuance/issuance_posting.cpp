@@ -118,9 +118,9 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
     const int lines = dw_1->RowCount();
     for (int line = 1; line <= lines; ++line) {
         const QString item = window::itemText(*dw_1, line, u"s_item_code"_s);
-        corvane::AllocationRows taken;
+        posting::AllocationRows taken;
         // The part of the line taken from each layer, at the line's issued cost.
-        const corvane::AllocationResult posted = corvane::postOutgoing(
+        const posting::AllocationResult posted = posting::postOutgoing(
             {*dw_check_inv, *dw_update_remaining_inv, *dw_item_master_update, dw_inv->store(), gnv_misc.get()},
             {.item = item,
              .qty = dw_1->GetItemDecimal(line, u"d_qty"_s),

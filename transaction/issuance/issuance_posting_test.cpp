@@ -149,7 +149,7 @@ TEST_F(IssuancePosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
     AnswersByCode answers({{u"SYS0000035"_s, 2}});
     ASSERT_NE(open(), nullptr);
     const QStringList problems =
-        corvane::testing::busyAtEachStep(db, sqlca,
+        posting::testing::busyAtEachStep(db, sqlca,
                                          {.code = u"ISS"_s,
                                           .table = u"issuance_hdr"_s,
                                           .column = u"s_tran_no"_s,
@@ -164,7 +164,7 @@ TEST_F(IssuancePosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                                   saveAndPost();
                                                   rt::Yield();
                                               },
-                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .done = posting::testing::postedOnScreen(*sheet->dw_2),
                                           .told =
                                               [&] {
                                                   QStringList codes;

@@ -143,7 +143,7 @@ protected:
     void TearDown() override
     {
         // Every posting test ends with the books check.
-        corvane::testing::expectBooksHold(books());
+        posting::testing::expectBooksHold(books());
         sheet.clear();
         SheetFixture::TearDown();
         gs_back_color.clear();
@@ -225,7 +225,7 @@ protected:
     // its outgoing rows (each line from a layer it empties) and the customer's balance raised.
     void postStored(const QString &number)
     {
-        using namespace corvane::testing;
+        using namespace posting::testing;
         exec(QStringList{u"UPDATE issuance_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)}
              + plantedOutgoing(number, u"ISS"_s,
                                u"SELECT ROW_NUMBER() OVER (ORDER BY d.s_item_code) AS i_no, d.s_item_code, "
@@ -275,15 +275,15 @@ protected:
     // The books as every posting test checks them: layers, stock rows and the documents.
     QStringList books()
     {
-        return corvane::testing::booksCheck(db.transaction(),
+        return posting::testing::booksCheck(db.transaction(),
                                             {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s, u"d_total_amount"_s,
                                               u"d_amount"_s, u"O"_s, true}},
                                             openings);
     }
     // The stock and balances the test's data begins with, which its postings must then move
     // together with their rows; a test that lays more data of its own takes them again.
-    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
-    corvane::testing::Openings openings;
+    void openBooks() { openings = posting::testing::openingFigures(db.transaction()); }
+    posting::testing::Openings openings;
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }
     static QString text(const uo_dw &control, int row, const QString &column)

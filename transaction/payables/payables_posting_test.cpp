@@ -37,7 +37,7 @@ TEST_F(PayablesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
     open();
     answerByCode({{u"SYS0000035"_s, 2}});
     const QStringList problems =
-        corvane::testing::busyAtEachStep(db, sqlca,
+        posting::testing::busyAtEachStep(db, sqlca,
                                          {.code = u"MPE"_s,
                                           .table = u"misc_payables_hdr"_s,
                                           .column = u"s_tran_no"_s,
@@ -51,8 +51,8 @@ TEST_F(PayablesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                                   type(*sheet->dw_3, 1, u"s_check_no"_s, u"C-100"_s);
                                                   sheet->dw_3->SetItem(1, u"d_amount"_s, rt::Value(100));
                                               },
-                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
-                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .save = posting::testing::pressF2On(*sheet->dw_2),
+                                          .done = posting::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return askedCodes(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());

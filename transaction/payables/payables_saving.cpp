@@ -174,7 +174,7 @@ bool w_misc_payables_entry::writePosting()
     const rt::Value formNo = dw_2->GetItemString(header, u"s_ref_form_no"_s);
     const int lines = dw_1->RowCount();
     for (int line = 1; line <= lines; ++line) {
-        corvane::appendPayable(dw_accounts_payable->store(),
+        posting::appendPayable(dw_accounts_payable->store(),
                                {.s_system_tran_no = systemNo,
                                 .i_no = line,
                                 .s_ref_tran_no = dw_1->GetItemString(line, u"s_tran_no"_s),

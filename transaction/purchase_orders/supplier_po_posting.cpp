@@ -86,7 +86,7 @@ void w_supplier_po::fillPayables()
     for (int line = 1; line <= dw_1->RowCount(); ++line) {
         const rt::Value computed = dw_1->GetItemDecimal(line, u"f_amount"_s);
         const rt::Value amount(computed.isNull() ? rt::Decimal() : computed.toDecimal().round(4));
-        corvane::appendPayable(dw_accounts_payable->store(), {.i_no = line,
+        posting::appendPayable(dw_accounts_payable->store(), {.i_no = line,
                                                               .s_ref_tran_no = number,
                                                               .s_supplier_code = supplier,
                                                               .dt_date = date,

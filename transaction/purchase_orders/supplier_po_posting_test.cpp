@@ -64,7 +64,7 @@ TEST_F(PurchaseOrderPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAn
     open();
     answerYesButDoNotPrint();
     const QStringList problems =
-        corvane::testing::busyAtEachStep(db, sqlca,
+        posting::testing::busyAtEachStep(db, sqlca,
                                          {.code = u"PO"_s,
                                           .table = u"supplier_po_entry_hdr"_s,
                                           .column = u"s_tran_no"_s,
@@ -74,8 +74,8 @@ TEST_F(PurchaseOrderPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAn
                                                   rt::Yield();
                                                   fill(u"S001"_s, {{u"NAIL"_s, u"5"_s, u"10"_s}});
                                               },
-                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
-                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .save = posting::testing::pressF2On(*sheet->dw_2),
+                                          .done = posting::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return askedCodes(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());

@@ -102,7 +102,7 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
         const rt::Value amount = dw_1->GetItemDecimal(line, u"d_amount"_s);
         const rt::Value item = dw_1->GetItemString(line, u"s_item_code"_s);
 
-        corvane::appendPayable(dw_accounts_payable->store(), {.s_system_tran_no = a_s_system_no,
+        posting::appendPayable(dw_accounts_payable->store(), {.s_system_tran_no = a_s_system_no,
                                                               .i_no = line,
                                                               .s_ref_tran_no = number,
                                                               .s_supplier_code = supplier,
@@ -110,7 +110,7 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
                                                               .c_type = u"RCV"_s,
                                                               .d_amount = amount,
                                                               .s_ref_rcv_no = number});
-        const int layer = corvane::appendIncomingLayer(dw_inv->store(), {.s_system_tran_no = a_s_system_no,
+        const int layer = posting::appendIncomingLayer(dw_inv->store(), {.s_system_tran_no = a_s_system_no,
                                                                          .i_no = line,
                                                                          .s_item_code = item,
                                                                          .s_location_code = location,
@@ -123,7 +123,7 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
                                                                          .s_ref_rcv_no = number});
 
         // The item's last cost is the one its new layer holds.
-        if (!corvane::changeOneRow(sqlca, u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,
+        if (!posting::changeOneRow(sqlca, u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,
                                    {bound(dw_inv->GetItemDecimal(layer, u"d_unit_cost"_s)), bound(item)}))
             return false;
     }
@@ -131,13 +131,13 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
     // Balance and stock rise by what this document adds to the figure stored now, never to a
     // figure read earlier, so another clerk's posting in between is kept.
     const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
-    if (!corvane::changeOneRow(sqlca,
+    if (!posting::changeOneRow(sqlca,
                                u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
                                u"WHERE s_supplier_code = ?"_s,
                                {bound(total), bound(supplier)}))
         return false;
     for (int line = 1; line <= dw_1->RowCount(); ++line) {
-        if (!corvane::changeOneRow(sqlca,
+        if (!posting::changeOneRow(sqlca,
                                    u"UPDATE item_master "
                                    u"SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
                                    u"WHERE s_item_code = ?"_s,

@@ -58,7 +58,7 @@ TEST_F(ReceivingPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPos
     open();
     answerYesButDoNotPrint();
     const QStringList problems =
-        corvane::testing::busyAtEachStep(db, sqlca,
+        posting::testing::busyAtEachStep(db, sqlca,
                                          {.code = u"REM"_s,
                                           .table = u"receiving_hdr"_s,
                                           .column = u"s_tran_no"_s,
@@ -68,8 +68,8 @@ TEST_F(ReceivingPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPos
                                                   rt::Yield();
                                                   fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
                                               },
-                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
-                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .save = posting::testing::pressF2On(*sheet->dw_2),
+                                          .done = posting::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return askedCodes(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());

@@ -46,7 +46,7 @@ protected:
     void TearDown() override
     {
         // Every posting test ends with the books check.
-        corvane::testing::expectBooksHold(books());
+        posting::testing::expectBooksHold(books());
         sheet.clear();
         SheetFixture::TearDown();
         gs_back_color.clear();
@@ -116,7 +116,7 @@ protected:
                               "d.d_amount, h.s_tran_no AS s_ref_rcv_no, h.s_supplier_code, NULL AS s_account_code "
                               "FROM receiving_hdr h JOIN receiving_dtl d ON d.s_tran_no = h.s_tran_no "
                               "WHERE h.s_tran_no = '%1'"_s.arg(number);
-        using namespace corvane::testing;
+        using namespace posting::testing;
         exec(QStringList{u"UPDATE receiving_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)}
              + plantedLayers(number, u"RCV"_s, lines)
              + plantedPayables(number, u"RCV"_s, lines, SupplierBalance::Raised));
@@ -125,15 +125,15 @@ protected:
     // The books as every posting test checks them: layers, payables and the documents.
     QStringList books()
     {
-        return corvane::testing::booksCheck(db.transaction(),
+        return posting::testing::booksCheck(db.transaction(),
                                             {{u"receiving_hdr"_s, u"accounts_payable"_s, u"RCV"_s, u"d_total_amount"_s},
                                              {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s}},
                                             openings);
     }
     // The stock and balances the test's data begins with, which its postings must then move
     // together with their rows; a test that lays more data of its own takes them again.
-    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
-    corvane::testing::Openings openings;
+    void openBooks() { openings = posting::testing::openingFigures(db.transaction()); }
+    posting::testing::Openings openings;
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     static QString text(const uo_dw &control, int row, const QString &column)
     {

@@ -246,7 +246,7 @@ TEST_F(SalesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersTheSaleOnc
     open();
     int sales = 0;
     const QStringList problems =
-        corvane::testing::busyAtEachStep(db, sqlca,
+        posting::testing::busyAtEachStep(db, sqlca,
                                          {.code = u"SAL"_s,
                                           .table = u"sales_entry_hdr"_s,
                                           .column = u"s_tran_no"_s,
@@ -259,8 +259,8 @@ TEST_F(SalesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersTheSaleOnc
                                                   typeCash(u"1"_s);
                                                   ++sales;
                                               },
-                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
-                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .save = posting::testing::pressF2On(*sheet->dw_2),
+                                          .done = posting::testing::postedOnScreen(*sheet->dw_2),
                                           .told = [&] { return user.prompter().askedCodes(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     ASSERT_GE(sales, 3) << "the save and the posting each take the lock";
@@ -459,15 +459,15 @@ int sellAtTheOtherTill(const QString &databasePath, const QString &qty, std::ato
         return -1;
     holdsLock = true;
     QString failure;
-    corvane::AllocationRows taken;
-    const corvane::AllocationResult allocated =
-        corvane::allocateLayers(check, u"I2"_s, rt::Value(2), rt::Value(*rt::Decimal::parse(qty)), taken, &layers);
+    posting::AllocationRows taken;
+    const posting::AllocationResult allocated =
+        posting::allocateLayers(check, u"I2"_s, rt::Value(2), rt::Value(*rt::Decimal::parse(qty)), taken, &layers);
     if (allocated.code != 0) {
         tx.rollback();
         return 0;
     }
     QThread::msleep(300);
-    for (const corvane::AllocationRow &r : taken) {
+    for (const posting::AllocationRow &r : taken) {
         const int row = inventory.insertRow(0);
         inventory.setItem(row, u"s_system_tran_no"_s, rt::Value(numbering.get_next_tran_no(u"SYS"_s)));
         inventory.setItem(row, u"i_no"_s, rt::Value(row));
@@ -478,13 +478,13 @@ int sellAtTheOtherTill(const QString &databasePath, const QString &qty, std::ato
         inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
         inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
         inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-        corvane::adjustHeldRow(layers,
+        posting::adjustHeldRow(layers,
                                {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
                                 {u"i_no"_s, rt::Value(r.i_no)},
                                 {u"s_item_code"_s, rt::Value(u"I2"_s)}},
                                u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, &failure);
     }
-    corvane::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"I2"_s)}}, u"d_stock_on_hand"_s,
+    posting::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"I2"_s)}}, u"d_stock_on_hand"_s,
                            rt::Value(*rt::Decimal::parse(qty)), u"-"_s, false, &failure);
     for (rt::DataStore *s : {&layers, &items, &inventory}) {
         if (s->update() != 1) {
@@ -534,7 +534,7 @@ TEST_F(SalesPosting, TwoCashiersSellingTheLastUnitsAtOnceNeverOversell)
               u"0"_s);
     EXPECT_EQ(stock(), u"I1=0, I2=0, I3=5, I4=0"_s);
     // The other till's sale has no sales document here; only stock is checked for it.
-    const QStringList broken = corvane::testing::booksCheck(sqlca);
+    const QStringList broken = posting::testing::booksCheck(sqlca);
     EXPECT_EQ(broken, QStringList());
     EXPECT_EQ(books().filter(u"AR1"_s).size() + books().filter(u"CA1"_s).size(), 0);
 }

@@ -52,7 +52,7 @@ protected:
     void TearDown() override
     {
         // Every posting test ends with the books check.
-        corvane::testing::expectBooksHold(books());
+        posting::testing::expectBooksHold(books());
         SheetFixture::TearDown();
     }
 
@@ -147,7 +147,7 @@ protected:
     // paid receivable pair and the outgoing rows of its item lines (each from a layer it empties).
     void postStored(const QString &number)
     {
-        using namespace corvane::testing;
+        using namespace posting::testing;
         exec(QStringList{u"UPDATE sales_entry_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)}
              + plantedPaidSale(number, u"SELECT s_tran_no, s_customer_code, dt_date, d_total_amount "
                                        "FROM sales_entry_hdr WHERE s_tran_no = '%1'"_s.arg(number))
@@ -162,7 +162,7 @@ protected:
     // What the sales' receivable pairs leave out of balance; empty when the books agree.
     QStringList books()
     {
-        return corvane::testing::booksCheck(
+        return posting::testing::booksCheck(
             db.transaction(),
             {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
              {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}},
@@ -170,8 +170,8 @@ protected:
     }
     // The stock and balances the test's data begins with, which its postings must then move
     // together with their rows; a test that lays more data of its own takes them again.
-    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
-    corvane::testing::Openings openings;
+    void openBooks() { openings = posting::testing::openingFigures(db.transaction()); }
+    posting::testing::Openings openings;
 
     QPointer<w_sales_entry> sheet;
 };

@@ -147,8 +147,8 @@ protected:
     Run postLines(gridex::UnitOfWork &work, QStringList &shortItems, QString &failure);
     // Called by postLines for each item line once its stock and layers are taken, with the
     // layers it took; false (and failure) stops the run. Nothing here.
-    virtual bool uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken, QString &failure);
-    corvane::OutgoingControls outgoingControls() const;
+    virtual bool uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure);
+    posting::OutgoingControls outgoingControls() const;
     void undoPosting();
     void emptyPostingControls();
     void reportShortages(const QStringList &shortItems);

@@ -119,10 +119,10 @@ w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringLis
         if (dw_1->GetItemString(line, u"c_sale_type"_s).toString() != u"1")
             continue;
         const QString item = dw_1->GetItemString(line, u"s_product_code"_s).toString();
-        corvane::AllocationRows taken;
+        posting::AllocationRows taken;
         // Priced at the line's selling price, as the sale's value of the units taken.
-        const corvane::AllocationResult posted =
-            corvane::postOutgoing(outgoingControls(),
+        const posting::AllocationResult posted =
+            posting::postOutgoing(outgoingControls(),
                                   {.item = item,
                                    .qty = dw_1->GetItemDecimal(line, u"d_qty"_s),
                                    .unitCost = dw_1->GetItemDecimal(line, u"d_selling_price"_s),
@@ -146,12 +146,12 @@ w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringLis
     return shortItems.isEmpty() ? Run::Ready : Run::Short;
 }
 
-corvane::OutgoingControls w_sales_entry::outgoingControls() const
+posting::OutgoingControls w_sales_entry::outgoingControls() const
 {
     return {*dw_check_inv, *dw_update_remaining_inv, *dw_item_master_update, dw_inv->store(), gnv_misc.get()};
 }
 
-bool w_sales_entry::uf_post_line_layers(int, const corvane::AllocationRows &, QString &)
+bool w_sales_entry::uf_post_line_layers(int, const posting::AllocationRows &, QString &)
 {
     return true;
 }

@@ -56,7 +56,7 @@ public:
 
 protected:
     bool refusesQuantity(const rt::Value &qty, bool itemLine) const override;
-    bool uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken, QString &failure) override;
+    bool uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure) override;
 
 private:
     // The line text of the time entry's service: description, time in and time out; null

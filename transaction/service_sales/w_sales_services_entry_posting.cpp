@@ -91,7 +91,7 @@ long w_sales_services_entry::ue_post_form()
     return 0;
 }
 
-bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken, QString &failure)
+bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure)
 {
     if (a_taken.empty())
         return true;
@@ -108,7 +108,7 @@ bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const corvane::All
 
     // Each layer's row carries its share of the line's amount by the quantity taken from it;
     // the last one takes what is left, so the rows add up to the line.
-    std::vector<corvane::ReceivableRow> rows;
+    std::vector<posting::ReceivableRow> rows;
     rt::Decimal rest = amount;
     for (std::size_t i = 0; i < a_taken.size(); ++i) {
         rt::Decimal part = rest;
@@ -119,7 +119,7 @@ bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const corvane::All
         rest -= part;
         rows.push_back({u"TTE"_s, u"O"_s, rt::Value(part), rt::Value::null(rt::ValueType::Decimal), tranNo});
     }
-    return corvane::appendReceivables(dw_accounts_receivables->store(), *gnv_misc, tranNo, date, customer, rows,
+    return posting::appendReceivables(dw_accounts_receivables->store(), *gnv_misc, tranNo, date, customer, rows,
                                       &failure)
            == 1;
 }

@@ -172,7 +172,7 @@ TEST_F(TimeTrackingSave, ABusyDatabaseRefusesTheSaveAsBusyAndTheRetryStoresTheEn
 {
     open();
     int row = 0;
-    const QStringList problems = corvane::testing::busyAtEachStep(
+    const QStringList problems = posting::testing::busyAtEachStep(
         db, sqlca,
         {.code = u"TTE"_s,
          .table = u"service_time_tracking_entry"_s,
