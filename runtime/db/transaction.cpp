@@ -446,6 +446,7 @@ void Transaction::closeConnection()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
+    ++m_changes;
     m_connected = false;
     m_inWriteTxn = false;
     m_aborted = false;
@@ -605,6 +606,7 @@ int Transaction::rollback()
     m_aborted = false;
     if (!m_inWriteTxn)
         return 0;
+    ++m_changes;
     if (runControl(m_rollback, ServerRollback) != 0) {
         if (!isNoActiveTransaction(m_sqlErrText))
             return -1;
@@ -718,6 +720,9 @@ bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keywor
         fail(error);
         return false;
     }
+    // Whatever is not a plain read may change what this connection reads.
+    if (keyword != "SELECT"_L1 && keyword != "PRAGMA"_L1)
+        ++m_changes;
     if (!writeAllowed(keyword))
         return false;
     if (m_statementGate && !m_statementGate(parsed.sql)) {
@@ -806,6 +811,27 @@ int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantL
     out = std::move(row);
     m_sqlNRows = 1;
     return 0;
+}
+
+std::optional<QString> Transaction::changeMark()
+{
+    if (!m_connected || m_lost)
+        return std::nullopt;
+    const long code = m_sqlCode, dbCode = m_sqlDbCode, rows = m_sqlNRows;
+    const QString text = m_sqlErrText;
+    // SQLite's data version moves with every other connection's commit; the server's snapshot
+    // (its running transactions and the next transaction number) with every transaction that
+    // writes.
+    QVariantList row;
+    const int read = selectInto(m_server ? u"SELECT CAST(txid_current_snapshot() AS text)"_s : u"PRAGMA data_version"_s,
+                                {}, row);
+    m_sqlCode = code;
+    m_sqlDbCode = dbCode;
+    m_sqlNRows = rows;
+    m_sqlErrText = text;
+    if (read != 0)
+        return std::nullopt;
+    return QString::number(m_changes) + u'/' + row.value(0).toString();
 }
 
 int Transaction::execute(const QString &sql, const SqlBinds &binds)

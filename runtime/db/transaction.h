@@ -113,6 +113,12 @@ public:
     // commit() and further writes fail rather than commit only the statements that follow.
     bool isAborted() const { return m_aborted; }
 
+    // A mark that changes whenever what this connection reads may have changed: a write through
+    // it, its rollback, a new connection, or another connection's commit (on the server, any
+    // transaction's). Rows read when it was M are still what the database holds while it is M.
+    // nullopt when it cannot be had; the statement's result (SQLCode and the rest) stays as it was.
+    std::optional<QString> changeMark();
+
     // SELECT ... INTO: one row's column values into out. 100 when no row is found, -1 when
     // more than one is; out is left unchanged unless a row is delivered.
     int selectInto(const QString &sql, const SqlBinds &binds, QVariantList &out);
@@ -206,6 +212,7 @@ private:
     QString m_sqlErrText;
     long m_sqlNRows = 0;
     long m_lockRefusals = 0;
+    quint64 m_changes = 0; // this connection's own: writes run, rollbacks, connections made
     // Set only by the testing support's fault injection: asked before each statement runs
     // (after the write transaction it needs is open); false fails the statement.
     std::function<bool(const QString &sql)> m_statementGate;

@@ -74,6 +74,7 @@ void DataStore::setDataObject(const Definition &def)
 void DataStore::setTransaction(Transaction *transaction)
 {
     m_transaction = transaction;
+    m_readMark.reset();
     for (auto &child : m_children)
         child.second->setTransaction(transaction);
 }
@@ -86,6 +87,14 @@ const ExpressionContext &DataStore::context() const
 void DataStore::changed()
 {
     m_generation = BufferContext::freshGeneration();
+    m_readMark.reset();
+}
+
+void DataStore::rearranged()
+{
+    std::optional<QString> mark = std::move(m_readMark);
+    changed();
+    m_readMark = std::move(mark);
 }
 
 int DataStore::fail(const QString &message) const

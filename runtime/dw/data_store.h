@@ -77,6 +77,11 @@ public:
     // The same, keeping the rows held with their changes and appending the rows read, as a
     // retrievestart answer of 2 does. Returns the row count or -1.
     int retrieveAppend(const std::vector<Value> &arguments);
+    // retrieve() without arguments, unless the rows are those the last call read and the
+    // transaction's change mark says the database has not changed since: a list of a large
+    // table, read again each time it is offered, is read only when there is something new.
+    // Returns the row count or -1.
+    int retrieveIfChanged();
     // Sends the changes (see UpdatePlan for the order) without committing; a statement that
     // finds no row to change or delete fails as a changed row. On the first failure: dbError,
     // -1, and every buffer and status stays exactly as it was, so the caller rolls back and
@@ -199,6 +204,8 @@ private:
     QStringList knownNames() const;
     Value initialValue(const ColumnDef &column) const;
     void changed();
+    // The same rows filtered or sorted anew: changed(), still the rows that were read.
+    void rearranged();
     int fail(const QString &message) const;
     int raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row);
     bool parseSort(const QString &text, std::vector<SortKey> *keys, QString *error) const;
@@ -224,6 +231,9 @@ private:
     std::map<QString, std::unique_ptr<DataStore>> m_children; // by lower-case column name
     std::unique_ptr<BufferContext> m_context;
     quint64 m_generation = 0;
+    // The transaction's change mark before retrieveIfChanged() read the rows; none once they
+    // change in any other way than a filter or a sort.
+    std::optional<QString> m_readMark;
     mutable QHash<QString, std::shared_ptr<const Expression>> m_expressions; // null: does not parse
     mutable QHash<QString, QString> m_expressionErrors;
     mutable QString m_lastError;

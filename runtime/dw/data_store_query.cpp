@@ -141,7 +141,7 @@ int DataStore::filter()
         all.splitInto(keep, m_primary, m_filter);
     }
     m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());
-    changed();
+    rearranged();
     texts.follow(keep, before, m_generation);
     return 1;
 }
@@ -208,7 +208,7 @@ int DataStore::sort()
         return false;
     });
     m_primary.reorder(order);
-    changed();
+    rearranged();
     return 1;
 }
 
@@ -280,7 +280,7 @@ DataStore *DataStore::getChild(const ColumnRef &column)
     }
     child->setTransaction(m_transaction);
     if (m_transaction && !child->definition().external && child->definition().arguments.empty())
-        child->retrieve();
+        child->retrieveIfChanged();
     return m_children.emplace(key, std::move(child)).first->second.get();
 }
 

@@ -171,6 +171,17 @@ int DataStore::retrieveAppend(const std::vector<Value> &arguments)
     return result;
 }
 
+int DataStore::retrieveIfChanged()
+{
+    std::optional<QString> mark = m_transaction ? m_transaction->changeMark() : std::nullopt;
+    if (mark && mark == m_readMark)
+        return rowCount();
+    const int read = retrieve();
+    if (read >= 0)
+        m_readMark = std::move(mark);
+    return read;
+}
+
 int DataStore::retrieve(const std::vector<Value> &arguments)
 {
     if (arguments.size() > m_def.arguments.size())

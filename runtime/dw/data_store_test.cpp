@@ -499,6 +499,91 @@ TEST_F(Children, ChildIsRetrievedOnceAndKeepsItsOwnFilterAndRow)
     EXPECT_EQ(m_store.getChild("d_qty"), nullptr);
 }
 
+// A list offered again reads the database again only when something may have changed there:
+// a write or a rollback on the list's own connection, a commit on another, or a change to the
+// list's rows other than a filter or a sort.
+struct ReadAgainCase
+{
+    const char *label;
+    std::function<void(Transaction &own, Transaction &other, DataStore &child)> change;
+    bool readAgain;
+    int rows; // the child's rows afterwards, its filter set aside
+};
+
+void PrintTo(const ReadAgainCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class ChildReadAgain : public Children, public ::testing::WithParamInterface<ReadAgainCase>
+{
+};
+
+TEST_P(ChildReadAgain, OnlyWhenTheDatabaseOrTheRowsMayHaveChanged)
+{
+    const ReadAgainCase &c = GetParam();
+    DataStore *child = m_store.getChild("s_item");
+    ASSERT_NE(child, nullptr) << m_store.lastError().toStdString();
+    Transaction other;
+    rt::testing::pointAt(other, m_dir.filePath(QStringLiteral("lines.db")));
+    ASSERT_EQ(other.connect(), 0) << other.SQLErrText().toStdString();
+    EventRecorder events;
+    child->setEvents(&events);
+    c.change(m_tx, other, *child);
+    // The server's mark moves with every write on the server, other databases' included: the
+    // shared test server is seldom still, so there a read again is only ever required.
+    const bool still = !m_tx.isServer();
+    const size_t readBefore = events.retrieveEnds.size();
+    EXPECT_GE(child->retrieveIfChanged(), 0) << child->lastError().toStdString();
+    if (c.readAgain || still)
+        EXPECT_EQ(events.retrieveEnds.size() - readBefore, c.readAgain ? 1u : 0u);
+    ASSERT_EQ(child->setFilter(QString()), 1);
+    ASSERT_EQ(child->filter(), 1);
+    EXPECT_EQ(child->rowCount(), c.rows);
+    events.retrieveEnds.clear();
+    EXPECT_EQ(child->retrieveIfChanged(), c.rows);
+    if (still)
+        EXPECT_TRUE(events.retrieveEnds.empty()) << "nothing changed since the last read";
+    child->setEvents(nullptr);
+}
+
+const auto insertDate = [](Transaction &t) {
+    ASSERT_EQ(t.execute(u"INSERT INTO items VALUES ('D', 'Date')"_s), 0) << t.SQLErrText().toStdString();
+};
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Children, ChildReadAgain,
+    ::testing::Values(
+        ReadAgainCase{"nothing", [](Transaction &, Transaction &, DataStore &) {}, false, 3},
+        ReadAgainCase{"filtered and sorted", [](Transaction &, Transaction &, DataStore &child) {
+            ASSERT_EQ(child.setFilter(u"s_item <> 'A'"_s), 1);
+            ASSERT_EQ(child.filter(), 1);
+            ASSERT_EQ(child.setSort(u"s_desc d"_s), 1);
+            ASSERT_EQ(child.sort(), 1);
+        }, false, 3},
+        ReadAgainCase{"a read on its connection", [](Transaction &own, Transaction &, DataStore &) {
+            QVariantList count;
+            ASSERT_EQ(own.selectInto(u"SELECT count(*) FROM items"_s, {}, count), 0);
+        }, false, 3},
+        ReadAgainCase{"a write on its connection", [](Transaction &own, Transaction &, DataStore &) {
+            insertDate(own);
+        }, true, 4},
+        ReadAgainCase{"a write rolled back", [](Transaction &own, Transaction &, DataStore &child) {
+            insertDate(own);
+            ASSERT_EQ(child.retrieveIfChanged(), 4);
+            ASSERT_EQ(own.rollback(), 0);
+        }, true, 3},
+        ReadAgainCase{"another connection's commit", [](Transaction &, Transaction &other, DataStore &) {
+            insertDate(other);
+            ASSERT_EQ(other.commit(), 0) << other.SQLErrText().toStdString();
+        }, true, 4},
+        ReadAgainCase{"its rows reset", [](Transaction &, Transaction &, DataStore &child) {
+            ASSERT_EQ(child.reset(), 1);
+        }, true, 3}),
+    [](const auto &paramInfo) { return "case" + std::to_string(paramInfo.index); });
+// clang-format on
+
 // ---- Describe and Modify ----
 
 TEST_F(LinesDatabase, DescribeReturnsWhatModifySet)

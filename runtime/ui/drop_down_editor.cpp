@@ -147,7 +147,7 @@ void DropDownEditor::refreshList()
     const QModelIndex on = m_list->currentIndex();
     const Value data = on.isValid() ? m_child->getItemValue(m_filter->mapToSource(on).row() + 1, m_dataColumn)
                                     : Value();
-    if (m_child->retrieve() < 0)
+    if (m_child->retrieveIfChanged() < 0)
         return;
     const int again = data.isNull() ? 0 : m_child->findValue(m_dataColumn, data, 1, m_child->rowCount());
     if (again > 0)
