@@ -165,8 +165,6 @@ long NumberedMasterForm::closequery()
 {
     if (a_w_free_form::closequery() != 0)
         return 1;
-    if (!m_settings.asksOnClose)
-        return 0;
     // A value still being typed counts as a change.
     dw_1->AcceptText();
     if (dw_1->store().modifiedCount() < 1 && dw_1->store().deletedCount() < 1)

@@ -15,8 +15,9 @@
 //  - Delete Form asks "SYS0000008"; a delete that fails is rolled back and the stored record is
 //    shown again.
 //  - Browse (F1) shows the form's pick list and reads the chosen record by its code.
-//  - Where the form has a close question ("SYS0000002"), yes saves through Save's checks and
-//    numbering, and a save that does not succeed keeps the sheet open.
+//  - Closing with unsaved changes asks "SYS0000002" (a new record counts as changed from the
+//    start): yes saves through Save's checks and numbering, and a save that does not succeed
+//    keeps the sheet open; typed input is never dropped without the question.
 //  - Where the form frees its form code's lock on closing, it does so only when the signed-in
 //    user holds it, in a step of its own.
 #include "window/free_form/a_w_free_form.h"
@@ -43,7 +44,6 @@ struct NumberedMaster
     bool browseStepFirst = true; // the window kind's browse step runs before the pick
     QString deleteText;          // extra text of "SYS0000008"
     bool releasesLockOnClose = true;
-    bool asksOnClose = false;
     QString barName; // the button bar's control name
 };
 

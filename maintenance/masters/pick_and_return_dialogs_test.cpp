@@ -55,14 +55,15 @@ protected:
     }
 };
 
-TEST_F(PickAndReturn, CustomerDialogClosedAtOnceReturnsNothingWithoutAQuestion)
+TEST_F(PickAndReturn, CustomerDialogClosedAtOnceAsksAndAfterNoReturnsNothing)
 {
+    user.prompter().answer(2);
     const QString code = openDialog(u"w_m_customer_with_return"_s, [](masters::NumberedMasterForm &d) {
         EXPECT_EQ(d.Title(), u"Customer Master File"_s);
         d.Close();
     });
     EXPECT_EQ(code, u""_s) << "the proposal names no customer";
-    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000002"_s});
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM customer"_s), u"0"_s);
     EXPECT_EQ(numbering(u"CUS"_s, u"c_locked"_s), u"N"_s) << "its lock is freed as the form frees it";
 }

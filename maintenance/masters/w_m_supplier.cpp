@@ -29,7 +29,6 @@ w_m_supplier::w_m_supplier()
         .browseStepFirst = false,
         .deleteText = u"this recod."_s,
         .releasesLockOnClose = true,
-        .asksOnClose = true,
         .barName = u"uo_easybar"_s,
     }),
       uo_easybar(bar())

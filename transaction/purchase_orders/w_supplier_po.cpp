@@ -102,8 +102,13 @@ long w_supplier_po::ue_new_form()
     // The columns open before the caret is placed: a column still protected from the
     // posted document shown before would refuse it.
     uf_set_document_state(DocumentState::NewForm);
-    dw_2->SetFocus();
-    dw_2->SetColumn(u"s_supplier_code"_s);
+    const auto toSupplier = [this] {
+        dw_2->SetFocus();
+        dw_2->SetColumn(u"s_supplier_code"_s);
+    };
+    toSupplier();
+    // And again once the line is in, which takes the caret to the lines.
+    rt::postCall(dw_2, toSupplier);
     return 0;
 }
 

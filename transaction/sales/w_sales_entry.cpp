@@ -148,12 +148,17 @@ long w_sales_entry::ue_open()
     setX(100);
     if (frame)
         setY(frame->Y() + 50);
-    i_dddw_item_master = dw_1->GetChild(u"s_display_description"_s);
-    i_dddw_services = dw_1->GetChild(u"s_services"_s);
+    takeDropDownLists();
     rt::postEvent(this, "ue_new_form");
     if (gs_user_level == u"basic")
         rt::triggerEvent(this, "ue_change_to_basic_mode");
     return 0;
+}
+
+void w_sales_entry::takeDropDownLists()
+{
+    i_dddw_item_master = dw_1->GetChild(u"s_display_description"_s);
+    i_dddw_services = dw_1->GetChild(u"s_services"_s);
 }
 
 long w_sales_entry::ue_new_form()

@@ -130,4 +130,10 @@ public:
     // posted ue_post_form (unless a posting is under way) and for "CL" the print question
     // "SYS0000035" (yes posts ue_print). Returns the linked save's result.
     int uf_save_document(const QString &a_s_label = QStringLiteral("Transaction No."));
+
+private:
+    // What "ue_new_form" runs when raised by name: the form's ue_new_form, then, when it placed
+    // no caret itself and shows a new header row, the caret in that row's first field that
+    // takes typing.
+    long uf_new_form_with_caret();
 };
