@@ -12,9 +12,7 @@ class DataStore;
 
 namespace corvane {
 
-// One stock movement (table inventory). An incoming row ("I") is a new cost layer that still
-// holds all of its quantity; an outgoing row ("O") takes its quantity from the layer named in
-// s_ref_rcv_no and holds nothing itself.
+// One stock movement (table inventory).
 struct StockRow
 {
     rt::Value s_system_tran_no;
@@ -24,7 +22,6 @@ struct StockRow
     rt::Value dt_date;
     rt::Value s_ref_tran_no;
     QString c_type;
-    QString c_in_out;
     rt::Value d_qty;
     rt::Value d_unit_cost;
     rt::Value d_amount;
@@ -47,7 +44,12 @@ struct PayableRow
 };
 
 // Each appends its row to `store` and returns the row's number.
-int appendStockRow(rt::DataStore &store, const StockRow &row);
+// An incoming row ("I"): a new cost layer (received, delivered or opening stock) that still
+// holds all of its quantity.
+int appendIncomingLayer(rt::DataStore &store, const StockRow &row);
+// An outgoing row ("O"): takes its quantity from the layer named in s_ref_rcv_no and holds
+// nothing itself. Only outgoing_stock.h writes them.
+int appendOutgoingRow(rt::DataStore &store, const StockRow &row);
 int appendPayable(rt::DataStore &store, const PayableRow &row);
 
 } // namespace corvane

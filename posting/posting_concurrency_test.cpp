@@ -132,6 +132,13 @@ private:
 
 class TwoPrograms : public PostingTest
 {
+protected:
+    void TearDown() override
+    {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(corvane::testing::booksCheck(*reader));
+        PostingTest::TearDown();
+    }
 };
 
 TEST_F(TwoPrograms, SellingTheLastUnitsAtOnceNeverOversellsOrLosesAChange)
@@ -168,7 +175,6 @@ TEST_F(TwoPrograms, SellingTheLastUnitsAtOnceNeverOversellsOrLosesAChange)
     EXPECT_EQ(value(u"SELECT d_balance FROM customer"_s), u"210"_s) << "30 postings of 7, none lost";
     EXPECT_EQ(value(u"SELECT COUNT(*), SUM(d_qty) FROM inventory WHERE c_in_out = 'O'"_s), u"30|30"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_receivables"_s), u"30"_s);
-    EXPECT_EQ(corvane::testing::booksCheck(*reader), QStringList());
 }
 
 } // namespace

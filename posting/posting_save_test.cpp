@@ -1,11 +1,12 @@
-// A posting-shaped save through the posting controls: the lines allocated over their layers,
-// one outgoing row per layer taken, the layers and the stock lowered, the receivable pair and
-// the document closed, all in the header's one linked save. A failure of any statement leaves
-// nothing; a retry then posts exactly once; a document is posted at most once.
+// A posting-shaped save through the posting controls: the lines posted as outgoing stock
+// (outgoing_stock.h), the receivable pair and the document closed, all in the header's one
+// linked save. A failure of any statement leaves nothing; a retry then posts exactly once; a
+// document is posted at most once.
 #include "core/events.h"
 #include "dw/definition_registry.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
+#include "posting/outgoing_stock.h"
 #include "posting/posting_test_fixture.h"
 #include "posting/testing/books_check.h"
 #include "posting/uo_check_inv_qty.h"
@@ -64,6 +65,8 @@ protected:
     }
     void TearDown() override
     {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(corvane::testing::booksCheck(*reader, sales));
         rt::DefinitionRegistry::unregisterDefinition(u"d_posting_sale"_s);
         PostingTest::TearDown();
     }
@@ -89,30 +92,16 @@ protected:
         rt::Decimal total;
         for (const Line &line : lines) {
             corvane::AllocationRows taken;
-            QString message, arg;
-            if (check.ue_check(line.item, rt::Value(line.price), rt::Value(line.qty), taken, message, arg) != 0)
-                return false;
-            for (const corvane::AllocationRow &r : taken) {
-                const QString system = gnv_misc->get_next_tran_no(u"SYS"_s);
-                if (system.isEmpty())
-                    return false;
-                const int row = inventory.InsertRow(0);
-                inventory.SetItem(row, "s_system_tran_no", rt::Value(system));
-                inventory.SetItem(row, "i_no", rt::Value(1));
-                inventory.SetItem(row, "s_item_code", rt::Value(r.s_item_code));
-                inventory.SetItem(row, "dt_date", date);
-                inventory.SetItem(row, "s_ref_tran_no", rt::Value(tranNo));
-                inventory.SetItem(row, "c_type", rt::Value(u"SAL"_s));
-                inventory.SetItem(row, "c_in_out", rt::Value(u"O"_s));
-                inventory.SetItem(row, "d_qty", rt::Value(r.d_qty));
-                inventory.SetItem(row, "d_remaining_qty", rt::Value(0));
-                inventory.SetItem(row, "d_unit_cost", r.d_unit_cost);
-                inventory.SetItem(row, "d_amount", rt::Value(r.d_qty * r.d_unit_cost.toDecimal()));
-                inventory.SetItem(row, "s_ref_rcv_no", rt::Value(r.s_ref_rcv_no));
-                if (layers.ue_update(r.s_system_tran_no, long(r.i_no), r.s_item_code, rt::Value(r.d_qty), u"-"_s) != 1)
-                    return false;
-            }
-            if (items.ue_update_stock_on_hand(line.item, rt::Value(line.qty), u"-"_s) != 1)
+            if (corvane::postOutgoing({check, layers, items, inventory.store(), gnv_misc.get()},
+                                      {.item = line.item,
+                                       .qty = rt::Value(line.qty),
+                                       .unitCost = rt::Value(line.price),
+                                       .date = date,
+                                       .reference = rt::Value(tranNo),
+                                       .type = u"SAL"_s},
+                                      taken)
+                    .code
+                != 0)
                 return false;
             total += rt::Decimal(line.qty) * rt::Decimal(line.price);
         }

@@ -161,9 +161,12 @@ QString DeskProbe::targets()
 void DeskProbe::tick()
 {
     if (!m_openSheet.isEmpty()) {
-        if (rt::MdiFrame *frame = visibleFrame()) {
+        // Once the frame shows its first sheet: the sign-in has finished by then.
+        if (rt::MdiFrame *frame = visibleFrame(); frame && frame->GetActiveSheet()) {
             const QString name = std::exchange(m_openSheet, QString());
-            rt::triggerEvent(frame, "uf_open_window", name);
+            // Opened once this reading is done: a message the opening shows runs its own loop,
+            // and the probe must go on reporting meanwhile.
+            QTimer::singleShot(0, frame, [frame, name] { rt::triggerEvent(frame, "uf_open_window", name); });
         }
     }
     if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_modal) {

@@ -25,7 +25,7 @@ class DeskProbe : public QObject
 {
 public:
     // Writes to `path`; opens the sheet `openSheet` (a class name, empty: none) through the
-    // frame once the frame is there, for forms the menu does not offer.
+    // frame once the frame shows its first sheet, for forms the menu does not offer.
     DeskProbe(const QString &path, const QString &openSheet, QObject *parent = nullptr);
 
     QString describe() const;

@@ -181,6 +181,19 @@ QStringList RoadFixture::rows(const QString &sql)
                    u"the sign-in window with the focus"_s, 30000);
 }
 
+::testing::AssertionResult RoadFixture::restart(const QString &sheet)
+{
+    if (m_program) {
+        m_program->kill();
+        m_program->waitForFinished(5000);
+    }
+    // The next program reports afresh, counting its message boxes from none.
+    QFile::remove(m_probePath);
+    QFile::remove(m_probePath + u".targets"_s);
+    m_answered = 0;
+    return start(sheet);
+}
+
 ::testing::AssertionResult RoadFixture::signIn(const QString &user, const QString &password)
 {
     // The sign-in window opens on the password when it knows the last user; Enter in the user
@@ -195,10 +208,12 @@ QStringList RoadFixture::rows(const QString &sql)
     retype(password);
     key(u"Return"_s);
     // Keys go to the frame once it is the active window with the focus in it, not as soon as
-    // its first sheet exists.
+    // its first sheet exists; or to a message a sheet opening shows over it.
     return waitFor(
         [](const Desk &d) {
-            return !d[u"sheet"_s].isEmpty() && !d[u"window"_s].isEmpty() && d[u"window"_s] != u"w_login_user";
+            const bool inFrame = !d[u"window"_s].isEmpty() && d[u"window"_s] != u"w_login_user";
+            const bool message = !d[u"modal"_s].isEmpty() && d[u"active"_s] == d[u"modal"_s];
+            return (inFrame && !d[u"sheet"_s].isEmpty()) || (message && (inFrame || !d[u"sheet"_s].isEmpty()));
         },
         u"the frame with the focus"_s, 30000);
 }
@@ -273,9 +288,8 @@ void RoadFixture::retype(const QString &text)
 
 ::testing::AssertionResult RoadFixture::click(const QString &target)
 {
-    QString place;
-    const QDeadlineTimer deadline(15000);
-    do {
+    const auto placeNow = [&] {
+        QString place;
         QFile file(m_probePath + u".targets"_s);
         if (file.open(QIODevice::ReadOnly)) {
             for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
@@ -283,8 +297,22 @@ void RoadFixture::retype(const QString &text)
                     place = line.mid(target.size() + 1);
             }
         }
-        if (!place.isEmpty())
+        return place;
+    };
+    // Where it stays: a window the window manager still moves (the frame maximised just after
+    // the sign-in) takes the click somewhere else.
+    constexpr int kSettledMs = 300;
+    QString place;
+    QDeadlineTimer settled(kSettledMs);
+    const QDeadlineTimer deadline(15000);
+    do {
+        const QString now = placeNow();
+        if (now != place) {
+            place = now;
+            settled.setRemainingTime(kSettledMs);
+        } else if (!place.isEmpty() && settled.hasExpired()) {
             break;
+        }
         QThread::msleep(kPollMs);
     } while (!deadline.hasExpired());
     const QStringList xy = place.split(u',');

@@ -56,11 +56,14 @@ protected:
     // Starts the program (and opens `sheet` once the frame is up, for forms the menu does
     // not offer) and waits for the sign-in window.
     ::testing::AssertionResult start(const QString &sheet = {});
+    // Ends the program (what it stored stays stored) and starts it again on the same folder
+    // and database, as start() does.
+    ::testing::AssertionResult restart(const QString &sheet = {});
     // Signs in through the sign-in window and waits for the frame, with the keyboard focus in
-    // its first sheet.
+    // its first sheet (or in a message the sheet opened by start() shows).
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
                                       const QString &password = adminPassword());
-    // At most ten characters: the password field takes no more.
+    // The first administrator password the road's app.ini names.
     static QString adminPassword() { return QStringLiteral("road-adm1"); }
 
     // Real key events: xdotool key names ("Tab", "Return", "F8", "ctrl+1", "shift+Tab").
@@ -79,7 +82,7 @@ protected:
     ::testing::AssertionResult typeThenMove(const QString &text, const QString &leave, const QString &dw,
                                             const QString &column, int row = 0);
     // A real mouse click on a place the probe names ("toolbar:Post Form", "sheet:p_insertrow",
-    // "cell:dw_1:1:s_account_code"), once the program shows it.
+    // "cell:dw_1:1:s_account_code"), once the program shows it there for a while.
     ::testing::AssertionResult click(const QString &target);
     // A click in the middle of `column` of `row` of the active sheet's control `dw`.
     ::testing::AssertionResult click(const QString &dw, const QString &column, int row = 1)

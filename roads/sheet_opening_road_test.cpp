@@ -31,7 +31,7 @@ void PrintTo(const SheetOpening &opening, std::ostream *out)
     *out << opening.name;
 }
 
-class SheetOpeningRoad : public roads::EntryRoadFixture, public ::testing::WithParamInterface<SheetOpening>
+class SheetRoad : public roads::EntryRoadFixture
 {
 protected:
     void SetUp() override
@@ -60,6 +60,39 @@ protected:
         }
         return waitForSheet(sheet);
     }
+    // Once the sheet is up: the caret in its first field, and the first keys typed land there.
+    void firstKeysLand(const SheetOpening &o)
+    {
+        const QString dw = QString::fromUtf16(o.dw);
+        const QString column = QString::fromUtf16(o.column);
+        ASSERT_TRUE(waitForField(dw, column, o.row));
+
+        QString typed = QString::fromUtf16(o.typed);
+        // Added to a stored name: the user types once the name is shown.
+        if (o.shown && !o.first && QString::fromUtf16(o.shown).endsWith(typed)) {
+            const QString stored = QString::fromUtf16(o.shown).chopped(typed.size());
+            ASSERT_TRUE(waitFor([&](const roads::Desk &d) { return d[u"text"_s] == stored; },
+                                u"\"%1\" shown in %2.%3"_s.arg(stored, dw, column)));
+        }
+        const QString before = desk()[u"text"_s];
+        // A digit typed over the same digit would show no change.
+        if (!o.shown && typed.size() == 1 && before.startsWith(typed))
+            typed = typed == u"0" ? u"1"_s : u"0"_s;
+        const QString shown = o.shown ? QString::fromUtf16(o.shown) : typed + before.mid(typed.size());
+        if (o.first)
+            key(QString::fromUtf16(o.first));
+        type(typed);
+        EXPECT_TRUE(waitFor(
+            [&](const roads::Desk &d) {
+                return d[u"dw"_s] == dw && d[u"column"_s] == column && d[u"row"_s] == QString::number(o.row)
+                       && d[u"text"_s] == shown;
+            },
+            u"\"%1\" in %2.%3 row %4"_s.arg(shown, dw, column).arg(o.row)));
+    }
+};
+
+class SheetOpeningRoad : public SheetRoad, public ::testing::WithParamInterface<SheetOpening>
+{
 };
 
 TEST_P(SheetOpeningRoad, TheFirstKeysLandInTheFieldShownAsCurrent)
@@ -69,31 +102,7 @@ TEST_P(SheetOpeningRoad, TheFirstKeysLandInTheFieldShownAsCurrent)
     ASSERT_TRUE(start(byName ? QString::fromUtf16(o.sheet) : QString()));
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(open(o));
-    const QString dw = QString::fromUtf16(o.dw);
-    const QString column = QString::fromUtf16(o.column);
-    ASSERT_TRUE(waitForField(dw, column, o.row));
-
-    QString typed = QString::fromUtf16(o.typed);
-    // Added to a stored name: the user types once the name is shown.
-    if (o.shown && !o.first && QString::fromUtf16(o.shown).endsWith(typed)) {
-        const QString stored = QString::fromUtf16(o.shown).chopped(typed.size());
-        ASSERT_TRUE(waitFor([&](const roads::Desk &d) { return d[u"text"_s] == stored; },
-                            u"\"%1\" shown in %2.%3"_s.arg(stored, dw, column)));
-    }
-    const QString before = desk()[u"text"_s];
-    // A digit typed over the same digit would show no change.
-    if (!o.shown && typed.size() == 1 && before.startsWith(typed))
-        typed = typed == u"0" ? u"1"_s : u"0"_s;
-    const QString shown = o.shown ? QString::fromUtf16(o.shown) : typed + before.mid(typed.size());
-    if (o.first)
-        key(QString::fromUtf16(o.first));
-    type(typed);
-    EXPECT_TRUE(waitFor(
-        [&](const roads::Desk &d) {
-            return d[u"dw"_s] == dw && d[u"column"_s] == column && d[u"row"_s] == QString::number(o.row)
-                   && d[u"text"_s] == shown;
-        },
-        u"\"%1\" in %2.%3 row %4"_s.arg(shown, dw, column).arg(o.row)));
+    firstKeysLand(o);
 }
 
 // clang-format off
@@ -140,5 +149,66 @@ std::string sheetName(const ::testing::TestParamInfo<SheetOpening> &opening)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, SheetOpeningRoad, ::testing::ValuesIn(kSheets), sheetName);
+
+// A sheet opened over another one already open and typed in.
+struct SheetOverSheet
+{
+    const char *name;
+    const char16_t *under;      // the keys or menu path of the sheet opened first
+    const char16_t *underSheet; // its class
+    const char16_t *underDw;    // where its caret stands
+    const char16_t *underColumn;
+    const char *over;                   // the name of the opening in kSheets of the sheet opened over it
+    const char16_t *overOpen = nullptr; // another way to open it than the one kSheets gives
+};
+
+void PrintTo(const SheetOverSheet &opening, std::ostream *out)
+{
+    *out << opening.name;
+}
+
+class SheetOverSheetRoad : public SheetRoad, public ::testing::WithParamInterface<SheetOverSheet>
+{
+};
+
+TEST_P(SheetOverSheetRoad, TheFirstKeysLandInTheFieldShownAsCurrent)
+{
+    const SheetOverSheet &o = GetParam();
+    const auto found = std::find_if(std::begin(kSheets), std::end(kSheets),
+                                    [&](const SheetOpening &s) { return std::string(s.name) == o.over; });
+    ASSERT_NE(found, std::end(kSheets));
+    SheetOpening over = *found;
+    if (o.overOpen)
+        over.open = o.overOpen;
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(open({"Under", o.underSheet, o.under, o.underDw, o.underColumn, 1, u""}));
+    ASSERT_TRUE(waitForField(QString::fromUtf16(o.underDw), QString::fromUtf16(o.underColumn), 1));
+    ASSERT_TRUE(open(over));
+    firstKeysLand(over);
+}
+
+// clang-format off
+const SheetOverSheet kSheetsOverSheets[] = {
+    {"ReceivingOverSalesByKey", u"ctrl+1", u"w_sales_entry", u"dw_1", u"s_display_description", "Receiving"},
+    {"ReceivingOverSalesByMenu", u"ctrl+1", u"w_sales_entry", u"dw_1", u"s_display_description", "Receiving",
+     u"alt+i Inventory, t Transactions, Receiving Entry"},
+    {"SalesOverReceiving", u"ctrl+2", u"w_receiving_entry", u"dw_2", u"dt_date", "Sales"},
+    {"TimeTrackingOverSales", u"ctrl+1", u"w_sales_entry", u"dw_1", u"s_display_description", "TimeTracking"},
+    {"IssuanceOverReceiving", u"ctrl+2", u"w_receiving_entry", u"dw_2", u"dt_date", "Issuance"},
+    {"CustomerOverSales", u"ctrl+1", u"w_sales_entry", u"dw_1", u"s_display_description", "Customer"},
+    {"ClassOverCustomer", u"alt+i Inventory, m Maintenance, Customer Master File", u"w_m_customer", u"dw_1",
+     u"s_customer_name", "Class"},
+    {"ReceivingOverClass", u"alt+i Inventory, m Maintenance, Class", u"w_m_class", u"dw_1", u"s_class_name",
+     "Receiving"},
+};
+// clang-format on
+
+std::string overSheetName(const ::testing::TestParamInfo<SheetOverSheet> &opening)
+{
+    return opening.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sheets, SheetOverSheetRoad, ::testing::ValuesIn(kSheetsOverSheets), overSheetName);
 
 } // namespace

@@ -8,8 +8,10 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTime>
 #include <algorithm>
+#include <optional>
 #include <sodium.h>
 
 using namespace Qt::StringLiterals;
@@ -125,23 +127,49 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
     return rt::prompter().ask(question);
 }
 
-nv_misc::MessageText nv_misc::lookupMessage(const QString &code) const
+bool nv_misc::connectReader(rt::Transaction &reader) const
 {
     if (!m_sqlca.isConnected())
-        return {};
+        return false;
     // A connection of its own, so that the caller's statement result and open transaction
     // stay as they are; it opens the same database, on the file or on the server.
-    rt::Transaction reader;
     reader.useSettingsOf(m_sqlca);
-    if (reader.connect() != 0)
-        return {};
+    return reader.connect() == 0;
+}
+
+bool nv_misc::keep_message_texts()
+{
+    rt::Transaction reader;
+    if (!connectReader(reader))
+        return false;
+    std::optional<QSqlQuery> rows = reader.query(u"SELECT s_message_code, s_message, s_what_to_do FROM messages"_s);
+    if (!rows)
+        return false;
+    while (rows->next())
+        m_texts.insert(rows->value(0).toString().trimmed().toUpper(),
+                       {rows->value(1).toString().trimmed(), rows->value(2).toString().trimmed(), true});
+    return true;
+}
+
+nv_misc::MessageText nv_misc::lookupMessage(const QString &code)
+{
+    const QString key = code.toUpper();
+    // Read afresh where it can be, so that a text changed meanwhile shows.
+    rt::Transaction reader;
     QVariantList row;
-    if (reader.selectInto(u"SELECT s_message, s_what_to_do FROM messages "
-                          u"WHERE s_message_code = ?"_s,
-                          {code}, row)
-        != 0)
+    const int read = connectReader(reader) ? reader.selectInto(u"SELECT s_message, s_what_to_do FROM messages "
+                                                               u"WHERE s_message_code = ?"_s,
+                                                               {code}, row)
+                                           : -1;
+    if (read == -1)
+        return m_texts.value(key);
+    if (read == 100) {
+        m_texts.remove(key);
         return {};
-    return {row.value(0).toString().trimmed(), row.value(1).toString().trimmed(), true};
+    }
+    const MessageText text{row.value(0).toString().trimmed(), row.value(1).toString().trimmed(), true};
+    m_texts.insert(key, text);
+    return text;
 }
 
 int nv_misc::execute_sql(const QString &a_s_sql)
@@ -218,7 +246,7 @@ QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header, rt::
         // Joining the caller's unit of work: the draw is committed or rolled back with the save.
         if (!m_sqlca.AutoCommit() && !m_sqlca.inTransaction() && m_sqlca.begin() != 0)
             return {};
-        number = get_next_tran_no(a_s_form_name, false, true);
+        number = get_next_tran_no(a_s_form_name, false, true, a_dw_header, a_s_column);
     }
     if (number.isEmpty())
         return {};
@@ -241,7 +269,7 @@ QString nv_misc::uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindo
         m_sqlca.rollback();
         return {};
     }
-    const QString number = get_next_tran_no(a_s_form_name, true, false);
+    const QString number = get_next_tran_no(a_s_form_name, true, false, a_dw_header, a_s_column);
     if (number.isEmpty()) {
         m_sqlca.rollback();
         return {};

@@ -7,7 +7,8 @@
 // message that ends in a colon, shown with no extra text to follow, ends in a full stop. Any
 // other first argument is shown as it is. The texts are read on a connection of their own,
 // so showing a message never changes sqlca's SQLCode or SQLErrText, which a caller may still
-// read after reporting a database error.
+// read after reporting a database error. The texts read are kept, the whole table at sign-in
+// (keep_message_texts), so that a message still reads in full once the database is gone.
 //
 // Numbers and locks live in transaction_parameter, one row per form code (made on first use):
 //  - A number is the form code followed by a seven-digit counter ("REM0000012"); the counter
@@ -25,13 +26,17 @@
 //    forms' Unlock Form command (release_lock). No form writes transaction_parameter itself.
 //  - Writes run inside the caller's open transaction on sqlca when there is one, so they are
 //    committed or rolled back with the caller's work; otherwise in a short step of their own
-//    that is committed at once. A failed draw returns "".
+//    that is committed at once. A failed draw returns "" (a database another program kept
+//    busy past the wait included): the caller must not save under the number it proposed.
+//  - A draw that knows where the code's documents are stored never gives a number at or below
+//    the highest one stored there, whatever the counter says.
 //
 // Passwords are stored as Argon2id hashes: encrypt hashes, verify_password checks a typed
 // password against the stored hash. decrypt cannot give the password back and returns "".
 #include "services/str_pass.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -69,10 +74,18 @@ public:
     // "SYS0000011" for the field `a_s_label` that takes zero and refuses only a missing or a
     // negative value; the message's own advice asks for more than zero, which most fields do.
     int msgbox_zero_or_more(const QString &a_s_label);
+    // Reads every message text into the kept ones; false when the table cannot be read.
+    bool keep_message_texts();
 
     QString get_next_tran_no(const QString &a_s_form_name);
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock);
     QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, bool a_b_store);
+    // As the three-argument form, for a code whose documents `a_dw_stored_in` stores (in its
+    // update table, under a_s_column): the number given is also past the highest one stored
+    // there, so documents stored ahead of the counter (by a save that lost its counter update)
+    // are never given a number already used.
+    QString get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, bool a_b_store,
+                             const rt::DataWindow &a_dw_stored_in, const QString &a_s_column);
     // The user who holds the code's lock, "" when it is free (or the code is unknown).
     QString locked_user_name(const QString &a_s_form_name);
     // Frees the code's lock row when it names the signed-in user (gs_user_name, without regard
@@ -146,13 +159,17 @@ private:
     };
     int show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton = 1,
              const QString &whatToDo = {});
-    MessageText lookupMessage(const QString &code) const;
+    MessageText lookupMessage(const QString &code);
+    bool connectReader(rt::Transaction &reader) const;
     bool takeLock(const QString &formName);
     int commitLockRelease(const QString &sql, const rt::SqlBinds &binds);
     bool readLastNumber(const QString &formName, QString *last);
+    QString drawNumber(const QString &formName, bool lock, bool store, const QString &table, const QString &column);
+    bool readHighestStored(const QString &formName, const QString &table, const QString &column, long long *highest);
 
     rt::Transaction &m_sqlca;
     PasswordCost m_cost;
+    QHash<QString, MessageText> m_texts; // by code in capitals
 };
 
 // The application's utility object; null before the application starts and after the frame

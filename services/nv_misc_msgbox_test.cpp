@@ -187,4 +187,19 @@ TEST_F(NvMiscMsgbox, WithoutConnectionTheCodeIsShown)
     EXPECT_EQ(asked().text, u"SYS9000001\nQty"_s);
 }
 
+// Once the database cannot be reached (the server stopped, the file gone), the messages that
+// tell the user so must still read in full.
+TEST_F(NvMiscMsgbox, TheTextsKeptAtSignInStillReadOnceTheDatabaseIsGone)
+{
+    ASSERT_TRUE(misc.keep_message_texts());
+    const QString reachable = sqlca().Database;
+    sqlca().Database = reachable + u"-gone"_s; // where the messages' reader now looks in vain
+    misc.msgbox(u"SYS9000001"_s, 0, u"Qty"_s);
+    EXPECT_EQ(asked().text, u"Stock is short:\nQty\n\nReceive stock first."_s);
+    misc.msgbox(u"SYS0000001"_s);
+    EXPECT_EQ(asked().title, u"SYS0000001"_s);
+    EXPECT_TRUE(asked().text.startsWith(u"The database could not complete this step."_s)) << qPrintable(asked().text);
+    sqlca().Database = reachable;
+}
+
 } // namespace

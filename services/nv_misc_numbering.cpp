@@ -2,7 +2,10 @@
 
 #include "db/transaction.h"
 #include "services/app_globals.h"
+#include "ui/data_window.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -80,7 +83,18 @@ QString nv_misc::get_next_tran_no(const QString &a_s_form_name, bool a_b_lock)
 
 QString nv_misc::get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, bool a_b_store)
 {
-    const QString form = a_s_form_name.trimmed();
+    return drawNumber(a_s_form_name, a_b_lock, a_b_store, {}, {});
+}
+
+QString nv_misc::get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, bool a_b_store,
+                                  const rt::DataWindow &a_dw_stored_in, const QString &a_s_column)
+{
+    return drawNumber(a_s_form_name, a_b_lock, a_b_store, a_dw_stored_in.store().definition().updateTable, a_s_column);
+}
+
+QString nv_misc::drawNumber(const QString &formName, bool lock, bool store, const QString &table, const QString &column)
+{
+    const QString form = formName.trimmed();
     if (form.isEmpty())
         return {};
     WriteStep step(m_sqlca);
@@ -89,15 +103,19 @@ QString nv_misc::get_next_tran_no(const QString &a_s_form_name, bool a_b_lock, b
     QString last;
     if (!readLastNumber(form, &last))
         return {};
-    if (a_b_lock && !takeLock(form))
+    if (lock && !takeLock(form))
+        return {};
+    long long highest = 0;
+    if (!readHighestStored(form, table, column, &highest))
         return {};
 
     for (int attempt = 1;; ++attempt) {
         const std::optional<long long> counter = counterOf(last);
-        if (!counter || *counter >= LastCounter)
+        if (!counter || *counter >= LastCounter || highest >= LastCounter)
             return {}; // the seven digits are used up: no number rather than a longer one
-        const QString next = form + QString::number(*counter + 1).rightJustified(CounterDigits, u'0');
-        if (!a_b_store)
+        const long long after = std::max(*counter, highest);
+        const QString next = form + QString::number(after + 1).rightJustified(CounterDigits, u'0');
+        if (!store)
             return step.commit() ? next : QString();
         // Written only over the number just read: when another connection stored one in
         // between, nothing changes (100) and the draw starts again from the new number.
@@ -187,6 +205,26 @@ bool nv_misc::takeLock(const QString &formName)
                            u"OR s_user_name IS NULL OR s_user_name = '' OR s_user_name = ?)"_s,
                            {gs_user_name, formName, gs_user_name})
            != -1;
+}
+
+// The counter of the highest number of the code stored in table.column (0 for none, or when
+// no table is named); under the draw's write lock, so no document can be stored meanwhile.
+bool nv_misc::readHighestStored(const QString &formName, const QString &table, const QString &column,
+                                long long *highest)
+{
+    *highest = 0;
+    static const QRegularExpression identifier(u"^[A-Za-z_][A-Za-z0-9_]*$"_s);
+    if (!identifier.match(table).hasMatch() || !identifier.match(column).hasMatch())
+        return true;
+    QVariantList row;
+    const int found =
+        m_sqlca.selectInto(u"SELECT MAX(%1) FROM %2 WHERE substr(%1, 1, ?) = ? AND length(%1) = ?"_s.arg(column, table),
+                           {int(formName.size()), formName, int(formName.size() + CounterDigits)}, row);
+    if (found == -1)
+        return false;
+    if (found == 0 && !row.value(0).isNull())
+        *highest = counterOf(row.value(0).toString()).value_or(0);
+    return true;
 }
 
 // The code's stored last number ("" before the first); makes the code's row when it has none.

@@ -7,6 +7,9 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -299,6 +302,47 @@ TEST_F(NvMiscNumbering, UnlockingAFormFreesItsLockWhoeverHoldsIt)
         sqlca().rollback();
         EXPECT_EQ(lockRow(u"SDR"_s), c.after);
     }
+}
+
+// Another program on the server holds the code's counter row (as a client outside this
+// program's write lock can): the draw inside a save waits the busy time, then gives no number
+// rather than one it cannot record, and the refusal is counted so that the save never commits.
+TEST_F(NvMiscNumbering, ACounterRowHeldOnTheServerRefusesTheDrawAndIsCounted)
+{
+    if (!rt::testing::onServer())
+        GTEST_SKIP() << "SQLite locks the whole file: the busy write lock tests cover it";
+    ASSERT_EQ(draw(ann, u"ANN"_s, u"SAL"_s, false, true), u"SAL0000001"_s);
+    QSqlDatabase holder = QSqlDatabase::addDatabase(u"QPSQL"_s, u"counter_row_holder"_s);
+    {
+        const QString server = rt::testing::testServer();
+        const qsizetype colon = server.lastIndexOf(u':');
+        holder.setHostName(colon > 0 ? server.left(colon) : server);
+        if (colon > 0)
+            holder.setPort(server.mid(colon + 1).toInt());
+        holder.setUserName(rt::testing::testServerUser());
+        holder.setDatabaseName(rt::testing::testServerDatabase());
+        holder.setConnectOptions(u"options='-c search_path=%1'"_s.arg(rt::testing::serverSchemaFor(db.path())));
+        ASSERT_TRUE(holder.open()) << qPrintable(holder.lastError().text());
+        QSqlQuery hold(holder);
+        ASSERT_TRUE(hold.exec(u"BEGIN"_s));
+        ASSERT_TRUE(
+            hold.exec(u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'SAL' FOR UPDATE"_s))
+            << qPrintable(hold.lastError().text());
+
+        ASSERT_EQ(sqlca().setBusyTimeout(100), 0);
+        const long refused = sqlca().lockRefusals();
+        ASSERT_EQ(sqlca().begin(), 0);
+        EXPECT_EQ(draw(ann, u"ANN"_s, u"SAL"_s, false, true), QString());
+        EXPECT_GT(sqlca().lockRefusals(), refused);
+        ASSERT_EQ(sqlca().rollback(), 0);
+
+        ASSERT_TRUE(hold.exec(u"ROLLBACK"_s));
+        EXPECT_EQ(draw(ann, u"ANN"_s, u"SAL"_s, false, true), u"SAL0000002"_s);
+        EXPECT_EQ(stored(u"SAL"_s), u"SAL0000002"_s);
+    }
+    holder.close();
+    holder = QSqlDatabase();
+    QSqlDatabase::removeDatabase(u"counter_row_holder"_s);
 }
 
 } // namespace

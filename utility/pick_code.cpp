@@ -15,6 +15,8 @@ QString browse(rt::Window &parent, const QString &list, const QString &column)
     str_pass parm;
     parm.s_param1 = list;
     parm.s_param2 = column;
+    // The message object may still hold an earlier window's answer.
+    rt::message().clear();
     QPointer<rt::Window> lookup;
     if (rt::OpenWithParm(lookup, QVariant::fromValue(parm), u"w_browse"_s, &parent) == -1)
         return {};

@@ -7,9 +7,32 @@
 
 #include <QHBoxLayout>
 
+#include <algorithm>
+
 namespace {
+// The pictures' size where the bar is tall enough; a lower bar draws them smaller, never cut.
 constexpr int PicturePixels = 28;
+constexpr int SmallestPicturePixels = 8;
+// The stock picture a command shows, kept on it to draw it again at another size.
+constexpr const char *StockPicture = "stockPicture";
+
+// Sizes the command pictures to the room the bar's height leaves, at most their full size.
+void fitPictures(const QList<rt::Picture *> &commands, int room)
+{
+    const int side = std::clamp(room, SmallestPicturePixels, PicturePixels);
+    for (rt::Picture *picture : commands) {
+        if (picture->height() == side && picture->minimumHeight() == side)
+            continue;
+        picture->setPixmap(rt::stockIcon(picture->property(StockPicture).toString()).pixmap(side, side));
+        picture->setFixedSize(side, side);
+    }
 }
+
+int room(const QWidget &bar, const QLayout &row)
+{
+    return bar.height() - row.contentsMargins().top() - row.contentsMargins().bottom();
+}
+} // namespace
 
 uo_easy_bar::uo_easy_bar(const QString &name, QWidget *parent)
     : QWidget(parent), m_panel(new rt::Picture(QStringLiteral("p_easybarpanel"), this)), m_row(new QHBoxLayout(this))
@@ -29,8 +52,7 @@ uo_easy_bar::uo_easy_bar(const QString &name, QWidget *parent)
 rt::Picture *uo_easy_bar::addCommand(const QString &name, const QString &stockPicture, const char *event)
 {
     auto *picture = new rt::Picture(name, this);
-    picture->setPixmap(rt::stockIcon(stockPicture).pixmap(PicturePixels, PicturePixels));
-    picture->setFixedSize(PicturePixels, PicturePixels);
+    picture->setProperty(StockPicture, stockPicture);
     picture->setCursor(Qt::PointingHandCursor);
     const QByteArray eventName(event);
     rt::setScript(picture, "clicked", [this, eventName](const rt::EventArgs &) {
@@ -39,6 +61,7 @@ rt::Picture *uo_easy_bar::addCommand(const QString &name, const QString &stockPi
     });
     m_row->insertWidget(m_row->count() - 1, picture);
     m_commands << picture;
+    fitPictures(m_commands, room(*this, *m_row));
     return picture;
 }
 
@@ -74,4 +97,5 @@ void uo_easy_bar::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     m_panel->setGeometry(rect());
+    fitPictures(m_commands, room(*this, *m_row));
 }

@@ -3,6 +3,7 @@
 #include "ui/window.h"
 #include "utility/uo_easy_bar_print.h"
 
+#include <QCoreApplication>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -113,6 +114,31 @@ TEST(EasyBarPrint, HideSaveThenHelpLeavesTheRest)
     EXPECT_TRUE(bar.picture(u"p_back"_s)->isVisible());
     EXPECT_TRUE(bar.picture(u"p_print"_s)->isVisible());
 }
+
+// The receiving and issuance sheets place their bar 88 units high (22 pixels), lower than the
+// pictures' full size: every picture still shows whole inside the bar.
+class EasyBarHeight : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(EasyBarHeight, EveryPictureShowsWholeInsideTheBar)
+{
+    rt::Window host;
+    auto *bar = new uo_easy_bar(u"uo_1"_s, &host);
+    bar->uf_save_only();
+    bar->setGeometry(0, 0, 123, GetParam());
+    host.resize(200, 100);
+    host.show();
+    QCoreApplication::processEvents();
+    for (const QString &name : {u"p_save"_s, u"p_back"_s}) {
+        rt::Picture *picture = bar->picture(name);
+        EXPECT_TRUE(bar->rect().contains(picture->geometry())) << name.toStdString() << " at bar height " << GetParam();
+        EXPECT_LE(picture->pixmap().deviceIndependentSize().height(), picture->height()) << name.toStdString();
+        EXPECT_GE(picture->height(), 16) << "still a picture one can click";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, EasyBarHeight, ::testing::Values(22, 30, 40));
 
 TEST(EasyBar, BarWithoutAWindowIgnoresClicks)
 {

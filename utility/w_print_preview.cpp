@@ -53,6 +53,8 @@ w_print_preview::w_print_preview() : m_preview(new rt::ReportPreview(this))
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_preview);
+    connect(m_preview, &rt::ReportPreview::failed, this,
+            [this](const QString &message) { rt::MessageBox(Title(), message, rt::MessageIcon::StopSign); });
 }
 
 w_print_preview::~w_print_preview() = default;
@@ -60,6 +62,14 @@ w_print_preview::~w_print_preview() = default;
 w_print_preview *w_print_preview::current()
 {
     return rt::IsValid(s_current) ? s_current.data() : nullptr;
+}
+
+void w_print_preview::uf_show(const str_pass_rpt &request, QWidget *opener)
+{
+    if (w_print_preview *open = current())
+        open->Close();
+    QPointer<rt::Window> preview;
+    rt::OpenWithParm(preview, QVariant::fromValue(request), u"w_print_preview"_s, opener);
 }
 
 std::optional<std::vector<rt::Value>> w_print_preview::retrievalArguments(const rt::Definition &def,

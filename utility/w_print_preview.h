@@ -12,7 +12,7 @@
 //
 // One preview at a time: opening another closes the one that is open, so the last report
 // printed is the one on show. A report that cannot be shown is reported and the window
-// closes. Esc closes it.
+// closes. A print or save that fails is said in a message box. Esc closes it.
 #include "dw/data_store.h"
 #include "services/str_pass_rpt.h"
 #include "ui/window.h"
@@ -39,6 +39,8 @@ public:
 
     // The preview window that is open; null when there is none.
     static w_print_preview *current();
+    // Shows `request` in a new preview (over `opener` when given), closing the one open.
+    static void uf_show(const str_pass_rpt &request, QWidget *opener = nullptr);
 
     // What `def` is retrieved with from `parm` (see above); nullopt, and `error`, when it
     // declares more arguments than the record can fill.

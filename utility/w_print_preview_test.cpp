@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -252,6 +253,35 @@ TEST_F(WPrintPreviewTest, SavesAsPdfAndPrintsThroughTheChoosers)
     w->preview().setPrinterChooser([](QPrinter &, QWidget *) { return false; });
     EXPECT_FALSE(w->preview().print()) << "a cancelled print is not a success";
     EXPECT_FALSE(w->preview().lastError().isEmpty());
+}
+
+// A save the file system refuses is said, with the file and the reason; the next save starts
+// in the folder chosen last, not the home folder.
+TEST_F(WPrintPreviewTest, SaveThatCannotBeWrittenIsSaidAndTheNextSaveStartsInTheSameFolder)
+{
+    const QPointer<w_print_preview> w = print({u"A"_s, day(10), day(20), u"r_test_sales_period"_s});
+    ASSERT_TRUE(rt::IsValid(w));
+    const QString unwritable = dir.filePath(u"no such folder/sales.pdf"_s);
+    w->preview().setFileChooser([&](const QString &, QWidget *) { return unwritable; });
+    user.prompter().answer(1);
+    action(*w, "preview_save_pdf")->trigger();
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const QString said = user.prompter().asked().first().text;
+    EXPECT_TRUE(said.contains(u"could not be written"_s) && said.contains(unwritable)) << qPrintable(said);
+    EXPECT_TRUE(said.contains(u"No such file or directory"_s, Qt::CaseInsensitive)) << qPrintable(said);
+
+    QString offered;
+    const QString kept = dir.filePath(u"kept.pdf"_s);
+    w->preview().setFileChooser([&](const QString &suggested, QWidget *) {
+        offered = suggested;
+        return kept;
+    });
+    action(*w, "preview_save_pdf")->trigger();
+    EXPECT_EQ(QFileInfo(offered).absolutePath(), QFileInfo(unwritable).absolutePath());
+    action(*w, "preview_save_pdf")->trigger();
+    EXPECT_EQ(QFileInfo(offered).absolutePath(), QFileInfo(kept).absolutePath());
+    EXPECT_EQ(user.prompter().asked().size(), 1) << "a save that worked says nothing";
+    EXPECT_EQ(user.problems(), QString());
 }
 
 TEST_F(WPrintPreviewTest, ReportThatCannotBeShownIsReportedAndTheOpenPreviewStays)

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QIcon>
 #include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -470,5 +472,90 @@ TEST_F(AppStartOpen, ServerDatabaseHoldingAnotherProgramsTablesIsRefusedAndLeftA
     ASSERT_EQ(tx.connect(), 0);
     EXPECT_EQ(tx.tableNames(), std::optional<QStringList>(QStringList{u"ledger_of_someone"_s}));
 }
+
+// A file app.ini names that another program made: refused before a byte of it changes, the
+// refusal naming the file and its tables.
+struct ForeignFile
+{
+    const char *name;
+    QStringList statements;
+    QStringList named; // tables the refusal names; empty: the file is not refused
+};
+
+class AppStartOtherFile : public AppStartOpen, public ::testing::WithParamInterface<ForeignFile>
+{
+protected:
+    QString otherPath() const { return QDir(folder()).filePath(u"other.mdb"_s); }
+
+    // The file as the other program leaves it: its own journal mode, no files beside it.
+    void makeOtherFile(const QStringList &statements)
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"other_program"_s);
+            db.setDatabaseName(otherPath());
+            ASSERT_TRUE(db.open());
+            for (const QString &sql : statements) {
+                QSqlQuery query(db);
+                ASSERT_TRUE(query.exec(sql)) << qPrintable(sql);
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(u"other_program"_s);
+        if (statements.isEmpty())
+            write(u"other.mdb"_s, {}); // a new empty file
+    }
+
+    QByteArray bytes() const
+    {
+        QFile file(otherPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_P(AppStartOtherFile, AFileOfAnotherProgramIsRefusedUnchanged)
+{
+    const ForeignFile &c = GetParam();
+    makeOtherFile(c.statements);
+    write(u"app.ini"_s, "[database]\ndbms=SQLite\ndatabase=other.mdb\n");
+    const QByteArray before = bytes();
+    const QStringList filesBefore = QDir(folder()).entryList(QDir::Files);
+    user.prompter().answer(1);
+
+    const AppStart::Outcome outcome = AppStart(recorder.starter()).open();
+
+    if (c.named.isEmpty()) {
+        EXPECT_EQ(outcome, AppStart::Outcome::OpenSignIn) << qPrintable(user.problems());
+        rt::Transaction tx;
+        tx.Database = otherPath();
+        ASSERT_EQ(tx.connect(), 0) << qPrintable(tx.SQLErrText());
+        QVariantList row;
+        EXPECT_EQ(tx.selectInto(u"SELECT count(*) FROM schema_version"_s, {}, row), 0) << "installed as today";
+        return;
+    }
+    EXPECT_EQ(outcome, AppStart::Outcome::Stop);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const QString told = user.prompter().asked()[0].text;
+    EXPECT_TRUE(told.contains(QDir::toNativeSeparators(otherPath()))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(u"holds tables of another program (%1)"_s.arg(c.named.join(u", "_s))))
+        << qPrintable(told);
+    EXPECT_TRUE(told.contains(u"Nothing in it was changed."_s)) << qPrintable(told);
+    EXPECT_EQ(bytes(), before) << "not a byte of the other program's file changes";
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), filesBefore) << "no journal is left beside it";
+}
+
+const ForeignFile kForeignFiles[] = {
+    {"NotesOfAnotherProgram",
+     {u"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT)"_s, u"INSERT INTO notes (body) VALUES ('keep me')"_s},
+     {u"notes"_s}},
+    // A table of the same name as one of ours does not make the file ours.
+    {"ATableNamedAsOneOfOurs",
+     {u"CREATE TABLE customer (id INTEGER, x TEXT)"_s, u"CREATE TABLE orders (n INTEGER)"_s,
+      u"CREATE TABLE stock (n INTEGER)"_s, u"CREATE TABLE zones (n INTEGER)"_s},
+     {u"customer"_s, u"orders"_s, u"stock and others"_s}},
+    {"NewEmptyFile", {}, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppStartOtherFile, ::testing::ValuesIn(kForeignFiles),
+                         [](const ::testing::TestParamInfo<ForeignFile> &c) { return std::string(c.param.name); });
 
 } // namespace

@@ -77,6 +77,10 @@ bool DatabaseBackup::backup(QString *error)
 
 bool DatabaseBackup::backupServer(const DatabaseFile &target, const DatabaseFile &partial, QString *error)
 {
+    if (const QString missing = ServerDump::missingTool(); !missing.isEmpty()) {
+        *error = u"the backup could not be made: %1"_s.arg(missing);
+        return false;
+    }
     QString reason;
     if (!ServerDump::dump(partial.path(), &reason) || !ServerDump::check(partial.path(), nullptr, nullptr, &reason)) {
         partial.remove();
@@ -92,6 +96,11 @@ bool DatabaseBackup::backupServer(const DatabaseFile &target, const DatabaseFile
 
 bool DatabaseBackup::restoreServer(QString *error)
 {
+    // Without the tool the backup cannot be read, which says nothing about the backup.
+    if (const QString missing = ServerDump::missingTool(); !missing.isEmpty()) {
+        *error = missing;
+        return false;
+    }
     QString reason;
     if (!ServerDump::check(backupPath(), nullptr, nullptr, &reason)) {
         *error = u"there is no sound backup to restore: %1"_s.arg(reason);
@@ -157,6 +166,12 @@ bool DatabaseBackup::restore(QString *error)
 
 bool DatabaseBackup::requestRestore(QString *error)
 {
+    if (settings::usesServer()) {
+        if (const QString missing = ServerDump::missingTool(); !missing.isEmpty()) {
+            *error = missing;
+            return false;
+        }
+    }
     QString reason;
     const bool sound = settings::usesServer() ? ServerDump::check(backupPath(), nullptr, nullptr, &reason)
                                               : DatabaseFile(backupPath()).check(&reason);

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -288,6 +289,35 @@ TEST_F(DatabaseBackupTest, RunsUnderTheBatchFileNames)
     sqlca.disconnect();
     ASSERT_EQ(runner.of_run(u"gorestore.bat"_s), 1) << qPrintable(runner.lastError());
     EXPECT_EQ(companyNameIn(db.path()), u"Backed up"_s);
+}
+
+// Without the server's client tools nothing can be said about the backup: the missing tool is
+// named, and the request and the database stay as they were.
+TEST_F(DatabaseBackupTest, AMissingServerToolIsToldAsSuchNotAsABadBackup)
+{
+    if (!rt::testing::onServer())
+        GTEST_SKIP() << "the server's tools";
+    setCompanyName(u"Live"_s);
+    backUp();
+    ASSERT_TRUE(corvane::settings::setRestoreDb(u"yes"_s));
+    const QByteArray path = qgetenv("PATH");
+    QTemporaryDir noTools;
+    qputenv("PATH", QFile::encodeName(noTools.path()));
+    QString restoring;
+    QString requesting;
+    const bool restored = DatabaseBackup::restore(&restoring);
+    const bool requested = DatabaseBackup::requestRestore(&requesting);
+    qputenv("PATH", path);
+
+    EXPECT_FALSE(restored);
+    EXPECT_FALSE(requested);
+    for (const QString &error : {restoring, requesting}) {
+        EXPECT_TRUE(error.contains(u"pg_dump"_s) || error.contains(u"pg_restore"_s)) << qPrintable(error);
+        EXPECT_TRUE(error.contains(u"not installed"_s)) << qPrintable(error);
+        EXPECT_FALSE(error.contains(u"sound backup"_s) || error.contains(u"readable"_s)) << qPrintable(error);
+    }
+    EXPECT_EQ(corvane::settings::restoreDb(), u"yes"_s) << "the request waits for the tool";
+    EXPECT_EQ(companyNameIn(db.path()), u"Live"_s);
 }
 
 } // namespace

@@ -65,8 +65,19 @@ bool DatabaseFile::prepare(QString *error) const
         *error = problem;
         return false;
     }
-    if (exists())
+    if (exists()) {
+        // Opening the file for work already writes to it (its journal mode), so whose it is
+        // is read first.
+        const std::optional<QStringList> tables = rt::Transaction::fileTableNames(m_path, error);
+        if (!tables)
+            return false;
+        if (const QString problem = foreignTablesProblem(QDir::toNativeSeparators(m_path), *tables);
+            !problem.isEmpty()) {
+            *error = problem;
+            return false;
+        }
         return upgrade(error);
+    }
     if (!rt::Transaction::createDatabase(m_path, error))
         return false;
     if (upgrade(error))

@@ -22,7 +22,8 @@ public:
     // A missing file is created with every installed schema and its seeds; an existing one is
     // upgraded to the installed schemas. A file created here that cannot be completed is
     // removed again, so a later start never meets an empty database. A database this user
-    // cannot write is refused with writeProblem(): the program cannot work on it.
+    // cannot write is refused with writeProblem(): the program cannot work on it. A file of
+    // another program (tables, but not this program's schema record) is refused untouched.
     bool prepare(QString *error) const;
     bool upgrade(QString *error) const;
 

@@ -30,10 +30,8 @@ bool ServerDatabase::prepare(QString *error)
         *error = u"the tables of %1 cannot be read: %2"_s.arg(settings::databaseLabel(), transaction.SQLErrText());
         return false;
     }
-    // Our tables among someone else's would be found by neither program's backup or reset.
-    if (!tables->isEmpty() && !tables->contains(u"schema_version"_s, Qt::CaseInsensitive)) {
-        *error = u"%1 holds tables of another program (%2 and others). Ludmox needs a database "
-                 u"of its own, empty at the first start."_s.arg(settings::databaseLabel(), tables->first());
+    if (const QString problem = foreignTablesProblem(settings::databaseLabel(), *tables); !problem.isEmpty()) {
+        *error = problem;
         return false;
     }
     return installSchemas(transaction, error);

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,16 @@ QProcessEnvironment childEnvironment()
 }
 
 } // namespace
+
+QString ServerDump::missingTool()
+{
+    for (const QString &tool : {u"pg_dump"_s, u"pg_restore"_s}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            return u"the PostgreSQL client tool %1 is not installed (it comes with the package "
+                   u"postgresql-client); install it, then try again"_s.arg(tool);
+    }
+    return {};
+}
 
 bool ServerDump::connectionArguments(QStringList *arguments, QString *error)
 {

@@ -15,6 +15,10 @@ public:
     // The schema the program's connection works in (the first of its search_path that exists).
     static bool currentSchema(QString *schema, QString *error);
 
+    // Why a backup or restore cannot be tried: the tool named is not installed. "" when both
+    // pg_dump and pg_restore are found.
+    static QString missingTool();
+
     // Writes the tables of the current schema to `target`.
     static bool dump(const QString &target, QString *error);
 

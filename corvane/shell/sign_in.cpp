@@ -213,8 +213,11 @@ bool SignIn::complete(const QString &userName, const QString &companyCode)
                                          {userName});
     // A failed release is rolled back and does not stop the sign-in; only a failed end does.
     const int ended = released == 0 ? m_sqlca.commit() : m_sqlca.rollback();
-    if (ended == 0)
+    if (ended == 0) {
+        // The messages must still read in full should the database be lost later.
+        m_misc.keep_message_texts();
         return true;
+    }
     const QString message = m_sqlca.SQLErrText();
     m_sqlca.rollback();
     rt::MessageBox(text(sign_in_text::sqlErrorTitle), message);

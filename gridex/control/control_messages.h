@@ -2,6 +2,7 @@
 // The messages the data window control shows: coded messages through the utility object, the
 // database error message, and the refusal of a typed value its column cannot hold.
 #include <QString>
+#include <QStringList>
 
 namespace rt {
 class DataStore;
@@ -9,25 +10,32 @@ class DataStore;
 
 namespace gridex {
 
-// "SYS0000004" for a duplicate key (database code 2627), "SYS0000010" for any other error.
+// "SYS0000004" for a duplicate key (database code 2627), "SYS0000001" (try again) for a database
+// another program kept busy past the wait or a lost connection (the data is fine),
+// "SYS0000010" for any other error.
 QString databaseErrorCode(long sqldbcode);
 // The extra text of a database error message: eleven CR LF pairs, one CR, then
-// "<database text>. The SQL Code is <statement>". The database's number is left out: it tells
-// the user nothing the text does not, and the message code already names the case.
+// "<database text>. The SQL Code is <statement>"; without a statement (a COMMIT, a busy wait:
+// nothing the user could correct) the database text alone. The database's number is left out:
+// it tells the user nothing the text does not, and the message code already names the case.
 QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax);
 // What to do where the cause is known better than the message's own advice (which blames the
-// data): a row another user changed is read again (`rowChanged`); a full disk needs room.
-// "" for any other cause.
+// data): a row another user changed is read again (`rowChanged`); a full disk needs room;
+// a busy database needs a moment; a lost connection is made again. "" for any other cause.
 QString databaseErrorAdvice(long sqldbcode, bool rowChanged);
 // Held while a save's unit of work is open (see UnitOfWork) and shown when it has ended.
 // `rowChanged`: the statement found its row changed or deleted by another user.
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged = false);
+// The held messages are of a unit of work that failed: each says, on a line of its own, what
+// stays stored (`stored`; "" for nothing).
+void tellWhatIsStored(const QString &stored);
 // Shows the database error messages held so far, in the order they were raised.
 void showHeldMessages();
-// A coded message with the OK button and one extra text, through gnv_misc, with `advice` in
+// A coded message with the OK button and its extra texts, through gnv_misc, with `advice` in
 // place of the message's own when given; without the utility object (it is gone once the
-// frame has closed) a plain box shows the code and the text.
+// frame has closed) a plain box shows the code and the texts.
 void showMessage(const QString &code, const QString &extra, const QString &advice = {});
+void showMessage(const QString &code, const QStringList &extras, const QString &advice = {});
 // Tells the user that `text` cannot be stored in `column` and that the old value stays.
 void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text);
 

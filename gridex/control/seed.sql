@@ -20,7 +20,7 @@ INSERT INTO messages (s_message_code, s_message, s_what_to_do) VALUES
  'Yes deletes it for good. No keeps it.'),
 ('SYS0000009', 'This document has no lines.',
  'Add at least one line, then save again.'),
-('SYS0000010', 'The database refused to save the changes. Nothing was saved.',
+('SYS0000010', 'The database refused to save the changes.',
  'Correct the data the details above point to, then save again.'),
 ('SYS0000011', 'This value is missing or too small:',
  'Enter a value greater than zero, then save again.'),

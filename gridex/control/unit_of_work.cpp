@@ -13,10 +13,18 @@ namespace {
 std::vector<UnitOfWork *> g_openUnits; // in the order they were opened
 }
 
-UnitOfWork::UnitOfWork(rt::Transaction &transaction, Encloses encloses)
-    : m_transaction(transaction), m_encloses(encloses)
+UnitOfWork::UnitOfWork(rt::Transaction &transaction, Encloses encloses, const QString &storedOnFailure)
+    : m_transaction(transaction),
+      m_encloses(encloses),
+      m_storedOnFailure(storedOnFailure),
+      m_lockRefusalsAtStart(transaction.lockRefusals())
 {
     g_openUnits.push_back(this);
+}
+
+QString UnitOfWork::postingNotSaved()
+{
+    return u"The document is saved and still open: it is not posted."_s;
 }
 
 bool UnitOfWork::holdsMessages()
@@ -26,15 +34,20 @@ bool UnitOfWork::holdsMessages()
 
 void UnitOfWork::end(bool committed)
 {
+    QString stored;
     std::erase_if(g_openUnits, [&](UnitOfWork *unit) {
         const bool ends = unit == this
                           || (unit->m_encloses == Encloses::Save && &unit->m_transaction == &m_transaction);
         if (ends) {
             unit->m_ended = true;
             unit->m_committed = committed;
+            if (stored.isEmpty())
+                stored = unit->m_storedOnFailure;
         }
         return ends;
     });
+    if (!committed)
+        tellWhatIsStored(stored);
     if (g_openUnits.empty())
         showHeldMessages();
 }
@@ -48,15 +61,18 @@ bool UnitOfWork::commit()
 {
     if (m_ended)
         return m_committed;
+    if (m_transaction.lockRefusals() != m_lockRefusalsAtStart) {
+        // Held for the end of the unit, so that it tells what stays stored.
+        showDatabaseError(rt::Transaction::BusyCode, u"another program kept the database busy during this save"_s, {});
+        rollback();
+        return false;
+    }
     if (m_transaction.commit() == 0) {
         end(true);
         return true;
     }
-    // Read before the ROLLBACK replaces them.
-    const long code = m_transaction.SQLDBCode();
-    const QString text = m_transaction.SQLErrText();
+    showDatabaseError(m_transaction.SQLDBCode() == 0 ? -1 : m_transaction.SQLDBCode(), m_transaction.SQLErrText(), {});
     rollback();
-    showDatabaseError(code == 0 ? -1 : code, text, u"COMMIT"_s);
     return false;
 }
 

@@ -8,7 +8,13 @@
 // committed rolls back nothing, and one left before the save (or after a save that never ran)
 // rolls its work back.
 // While a unit is open, database error messages are held and shown once it has ended, so no
-// message waits for the user while the save's write lock is held.
+// message waits for the user while the save's write lock is held. They say what the failure
+// left stored: nothing, unless the failed unit says otherwise (a posting leaves its document
+// saved and open).
+// A unit during which the write lock could not be taken (another program kept it past the busy
+// timeout) did part of its work without it: it never commits, whatever steps went on after.
+#include <QString>
+
 namespace rt {
 class Transaction;
 }
@@ -20,7 +26,10 @@ class UnitOfWork
 public:
     enum class Encloses { Nothing, Save };
 
-    explicit UnitOfWork(rt::Transaction &transaction, Encloses encloses = Encloses::Nothing);
+    // `storedOnFailure`: what stays stored when this unit fails, for its messages ("" for
+    // nothing).
+    explicit UnitOfWork(rt::Transaction &transaction, Encloses encloses = Encloses::Nothing,
+                        const QString &storedOnFailure = {});
     ~UnitOfWork() { rollback(); }
     UnitOfWork(const UnitOfWork &) = delete;
     UnitOfWork &operator=(const UnitOfWork &) = delete;
@@ -29,7 +38,8 @@ public:
     // when it could not be taken (the transaction's SQLErrText says why).
     bool begin();
     // True when committed (by this unit, or by the save it encloses); false (reported and
-    // rolled back) when the COMMIT failed, or when the unit ended without one.
+    // rolled back) when the COMMIT failed or the write lock was refused during the unit, or
+    // when the unit ended without one.
     bool commit();
     // Does nothing once the unit has ended.
     void rollback();
@@ -37,6 +47,8 @@ public:
 
     // Whether a unit is open, so that a database error message must wait for its end.
     static bool holdsMessages();
+    // What a posting leaves stored when it fails: the document it was to post.
+    static QString postingNotSaved();
 
 private:
     // This unit has ended, and with it every open unit on the same transaction that encloses it.
@@ -44,6 +56,8 @@ private:
 
     rt::Transaction &m_transaction;
     Encloses m_encloses;
+    QString m_storedOnFailure;
+    long m_lockRefusalsAtStart;
     bool m_ended = false;
     bool m_committed = false;
 };

@@ -8,10 +8,11 @@ namespace {
 struct DbErrorCase
 {
     long code;
-    const char *text;      // the database's text
-    const char *message;   // "" when nothing is shown
-    const char *advice;    // the last paragraph of what is shown
-    const char *shownText; // the database's text as the message shows it
+    const char *text;           // the database's text
+    const char *message;        // "" when nothing is shown
+    const char *advice;         // the last paragraph of what is shown
+    const char *shownText;      // the database's text as the message shows it
+    bool statementShown = true; // false where the statement is not the cause
 };
 
 class DbErrorMessages : public UoDwTest, public ::testing::WithParamInterface<DbErrorCase>
@@ -34,7 +35,8 @@ TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOutAndAdviceForItsCau
     }
     ASSERT_EQ(codesShown(), QStringList{expected});
     const QString layout = u"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r"_s
-                           + QString::fromLatin1(GetParam().shownText) + u" The SQL Code is "_s + sql;
+                           + QString::fromLatin1(GetParam().shownText)
+                           + (GetParam().statementShown ? u" The SQL Code is "_s + sql : QString());
     const rt::Question &asked = user.prompter().asked().first();
     EXPECT_EQ(asked.extras, QStringList{layout});
     EXPECT_EQ(asked.text.section(u"\n\n"_s, -1), QString::fromLatin1(GetParam().advice));
@@ -55,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
         DbErrorCase{13, "database or disk is full", "SYS0000010",
                     "Free some space on the disk that holds the database, then save again.",
                     "database or disk is full."},
+        // Another program kept the database busy: the data is fine, the step can be tried again.
+        DbErrorCase{5, "database is locked", "SYS0000001",
+                    "Another program is busy with the database. Wait a moment, then save again.",
+                    "database is locked.", false},
         // no error at all; code 0 with a text is the row changed meanwhile, reported below
         DbErrorCase{0, "", "", "", ""}));
 // clang-format on

@@ -4,6 +4,7 @@
 
 #include "dw/data_row.h"
 #include "gridex/control/unit_of_work.h"
+#include "testing/busy_write_lock.h"
 
 #include <vector>
 
@@ -161,7 +162,10 @@ TEST_F(LinkedSave, ARefusedCommitIsAFailureThatKeepsEveryChange)
     EXPECT_EQ(lines.uf_update_all(), -1);
 
     ASSERT_EQ(codesShown(), QStringList{u"SYS0000010"_s});
-    EXPECT_TRUE(user.prompter().asked().first().extras.join(QString()).endsWith(u"The SQL Code is COMMIT"_s));
+    // No statement to correct: COMMIT is not shown as one. What the failure left is said.
+    const QStringList extras = user.prompter().asked().first().extras;
+    EXPECT_FALSE(extras.join(QString()).contains(u"SQL Code"_s)) << qPrintable(extras.join(u'|'));
+    EXPECT_EQ(extras.value(extras.size() - 1), u"Nothing was saved."_s);
     EXPECT_EQ(changed(lines), 2);
     ASSERT_EQ(sqlca.commit(), 0);
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 0);
@@ -214,6 +218,50 @@ TEST_F(LinkedSave, AUnitEnclosingAFailedSaveEndsWithItBeforeTheMessage)
     }
     EXPECT_FALSE(sqlca.inTransaction());
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log WHERE s_key = 'POST'"_s), 0);
+}
+
+// A posting of a stored document that fails says the document is still saved, open.
+TEST_F(LinkedSave, AFailedPostingSaysTheDocumentStaysSavedAndOpen)
+{
+    fillClashingDocument();
+    {
+        gridex::UnitOfWork posting(sqlca, gridex::UnitOfWork::Encloses::Save, gridex::UnitOfWork::postingNotSaved());
+        ASSERT_TRUE(posting.begin());
+        EXPECT_EQ(lines.uf_update_all(), -1);
+    }
+    ASSERT_EQ(codesShown(), QStringList{u"SYS0000004"_s});
+    const QStringList extras = user.prompter().asked().first().extras;
+    EXPECT_EQ(extras.value(extras.size() - 1), gridex::UnitOfWork::postingNotSaved());
+    EXPECT_FALSE(extras.join(QString()).contains(u"Nothing was saved"_s));
+}
+
+// Another program kept the write lock past the wait while the save's check took it; the check
+// went on as if it had it, and the save's own writes found the lock free again. Half of the
+// work was done without the lock: nothing is committed, and the busy message says so.
+TEST_F(LinkedSave, AWriteLockRefusedDuringTheSaveStopsItWhateverFollowed)
+{
+    fillDocument(u"T1"_s, u"L1"_s);
+    rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
+        sqlca.begin(); // its failure unheeded, as a numbering step that gave up once was
+        return 0;
+    });
+    {
+        rt::testing::BusyWriteLock busy(db, sqlca, 1);
+        ASSERT_EQ(busy.error(), QString());
+        EXPECT_EQ(lines.uf_update_all(), -1);
+        EXPECT_TRUE(busy.fired());
+    }
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s) + committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 0);
+    ASSERT_EQ(codesShown(), QStringList{u"SYS0000001"_s});
+    const rt::Question &told = user.prompter().asked().first();
+    EXPECT_EQ(told.extras.value(told.extras.size() - 1), u"Nothing was saved."_s);
+    EXPECT_TRUE(told.text.endsWith(u"Another program is busy with the database. Wait a moment, then save again."_s))
+        << qPrintable(told.text);
+    EXPECT_EQ(changed(lines), 2) << "the document stays on screen for another try";
+
+    EXPECT_EQ(lines.uf_update_all(), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 2);
 }
 
 TEST_F(LinkedSave, AUnitLeftBeforeItsSaveRollsBackItsWork)

@@ -81,23 +81,12 @@ long NumberedMasterForm::uf_check_record()
 
     // The counter is read under the write lock, which the save then keeps until it commits or
     // rolls back: no other program can store a code between this draw and this save.
-    const auto refuse = [] {
+    if (!gnv_misc
+        || gnv_misc->uf_give_final_number(*dw_1, *dw_1, m_settings.formCode, m_settings.keyColumn).isEmpty()) {
         sqlca.rollback();
         showCoded(u"SYS0000001"_s);
-        return 1L;
-    };
-    if (sqlca.begin() != 0 || !gnv_misc)
-        return refuse();
-    const QString fresh = gnv_misc->get_next_tran_no(m_settings.formCode, true, false);
-    if (fresh.isEmpty())
-        return refuse();
-    if (dw_1->GetItemString(row, m_settings.keyColumn).toString() != fresh) {
-        dw_1->SetItem(row, m_settings.keyColumn, rt::Value(fresh));
-        for (int r = 1; r <= dw_1->RowCount(); ++r)
-            dw_1->SetItem(r, m_settings.keyColumn, rt::Value(fresh));
+        return 1;
     }
-    if (!gnv_misc->store_final_number(m_settings.formCode, fresh))
-        return refuse();
     return 0;
 }
 

@@ -180,11 +180,26 @@ TEST_F(CustomerForm, TheCounterIsReadOnlyOnceAnOpenSaveOfAnotherUserHasEnded)
 TEST_F(CustomerForm, AFailedWriteGivesTheNumberBack)
 {
     fill();
-    exec({u"INSERT INTO customer (s_customer_code, s_customer_name) VALUES ('CUS0000001', 'Old')"_s});
+    int statements = 0;
+    {
+        rt::testing::FaultInjection count(sqlca, 0);
+        frame->ue_update();
+        statements = count.statementsSeen();
+    }
+    ASSERT_EQ(numbering(u"CUS"_s, u"s_last_tran_no"_s), u"CUS0000001"_s);
+    frame->ue_insert();
+    fill(u"Ben"_s);
     user.prompter().answer(1);
-    frame->ue_update();
-    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000004"_s}) << "the duplicate key";
-    EXPECT_EQ(numbering(u"CUS"_s, u"s_last_tran_no"_s), QString()) << "rolled back with the write";
+    {
+        // The same save's last statement: the record's own write.
+        rt::testing::FaultInjection fault(sqlca, statements);
+        frame->ue_update();
+        ASSERT_TRUE(fault.fired());
+        EXPECT_TRUE(fault.failedStatement().startsWith(u"INSERT INTO customer"_s))
+            << qPrintable(fault.failedStatement());
+    }
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000010"_s});
+    EXPECT_EQ(numbering(u"CUS"_s, u"s_last_tran_no"_s), u"CUS0000001"_s) << "rolled back with the write";
     EXPECT_FALSE(sqlca.inTransaction());
     EXPECT_EQ(status(), rt::RowStatus::NewModified) << "still new, so the next save draws again";
 }

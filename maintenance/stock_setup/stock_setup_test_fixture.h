@@ -36,6 +36,13 @@ protected:
               " d_current_unit_cost, d_current_selling_price, d_stock_on_hand) VALUES"
               " ('A', 'Alpha bolt', 'T1', 'C1', 'pc', 2, 3, 7), ('B', 'Beta nut', 'T1', 'C1', 'pc', 15, 20, 0),"
               " ('C', 'Gamma''s 50%', 'T1', 'C1', 'pc', 1, 0, 0), ('D', 'Delta', 'T1', 'C1', 'pc', NULL, NULL, 0)"_s});
+        openBooks();
+    }
+    void TearDown() override
+    {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
+        MasterSheetTest::TearDown();
     }
 
     // Types into a cell and leaves it with Tab, as the user does; the posted work runs.
@@ -77,7 +84,11 @@ protected:
         const std::optional<QStringList> found = rt::testing::queryRows(sqlca, sql, u"<null>"_s);
         return found ? found->join(u", "_s) : u"<error: "_s + sqlca.SQLErrText() + u'>';
     }
-    QStringList books() { return corvane::testing::booksCheck(sqlca); }
+    QStringList books() { return corvane::testing::booksCheck(db.transaction(), {}, openings); }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
 };
 
 } // namespace stock_setup::testing

@@ -191,18 +191,17 @@ QString w_m_beg_inv::layOpenLines(std::vector<int> &closedRows)
         if (system.isEmpty())
             return u"no system number could be drawn for the layer of "_s + item.toString();
         const rt::Value reference = dw_1->GetItemString(row, u"s_tran_no"_s);
-        corvane::appendStockRow(dw_inv->store(), {.s_system_tran_no = system,
-                                                  .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
-                                                  .s_item_code = item,
-                                                  .s_location_code = location,
-                                                  .dt_date = dw_1->GetItemDateTime(row, u"dt_date"_s),
-                                                  .s_ref_tran_no = reference,
-                                                  .c_type = u"B"_s,
-                                                  .c_in_out = u"I"_s,
-                                                  .d_qty = dw_1->GetItemDecimal(row, u"d_qty"_s),
-                                                  .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
-                                                  .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s),
-                                                  .s_ref_rcv_no = reference});
+        corvane::appendIncomingLayer(dw_inv->store(), {.s_system_tran_no = system,
+                                                       .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
+                                                       .s_item_code = item,
+                                                       .s_location_code = location,
+                                                       .dt_date = dw_1->GetItemDateTime(row, u"dt_date"_s),
+                                                       .s_ref_tran_no = reference,
+                                                       .c_type = u"B"_s,
+                                                       .d_qty = dw_1->GetItemDecimal(row, u"d_qty"_s),
+                                                       .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
+                                                       .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s),
+                                                       .s_ref_rcv_no = reference});
         dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
         closedRows.push_back(row);
         ++row;

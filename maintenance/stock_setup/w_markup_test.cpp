@@ -68,6 +68,7 @@ TEST_F(Markup, PriceFromCostPlusMarkupAndBackIsSavedAsTheSellingPriceOnly)
     // Another program changes the stock meanwhile: the save keeps it.
     ASSERT_EQ(other->execute(u"UPDATE item_master SET d_stock_on_hand = 4 WHERE s_item_code = 'B'"_s), 0);
     ASSERT_EQ(other->commit(), 0);
+    openBooks();
     press(grid(), Qt::Key_F2);
     EXPECT_EQ(askedCodes(), QStringList{u""_s});
     EXPECT_EQ(user.prompter().asked().at(0).text, u"Saved."_s);

@@ -71,6 +71,25 @@ TEST(UserDefinitions, TheHeaderNeverShowsTheStoredPasswordAndMasksTheTypedOne)
     EXPECT_EQ(labels, (QStringList{u"Company Code:"_s, u"User Name:"_s, u"Password:"_s, u"Activated:"_s}));
 }
 
+// A password one sheet stores and another cannot take in full locks its user out.
+TEST(UserDefinitions, EveryPasswordFieldTakesTheSameLongestPassword)
+{
+    const std::pair<QString, QString> fields[] = {
+        {u"dw_login_user"_s, u"s_password"_s},
+        {u"dw_change_password"_s, u"s_old_password"_s},
+        {u"dw_change_password"_s, u"s_new_password"_s},
+        {u"dw_change_password"_s, u"s_retype_password"_s},
+        {u"dw_m_user_master"_s, u"s_password_display"_s},
+    };
+    for (const auto &[definition, column] : fields) {
+        SCOPED_TRACE(qPrintable(definition + u'.' + column));
+        rt::DataStore ds;
+        ASSERT_TRUE(ds.setDataObject(definition)) << qPrintable(ds.lastError());
+        EXPECT_EQ(ds.describe(column + u".edit.limit"_s), u"40"_s);
+        EXPECT_EQ(ds.describe(column + u".coltype"_s), u"char(40)"_s);
+    }
+}
+
 TEST(UserDefinitions, AccountAndLinesAreReadByTheirKey)
 {
     rt::testing::TestDatabase db;

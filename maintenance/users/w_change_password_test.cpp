@@ -52,7 +52,7 @@ protected:
         const rt::Value v = sheet->dw_1->GetItemString(1, column);
         return v.isNull() ? u"null"_s : v.toString();
     }
-    // Types the three fields, each left with Enter as the sheet asks, then presses OK.
+    // Types the three fields, the first two left with Enter as the sheet asks, then presses OK.
     void fillAndOk(const QString &oldPassword, const QString &newPassword, const QString &retyped)
     {
         for (const auto &[column, text] :
@@ -63,7 +63,9 @@ protected:
             sheet->dw_1->SetFocus();
             sheet->dw_1->SetColumn(column);
             rt::testing::typeText(*sheet->dw_1, text);
-            rt::testing::pressKey(*sheet->dw_1, Qt::Key_Return);
+            // Enter in the last field is OK's own key.
+            if (column != u"s_retype_password")
+                rt::testing::pressKey(*sheet->dw_1, Qt::Key_Return);
             rt::Yield();
         }
         sheet->cb_ok->click();
@@ -106,6 +108,25 @@ TEST_F(PasswordSheet, ChangesOnlyTheSignedInUsersRowAndTheNewPasswordSignsIn)
     user.prompter().answer(1);
     EXPECT_FALSE(signIn.login(u"ann"_s, u"first-1"_s, kCompany).signedIn);
     EXPECT_TRUE(signIn.login(u"ann"_s, u"Second-2"_s, kCompany).signedIn);
+}
+
+// The title says to press Enter: in Retype Password it presses the default button, OK.
+TEST_F(PasswordSheet, EnterInRetypePasswordPressesOk)
+{
+    open();
+    user.prompter().answer(1);
+    sheet->dw_1->SetFocus();
+    for (const auto &[column, text] :
+         {std::pair{u"s_old_password"_s, u"first-1"_s}, std::pair{u"s_new_password"_s, u"Second-2"_s},
+          std::pair{u"s_retype_password"_s, u"Second-2"_s}}) {
+        ASSERT_EQ(sheet->dw_1->GetColumnName(), column);
+        rt::testing::typeText(*sheet->dw_1, text);
+        rt::testing::pressKey(*sheet->dw_1, Qt::Key_Return);
+        rt::Yield();
+    }
+    EXPECT_EQ(shown(), QStringList{alert(password_text::success)});
+    EXPECT_TRUE(closed());
+    EXPECT_TRUE(passwordIs(u"ann"_s, u"Second-2"_s));
 }
 
 struct RefusedChange

@@ -8,14 +8,23 @@
 //  - for each kind of document named: every "CL" document has its ledger rows, every ledger
 //    row of that kind has a "CL" document, and (where a total column is named) the document's
 //    rows add up to its total;
-//  - no two ledger rows share a key.
-// An empty list means the books hold.
+//  - no two ledger rows share a key;
+//  - each item's stock on hand moves with what its layers hold, each customer's balance with
+//    its open receivables and charges, each supplier's with its open receiving and delivery
+//    payables (detail::figures): the difference stays what it was when the test's data was
+//    laid (`openings`, taken by the fixture before anything is posted; none: 0).
+// An empty list means the books hold. Every posting test's fixture runs it when its test ends
+// (expectBooksHold from its TearDown), so no test can leave broken books behind.
+#include "core/decimal.h"
 #include "db/transaction.h"
+
+#include <gtest/gtest.h>
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace corvane::testing {
@@ -29,6 +38,9 @@ struct PostedDocument
     QString totalColumn; // header column the rows add up to; empty: not checked
     QString amountColumn = QStringLiteral("d_amount");
     QString inOut; // only rows of this direction count for the total; empty: all
+    // The closed document raises the balance of the customer its header names by its total
+    // (an issuance, which writes no receivable row).
+    bool chargesCustomer = false;
 };
 
 namespace detail {
@@ -49,9 +61,79 @@ inline void collect(rt::Transaction &t, const QString &rule, const QString &sql,
     }
 }
 
+// Each master row's running figure less what its rows account for, as "what|code" and the
+// difference: an item's stock on hand less what its layers hold (an item with an opening layer
+// left out: beginning inventory lays the layers of stock already entered and leaves that figure
+// as it was), a customer's balance less its open receivables and the totals of its closed
+// charging documents, a supplier's balance less its open receiving and delivery payables.
+inline std::map<QString, rt::Decimal> figures(rt::Transaction &t, const std::vector<PostedDocument> &documents,
+                                              QStringList *broken)
+{
+    QString charged;
+    for (const PostedDocument &d : documents) {
+        if (d.chargesCustomer)
+            charged += QStringLiteral(" - COALESCE((SELECT SUM(h.%2) FROM %1 h WHERE h.c_status = 'CL' "
+                                      "AND h.s_customer_code = c.s_customer_code), 0)")
+                           .arg(d.headerTable, d.totalColumn);
+    }
+    const QString sql[] = {
+        QStringLiteral("SELECT 'stock on hand beside its layers', m.s_item_code, COALESCE(m.d_stock_on_hand, 0) - "
+                       "COALESCE((SELECT SUM(l.d_remaining_qty) FROM inventory l WHERE l.c_in_out = 'I' "
+                       "AND l.s_item_code = m.s_item_code), 0) FROM item_master m WHERE NOT EXISTS (SELECT 1 FROM "
+                       "inventory b WHERE b.c_in_out = 'I' AND b.c_type = 'B' AND b.s_item_code = m.s_item_code)"),
+        QStringLiteral("SELECT 'customer balance beside its receivables and charges', c.s_customer_code, "
+                       "COALESCE(c.d_balance, 0) - COALESCE((SELECT SUM(r.d_remaining_balance) FROM "
+                       "accounts_receivables r WHERE r.s_customer_code = c.s_customer_code), 0)%1 FROM customer c")
+            .arg(charged),
+        QStringLiteral("SELECT 'supplier balance beside its payables', s.s_supplier_code, COALESCE(s.d_balance, 0) - "
+                       "COALESCE((SELECT SUM(p.d_remaining_balance) FROM accounts_payable p WHERE p.s_supplier_code "
+                       "= s.s_supplier_code AND p.c_type IN ('RCV', 'SDR')), 0) FROM supplier s"),
+    };
+    std::map<QString, rt::Decimal> out;
+    for (const QString &query : sql) {
+        std::optional<QSqlQuery> q = t.query(query);
+        if (!q) {
+            broken->append(QStringLiteral("figures: the check could not run: ") + t.SQLErrText());
+            continue;
+        }
+        while (q->next()) {
+            const std::optional<rt::Decimal> difference = rt::Decimal::parse(q->value(2).toString());
+            out[q->value(0).toString() + QLatin1Char('|') + q->value(1).toString()] = difference ? difference->round(4)
+                                                                                                 : rt::Decimal();
+        }
+    }
+    return out;
+}
+
 } // namespace detail
 
-inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocument> &documents = {})
+// The figures as the test's data gave them before anything was posted (opening stock and
+// balances entered without rows of their own): what the check then expects them to stay.
+using Openings = std::map<QString, rt::Decimal>;
+inline Openings openingFigures(rt::Transaction &t, const std::vector<PostedDocument> &documents = {})
+{
+    QStringList ignored;
+    return detail::figures(t, documents, &ignored);
+}
+
+namespace detail {
+
+// Every figure whose difference is not the one it opened with (none: nothing).
+inline void compareFigures(rt::Transaction &t, const std::vector<PostedDocument> &documents, const Openings &openings,
+                           QStringList *broken)
+{
+    for (const auto &[what, difference] : figures(t, documents, broken)) {
+        const auto opening = openings.find(what);
+        const rt::Decimal expected = opening == openings.end() ? rt::Decimal() : opening->second;
+        if (difference != expected)
+            broken->append(what + QStringLiteral(" moved apart by ") + (difference - expected).toString());
+    }
+}
+
+} // namespace detail
+
+inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocument> &documents = {},
+                              const Openings &openings = {})
 {
     QStringList broken;
     detail::collect(
@@ -113,7 +195,16 @@ inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocume
                 .arg(d.headerTable, d.ledgerTable, d.ledgerType, d.totalColumn, d.amountColumn, direction),
             &broken);
     }
+    detail::compareFigures(t, documents, openings, &broken);
     return broken;
+}
+
+// The books check as the last step of a posting test: its fixture's TearDown hands over what
+// booksCheck found.
+inline void expectBooksHold(const QStringList &broken)
+{
+    EXPECT_TRUE(broken.isEmpty()) << "the books do not hold when the test ends:\n"
+                                  << qPrintable(broken.join(QLatin1Char('\n')));
 }
 
 } // namespace corvane::testing

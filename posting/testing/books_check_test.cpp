@@ -21,14 +21,22 @@ protected:
     {
         PostingTest::SetUp();
         // A sound book: a layer of 10 with 4 taken by one sale, whose two receivable rows add
-        // up to its total.
-        given(u"CREATE TABLE t_doc (s_tran_no TEXT PRIMARY KEY, c_status TEXT, d_total NUMERIC);"
-              u"INSERT INTO t_doc VALUES ('D1', 'CL', 20), ('D2', 'OP', 5);"
-              u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, c_in_out, c_type, s_ref_tran_no, d_qty, "
-              u"d_remaining_qty, s_ref_rcv_no) VALUES ('SYS0000001', 1, 'A', 'I', 'RCV', 'R1', 10, 6, 'R1'), "
-              u"('SYS0000002', 1, 'A', 'O', 'SAL', 'D1', 4, 0, 'SYS0000001');"
-              u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, c_in_out, c_type, d_amount) "
-              u"VALUES ('SYS0000003', 1, 'D1', 'I', 'AR1', 12.5), ('SYS0000004', 2, 'D1', 'I', 'AR1', 7.5)"_s);
+        // up to its total; the item's stock is what its layer holds, the customer owes nothing
+        // (the sale was paid) and the supplier is owed what one receiving left open.
+        given(
+            u"CREATE TABLE t_doc (s_tran_no TEXT PRIMARY KEY, c_status TEXT, d_total NUMERIC);"
+            u"INSERT INTO t_doc VALUES ('D1', 'CL', 20), ('D2', 'OP', 5);"
+            u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, c_in_out, c_type, s_ref_tran_no, d_qty, "
+            u"d_remaining_qty, s_ref_rcv_no) VALUES ('SYS0000001', 1, 'A', 'I', 'RCV', 'R1', 10, 6, 'R1'), "
+            u"('SYS0000002', 1, 'A', 'O', 'SAL', 'D1', 4, 0, 'SYS0000001');"
+            u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, s_customer_code, c_in_out, "
+            u"c_type, d_amount) VALUES ('SYS0000003', 1, 'D1', 'C1', 'I', 'AR1', 12.5), "
+            u"('SYS0000004', 2, 'D1', 'C1', 'I', 'AR1', 7.5);"
+            u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_ref_tran_no, s_supplier_code, c_in_out, c_type, "
+            u"d_amount, d_remaining_balance) VALUES ('SYS0000005', 1, 'R1', 'S1', 'I', 'RCV', 3, 3);"
+            u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES ('A', 'Apple', 6);"
+            u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Cora', 0);"
+            u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S1', 'Sam', 3)"_s);
     }
     const std::vector<corvane::testing::PostedDocument> docs{
         {u"t_doc"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total"_s, u"d_amount"_s, u"I"_s}};
@@ -37,6 +45,22 @@ protected:
 TEST_F(BooksCheck, SoundBooksPass)
 {
     EXPECT_EQ(corvane::testing::booksCheck(*reader, docs), QStringList());
+}
+
+TEST_F(BooksCheck, FiguresMoveWithTheirRowsFromWhereTheyOpened)
+{
+    // Stock and a balance entered beside the rows before anything is posted.
+    given(u"UPDATE item_master SET d_stock_on_hand = 9; UPDATE supplier SET d_balance = 103"_s);
+    const corvane::testing::Openings openings = corvane::testing::openingFigures(*reader, docs);
+    EXPECT_EQ(corvane::testing::booksCheck(*reader, docs, openings), QStringList());
+    // One more unit sold: the stock and the layer move together.
+    given(u"UPDATE inventory SET d_remaining_qty = 5 WHERE c_in_out = 'I';"
+          u"UPDATE inventory SET d_qty = 5 WHERE c_in_out = 'O';"
+          u"UPDATE item_master SET d_stock_on_hand = 8"_s);
+    EXPECT_EQ(corvane::testing::booksCheck(*reader, docs, openings), QStringList());
+    EXPECT_EQ(corvane::testing::booksCheck(*reader, docs),
+              (QStringList{u"stock on hand beside its layers|A moved apart by 3"_s,
+                           u"supplier balance beside its payables|S1 moved apart by 100"_s}));
 }
 
 TEST_F(BooksCheck, ReportsEachBrokenRule)
@@ -55,6 +79,12 @@ TEST_F(BooksCheck, ReportsEachBrokenRule)
          "t_doc/AR1: ledger row without a closed document"},
         {"rows that do not add up", "UPDATE accounts_receivables SET d_amount = 7.4999 WHERE i_no = 2",
          "t_doc/AR1: rows do not add up to the total"},
+        {"stock on hand its layers do not hold", "UPDATE item_master SET d_stock_on_hand = 7",
+         "stock on hand beside its layers|A moved apart by 1"},
+        {"a customer balance without its receivables", "UPDATE customer SET d_balance = 5",
+         "customer balance beside its receivables and charges|C1 moved apart by 5"},
+        {"a supplier balance without its payables", "UPDATE supplier SET d_balance = 5",
+         "supplier balance beside its payables|S1 moved apart by 2"},
     };
     for (const BrokenBook &c : cases) {
         SCOPED_TRACE(c.label);

@@ -158,6 +158,40 @@ TEST_F(InventoryReports, LedgerWithoutEarlierMovementsHasNoOpeningAndOneWithoutM
                                                << qPrintable(*text);
 }
 
+// An item without movement in the range prints the same figures on either database: its
+// opening balance (nothing under IN when that is 0), no lines, and totals without a closing
+// balance.
+TEST_F(InventoryReports, LedgerOfAnItemWithoutMovementInTheRangePrintsOnlyItsOpening)
+{
+    movement(u"SYS0000001"_s, 1, u"ITM1"_s, u"2024-04-03 10:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"20"_s);
+    movement(u"SYS0000002"_s, 1, u"ITM2"_s, u"2024-02-03 10:00:00"_s, u"R0"_s, u"RCV"_s, u"I"_s, u"5"_s);
+    movement(u"SYS0000003"_s, 1, u"ITM2"_s, u"2024-02-04 10:00:00"_s, u"I0"_s, u"ISS"_s, u"O"_s, u"5"_s);
+    struct Case
+    {
+        QString item, why;
+        bool opening;
+        QString closing;
+    };
+    const std::vector<Case> cases = {
+        {u"ITM1"_s, u"moved after the range only"_s, false, u"0.00 0.00"_s},
+        {u"ITM2"_s, u"an opening balance of 0"_s, true, u"0.00 0.00"_s},
+        {u"ITM3"_s, u"never moved"_s, false, u"0.00 0.00"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.why));
+        const QPointer<w_print_preview> w = ledger(c.item, day(3, 1), day(3, 31));
+        ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
+        const std::optional<QString> text = pdfText(*w);
+        if (!text)
+            GTEST_SKIP() << "pdftotext is not installed";
+        EXPECT_EQ(linesWith(*text, u"BEGINNING BALANCE"_s),
+                  c.opening ? QStringList{u"BEGINNING BALANCE"_s} : QStringList())
+            << qPrintable(*text);
+        EXPECT_EQ(balances(*text), QStringList()) << qPrintable(*text);
+        EXPECT_EQ(closing(*text), c.closing) << qPrintable(*text);
+    }
+}
+
 TEST_F(InventoryReports, SummaryPrintsOneLinePerItemWithMovements)
 {
     movement(u"SYS0000001"_s, 1, u"ITM1"_s, u"2024-02-10 09:00:00"_s, u"R0"_s, u"RCV"_s, u"I"_s, u"40"_s);

@@ -1,9 +1,11 @@
 // Every printed definition of the program (documents and reports alike) is checked as it
 // would come out of the report engine: each caption fits its box in the report font, no caption
 // shares a spot on the paper with another object, and nothing reaches past the printable width.
-#include "dw/definition_registry.h"
+#include "core/decimal.h"
+#include "dw/display_format.h"
 #include "report/page_model.h"
 #include "report/report_options.h"
+#include "report/testing/printed_definitions.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -78,16 +80,7 @@ double printedWidth(const QString &text)
     return QFontMetricsF(font, &device).horizontalAdvance(text);
 }
 
-std::vector<const rt::Definition *> printedDefinitions()
-{
-    std::vector<const rt::Definition *> out;
-    for (const QString &name : rt::DefinitionRegistry::names()) {
-        const rt::Definition *def = rt::DefinitionRegistry::find(name);
-        if (def && def->presentation == rt::Presentation::Report)
-            out.push_back(def);
-    }
-    return out;
-}
+using reporttest::printedDefinitions;
 
 // With a blank's room to spare, two captions side by side never read as one.
 TEST(PrintedLayout, EveryCaptionFitsItsBoxWithRoomToSpare)
@@ -118,6 +111,56 @@ TEST(PrintedLayout, NoCaptionSharesASpotWithAnotherObjectOfItsBand)
                     continue;
                 EXPECT_FALSE(a.box.intersects(b.box))
                     << qPrintable(def->name) << ": " << qPrintable(a.name) << " and " << qPrintable(b.name);
+            }
+        }
+    }
+}
+
+// The largest value a display format shows, formatted: every digit place a nine; nullopt for a
+// format that shows no figure.
+std::optional<QString> largestFigure(const QString &format)
+{
+    const QString shown = format.section(u';', 0, 0);
+    if (!shown.contains(u'#') && !shown.contains(u'0'))
+        return std::nullopt;
+    QString digits;
+    for (const QChar c : shown) {
+        if (c == u'#' || c == u'0')
+            digits += u'9';
+        else if (c == u'.')
+            digits += u'.';
+    }
+    return rt::formatValue(rt::Value(*rt::Decimal::parse(digits)), format);
+}
+
+// A figure never loses a digit: its box holds the largest value its format shows.
+TEST(PrintedLayout, EveryFigureHoldsTheLargestValueItsFormatShows)
+{
+    for (const rt::Definition *def : printedDefinitions()) {
+        const auto check = [&](const QString &name, const QString &format, const rt::Geometry &g,
+                               const rt::PropertyText &visible, rt::BandKind band, int level) {
+            const std::optional<QString> largest = largestFigure(format);
+            if (largest && printed(visible) && g.width > 0 && bandHeight(*def, band, level) > 0) {
+                EXPECT_LE(printedWidth(*largest + u' '), g.width)
+                    << qPrintable(def->name) << ": " << qPrintable(name) << " cannot hold " << qPrintable(*largest);
+            }
+        };
+        for (const rt::ColumnDef &c : def->columns)
+            check(c.name, c.format, c.geometry, c.visible, c.band, c.groupLevel);
+        for (const rt::ComputeDef &c : def->computes)
+            check(c.name, c.format, c.geometry, c.visible, c.band, c.groupLevel);
+    }
+}
+
+// The preview writes who printed and when into these texts: a caption by either name would be
+// replaced by the signature and be lost.
+TEST(PrintedLayout, TheSignedTextsAreBlankWhereverTheyStand)
+{
+    for (const rt::Definition *def : printedDefinitions()) {
+        for (const rt::TextDef &t : def->texts) {
+            if (t.name.compare(u"t_printed_by"_s, Qt::CaseInsensitive) == 0
+                || t.name.compare(u"t_printed_on"_s, Qt::CaseInsensitive) == 0) {
+                EXPECT_EQ(t.text, QString()) << qPrintable(def->name) << ": " << qPrintable(t.name);
             }
         }
     }

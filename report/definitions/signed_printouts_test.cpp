@@ -105,4 +105,35 @@ TEST_F(SignedPrintouts, ThePeriodReportsAreSignedAndTheirCaptionsStandApart)
     }
 }
 
+// The supplier receipts sign their foot with the preparer and the day of printing, each above
+// its caption; the day prints once.
+TEST_F(SignedPrintouts, TheSupplierReceiptsPrintTheDayAboveItsCaption)
+{
+    given(
+        {u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('SUP01', 'Acme Building Supply')"_s,
+         u"INSERT INTO item_master (s_item_code, s_item_name, s_unit) VALUES ('PNT01', 'Latex Paint White 4L', 'CAN')"_s,
+         u"INSERT INTO supplier_po_entry_hdr (s_tran_no, dt_date, s_supplier_code, d_total_amount, s_prepared_by,"
+         " c_status) VALUES ('PO0000003', '2024-05-03 10:30:00', 'SUP01', 50, 'ROSA', 'OP')"_s,
+         u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_unit_cost, d_qty, d_amount)"
+         " VALUES ('PO0000003', 'PNT01', 10, 5, 50)"_s,
+         u"INSERT INTO supplier_delivery_hdr (s_tran_no, dt_date, s_ref_po_no, s_supplier_code, d_total_amount,"
+         " s_prepared_by, c_status) VALUES ('SDR0000004', '2024-05-04 10:30:00', 'PO0000003', 'SUP01', 50, 'ROSA', 'CL')"_s,
+         u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount, d_dr_qty)"
+         " VALUES ('SDR0000004', 'PNT01', 5, 10, 50, 5)"_s});
+    for (const auto &[report, number] :
+         {std::pair{u"r_supplier_po"_s, u"PO0000003"_s}, std::pair{u"r_supplier_delivery"_s, u"SDR0000004"_s}}) {
+        SCOPED_TRACE(qPrintable(report));
+        const QPointer<w_print_preview> w = preview({number, {}, {}, report});
+        ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
+        const std::optional<QString> text = pdfText(*w);
+        if (!text)
+            GTEST_SKIP() << "pdftotext is not installed";
+        EXPECT_EQ(linesWith(*text, u"ROSA"_s), QStringList{u"ROSA "_s + today()}) << qPrintable(*text);
+        EXPECT_EQ(linesWith(*text, u"Printed on"_s).size(), 1) << qPrintable(*text);
+        EXPECT_TRUE(linesWith(*text, u"Printed on"_s).value(0).startsWith(u"Prepared "_s, Qt::CaseInsensitive))
+            << qPrintable(*text);
+        EXPECT_EQ(text->count(today()), 2) << "the header's date and the foot's, nothing more: " << qPrintable(*text);
+    }
+}
+
 } // namespace

@@ -76,8 +76,5 @@ void report_sheet::uf_refuse_empty(const QString &label, const QString &column)
 
 void report_sheet::uf_open_preview(const str_pass_rpt &request)
 {
-    if (w_print_preview *open = w_print_preview::current())
-        open->Close();
-    QPointer<rt::Window> preview;
-    rt::OpenWithParm(preview, QVariant::fromValue(request), u"w_print_preview"_s);
+    w_print_preview::uf_show(request);
 }

@@ -70,6 +70,7 @@ bool serverConnectOptions(const QString &dbParm, QString *options, QString *erro
     static const QStringList fromProperties = {u"host"_s,   u"hostaddr"_s, u"port"_s,
                                                u"dbname"_s, u"user"_s,     u"password"_s};
     QStringList pairs;
+    bool timeoutGiven = false;
     const QString text = dbParm;
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -128,7 +129,10 @@ bool serverConnectOptions(const QString &dbParm, QString *options, QString *erro
             return false;
         }
         pairs << keyword + u'=' + quoted(value);
+        timeoutGiven = timeoutGiven || keyword.compare("connect_timeout"_L1, Qt::CaseInsensitive) == 0;
     }
+    if (!timeoutGiven)
+        pairs << u"connect_timeout="_s + quoted(QString::number(DefaultConnectTimeoutSeconds));
     *options = pairs.join(u' ');
     return true;
 }

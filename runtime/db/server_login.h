@@ -20,7 +20,10 @@ QString serverLabel(const QString &serverName);
 // DBParm: libpq keyword=value pairs separated by spaces or ';', a value quoted with '...' when
 // it holds spaces (options='-c search_path=a,public'). The keywords the other properties set
 // (host, port, dbname, user, password) are refused, so that no setting is silently overridden
-// and a password is never kept where it could be shown.
+// and a password is never kept where it could be shown. Without a connect_timeout of its own
+// the connection waits at most DefaultConnectTimeoutSeconds for a server that accepts it and
+// never answers (libpq would wait for ever).
+inline constexpr int DefaultConnectTimeoutSeconds = 5;
 bool serverConnectOptions(const QString &dbParm, QString *options, QString *error);
 
 } // namespace rt::sql

@@ -17,7 +17,8 @@ Dbms dbmsNamed(const QString &setting);
 // CITEXT (compared, matched by LIKE and sorted without regard to case), INTEGER becomes
 // BIGINT (SQLite's integers are 64-bit), a single INTEGER PRIMARY KEY column is numbered by
 // the database as SQLite's row id is, and declared lengths (which SQLite ignores) are dropped.
-// NUMERIC and TEXT (dates) stay as they are. Other statements are returned unchanged.
+// NUMERIC and TEXT (dates) stay as they are, and WITHOUT ROWID goes. String literals, quoted
+// names and comments are left as written. Other statements are returned unchanged.
 QString serverDdl(const QString &statement);
 
 // Whether the server can prepare the statement (PREPARE takes only these); others run as

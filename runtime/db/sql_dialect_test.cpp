@@ -51,6 +51,18 @@ INSTANTIATE_TEST_SUITE_P(
         DdlCase{"other_statements_unchanged",
                 u"SELECT CAST(x AS INTEGER) FROM t WHERE s = 'TEXT COLLATE NOCASE'"_s,
                 u"SELECT CAST(x AS INTEGER) FROM t WHERE s = 'TEXT COLLATE NOCASE'"_s},
+        DdlCase{"quoted_default_kept",
+                u"CREATE TABLE d (s TEXT COLLATE NOCASE DEFAULT 'INTEGER CHAR(3) TEXT COLLATE NOCASE')"_s,
+                u"CREATE TABLE d (s CITEXT DEFAULT 'INTEGER CHAR(3) TEXT COLLATE NOCASE')"_s},
+        DdlCase{"quoted_column_name_kept",
+                u"CREATE TABLE e (\"integer\" INTEGER, \"char(2) collate nocase\" CHAR(2))"_s,
+                u"CREATE TABLE e (\"integer\" BIGINT, \"char(2) collate nocase\" TEXT)"_s},
+        DdlCase{"comments_kept",
+                u"CREATE TABLE f (\n  n INTEGER, -- an INTEGER PRIMARY KEY once\n  /* VARCHAR(9) */ s VARCHAR(9))"_s,
+                u"CREATE TABLE f (\n  n BIGINT, -- an INTEGER PRIMARY KEY once\n  /* VARCHAR(9) */ s TEXT)"_s},
+        DdlCase{"without_rowid_dropped",
+                u"CREATE TABLE g (k TEXT COLLATE NOCASE PRIMARY KEY, n INTEGER) WITHOUT ROWID"_s,
+                u"CREATE TABLE g (k CITEXT PRIMARY KEY, n BIGINT)"_s},
         DdlCase{"indexes_unchanged", u"CREATE INDEX i ON t (s_code, i_no) WHERE d > 0"_s,
                 u"CREATE INDEX i ON t (s_code, i_no) WHERE d > 0"_s}),
     [](const auto &p) { return std::string(p.param.label); });
@@ -105,8 +117,28 @@ TEST(ServerLogin, DbParmBecomesQuotedLibpqOptions)
         << error.toStdString();
     EXPECT_EQ(options, u"sslmode='require' connect_timeout='5' "
                        u"options='-c search_path=s1,public' application_name='it\\'s'"_s);
-    ASSERT_TRUE(serverConnectOptions(u"  "_s, &options, &error));
-    EXPECT_TRUE(options.isEmpty());
+}
+
+// A server that takes the connection and never answers must not hold the program for ever:
+// libpq waits without end unless told otherwise. DBParm's own wait is kept as given.
+TEST(ServerLogin, TheConnectionWaitIsBoundedUnlessDbParmBoundsItItself)
+{
+    struct Case
+    {
+        QString dbParm, options;
+    };
+    const Case cases[] = {
+        {u"  "_s, u"connect_timeout='5'"_s},
+        {u"sslmode=require"_s, u"sslmode='require' connect_timeout='5'"_s},
+        {u"connect_timeout=30"_s, u"connect_timeout='30'"_s},
+        {u"connect_timeout=2 sslmode=disable"_s, u"connect_timeout='2' sslmode='disable'"_s},
+    };
+    for (const Case &c : cases) {
+        QString options;
+        QString error;
+        ASSERT_TRUE(serverConnectOptions(c.dbParm, &options, &error)) << error.toStdString();
+        EXPECT_EQ(options, c.options) << c.dbParm.toStdString();
+    }
 }
 
 TEST(ServerLogin, DbParmThatCannotBeUsedIsRefusedWithoutShowingItsValues)

@@ -1,4 +1,7 @@
 #include "db/sql_text.h"
+#include "db/sql_words.h"
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -129,6 +132,58 @@ QString statementKeyword(const QString &sql)
         i = end;
     }
     return {};
+}
+
+QString rewriteCode(const QString &sql, const std::function<QString(const QString &)> &rewrite)
+{
+    QString out;
+    out.reserve(sql.size());
+    const qsizetype n = sql.size();
+    qsizetype code = 0; // start of the stretch of code not yet rewritten
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype next = skipNonCode(sql, i);
+        if (next == i) {
+            ++i;
+            continue;
+        }
+        out += rewrite(sql.mid(code, i - code));
+        out += QStringView(sql).mid(i, next - i);
+        code = i = next;
+    }
+    out += rewrite(sql.mid(code));
+    return out;
+}
+
+QStringList topLevelWords(const QString &sql)
+{
+    QStringList words;
+    const qsizetype n = sql.size();
+    int depth = 0;
+    for (qsizetype i = 0; i < n;) {
+        const qsizetype next = skipNonCode(sql, i);
+        if (next != i) {
+            i = next;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (!isWordStart(c)) {
+            if (c == u'(')
+                ++depth;
+            else if (c == u')')
+                depth = std::max(0, depth - 1);
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && isWordChar(sql.at(end)))
+            ++end;
+        // A word glued to a name (the column of "table.column", a ":name" placeholder) is not one.
+        const bool partOfName = i > 0 && (sql.at(i - 1) == u'.' || sql.at(i - 1) == u':' || sql.at(i - 1).isDigit());
+        if (depth == 0 && !partOfName)
+            words.append(sql.mid(i, end - i).toUpper());
+        i = end;
+    }
+    return words;
 }
 
 bool isWriteKeyword(const QString &keyword)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace rt::sql {
 
 // Splits script text into statements at top-level ';'. Statements are trimmed, start at their
@@ -18,6 +20,10 @@ QString statementKeyword(const QString &sql);
 
 // True for statements that change the database and so must run inside the write transaction.
 bool isWriteKeyword(const QString &keyword);
+
+// The text with `rewrite` applied to each stretch of it outside string literals, quoted
+// identifiers and comments; those are kept exactly as written.
+QString rewriteCode(const QString &sql, const std::function<QString(const QString &)> &rewrite);
 
 // A statement with its host variables rewritten to positional '?'.
 struct ParsedSql

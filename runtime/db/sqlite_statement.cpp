@@ -1,5 +1,6 @@
 #include "db/sqlite_statement.h"
 
+#include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlResult>
 #include <sqlite3.h>
@@ -94,6 +95,17 @@ std::optional<WriteResult> runWrite(sqlite3_stmt *statement, const QVariantList 
     const int code = sqlite3_reset(statement);
     result.error = errorOf(statement, code, QStringLiteral("Unable to fetch row"));
     return result;
+}
+
+bool fileHasMoved(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    int moved = 0;
+    return connection && sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK
+           && moved != 0;
 }
 
 } // namespace rt::sqlite

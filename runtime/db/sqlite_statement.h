@@ -8,6 +8,7 @@
 #include <optional>
 
 struct sqlite3_stmt;
+class QSqlDatabase;
 
 namespace rt::sqlite {
 
@@ -24,5 +25,9 @@ struct WriteResult
 // nullopt when a value needs the driver's own conversion (the caller runs the query instead)
 // or the values do not match the statement's placeholders; nothing has run then.
 std::optional<WriteResult> runWrite(sqlite3_stmt *statement, const QVariantList &values);
+
+// Whether the file of an open SQLite connection was deleted or moved away since it was opened:
+// what is written then would go to a file no one opens again.
+bool fileHasMoved(const QSqlDatabase &db);
 
 } // namespace rt::sqlite

@@ -20,6 +20,9 @@ namespace {
 constexpr long SqliteConstraintPrimaryKey = 1555;
 constexpr long SqliteConstraintUnique = 2067;
 constexpr long SqliteFull = 13;
+constexpr long SqliteIoErr = 10;
+constexpr long SqliteCantOpen = 14;
+constexpr long SqliteDbMoved = 1032; // SQLITE_READONLY_DBMOVED
 
 QString nextConnectionName()
 {
@@ -135,6 +138,8 @@ void Transaction::resetResult()
 
 int Transaction::fail(const QString &text, long dbCode)
 {
+    if (dbCode == BusyCode)
+        ++m_lockRefusals;
     m_sqlCode = -1;
     m_sqlDbCode = dbCode;
     m_sqlErrText = text;
@@ -142,8 +147,69 @@ int Transaction::fail(const QString &text, long dbCode)
     return -1;
 }
 
+bool Transaction::connectionGone(const QSqlError &error)
+{
+    if (!m_server) {
+        // An I/O error, a file that cannot be opened any more, or one moved away while open.
+        bool numeric = false;
+        const long code = error.nativeErrorCode().toLong(&numeric);
+        return numeric && ((code & 0xff) == SqliteIoErr || (code & 0xff) == SqliteCantOpen || code == SqliteDbMoved);
+    }
+    const QString state = error.nativeErrorCode();
+    if (state.startsWith("08"_L1) || state == "57P01"_L1 || state == "57P02"_L1 || state == "57P03"_L1)
+        return true;
+    if (!state.isEmpty())
+        return false;
+    // The client's own errors carry no SQLSTATE; a server that still answers tells them apart
+    // from a dead connection (any answer will do, a refusal included).
+    QSqlQuery probe(m_db);
+    return !probe.exec(u"SELECT 1"_s) && probe.lastError().nativeErrorCode().isEmpty();
+}
+
+QString Transaction::connectionLabel() const
+{
+    if (m_server)
+        return u"the PostgreSQL server %1 (database %2)"_s.arg(sql::serverLabel(ServerName), Database.trimmed());
+    return u"the database file %1"_s.arg(QFileInfo(Database).absoluteFilePath());
+}
+
+int Transaction::connectionLost(const QString &reason)
+{
+    if (m_inWriteTxn || m_aborted)
+        m_lostWork = u"the connection to %1 was lost, so the work not yet saved is gone"_s.arg(connectionLabel());
+    m_lost = true;
+    m_aborted = !m_lostWork.isEmpty();
+    m_inWriteTxn = false;
+    m_savepointSet = false;
+    m_autoTransaction = false;
+    return fail(u"the connection to %1 was lost (%2); nothing of this step was saved"_s.arg(connectionLabel(), reason),
+                ConnectionLostCode);
+}
+
+bool Transaction::reconnect()
+{
+    const bool aborted = m_aborted;
+    const QString lostWork = m_lostWork;
+    closeConnection();
+    m_lost = false;
+    const bool made = connect() == 0;
+    m_aborted = aborted;
+    m_lostWork = lostWork;
+    if (made)
+        return true;
+    // Still lost: the step after this one tries again.
+    const QString reason = m_sqlErrText;
+    m_connected = true;
+    m_lost = true;
+    fail(u"the connection to %1 was lost and cannot be made again: %2"_s.arg(connectionLabel(), reason),
+         ConnectionLostCode);
+    return false;
+}
+
 int Transaction::failWith(const QSqlError &error)
 {
+    if (connectionGone(error))
+        return connectionLost(m_server ? serverMessage(error) : errorText(error));
     if (m_server) {
         long code = -1;
         if (const auto known = sql::serverError(error.nativeErrorCode())) {
@@ -189,10 +255,24 @@ int Transaction::statementFailed(const QSqlError &error)
 
 bool Transaction::requireConnection()
 {
-    if (m_connected)
-        return true;
-    fail(u"the transaction is not connected"_s);
-    return false;
+    if (!m_connected) {
+        fail(u"the transaction is not connected"_s);
+        return false;
+    }
+    return !m_lost || reconnect();
+}
+
+bool Transaction::fileGone()
+{
+    if (m_server || !sqlite::fileHasMoved(m_db))
+        return false;
+    connectionLost(u"the file was deleted or moved away while open"_s);
+    return true;
+}
+
+QString Transaction::abortedReason() const
+{
+    return m_lostWork.isEmpty() ? abortedText() : m_lostWork + u"; roll back before continuing"_s;
 }
 
 void Transaction::useSettingsOf(const Transaction &other)
@@ -204,6 +284,23 @@ void Transaction::useSettingsOf(const Transaction &other)
     ServerName = other.ServerName;
     DBParm = other.DBParm;
     busyTimeoutMs = other.busyTimeoutMs;
+}
+
+int Transaction::setBusyTimeout(int ms)
+{
+    resetResult();
+    ms = qMax(ms, 1); // 0 would mean no wait on SQLite and for ever on the server
+    // The server undoes a setting made inside a transaction that is rolled back.
+    if (m_inWriteTxn)
+        return fail(u"the busy timeout cannot change while a write transaction is open"_s);
+    if (m_connected) {
+        QSqlQuery setting(m_db);
+        const QString text = m_server ? u"SET lock_timeout = %1"_s.arg(ms) : u"PRAGMA busy_timeout = %1"_s.arg(ms);
+        if (!execAll(setting, text))
+            return failWith(setting.lastError());
+    }
+    busyTimeoutMs = ms;
+    return 0;
 }
 
 int Transaction::setAutoCommit(bool on)
@@ -225,6 +322,7 @@ int Transaction::connect()
     m_connected = true;
     m_inWriteTxn = false;
     m_aborted = false;
+    m_lostWork.clear();
     m_savepointSet = false;
     return 0;
 }
@@ -357,9 +455,12 @@ void Transaction::closeConnection()
 int Transaction::disconnect()
 {
     resetResult();
-    if (!requireConnection())
+    if (!m_connected) {
+        fail(u"the transaction is not connected"_s);
         return -1;
+    }
     closeConnection();
+    m_lost = false;
     return 0;
 }
 
@@ -424,9 +525,23 @@ int Transaction::begin()
     if (!requireConnection())
         return -1;
     if (m_aborted)
-        return fail(abortedText());
+        return fail(abortedReason(), m_lostWork.isEmpty() ? -1 : ConnectionLostCode);
     if (m_inWriteTxn)
         return 0;
+    if (fileGone())
+        return -1;
+    if (m_beforeWriteLock)
+        m_beforeWriteLock();
+    const int taken = takeWriteLock();
+    if (taken != 0 && m_sqlDbCode != BusyCode) // a busy one is counted as it fails
+        ++m_lockRefusals;
+    if (m_afterWriteLock)
+        m_afterWriteLock();
+    return taken;
+}
+
+int Transaction::takeWriteLock()
+{
     if (runControl(m_begin, ServerBegin) != 0)
         return -1;
     if (m_server && !m_writeLock->exec(ServerWriteLock)) {
@@ -449,10 +564,19 @@ int Transaction::commit()
     if (!requireConnection())
         return -1;
     if (m_aborted)
-        return fail(abortedText());
+        return fail(abortedReason(), m_lostWork.isEmpty() ? -1 : ConnectionLostCode);
     if (!m_inWriteTxn)
         return 0;
+    if (fileGone())
+        return -1;
     if (runControl(m_commit, ServerCommit) != 0) {
+        if (m_lost) {
+            // The COMMIT may have reached the database before the connection went.
+            m_sqlErrText =
+                u"the connection to %1 was lost while the work was being saved, so whether it "
+                u"was saved cannot be told here; look for it before entering it again"_s.arg(connectionLabel());
+            return -1;
+        }
         if (m_server) {
             // The server ends the transaction on a refused COMMIT: the work is gone.
             markRolledBack();
@@ -470,6 +594,12 @@ int Transaction::commit()
 int Transaction::rollback()
 {
     resetResult();
+    m_lostWork.clear();
+    // A lost connection took its transaction with it: there is nothing left to roll back.
+    if (m_connected && m_lost) {
+        m_aborted = false;
+        return 0;
+    }
     if (!requireConnection())
         return -1;
     m_aborted = false;
@@ -541,11 +671,13 @@ bool Transaction::writeAllowed(const QString &keyword)
     if (!sql::isWriteKeyword(keyword))
         return true;
     if (m_aborted) {
-        fail(abortedText());
+        fail(abortedReason(), m_lostWork.isEmpty() ? -1 : ConnectionLostCode);
         return false;
     }
-    if (m_inWriteTxn || (m_autoCommit && !m_server))
+    if (m_inWriteTxn)
         return true;
+    if (m_autoCommit && !m_server)
+        return !fileGone();
     // On the server a write with AutoCommit on takes the writers' lock for its own short
     // transaction, as SQLite's does; finishAutoCommit() ends it.
     if (begin() != 0)
@@ -816,6 +948,33 @@ bool Transaction::createDatabase(const QString &path, QString *error)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
+}
+
+std::optional<QStringList> Transaction::fileTableNames(const QString &path, QString *error)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const QString name = nextConnectionName();
+    std::optional<QStringList> tables;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
+        db.setDatabaseName(fileUri(absolute, u"ro"_s));
+        db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"_s);
+        if (!db.open()) {
+            *error = u"cannot open %1: %2"_s.arg(absolute, errorText(db.lastError()));
+        } else {
+            QSqlQuery query(db);
+            if (!query.exec(sql::tableNamesQuery(sql::Dbms::SQLite))) {
+                *error = u"cannot open %1: %2"_s.arg(absolute, errorText(query.lastError()));
+            } else {
+                tables.emplace();
+                while (query.next())
+                    tables->append(query.value(0).toString());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return tables;
 }
 
 } // namespace rt

@@ -26,8 +26,10 @@ class QSqlError;
 namespace rt {
 
 namespace testing {
+class BusyWriteLock;
+class ConnectionLoss;
 class FaultInjection;
-}
+} // namespace testing
 
 class Transaction
 {
@@ -37,6 +39,10 @@ public:
     // SQLDBCode reported when another program's lock was not released in time (SQLite's
     // SQLITE_BUSY; the server's lock timeout, serialization failure or deadlock).
     static constexpr long BusyCode = 5;
+    // SQLDBCode reported when the connection to the server, or to the file, was lost (the server
+    // stopped or ended the session, the file became unreachable). The database has dropped the
+    // open transaction, so its work is gone; the next operation connects again by itself.
+    static constexpr long ConnectionLostCode = 8006;
     // Whether SQLDBCode says the database could not grow: its disk (or its size limit) is full.
     static bool isDiskFull(long sqldbcode);
 
@@ -58,6 +64,9 @@ public:
     QString ServerName;
     QString DBParm;
     int busyTimeoutMs = 5000; // how long a statement waits for another program's write lock
+    // Sets busyTimeoutMs, and on a connected transaction applies it at once; not while a write
+    // transaction is open. -1 when refused (busyTimeoutMs is then left as it was).
+    int setBusyTimeout(int ms);
 
     // Takes the connection properties above from another transaction, so that connect()
     // opens a second connection to the same database (file or server).
@@ -78,6 +87,7 @@ public:
     int connect();
     // Rolls back an open transaction (unfinished work is never committed implicitly).
     int disconnect();
+    // Stays true after the connection was lost: the next operation connects again.
     bool isConnected() const { return m_connected; }
     // Whether the connection is to a PostgreSQL server (false when not connected).
     bool isServer() const { return m_connected && m_server; }
@@ -93,6 +103,11 @@ public:
     int commit();
     int rollback();
     bool inTransaction() const { return m_inWriteTxn; }
+    // How many times since the transaction object was made a lock could not be had: the write
+    // lock not taken (a wait for another program that ran out, or any other failed begin), or a
+    // statement that gave up waiting for another program's lock (BusyCode). A unit of work that
+    // saw this grow did part of its work without the lock it needed and must not commit.
+    long lockRefusals() const { return m_lockRefusals; }
     // When a failed statement made SQLite roll back the whole transaction (a full disk, an
     // INSERT OR ROLLBACK conflict), the work done so far is gone: until rollback() is called,
     // commit() and further writes fail rather than commit only the statements that follow.
@@ -115,9 +130,16 @@ public:
     // Creates an empty database file (WAL journal). Fails when the file already exists. A
     // server database is created by its administrator; its tables by the SchemaInstaller.
     static bool createDatabase(const QString &path, QString *error);
+    // The tables of the database file at path, read without writing anything to it (no journal
+    // switch, no connection left behind): whose file it is can be told before it is changed.
+    // nullopt when the file cannot be read as a database (error says why).
+    static std::optional<QStringList> fileTableNames(const QString &path, QString *error);
 
 private:
+    friend class testing::BusyWriteLock;
+    friend class testing::ConnectionLoss;
     friend class testing::FaultInjection;
+    int takeWriteLock();
 
     void resetResult();
     int fail(const QString &text, long dbCode = -1);
@@ -137,6 +159,14 @@ private:
     // The database ended the transaction itself: its work is gone until rollback() is called.
     void markRolledBack();
     bool requireConnection();
+    // Whether the error says the connection is gone rather than that the statement failed.
+    bool connectionGone(const QSqlError &error);
+    int connectionLost(const QString &reason);
+    bool reconnect();
+    // Before a write: SQLite would go on writing to a file deleted or moved away meanwhile.
+    bool fileGone();
+    QString connectionLabel() const;
+    QString abortedReason() const;
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
     bool run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds);
@@ -168,14 +198,21 @@ private:
     bool m_inWriteTxn = false;
     bool m_aborted = false; // the database rolled the transaction back itself after an error
     bool m_autoCommit = false;
+    bool m_lost = false; // the connection is gone; the next operation makes it again
+    QString m_lostWork;  // why the transaction's work is gone, when the loss took it
 
     long m_sqlCode = 0;
     long m_sqlDbCode = 0;
     QString m_sqlErrText;
     long m_sqlNRows = 0;
+    long m_lockRefusals = 0;
     // Set only by the testing support's fault injection: asked before each statement runs
     // (after the write transaction it needs is open); false fails the statement.
     std::function<bool(const QString &sql)> m_statementGate;
+    // Set only by the testing support: called just before the write lock is asked for, and
+    // just after the request has ended, whether it took the lock or not.
+    std::function<void()> m_beforeWriteLock;
+    std::function<void()> m_afterWriteLock;
 };
 
 } // namespace rt

@@ -15,7 +15,10 @@
 #include <future>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -49,6 +52,14 @@ protected:
         rt::testing::pointAt(tx, m_path);
         tx.busyTimeoutMs = busyTimeoutMs;
         ASSERT_EQ(tx.connect(), 0) << tx.SQLErrText().toStdString();
+    }
+
+    // Ends the server session `backend` from another connection, as a restart of the server
+    // does, and waits until it is gone.
+    void endSession(qint64 backend)
+    {
+        auto admin = second();
+        ASSERT_TRUE(rt::testing::endServerSession(*admin, backend)) << admin->SQLErrText().toStdString();
     }
 
     // Another connection to the database, set up as a program would: from m_tx's settings.
@@ -542,6 +553,31 @@ TEST_F(TransactionTest, AutoCommitCommitsEachStatement)
     EXPECT_EQ(rowCount(m_tx), 3);
 }
 
+// The wait for another program's lock can be changed on a connected transaction (not inside a
+// write transaction), and every refused request for the lock is counted.
+TEST_F(TransactionTest, TheBusyWaitChangesOnAConnectedTransactionAndRefusalsAreCounted)
+{
+    constexpr int oldTimeoutMs = 20000;
+    constexpr int timeoutMs = 200;
+    auto other = second(false, oldTimeoutMs);
+    ASSERT_EQ(other->setBusyTimeout(timeoutMs), 0) << other->SQLErrText().toStdString();
+    EXPECT_EQ(other->busyTimeoutMs, timeoutMs);
+    ASSERT_EQ(m_tx.begin(), 0);
+    EXPECT_EQ(m_tx.setBusyTimeout(50), -1) << "not while its own write transaction is open";
+    EXPECT_EQ(m_tx.busyTimeoutMs, 5000);
+    const long refusedBefore = other->lockRefusals();
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(other->begin(), -1);
+    EXPECT_LT(waited.elapsed(), oldTimeoutMs / 2) << "the new wait applies at once";
+    EXPECT_EQ(other->SQLDBCode(), Transaction::BusyCode);
+    EXPECT_EQ(other->lockRefusals(), refusedBefore + 1);
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(other->begin(), 0);
+    EXPECT_EQ(other->lockRefusals(), refusedBefore + 1) << "a lock taken is no refusal";
+    EXPECT_EQ(other->rollback(), 0);
+}
+
 TEST_F(TransactionTest, AnAutoCommitWriteWaitsForTheWriterLockToo)
 {
     auto other = second(true, 200);
@@ -626,6 +662,64 @@ TEST_F(TransactionTest, OperationsNeedAConnection)
     EXPECT_EQ(idle.disconnect(), -1);
     EXPECT_EQ(m_tx.connect(), -1); // already connected
     EXPECT_TRUE(m_tx.isConnected());
+}
+
+// The connection goes while work is open: the server ends the session (as its restart does),
+// or the file is moved away (as a share that drops out). The loss is told as such, the work is
+// gone and never half saved, and the next step connects again by itself.
+TEST_F(TransactionTest, ALostConnectionIsToldAndTheNextStepConnectsAgain)
+{
+    QVariantList row;
+    qint64 backend = 0;
+    if (onServer()) {
+        ASSERT_EQ(m_tx.selectInto(u"SELECT pg_backend_pid()"_s, {}, row), 0);
+        backend = row.value(0).toLongLong();
+    }
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0) << m_tx.SQLErrText().toStdString();
+    const QString away = m_path + u".away"_s;
+    if (onServer()) {
+        endSession(backend);
+    } else {
+        ASSERT_TRUE(QFile::rename(m_path, away));
+    }
+
+    EXPECT_EQ(m_tx.commit(), -1);
+    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::ConnectionLostCode);
+    EXPECT_TRUE(m_tx.SQLErrText().contains(u"was lost"_s)) << m_tx.SQLErrText().toStdString();
+    EXPECT_TRUE(m_tx.isConnected()) << "the next step connects again";
+    EXPECT_EQ(m_tx.rollback(), 0) << "the lost connection took its transaction along";
+    if (!onServer()) {
+        EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), -1) << "the file is still away";
+        EXPECT_EQ(m_tx.SQLDBCode(), Transaction::ConnectionLostCode);
+        EXPECT_TRUE(m_tx.SQLErrText().contains(u"cannot be made again"_s)) << m_tx.SQLErrText().toStdString();
+        ASSERT_TRUE(QFile::rename(away, m_path));
+    }
+
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (5, 'e')"_s), 0) << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0) << m_tx.SQLErrText().toStdString();
+    auto reader = second();
+    std::optional<QSqlQuery> rows = reader->query(u"SELECT k FROM t ORDER BY k"_s);
+    ASSERT_TRUE(rows);
+    QStringList keys;
+    while (rows->next())
+        keys << rows->value(0).toString();
+    EXPECT_EQ(keys, (QStringList{u"1"_s, u"2"_s, u"5"_s})) << "the lost work is gone, the later work saved";
+}
+
+// A statement that meets a dead connection outside any transaction is told as a loss too, and
+// the one after it runs on a new connection.
+TEST_F(TransactionTest, AReadOnALostServerConnectionIsToldAndTheNextRuns)
+{
+    if (!onServer())
+        GTEST_SKIP() << "a file read outside a transaction needs no connection kept";
+    QVariantList row;
+    ASSERT_EQ(m_tx.selectInto(u"SELECT pg_backend_pid()"_s, {}, row), 0);
+    const qint64 backend = row.value(0).toLongLong();
+    endSession(backend);
+    EXPECT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t"_s, {}, row), -1);
+    EXPECT_EQ(m_tx.SQLDBCode(), Transaction::ConnectionLostCode) << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t"_s, {}, row), 0) << m_tx.SQLErrText().toStdString();
+    EXPECT_EQ(row.value(0).toInt(), 2);
 }
 
 class ConnectTest : public ::testing::Test
@@ -728,6 +822,55 @@ TEST_F(ConnectTest, UnreachableServerIsNamedWithItsDatabase)
     EXPECT_FALSE(text.contains(u"s3cret"_s)) << text.toStdString();
     EXPECT_FALSE(m_tx.isConnected());
     EXPECT_FALSE(m_tx.isServer());
+}
+
+// A server socket that takes connections into its queue and never answers them.
+class SilentServer
+{
+public:
+    explicit SilentServer(const QString &folder, int port)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = QFile::encodeName(QDir(folder).filePath(u".s.PGSQL.%1"_s.arg(port)));
+        if (m_fd < 0 || path.size() >= qsizetype(sizeof address.sun_path))
+            return;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        m_listening = ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+                      && ::listen(m_fd, 8) == 0;
+    }
+    ~SilentServer()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool listening() const { return m_listening; }
+
+private:
+    int m_fd = -1;
+    bool m_listening = false;
+};
+
+TEST_F(ConnectTest, AServerThatNeverAnswersIsGivenUpAfterABoundedWait)
+{
+    QTemporaryDir socketFolder(QDir::tempPath() + u"/pgs-XXXXXX"_s); // a socket path must be short
+    ASSERT_TRUE(socketFolder.isValid());
+    SilentServer server(socketFolder.path(), 5998);
+    ASSERT_TRUE(server.listening());
+    m_tx.DBMS = u"PostgreSQL"_s;
+    m_tx.ServerName = socketFolder.path() + u":5998"_s;
+    m_tx.Database = u"books"_s;
+    m_tx.LogID = u"clerk"_s;
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(m_tx.connect(), -1);
+    // Only a guard against waiting without end; the wait itself is the option checked in
+    // the options' test.
+    EXPECT_LT(waited.elapsed(), 60000);
+    const QString text = m_tx.SQLErrText();
+    EXPECT_TRUE(text.contains(m_tx.ServerName) && text.contains(u"books"_s)) << text.toStdString();
+    EXPECT_FALSE(m_tx.isConnected());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Retrieve and Update of a DataStore: the only parts that talk to the database.
 #include "db/row_cursor.h"
+#include "db/sql_words.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "dw/update_plan.h"
@@ -63,6 +64,34 @@ std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
     case RowCursor::Kind::Blob: break;
     }
     return Value::fromVariant(rows.variant(field), type);
+}
+
+// The retrieve statement as sent: one that sets no order of its own gets its update key's, so
+// a list comes back in the same order from every database (a server otherwise returns rows in
+// whatever order it stores them, and an updated row moves). A compound statement, or one
+// without a key, is sent as written.
+QString keyOrdered(const Definition &def)
+{
+    const QStringList words = sql::topLevelWords(def.sql);
+    if (words.value(0) != QLatin1String("SELECT"))
+        return def.sql;
+    for (const char *word : {"ORDER", "UNION", "INTERSECT", "EXCEPT", "LIMIT", "OFFSET", "FETCH", "FOR"}) {
+        if (words.contains(QLatin1String(word)))
+            return def.sql;
+    }
+    QStringList keys;
+    for (const ColumnDef &c : def.columns) {
+        if (!c.key || c.dbName.isEmpty())
+            continue;
+        // A key named by a table the statement does not read leaves it as written.
+        const QString table = c.dbName.section(QLatin1Char('.'), 0, -2);
+        if (!table.isEmpty() && !words.contains(table.toUpper()))
+            return def.sql;
+        keys.append(c.dbName);
+    }
+    if (keys.isEmpty())
+        return def.sql;
+    return def.sql.trimmed() + QStringLiteral("\nORDER BY ") + keys.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -171,17 +200,18 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
     const int start = m_appendNextRetrieve ? 2 : m_events ? m_events->retrieveStart() : 0;
     if (start == 1)
         return fail(QStringLiteral("Retrieve: cancelled by retrievestart"));
-    if (m_events && m_events->sqlPreview(m_def.sql, args, Buffer::Primary, 0) != 0)
+    const QString statement = keyOrdered(m_def);
+    if (m_events && m_events->sqlPreview(statement, args, Buffer::Primary, 0) != 0)
         return fail(QStringLiteral("Retrieve: stopped by sqlpreview"));
 
     RowBuffer fresh(m_def.columns.size());
     {
-        std::optional<QSqlQuery> query = m_transaction->query(m_def.sql, SqlBinds(named));
+        std::optional<QSqlQuery> query = m_transaction->query(statement, SqlBinds(named));
         if (!query)
-            return raiseDbError(m_transaction->SQLDBCode(), m_transaction->SQLErrText(), m_def.sql, Buffer::Primary, 0);
+            return raiseDbError(m_transaction->SQLDBCode(), m_transaction->SQLErrText(), statement, Buffer::Primary, 0);
         QString error;
         if (!readRows(*query, &fresh, &error))
-            return raiseDbError(0, error, m_def.sql, Buffer::Primary, 0);
+            return raiseDbError(0, error, statement, Buffer::Primary, 0);
     }
     { // observers see the new rows before retrieveEnd runs
         const ResetNotice notice(*this);

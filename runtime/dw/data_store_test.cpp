@@ -238,6 +238,48 @@ TEST_F(LinesDatabase, RetrieveAppliesFilterAndSort)
     EXPECT_EQ(m_store.filteredCount(), 1);
 }
 
+// A list whose statement sets no order comes back in its key order on every database, not in
+// the order the rows were stored; a statement that orders its rows keeps that order.
+struct StatementOrderCase
+{
+    const char *tail; // what follows the WHERE clause
+    std::vector<std::string> iNo;
+};
+
+void PrintTo(const StatementOrderCase &c, std::ostream *os)
+{
+    *os << (*c.tail ? c.tail : "(no order)");
+}
+
+class StatementOrder : public LinesDatabase, public ::testing::WithParamInterface<StatementOrderCase>
+{
+};
+
+TEST_P(StatementOrder, KeyOrderUnlessTheStatementGivesOne)
+{
+    ASSERT_EQ(m_tx.executeImmediate(u"INSERT INTO lines VALUES ('T3', 3, 'A', 1, 1, 'c'), ('T3', 1, 'C', 1, 1, 'a'),"
+                                    " ('T3', 2, 'B', 1, 1, 'b')"_s),
+              0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    Definition d = linesDefinition();
+    d.sql = u"SELECT lines.s_tran_no, lines.i_no, lines.s_item, lines.d_qty, lines.d_price, lines.s_note, items.s_desc "
+            "FROM lines LEFT JOIN items ON items.s_item = lines.s_item WHERE lines.s_tran_no = :as_tran "_s
+            + QString::fromLatin1(GetParam().tail);
+    m_store.setDataObject(d);
+    m_store.setTransaction(&m_tx);
+    ASSERT_EQ(m_store.retrieve({u"T3"_s}), 3) << m_store.lastError().toStdString();
+    EXPECT_EQ(values(m_store, "i_no"), GetParam().iNo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataStore, StatementOrder,
+    ::testing::Values(StatementOrderCase{"", {"1", "2", "3"}},
+                      StatementOrderCase{"AND lines.s_item IN (SELECT s_item FROM items ORDER BY s_desc DESC)",
+                                         {"1", "2", "3"}},
+                      StatementOrderCase{"ORDER BY lines.s_item", {"3", "2", "1"}},
+                      StatementOrderCase{"ORDER BY lines.s_note DESC", {"3", "2", "1"}}));
+
 struct SortCase
 {
     const char *sort;

@@ -66,7 +66,8 @@ BandRenderer::BandRenderer(const ReportContext &ctx, PageModel &model, const Fon
       m_def(ctx.definition()),
       m_model(model),
       m_font(model.addFont(font)),
-      m_suppressor(int(ctx.definition().suppressColumns.size()))
+      m_suppressor(int(ctx.definition().suppressColumns.size())),
+      m_fitter(font)
 {
     for (const QString &name : m_def.suppressColumns) {
         const int column = m_def.columnIndex(name);
@@ -142,6 +143,7 @@ void BandRenderer::collect()
         case Kind::Picture: o.visible = &property(m_def.pictures[size_t(o.index)].visible); break;
         case Kind::Line: break;
         }
+        o.mayWrap = mayOutgrowItsBox(o);
         m_bands[entry.second.first].push_back(o);
     }
 }
@@ -222,9 +224,128 @@ QString BandRenderer::displayText(const QString &name, int row) const
     return formatGeneral(m_ctx.item(row, name).value_or(Value()));
 }
 
+const Geometry &BandRenderer::geometryOf(const Object &o) const
+{
+    switch (o.kind) {
+    case Kind::Column: return m_def.columns[size_t(o.index)].geometry;
+    case Kind::Compute: return m_def.computes[size_t(o.index)].geometry;
+    case Kind::Text: return m_def.texts[size_t(o.index)].geometry;
+    case Kind::Picture: return m_def.pictures[size_t(o.index)].geometry;
+    case Kind::Line: break;
+    }
+    static const Geometry none;
+    return none;
+}
+
+// Settled once per object where its widest text is known: a caption, or a plain column of
+// limited length; anything else is measured for every row.
+bool BandRenderer::mayOutgrowItsBox(const Object &o) const
+{
+    const int width = geometryOf(o).width;
+    switch (o.kind) {
+    case Kind::Text: return !m_fitter.fits(m_def.texts[size_t(o.index)].text, width);
+    case Kind::Column: {
+        const ColumnDef &c = m_def.columns[size_t(o.index)];
+        for (const CodeTableEntry &entry : c.edit.codeTable) {
+            if (!m_fitter.fits(entry.display, width))
+                return true;
+        }
+        return c.type != ValueType::String || c.length <= 0 || !c.format.isEmpty()
+               || !m_fitter.alwaysFits(c.length, width);
+    }
+    case Kind::Compute: return true;
+    case Kind::Picture:
+    case Kind::Line: break;
+    }
+    return false;
+}
+
+void BandRenderer::appendText(QString &out, const Object &o, int row) const
+{
+    switch (o.kind) {
+    case Kind::Column: appendColumnText(out, o.index, row); break;
+    case Kind::Compute: {
+        const ComputeDef &c = m_def.computes[size_t(o.index)];
+        appendFormatted(out, m_ctx.computeValue(o.index, row), c.format);
+        break;
+    }
+    case Kind::Text: out += m_def.texts[size_t(o.index)].text; break;
+    case Kind::Picture:
+    case Kind::Line: break;
+    }
+}
+
+int BandRenderer::shiftAt(int top, const std::vector<Grown> &grown)
+{
+    int shift = 0;
+    for (const Grown &g : grown) {
+        if (g.bottom <= top)
+            shift = std::max(shift, g.growth);
+    }
+    return shift;
+}
+
+int BandRenderer::extraOf(const std::vector<Grown> &grown)
+{
+    int extra = 0;
+    for (const Grown &g : grown)
+        extra = std::max(extra, shiftAt(g.top, grown) + g.growth);
+    return extra;
+}
+
+int BandRenderer::growth(BandKind band, int level, int row) const
+{
+    if (band == BandKind::Footer)
+        return 0;
+    std::vector<Grown> grown;
+    const auto it = m_bands.constFind(bandKey(band, isGroupBand(band) ? level : 0));
+    if (it == m_bands.cend())
+        return 0;
+    for (const Object &o : *it) {
+        if (!o.mayWrap || !isVisible(*o.visible, row))
+            continue;
+        const Geometry &g = geometryOf(o);
+        m_measured.clear();
+        appendText(m_measured, o, row);
+        if (m_fitter.fits(m_measured, g.width))
+            continue;
+        const int lines = TextFitter::lineCount(m_fitter.wrapped(m_measured, g.width));
+        grown.push_back({g.y, g.y + g.height, (lines - 1) * m_fitter.lineHeight()});
+    }
+    return extraOf(grown);
+}
+
+void BandRenderer::fit(Page &page, PageItem &item)
+{
+    const QStringView text = page.text(item);
+    if (m_fitter.fits(text, item.box.width()))
+        return;
+    const QString lines = m_fitter.wrapped(text, item.box.width());
+    const int growth = (TextFitter::lineCount(lines) - 1) * m_fitter.lineHeight();
+    // The item's text is the last in the block: it is replaced in place.
+    page.textBlock.truncate(item.textStart);
+    page.textBlock += lines;
+    item.textLength = int(lines.size());
+    m_grown.push_back({item.box.top(), item.box.top() + item.box.height(), growth});
+    item.box.setHeight(item.box.height() + growth);
+}
+
+void BandRenderer::shiftBelowGrown(Page &page, size_t first) const
+{
+    if (m_grown.empty())
+        return;
+    for (size_t i = first; i < page.items.size(); ++i) {
+        PageItem &item = page.items[i];
+        const int top = item.kind == PageItemKind::Line ? std::min(item.box.top(), item.box.bottom()) : item.box.top();
+        const int shift = shiftAt(top, m_grown);
+        if (shift > 0)
+            item.box.translate(0, shift);
+    }
+}
+
 template <typename Write>
-void BandRenderer::addText(Page &page, BandKind band, int level, int row, int name, QRect box, const QString &alignment,
-                           Write &&write)
+void BandRenderer::addText(Page &page, BandKind band, int level, int row, const Object &o, QRect box,
+                           const QString &alignment, Write &&write)
 {
     Qt::Alignment aligned;
     if (const Qt::Alignment *known = m_alignments.find(alignment)) {
@@ -239,15 +360,19 @@ void BandRenderer::addText(Page &page, BandKind band, int level, int row, int na
     item.band = band;
     item.groupLevel = level;
     item.row = row;
-    item.name = name;
+    item.name = o.name;
     item.box = box;
     item.alignment = aligned;
     item.font = m_font;
+    if (o.mayWrap)
+        fit(page, item);
 }
 
 void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page &page)
 {
     const std::vector<Object> &objects = objectsOf(band, level);
+    const size_t first = page.items.size();
+    m_grown.clear();
     std::vector<bool> suppressed;
     if (band == BandKind::Detail && m_suppressor.columns() > 0) {
         QStringList texts;
@@ -269,23 +394,23 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
             const ColumnDef &c = m_def.columns[size_t(o.index)];
             if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
-            addText(page, band, level, row, o.name, boxOf(c.geometry, origin, columnX(c, row)), c.alignment,
-                    [&](QString &out) { appendColumnText(out, o.index, row); });
+            addText(page, band, level, row, o, boxOf(c.geometry, origin, columnX(c, row)), c.alignment,
+                    [&](QString &out) { appendText(out, o, row); });
             break;
         }
         case Kind::Compute: {
             const ComputeDef &c = m_def.computes[size_t(o.index)];
             if (!isVisible(*o.visible, row) || isSuppressed(o.kind, o.index))
                 break;
-            addText(page, band, level, row, o.name, boxOf(c.geometry, origin, c.geometry.x), c.alignment,
-                    [&](QString &out) { appendFormatted(out, m_ctx.computeValue(o.index, row), c.format); });
+            addText(page, band, level, row, o, boxOf(c.geometry, origin, c.geometry.x), c.alignment,
+                    [&](QString &out) { appendText(out, o, row); });
             break;
         }
         case Kind::Text: {
             const TextDef &t = m_def.texts[size_t(o.index)];
             if (isVisible(*o.visible, row))
-                addText(page, band, level, row, o.name, boxOf(t.geometry, origin, t.geometry.x), t.alignment,
-                        [&](QString &out) { out += t.text; });
+                addText(page, band, level, row, o, boxOf(t.geometry, origin, t.geometry.x), t.alignment,
+                        [&](QString &out) { appendText(out, o, row); });
             break;
         }
         case Kind::Picture: {
@@ -316,6 +441,8 @@ void BandRenderer::render(BandKind band, int level, int row, QPoint origin, Page
         }
         }
     }
+    if (band != BandKind::Footer)
+        shiftBelowGrown(page, first);
 }
 
 } // namespace rt

@@ -4,9 +4,14 @@
 // visible property (a value or "default<TAB>expression") holds for the row. Objects without
 // a size are not placed. Repeated values of the definition's suppressed columns are left out
 // of detail bands within a page.
+//
+// A text wider than its box wraps inside it: the box grows by the lines it adds, what stands
+// below it in the band moves down as much, and the band grows with it (growth() tells the
+// planner how much). The page's footer keeps its height: the page is planned up to it.
 #include "core/recent_texts.h"
 #include "report/page_model.h"
 #include "report/repeat_suppressor.h"
+#include "report/text_fitter.h"
 #include <QHash>
 #include <QPoint>
 #include <QSet>
@@ -31,6 +36,8 @@ public:
     void render(BandKind band, int level, int row, QPoint origin, Page &page);
     // The most items one band adds (every object shown).
     size_t mostItems(BandKind band, int level) const;
+    // How much taller than its definition `band` prints for `row`, its long texts wrapped.
+    int growth(BandKind band, int level, int row) const;
 
 private:
     // The text a column or computed field shows for `row` (display format, code table).
@@ -56,16 +63,35 @@ private:
         int index;
         const Property *visible = nullptr; // read for every row printed, so found once
         int name = -1;                     // in the page model's names
+        bool mayWrap = false;              // its text can be wider than its box
     };
+    // A text that wrapped: its place in the band and the height its added lines take.
+    struct Grown
+    {
+        int top;
+        int bottom; // below its box as defined
+        int growth;
+    };
+    // How far an object whose top is at `top` moves down: as far as the tallest growth above it.
+    static int shiftAt(int top, const std::vector<Grown> &grown);
+    static int extraOf(const std::vector<Grown> &grown);
 
     std::vector<Object> &objectsOf(BandKind band, int level);
     void collect();
     QString columnText(int column, int row) const;
+    // What a column, computed field or text object prints for `row`.
+    void appendText(QString &out, const Object &o, int row) const;
+    const Geometry &geometryOf(const Object &o) const;
+    bool mayOutgrowItsBox(const Object &o) const;
+    // Wraps the text just added as `item` when it is wider than its box, noting its growth.
+    void fit(Page &page, PageItem &item);
+    // Moves the band's items from `first` on below the texts that grew above them.
+    void shiftBelowGrown(Page &page, size_t first) const;
     void appendColumnText(QString &out, int column, int row) const;
     int columnX(const ColumnDef &c, int row) const;
     // Adds a text item showing what `write(QString &)` appends to the page's text block.
     template <typename Write>
-    void addText(Page &page, BandKind band, int level, int row, int name, QRect box, const QString &alignment,
+    void addText(Page &page, BandKind band, int level, int row, const Object &o, QRect box, const QString &alignment,
                  Write &&write);
 
     const ReportContext &m_ctx;
@@ -78,6 +104,9 @@ private:
     std::vector<std::pair<bool, int>> m_suppressed;                          // per suppressed column: is compute, index
     mutable std::unordered_map<const PropertyText *, Property> m_properties; // of m_def's objects
     RecentTexts<Qt::Alignment> m_alignments;
+    TextFitter m_fitter;
+    std::vector<Grown> m_grown; // of the band being rendered
+    mutable QString m_measured; // a text being measured for growth()
 };
 
 } // namespace rt

@@ -115,10 +115,10 @@ bool PagePainter::paintAll(const PageModel &model, QPagedPaintDevice &device, QS
 bool writePdf(const PageModel &model, const QString &path, QString *error)
 {
     if (model.pages.empty())
-        return fail(error, QStringLiteral("%1: the report has no pages").arg(path));
+        return fail(error, QStringLiteral("The file %1 was not written: the report has no pages").arg(path));
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(error, QStringLiteral("%1: cannot be written: %2").arg(path, file.errorString()));
+        return fail(error, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Ludmox"));
@@ -126,11 +126,11 @@ bool writePdf(const PageModel &model, const QString &path, QString *error)
         QString problem;
         if (!PagePainter::paintAll(model, writer, &problem)) {
             file.cancelWriting();
-            return fail(error, path + QStringLiteral(": ") + problem);
+            return fail(error, QStringLiteral("The file %1 could not be written: %2").arg(path, problem));
         }
     }
     if (!file.commit())
-        return fail(error, QStringLiteral("%1: cannot be written: %2").arg(path, file.errorString()));
+        return fail(error, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
     return true;
 }
 

@@ -153,7 +153,7 @@ TEST(PdfOutput, UnwritablePathIsReportedWithThePath)
     const QString path = dir.filePath(u"no/such/folder/report.pdf"_s);
     QString error;
     EXPECT_FALSE(writePdf(ReportLayout::layout(*ledgerStore()), path, &error));
-    EXPECT_TRUE(error.startsWith(path)) << str(error);
+    EXPECT_TRUE(error.contains(path) && error.contains(u"could not be written"_s)) << str(error);
     EXPECT_FALSE(QFileInfo::exists(path));
 }
 

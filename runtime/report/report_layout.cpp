@@ -5,6 +5,8 @@
 #include "report/crosstab_layout.h"
 #include "report/report_context.h"
 
+#include <numeric>
+
 namespace rt {
 
 namespace {
@@ -25,13 +27,13 @@ struct PlannedPage
     bool restartsNumbers = false;
 };
 
-// Decides where every band goes. Band heights are fixed, so the pages are known before a
-// single value is evaluated.
+// Decides where every band goes: a band is as tall as its definition says, and taller where a
+// text too wide for its box wraps, so the pages are known before a page number is printed.
 class Planner
 {
 public:
-    Planner(const ReportContext &ctx, int bodyTop, int bodyBottom)
-        : m_ctx(ctx), m_def(ctx.definition()), m_top(bodyTop), m_bottom(bodyBottom)
+    Planner(const ReportContext &ctx, const BandRenderer &renderer, int bodyTop, int bodyBottom)
+        : m_ctx(ctx), m_renderer(renderer), m_def(ctx.definition()), m_top(bodyTop), m_bottom(bodyBottom)
     {
     }
 
@@ -39,9 +41,10 @@ public:
     {
         m_pages.assign(1, {});
         m_pages.back().restartsNumbers = true;
-        m_y = m_top;
         const int n = m_ctx.rowCount();
+        m_pageTop = m_y = pageTop(n > 0 ? 0 : -1);
         const int levels = m_ctx.groupLevels();
+        std::vector<int> headers;
         for (int r = 0; r < n; ++r) {
             const int first = m_ctx.breakLevel(r);
             if (r > 0) {
@@ -52,52 +55,74 @@ public:
                     resetPage = resetPage || m_def.groups[size_t(l - 1)].resetPage;
                 }
                 if (newPage || resetPage)
-                    breakPage(resetPage);
+                    breakPage(resetPage, r);
             }
+            // The headers of the groups starting here keep with the row's line: none stands alone
+            // at the foot of a page.
+            headers.clear();
             for (int l = first; l <= levels; ++l)
-                place(BandKind::GroupHeader, l, r, m_def.groups[size_t(l - 1)].headerHeight);
-            place(BandKind::Detail, 0, r, m_def.bands.detail);
+                headers.push_back(height(BandKind::GroupHeader, l, r, m_def.groups[size_t(l - 1)].headerHeight));
+            const int detail = height(BandKind::Detail, 0, r, m_def.bands.detail);
+            const int together = std::accumulate(headers.begin(), headers.end(), 0);
+            if (together > 0 && m_y + together + detail > m_bottom && m_y > m_pageTop)
+                breakPage(false, r);
+            for (int l = first; l <= levels; ++l)
+                place(BandKind::GroupHeader, l, r, headers[size_t(l - first)]);
+            place(BandKind::Detail, 0, r, detail);
             PlannedPage &page = m_pages.back();
             if (page.firstDetail < 0)
                 page.firstDetail = r;
             page.lastDetail = r;
             for (int l = levels; l >= 1; --l) {
                 if (m_ctx.endsGroup(l, r))
-                    place(BandKind::GroupTrailer, l, r, m_def.groups[size_t(l - 1)].trailerHeight);
+                    place(BandKind::GroupTrailer, l, r,
+                          height(BandKind::GroupTrailer, l, r, m_def.groups[size_t(l - 1)].trailerHeight));
             }
         }
-        place(BandKind::Summary, 0, n - 1, m_def.bands.summary);
+        place(BandKind::Summary, 0, n - 1, height(BandKind::Summary, 0, n - 1, m_def.bands.summary));
         return std::move(m_pages);
     }
 
 private:
+    // A band without height prints nothing, however long its texts.
+    int height(BandKind band, int level, int row, int defined) const
+    {
+        return defined > 0 ? defined + m_renderer.growth(band, level, row) : defined;
+    }
+
     // A band goes to a new page when it does not fit below what the page already holds; one
     // taller than a whole page still gets a page of its own.
     void place(BandKind band, int level, int row, int height)
     {
-        if (height > 0 && m_y + height > m_bottom && m_y > m_top)
-            breakPage(false);
+        if (height > 0 && m_y + height > m_bottom && m_y > m_pageTop)
+            breakPage(false, row);
         m_pages.back().placed.push_back({band, level, row, m_y});
         m_y += height;
     }
 
-    void breakPage(bool restartNumbers)
+    // Where a page's body starts: below its header, grown as the header prints for `row`, the
+    // row that opens the page.
+    int pageTop(int row) const { return m_top + m_renderer.growth(BandKind::Header, 0, row); }
+
+    void breakPage(bool restartNumbers, int row)
     {
-        if (m_y == m_top && m_pages.back().firstDetail < 0) {
+        if (m_y == m_pageTop && m_pages.back().firstDetail < 0) {
             // Nothing printed yet: the page serves as the new one.
             m_pages.back().restartsNumbers = m_pages.back().restartsNumbers || restartNumbers;
             return;
         }
         m_pages.emplace_back();
         m_pages.back().restartsNumbers = restartNumbers;
-        m_y = m_top;
+        m_pageTop = m_y = pageTop(row);
     }
 
     const ReportContext &m_ctx;
+    const BandRenderer &m_renderer;
     const Definition &m_def;
     int m_top;
     int m_bottom;
     int m_y = 0;
+    int m_pageTop = 0; // of the page being planned
     std::vector<PlannedPage> m_pages;
 };
 
@@ -130,7 +155,8 @@ PageModel ReportLayout::layout() const
     if (bodyBottom <= bodyTop)
         model.problems << QStringLiteral("%1: the header and footer bands leave no room on the page").arg(m_def.name);
 
-    const std::vector<PlannedPage> planned = Planner(ctx, bodyTop, bodyBottom).run();
+    BandRenderer renderer(ctx, model, m_options.font);
+    const std::vector<PlannedPage> planned = Planner(ctx, renderer, bodyTop, bodyBottom).run();
 
     // Page numbers restart where a group asks for it; each run counts its own pages.
     std::vector<std::pair<int, int>> numbers(planned.size());
@@ -149,7 +175,6 @@ PageModel ReportLayout::layout() const
     }
     ctx.setPageStarts(std::move(pageStarts));
 
-    BandRenderer renderer(ctx, model, m_options.font);
     model.pages.resize(planned.size());
     const int left = frame.content.left();
     int previousRow = -1;

@@ -333,6 +333,75 @@ TEST(ReportLayout, GroupsOnNewPagesRestartThePageNumbers)
     EXPECT_EQ(model.texts(2, BandKind::GroupHeader), QStringList{u"B"_s});
 }
 
+// ---- texts longer than their boxes ----
+
+// A name too long for its column wraps inside it: the row grows by the lines it adds, what
+// stands below it in the band moves down with it, and the next row starts below.
+TEST(ReportLayout, TextWiderThanItsColumnWrapsAndTheRowGrows)
+{
+    const char *json = R"j({
+  "presentation": "report", "external": true,
+  "columns": [ { "name": "s_name", "type": "char(80)", "x": 10, "y": 4, "width": 400, "height": 60 },
+               { "name": "s_unit", "type": "char(5)", "x": 420, "y": 4, "width": 150, "height": 60 } ],
+  "texts": [ { "name": "t_below", "text": "below", "band": "detail", "x": 10, "y": 70, "width": 200, "height": 60 } ],
+  "lines": [ { "name": "l_under", "band": "detail", "x1": 10, "y1": 135, "x2": 570, "y2": 135 } ],
+  "bands": { "detail": 140 }
+})j";
+    const QString name = u"Latex Paint White 4L Premium Interior"_s;
+    const auto store = makeStore(json, "r_test_wrap.json", {{Value(name), "CAN"}, {"Nails", "BOX"}});
+    const PageModel model = ReportLayout::layout(*store);
+    ASSERT_EQ(model.pages.size(), 1u);
+    const Page &page = model.pages[0];
+    const PageItem *wrapped = findItem(model, page, u"s_name"_s, 0);
+    ASSERT_NE(wrapped, nullptr);
+    const QString text = page.text(*wrapped).toString();
+    ASSERT_TRUE(text.contains(u'\n')) << str(text);
+    EXPECT_EQ(QString(text).replace(u'\n', u' '), name) << "broken between words, nothing lost";
+    EXPECT_EQ(wrapped->box.width(), 400) << "the column keeps its width";
+    const int growth = wrapped->box.height() - 60;
+    EXPECT_GE(growth, int(text.count(u'\n')) * 40) << "each added line adds its height";
+
+    const PageItem *unit = findItem(model, page, u"s_unit"_s, 0);
+    const PageItem *below = findItem(model, page, u"t_below"_s, 0);
+    const PageItem *under = findItem(model, page, u"l_under"_s, 0);
+    ASSERT_TRUE(unit && below && under);
+    EXPECT_EQ(unit->box.top(), wrapped->box.top()) << "its neighbour stays on the line";
+    EXPECT_EQ(below->box.top() - wrapped->box.top(), 70 - 4 + growth);
+    EXPECT_EQ(under->line().y1() - wrapped->box.top(), 135 - 4 + growth);
+    const PageItem *next = findItem(model, page, u"s_name"_s, 1);
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->box.top() - wrapped->box.top(), 140 + growth);
+    EXPECT_EQ(page.text(*next), u"Nails"_s);
+    EXPECT_EQ(next->box.height(), 60) << "a text that fits keeps its box";
+}
+
+// A group's header never stands alone at the foot of a page: it goes over with its first line.
+TEST(ReportLayout, GroupHeaderKeepsWithItsFirstLine)
+{
+    const char *json = R"j({
+  "presentation": "report", "external": true,
+  "columns": [ { "name": "s_day", "type": "char(5)", "band": "groupHeader", "group": 1,
+                 "x": 10, "y": 0, "width": 200, "height": 60 },
+               { "name": "d_qty", "type": "decimal", "x": 10, "y": 0, "width": 200, "height": 60 } ],
+  "groups": [ { "by": "s_day", "headerHeight": 100 } ],
+  "bands": { "detail": 300 }
+})j";
+    // The page holds the first day's header and lines, then room for a header but no line.
+    const PageFrame frame = PageFrame::make(ReportOptions{}, QPageLayout::Portrait);
+    const int lines = (frame.content.height() - 100 - 150) / 300;
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < lines; ++i)
+        rows.push_back({"D1", dec("1")});
+    rows.push_back({"D2", dec("2")});
+    ASSERT_GT(frame.content.height() - 100 - lines * 300, 100) << "the second header would fit alone";
+    const auto store = makeStore(json, "r_test_keep.json", rows);
+    const PageModel model = ReportLayout::layout(*store);
+    ASSERT_EQ(model.pages.size(), 2u);
+    EXPECT_EQ(model.texts(0, BandKind::GroupHeader), QStringList{u"D1"_s});
+    EXPECT_EQ(model.texts(1, BandKind::GroupHeader), QStringList{u"D2"_s});
+    EXPECT_EQ(model.texts(1, BandKind::Detail), QStringList{u"2"_s});
+}
+
 TEST(ReportLayout, PageTotalsInTheFooterAddTheRowsOfTheirPage)
 {
     const char *json = R"j({

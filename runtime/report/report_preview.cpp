@@ -21,6 +21,13 @@ namespace {
 
 constexpr double ZoomStep = 1.25;
 
+// Where the next save starts: the folder of the last file saved to, kept while the program runs.
+QString &lastSaveFolder()
+{
+    static QString folder;
+    return folder;
+}
+
 bool askPrinter(QPrinter &printer, QWidget *parent)
 {
     QPrintDialog dialog(&printer, parent);
@@ -209,10 +216,8 @@ void ReportPreview::setFileChooser(FileChooser chooser)
 bool ReportPreview::print()
 {
     m_lastError.clear();
-    if (m_model.pages.empty()) {
-        m_lastError = tr("There is nothing to print.");
-        return false;
-    }
+    if (m_model.pages.empty())
+        return fail(tr("There is nothing to print."));
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(m_title);
     printer.setPageLayout(QPageLayout(m_model.pageSize, m_model.orientation, QMarginsF(0, 0, 0, 0)));
@@ -220,25 +225,38 @@ bool ReportPreview::print()
         m_lastError = tr("Printing was cancelled.");
         return false;
     }
-    return PagePainter::paintAll(m_model, printer, &m_lastError);
+    QString problem;
+    if (!PagePainter::paintAll(m_model, printer, &problem))
+        return fail(tr("The report could not be printed: %1").arg(problem));
+    return true;
+}
+
+bool ReportPreview::fail(const QString &message)
+{
+    m_lastError = message;
+    emit failed(message);
+    return false;
 }
 
 bool ReportPreview::saveAsPdf()
 {
     m_lastError.clear();
-    if (m_model.pages.empty()) {
-        m_lastError = tr("There is nothing to save.");
-        return false;
-    }
+    if (m_model.pages.empty())
+        return fail(tr("There is nothing to save."));
     const QString base = m_title.isEmpty() ? QStringLiteral("report") : m_title;
-    QString path = m_chooseFile(QDir::home().filePath(base + QStringLiteral(".pdf")), this);
+    const QDir folder = lastSaveFolder().isEmpty() ? QDir::home() : QDir(lastSaveFolder());
+    QString path = m_chooseFile(folder.filePath(base + QStringLiteral(".pdf")), this);
     if (path.isEmpty()) {
         m_lastError = tr("Saving was cancelled.");
         return false;
     }
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
-    return writePdf(m_model, path, &m_lastError);
+    lastSaveFolder() = QFileInfo(path).absolutePath();
+    QString problem;
+    if (!writePdf(m_model, path, &problem))
+        return fail(problem);
+    return true;
 }
 
 } // namespace rt

@@ -3,7 +3,9 @@
 // "Page n of m", zoom in / out, fit width, fit page, print, save as PDF) over the pages.
 // Printing asks for the printer and saving for the file through choosers: the program's
 // default ones show the print dialog and the save dialog; a caller (or a test) may put in its
-// own, so the preview works without a person at the screen.
+// own, so the preview works without a person at the screen. A print or save that fails (not
+// one the user cancelled) is announced by failed(), for the window holding the preview to say;
+// the save chooser starts in the folder last saved to.
 #include "report/page_model.h"
 #include <QKeySequence>
 #include <QString>
@@ -60,9 +62,12 @@ public slots:
 
 signals:
     void currentPageChanged(int page);
+    // A print or save failed; `message` says what and why.
+    void failed(const QString &message);
 
 private:
     void paintPages(QPrinter *printer);
+    bool fail(const QString &message);
     void updateState();
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &shortcut,
                         const std::function<void()> &run);

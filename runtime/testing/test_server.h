@@ -19,6 +19,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace rt::testing {
@@ -183,6 +184,26 @@ private:
 };
 
 } // namespace detail
+
+// Ends the server session `backend` (its pg_backend_pid()) through `admin`, another connection
+// to the server, as a restart of the server would end it, and waits until it is gone. False
+// with admin's SQLErrText when it cannot.
+inline bool endServerSession(Transaction &admin, qint64 backend)
+{
+    QVariantList row;
+    if (admin.selectInto(QStringLiteral("SELECT pg_terminate_backend(?)"), {backend}, row) != 0)
+        return false;
+    // The session ends a moment after it is told to.
+    for (int wait = 0; wait < 1000; ++wait) {
+        if (admin.selectInto(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = ?"), {backend}, row)
+            != 0)
+            return false;
+        if (row.value(0).toInt() == 0)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
 
 // Makes an empty database for path: the SQLite file (which must not exist yet), or on the
 // server an empty schema of its own.

@@ -364,7 +364,9 @@ void DataWindow::focusInEvent(QFocusEvent *event)
 
 void DataWindow::focusEditor()
 {
-    if (m_editor && m_editor->isVisible())
+    // Not shown yet (a sheet being opened): the editor becomes the window's focus widget all
+    // the same, and takes the keys once the window is shown and active.
+    if (m_editor && m_editor->isVisibleTo(this))
         m_editor->setFocus(Qt::OtherFocusReason);
     else if (m_viewWidget)
         m_viewWidget->setFocus(Qt::OtherFocusReason);

@@ -32,8 +32,13 @@
 // codes of core/key_codes.h; answering 1 stops the control's own handling of that key. Then
 // Tab / Shift+Tab move to the next / previous column in tab order that can take the focus on
 // that row (tab order > 0, visible, not protected), wrapping to the next / previous row; the
-// last column of the last row stays where it is. Enter, Up and Down move a row in the same
-// column; Page Up / Page Down a page. Every move accepts the text first.
+// last column of a grid's last row stays where it is. Past the last field that takes typing of
+// a free form (display-only ones after it passed over), and before the first one of the first
+// row, the focus goes on to the next / previous control of the window (ui/focus_chain.h), a
+// data window control taking it in its first / last field that takes typing. A move made for
+// Enter stays there, or presses the window's default button when it has one. Enter, Up and
+// Down move a row in the same column; Page Up / Page Down a page. Every move accepts the text
+// first.
 //
 // InsertRow, DeleteRow and Retrieve accept the text being typed first, with its checks: a
 // refused text keeps its message and the rows stay as they are (the call answers -1). Other
@@ -109,8 +114,8 @@ public:
     // Whether a script placed the cursor since the key being handled by this control was
     // pressed; false again once the calls that key queued have run.
     bool placedSinceKey() const;
-    // The moves of Tab and Shift+Tab, done at once: 1 moved, 0 stayed (no further column),
-    // -1 the text was not accepted or the move was refused.
+    // The moves of Tab and Shift+Tab, done at once: 1 moved (perhaps to another control), 0
+    // stayed (no further column), -1 the text was not accepted or the move was refused.
     int SendTab();
     int SendShiftTab();
     // Where an object of a row is shown, in the control's coordinates (empty when it is not).
@@ -171,6 +176,14 @@ private:
     void reconcileEditor();
     bool moveTo(int row, int column, bool accept);
     int tabMove(bool forward);
+    // No field past `position` of `order` (going `forward`, or back) takes typing, and the
+    // current row is the control's last (first).
+    bool typesNoFurther(const std::vector<int> &order, int position, bool forward) const;
+    // The focus goes on to the window's next (previous) control; for Enter the window's
+    // default button is pressed instead. False when there is nowhere to go.
+    bool leave(bool forward);
+    // Arrived from the previous (next) control.
+    void enter(bool forward);
     int moveRows(int delta);
     bool handleKey(QKeyEvent *event);
     void pressed(const ViewPress &press);
@@ -207,6 +220,7 @@ private:
     quint64 m_keysHandled = 0;
     // The count of script placements when the key being handled was pressed.
     std::optional<quint64> m_placementsAtKey;
+    int m_keyBeingHandled = 0; // the Qt key, until the calls it queued have run
 };
 
 } // namespace rt

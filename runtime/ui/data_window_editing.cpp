@@ -7,12 +7,14 @@
 #include "ui/data_window.h"
 #include "ui/data_window_view.h"
 #include "ui/edit_style_delegate.h"
+#include "ui/focus_chain.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
 
 namespace rt {
 
@@ -153,6 +155,8 @@ void DataWindow::reconcileEditor()
         closeEditor();
     else if (!m_editor && editable)
         openEditor();
+    else if (m_editor && delegate(m_column))
+        delegate(m_column)->followEditable(m_editor, m_model->index(row - 1, m_column));
 }
 
 QString DataWindow::GetText() const
@@ -322,6 +326,8 @@ int DataWindow::tabMove(bool forward)
     const auto at = std::find(order.begin(), order.end(), m_column);
     int position = at == order.end() ? (forward ? -1 : int(order.size())) : int(at - order.begin());
     const int step = forward ? 1 : -1;
+    if (typesNoFurther(order, position, forward) && leave(forward))
+        return 1;
     for (;;) {
         for (position += step; position >= 0 && position < int(order.size()); position += step) {
             if (m_model->canFocus(row, order[size_t(position)]))
@@ -332,6 +338,57 @@ int DataWindow::tabMove(bool forward)
             return 0;
         position = forward ? -1 : int(order.size());
     }
+}
+
+// Past the field that takes typing last (first, going back) Tab goes on to the window's next
+// control: display-only fields after it are passed over. A grid's last row keeps Tab (its last
+// field stays, or the form adds a line).
+bool DataWindow::typesNoFurther(const std::vector<int> &order, int position, bool forward) const
+{
+    const int row = GetRow();
+    const bool edge = forward ? row == RowCount() && m_store->definition().presentation == Presentation::FreeForm
+                              : row == 1;
+    if (!edge)
+        return false;
+    for (int p = position + (forward ? 1 : -1); p >= 0 && p < int(order.size()); p += forward ? 1 : -1) {
+        if (canType(row, order[size_t(p)]))
+            return false;
+    }
+    return true;
+}
+
+bool DataWindow::leave(bool forward)
+{
+    // Enter stays in the form (a form that signs in or saves on it goes on there), unless the
+    // window has a default button for it.
+    if (m_keyBeingHandled == Qt::Key_Return || m_keyBeingHandled == Qt::Key_Enter) {
+        QPushButton *button = forward ? defaultButton(*this) : nullptr;
+        if (button)
+            button->click();
+        return button;
+    }
+    QWidget *next = nextControl(*this, forward);
+    if (!next)
+        return false;
+    if (auto *dw = qobject_cast<DataWindow *>(next)) {
+        dw->enter(forward);
+        return true;
+    }
+    next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+// Arrived by Tab: the first field that takes typing on the current row; by Shift+Tab the last.
+void DataWindow::enter(bool forward)
+{
+    const int row = GetRow();
+    std::vector<int> order = tabOrder();
+    if (!forward)
+        std::reverse(order.begin(), order.end());
+    const auto column = std::find_if(order.begin(), order.end(), [&](int c) { return canType(row, c); });
+    if (column != order.end() && *column != m_column)
+        moveTo(row, *column, true);
+    focusEditor();
 }
 
 int DataWindow::moveRows(int delta)
@@ -360,6 +417,10 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn && m_editor && watched == m_editor && delegate(m_column))
         delegate(m_column)->focused(m_editor, static_cast<QFocusEvent *>(event)->reason());
+    // The view is the control's focus proxy, so a window activated again, or a sheet shown
+    // after it was placed, hands the focus to the view: the keys belong in the edit control.
+    if (event->type() == QEvent::FocusIn && watched == m_viewWidget && m_editor && m_editor->isVisibleTo(this))
+        m_editor->setFocus(static_cast<QFocusEvent *>(event)->reason());
     const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
     if (press && m_editor && watched->isWidgetType()
         && (watched == m_editor || m_editor->isAncestorOf(static_cast<QWidget *>(watched)))) {
@@ -378,11 +439,14 @@ bool DataWindow::handleKey(QKeyEvent *event)
     const KeyCode code = keyCodeFromQt(event->key(), event->modifiers());
     const quint64 key = ++m_keysHandled;
     m_placementsAtKey = placements;
+    m_keyBeingHandled = event->key();
     const long answer = code.code != 0 ? raise("ue_key_down", {qlonglong(code.code), qlonglong(code.flags)}) : 0;
     // Queued behind whatever the key map queued: the key's own calls still see the mark.
     postCall(this, [this, key] {
-        if (m_keysHandled == key)
+        if (m_keysHandled == key) {
             m_placementsAtKey.reset();
+            m_keyBeingHandled = 0;
+        }
     });
     if (answer == 1)
         return true;

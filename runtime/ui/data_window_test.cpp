@@ -70,6 +70,17 @@ TEST_F(DataWindowGrid, EditSettingsLimitHideAndProtectTheText)
     EXPECT_EQ(dw->AcceptText(), 1);
     EXPECT_EQ(dw->GetItemString(1, "s_fixed").toString(), u"AB"_s);
     EXPECT_EQ(named("itemchanged").size(), 2u);
+
+    // Made editable under the open editor (a form going from a posted document to a new one):
+    // the editor takes typing at once, and back.
+    ASSERT_EQ(dw->Modify(u"s_fixed.edit.displayonly=no"_s), QString());
+    typeText(*dw, u"ZZ"_s);
+    EXPECT_EQ(dw->GetText(), u"ZZ"_s);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemString(1, "s_fixed").toString(), u"ZZ"_s);
+    ASSERT_EQ(dw->Modify(u"s_fixed.edit.displayonly=yes"_s), QString());
+    typeText(*dw, u"YY"_s);
+    EXPECT_EQ(dw->GetText(), u"ZZ"_s);
     DefinitionRegistry::unregisterDefinition(u"d_test_dw_edits"_s);
 }
 

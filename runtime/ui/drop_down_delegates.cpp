@@ -15,6 +15,22 @@ void DropDownListEditor::showPopup()
     emit droppedDown();
 }
 
+void DropDownListEditor::keyPressEvent(QKeyEvent *event)
+{
+    const QString prefix = isEditable() ? QString() : m_typed.add(*event);
+    if (prefix.isEmpty()) {
+        QComboBox::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    const int index = firstEntryStartingWith(
+        count(), [this](int i) { return itemText(i); }, [this](int i) { return itemData(i).toString(); }, prefix);
+    if (index >= 0 && index != currentIndex()) {
+        setCurrentIndex(index);
+        emit activated(index);
+    }
+}
+
 // ---- drop-down list ----
 
 QWidget *DropDownListDelegate::makeEditor(QWidget *parent) const

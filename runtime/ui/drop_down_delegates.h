@@ -2,12 +2,14 @@
 // Delegates of the drop-down edit styles: a list from the column's code table, and a list of
 // the rows of the column's child DataStore (see drop_down_editor.h).
 #include "ui/edit_style_delegate.h"
+#include "ui/typed_prefix.h"
 
 #include <QComboBox>
 
 namespace rt {
 
-// A combo box that says when its list opens.
+// A combo box that says when its list opens. One that allows no editing takes typing as
+// ui/typed_prefix.h has it: the entry picked is chosen as from the list (activated).
 class DropDownListEditor : public QComboBox
 {
     Q_OBJECT
@@ -18,6 +20,12 @@ public:
 
 signals:
     void droppedDown();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TypedPrefix m_typed;
 };
 
 class DropDownListDelegate : public EditStyleDelegate

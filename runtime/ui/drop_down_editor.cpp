@@ -128,11 +128,55 @@ void DropDownEditor::showList()
 {
     if (isListShown() || !m_button->isEnabled())
         return;
+    refreshList();
     const int width = std::max(m_edit->width(), this->width() * m_widthPercent / 100);
     m_list->setGeometry(QRect(mapToGlobal(rect().bottomLeft()),
                               QSize(width, 8 * std::max(1, fontMetrics().height()) + 4)));
     m_list->show();
     emit droppedDown();
+}
+
+void DropDownEditor::refreshList()
+{
+    // Rows a script retrieved with arguments, or changed itself, are the script's to keep.
+    if (!m_child || !m_child->transaction() || m_child->definition().external
+        || !m_child->definition().arguments.empty() || m_child->modifiedCount() > 0 || m_child->deletedCount() > 0)
+        return;
+    const QModelIndex on = m_list->currentIndex();
+    const Value data = on.isValid() ? m_child->getItemValue(m_filter->mapToSource(on).row() + 1, m_dataColumn)
+                                    : Value();
+    if (m_child->retrieve() < 0)
+        return;
+    const int again = data.isNull() ? 0 : m_child->findValue(m_dataColumn, data, 1, m_child->rowCount());
+    if (again > 0)
+        highlight(m_filter->mapFromSource(m_model->index(again - 1, m_list->modelColumn())));
+    else
+        m_list->setCurrentIndex(QModelIndex());
+}
+
+bool DropDownEditor::pickTyped(const QKeyEvent &key)
+{
+    const QString prefix = m_typed.add(key);
+    if (prefix.isEmpty())
+        return false;
+    if (m_typed.started())
+        refreshList();
+    if (!m_child)
+        return true;
+    const auto sourceRow = [this](int listed) {
+        return m_filter->mapToSource(m_filter->index(listed, m_list->modelColumn())).row() + 1;
+    };
+    const int listed = firstEntryStartingWith(
+        m_filter->rowCount(), [&](int i) { return m_child->getItemString(sourceRow(i), m_displayColumn).toString(); },
+        [&](int i) { return m_child->getItemString(sourceRow(i), m_dataColumn).toString(); }, prefix);
+    if (listed < 0)
+        return true;
+    const QModelIndex index = m_filter->index(listed, m_list->modelColumn());
+    const QString data = m_child->getItemString(sourceRow(listed), m_dataColumn).toString();
+    highlight(index);
+    if (!(m_hasChoice && data == m_chosenData && m_edit->text() == m_chosenDisplay))
+        take(index);
+    return true;
 }
 
 void DropDownEditor::hideList()
@@ -248,6 +292,8 @@ bool DropDownEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_edit || event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    if (!m_allowEdit && m_button->isEnabled() && pickTyped(*key))
+        return true;
     switch (key->key()) {
     case Qt::Key_Up: moveSelection(-1); return true;
     case Qt::Key_Down: moveSelection(1); return true;

@@ -14,12 +14,24 @@
 // The highlighted entry is the child's current row (GetRow of the child), both ways: scripts
 // read which entry the user is on from the child.
 //
+// An editor that allows no editing takes typing all the same: the characters typed without a
+// pause pick the first listed entry whose display value, else whose data value, starts with
+// them (ui/typed_prefix.h), as if it were chosen from the list; typing that matches nothing
+// changes nothing.
+//
+// The list shows the child's rows as stored when it opens, and when such typing starts: a
+// child read without retrieval arguments is read again (a row added meanwhile, by another
+// sheet, is listed), its filter kept, the entry the editor is on still highlighted.
+//
 // The list is a window that never takes the focus, so every key stays with the line: Up and
 // Down move through the list (opening it), Enter chooses, Escape closes, F4 toggles.
+#include "ui/typed_prefix.h"
+
 #include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 class QListView;
 class QToolButton;
@@ -93,6 +105,10 @@ private:
     void followChild();
     // Child row (1-based) whose display value is `display` without case; 0 if none.
     int rowForDisplay(const QString &display) const;
+    // Reads the child again as stored (see above).
+    void refreshList();
+    // A key typed into an editor that allows no editing; false when it types no character.
+    bool pickTyped(const QKeyEvent &key);
 
     DataStore *m_child;
     QString m_dataColumn;
@@ -108,6 +124,7 @@ private:
     QString m_chosenData; // the data value that goes with the display text shown
     QString m_chosenDisplay;
     bool m_hasChoice = false;
+    TypedPrefix m_typed;
 };
 
 } // namespace rt

@@ -173,5 +173,124 @@ TEST_F(ScriptNarrowedDropDown, TypedTextMatchingAWholeNameStillReportsTheText)
     EXPECT_EQ(dw->GetText(), u"C3"_s);
 }
 
+// A drop-down that allows no editing takes typing all the same: what is typed without a pause
+// picks the first entry whose name, else whose code, starts with it, as if chosen from the list.
+const QByteArray FixedOrdersJson = R"json({
+  "name": "d_test_dw_orders_fixed", "external": true,
+  "columns": [
+    { "name": "s_person", "type": "char(10)", "tabOrder": 10, "width": 300,
+      "edit": { "style": "dropDownDataWindow", "dataWindow": "d_test_dw_people", "dataColumn": "s_person_id",
+                "displayColumn": "s_name" } },
+    { "name": "s_size", "type": "char(1)", "tabOrder": 20, "width": 200,
+      "edit": { "style": "dropDownList", "codeTable": [ { "display": "Small", "data": "S" },
+                { "display": "Medium", "data": "M" }, { "display": "Extra large", "data": "L" } ] } },
+    { "name": "d_amount", "type": "decimal", "tabOrder": 30, "width": 200 }
+  ]
+})json";
+
+struct TypedPick
+{
+    const char *name;
+    const char *column;
+    const char16_t *typed;
+    const char16_t *picked; // the data value the column holds after Tab; null: still empty
+};
+
+void PrintTo(const TypedPick &pick, std::ostream *out)
+{
+    *out << pick.name;
+}
+
+class FixedDropDown : public DropDownDataWindow, public ::testing::WithParamInterface<TypedPick>
+{
+protected:
+    void SetUp() override
+    {
+        DropDownDataWindow::SetUp();
+        QString error;
+        ASSERT_TRUE(DefinitionRegistry::registerDefinition(FixedOrdersJson, &error)) << error.toStdString();
+        ASSERT_TRUE(dw->setDataObject(u"d_test_dw_orders_fixed"_s)) << dw->lastError().toStdString();
+        DataStore *people = dw->GetChild("s_person");
+        for (const auto &[id, name] : std::vector<std::pair<QString, QString>>{{u"C1"_s, u"Ann Bolt"_s},
+                                                                               {u"C2"_s, u"Bob Bolton"_s},
+                                                                               {u"X9"_s, u"Cy Nut"_s},
+                                                                               {u"C4"_s, u"Bolt Ltd"_s}}) {
+            const int r = people->insertRow(0);
+            people->setItem(r, "s_person_id", id);
+            people->setItem(r, "s_name", name);
+        }
+        dw->InsertRow(0);
+        raised.clear();
+    }
+    void TearDown() override
+    {
+        DropDownDataWindow::TearDown();
+        DefinitionRegistry::unregisterDefinition(u"d_test_dw_orders_fixed"_s);
+    }
+
+    // One key typed at `ms` on the window system's clock.
+    void typeAt(const QString &text, ulong ms)
+    {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent key(type, text.at(0).toUpper().unicode(), Qt::NoModifier, text);
+            key.setTimestamp(ms);
+            QApplication::sendEvent(target, &key);
+        }
+    }
+};
+
+TEST_P(FixedDropDown, TypingPicksAsTheListWould)
+{
+    const TypedPick &pick = GetParam();
+    ASSERT_EQ(dw->SetColumn(QString::fromLatin1(pick.column)), 1);
+    dw->SetFocus();
+    typeText(*dw, QString::fromUtf16(pick.typed));
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), pick.column == std::string("s_person") ? "1:s_size" : "1:d_amount") << "Tab is not lost";
+    const Value held = dw->GetItemString(1, QString::fromLatin1(pick.column));
+    if (!pick.picked) {
+        EXPECT_TRUE(held.isNull()) << held.toString().toStdString();
+        EXPECT_TRUE(named("itemchanged").empty());
+        return;
+    }
+    EXPECT_EQ(held.toString(), QString::fromUtf16(pick.picked));
+    ASSERT_EQ(named("itemchanged").size(), 1u);
+    EXPECT_EQ(named("itemchanged")[0].text(2), QString::fromUtf16(pick.picked));
+}
+
+// clang-format off
+const TypedPick kPicks[] = {
+    {"FirstNameStartingWithIt", "s_person", u"bol", u"C4"},
+    {"EveryCharacterNarrowsThePick", "s_person", u"bob", u"C2"},
+    {"CodeWhenNoNameStartsWithIt", "s_person", u"x", u"X9"},
+    {"NothingForTextMatchingNothing", "s_person", u"zz", nullptr},
+    {"TextMatchingNothingKeepsThePickBeforeIt", "s_person", u"cyq", u"X9"},
+    {"ListEntryByName", "s_size", u"ext", u"L"},
+    {"ListEntryByCode", "s_size", u"l", u"L"},
+    {"ListNothingForTextMatchingNothing", "s_size", u"q", nullptr},
+};
+// clang-format on
+
+std::string pickName(const ::testing::TestParamInfo<TypedPick> &pick)
+{
+    return pick.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, FixedDropDown, ::testing::ValuesIn(kPicks), pickName);
+
+TEST_F(FixedDropDown, APauseStartsANewPrefix)
+{
+    dw->SetFocus();
+    typeAt(u"b"_s, 1000);
+    typeAt(u"o"_s, 1100);
+    EXPECT_EQ(dw->GetText(), u"C2"_s) << "\"bo\" typed without a pause";
+    typeAt(u"c"_s, 5000);
+    EXPECT_EQ(dw->GetText(), u"X9"_s) << "\"c\" after a pause starts again: Cy Nut";
+    typeAt(u"a"_s, 9000);
+    EXPECT_EQ(dw->GetText(), u"C1"_s);
+}
+
 } // namespace
 } // namespace rt::dwuitest

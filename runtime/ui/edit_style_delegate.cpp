@@ -22,8 +22,13 @@ QWidget *EditStyleDelegate::createEditor(QWidget *parent, const QStyleOptionView
     QWidget *editor = makeEditor(parent);
     editor->setObjectName(columnDef().name);
     editor->setAutoFillBackground(true);
-    setReadOnly(editor, !(m_model.flags(index) & Qt::ItemIsEditable));
+    followEditable(editor, index);
     return editor;
+}
+
+void EditStyleDelegate::followEditable(QWidget *editor, const QModelIndex &index) const
+{
+    setReadOnly(editor, !(m_model.flags(index) & Qt::ItemIsEditable));
 }
 
 void EditStyleDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const

@@ -61,6 +61,9 @@ public:
     // The editor took the keyboard focus for `reason` (an auto-selecting edit selects its text
     // again, so the first key typed replaces it).
     virtual void focused(QWidget *editor, Qt::FocusReason reason) const;
+    // Takes typing or only shows, as the item now allows: an editor kept open while its column
+    // turns display-only or editable follows the column.
+    void followEditable(QWidget *editor, const QModelIndex &index) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -235,6 +235,29 @@ TEST_F(MdiFrameTest, WindowStateOfSheetsAndFrame)
     EXPECT_EQ(frame->state(), rt::WindowState::Normal);
 }
 
+// A form that sizes itself (a display mode) while maximised keeps filling the frame; the size
+// it gave itself is the one it restores to.
+TEST_F(MdiFrameTest, AMaximisedSheetSizedByItsScriptKeepsFillingTheFrame)
+{
+    w_frame_sheet *a = open(u"A"_s);
+    a->setState(rt::WindowState::Maximized);
+    const QRect filled = a->container()->geometry();
+    ASSERT_EQ(filled.size(), frame->mdiArea()->viewport()->size());
+    a->setHeight(1500);
+    a->Resize(1000, 1200);
+    a->setX(40);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a->container()->geometry(), filled);
+    EXPECT_EQ(a->state(), rt::WindowState::Maximized);
+    a->setState(rt::WindowState::Normal);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(a->Width(), 1001) << "the last size given, as whole pixels make it";
+    EXPECT_EQ(a->Height(), 1200);
+    EXPECT_EQ(a->X(), 40);
+    a->setHeight(1000);
+    EXPECT_EQ(a->Height(), 1000) << "a restored sheet takes its size at once";
+}
+
 // A sheet's close box asks the sheet at every click: again once a message box that came over
 // the sheet has gone with the pointer still on the box, and on both clicks of a double click.
 TEST_F(MdiFrameTest, EveryClickOnASheetsCloseBoxAsksTheSheet)

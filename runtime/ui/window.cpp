@@ -18,6 +18,9 @@
 #include <QMdiSubWindow>
 #include <QWindow>
 
+#include <optional>
+#include <utility>
+
 namespace rt {
 
 namespace {
@@ -89,6 +92,75 @@ long sizeTypeOf(Qt::WindowStates states)
     return 0;
 }
 
+// What a maximised or minimised sheet was told about its place and size, kept on its
+// sub-window and given to it once it is restored. A sub-window sized while maximised shrinks
+// inside the frame under its maximised title, and the frame offers no size of its own to restore
+// to, so the sheet keeps filling the frame and takes the size it was given afterwards.
+class RestoreGeometry : public QObject
+{
+public:
+    explicit RestoreGeometry(QWidget *subWindow) : QObject(subWindow), m_subWindow(subWindow)
+    {
+        setObjectName(QLatin1String(Name));
+        subWindow->installEventFilter(this);
+    }
+
+    static RestoreGeometry *of(const QPointer<QWidget> &subWindow)
+    {
+        QObject *kept = subWindow ? subWindow->findChild<QObject *>(QLatin1String(Name), Qt::FindDirectChildrenOnly)
+                                  : nullptr;
+        return static_cast<RestoreGeometry *>(kept);
+    }
+
+    // True when the sub-window is maximised or minimised: the change is kept for its restoring.
+    bool keep(std::optional<int> x, std::optional<int> y, std::optional<int> width, std::optional<int> height)
+    {
+        if (sizeTypeOf(m_subWindow->windowState()) == 0)
+            return false;
+        for (auto [given, kept] :
+             {std::pair{x, &m_x}, std::pair{y, &m_y}, std::pair{width, &m_width}, std::pair{height, &m_height}}) {
+            if (given)
+                *kept = given;
+        }
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // Queued: the sub-window puts back its own place and size while the change is handled.
+        if (event->type() == QEvent::WindowStateChange)
+            QMetaObject::invokeMethod(
+                this, [this] { apply(); }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    void apply()
+    {
+        if (sizeTypeOf(m_subWindow->windowState()) != 0)
+            return;
+        QWidget *c = m_subWindow;
+        if (m_x || m_y)
+            c->move(std::exchange(m_x, {}).value_or(c->x()), std::exchange(m_y, {}).value_or(c->y()));
+        if (m_width || m_height)
+            c->resize(std::exchange(m_width, {}).value_or(c->width()),
+                      std::exchange(m_height, {}).value_or(c->height()));
+    }
+
+    static constexpr const char *Name = "rtRestoreGeometry";
+    QWidget *m_subWindow;
+    std::optional<int> m_x, m_y, m_width, m_height; // pixels
+};
+
+// Whether the change went to the restored place and size of a maximised or minimised sheet.
+bool keptForRestore(const QPointer<QWidget> &subWindow, std::optional<int> x, std::optional<int> y,
+                    std::optional<int> width, std::optional<int> height)
+{
+    RestoreGeometry *restore = RestoreGeometry::of(subWindow);
+    return restore && restore->keep(x, y, width, height);
+}
+
 } // namespace
 
 Window::Window(QWidget *parent) : QWidget(parent), m_backColor(ColorWindowBackground)
@@ -149,21 +221,40 @@ int Window::frameHeight() const
     return units::toUnitsY(outer) - units::toUnitsY(outer - frame.top() - frame.bottom());
 }
 
-// clang-format off
-void Window::setX(int x) { container()->move(units::toPixelsX(x), container()->y()); }
-void Window::setY(int y) { container()->move(container()->x(), units::toPixelsY(y)); }
-void Window::setWidth(int width) { container()->resize(units::toPixelsX(width), container()->height()); }
-void Window::setHeight(int height) { container()->resize(container()->width(), units::toPixelsY(height)); }
-// clang-format on
+void Window::setX(int x)
+{
+    if (!keptForRestore(m_subWindow, units::toPixelsX(x), {}, {}, {}))
+        container()->move(units::toPixelsX(x), container()->y());
+}
+
+void Window::setY(int y)
+{
+    if (!keptForRestore(m_subWindow, {}, units::toPixelsY(y), {}, {}))
+        container()->move(container()->x(), units::toPixelsY(y));
+}
+
+void Window::setWidth(int width)
+{
+    if (!keptForRestore(m_subWindow, {}, {}, units::toPixelsX(width), {}))
+        container()->resize(units::toPixelsX(width), container()->height());
+}
+
+void Window::setHeight(int height)
+{
+    if (!keptForRestore(m_subWindow, {}, {}, {}, units::toPixelsY(height)))
+        container()->resize(container()->width(), units::toPixelsY(height));
+}
 
 void Window::Move(int x, int y)
 {
-    container()->move(units::toPixelsX(x), units::toPixelsY(y));
+    if (!keptForRestore(m_subWindow, units::toPixelsX(x), units::toPixelsY(y), {}, {}))
+        container()->move(units::toPixelsX(x), units::toPixelsY(y));
 }
 
 void Window::Resize(int width, int height)
 {
-    container()->resize(units::toPixelsX(width), units::toPixelsY(height));
+    if (!keptForRestore(m_subWindow, {}, {}, units::toPixelsX(width), units::toPixelsY(height)))
+        container()->resize(units::toPixelsX(width), units::toPixelsY(height));
 }
 
 void Window::setBackColor(long long color)
@@ -347,6 +438,7 @@ void Window::attachToFrame(MdiFrame *frame, QMdiSubWindow *subWindow)
     m_subWindow = subWindow;
     if (!windowIcon().isNull())
         subWindow->setWindowIcon(windowIcon());
+    new RestoreGeometry(subWindow);
 }
 
 void Window::closeEvent(QCloseEvent *event)

@@ -3,6 +3,7 @@
 // suppliers, items and purchase orders, and helpers that store deliveries and read back what
 // the database holds.
 #include "posting/testing/books_check.h"
+#include "posting/testing/planted_postings.h"
 #include "window/sheet/sheet_test_fixture.h"
 
 #include <QSqlQuery>
@@ -28,6 +29,14 @@ protected:
             " ('GLUE', 'Wood glue', 'BTL', 4, 3)"_s,
             u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
         });
+        openBooks();
+    }
+
+    void TearDown() override
+    {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
+        SheetFixture::TearDown();
     }
 
     // A stored purchase order with its lines (item, quantity, unit cost).
@@ -63,15 +72,37 @@ protected:
         sql << u"UPDATE supplier_delivery_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
                "FROM supplier_delivery_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
         exec(sql);
+        if (status == u"CL")
+            postStored(number);
+    }
+    // The stored delivery closed as its posting closes it (by another clerk, say): its status,
+    // its layers and payables, and the stock and balance they raise.
+    void postStored(const QString &number)
+    {
+        const QString lines = u"SELECT ROW_NUMBER() OVER (ORDER BY d.s_item_code) AS i_no, d.s_item_code, "
+                              "h.s_location_code, h.dt_date, h.s_tran_no AS s_ref_tran_no, d.d_dr_qty AS d_qty, "
+                              "d.d_unit_cost, d.d_amount, h.s_ref_po_no AS s_ref_rcv_no, h.s_supplier_code, "
+                              "NULL AS s_account_code FROM supplier_delivery_hdr h JOIN supplier_delivery_dtl d "
+                              "ON d.s_tran_no = h.s_tran_no WHERE h.s_tran_no = '%1'"_s.arg(number);
+        using namespace corvane::testing;
+        exec(QStringList{u"UPDATE supplier_delivery_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)}
+             + plantedLayers(number, u"SDR"_s, lines)
+             + plantedPayables(number, u"SDR"_s, lines, SupplierBalance::Raised));
     }
 
     // The books as every posting test checks them: layers, payables and the deliveries.
     QStringList books()
     {
         return corvane::testing::booksCheck(
-            db.transaction(), {{u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
-                               {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}});
+            db.transaction(),
+            {{u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
+             {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}},
+            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
 };
 
 } // namespace deliverytest

@@ -117,7 +117,7 @@ TEST_F(DeliveryCommands, ADeliveryPostedMeanwhileIsNotDeleted)
     storeDelivery(u"SDR0000007"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s, {{u"NAIL"_s, u"10"_s, u"4"_s, u"2.5"_s}});
     open();
     sheet->ue_retrieve(u"SDR0000007"_s);
-    exec({u"UPDATE supplier_delivery_hdr SET c_status = 'CL' WHERE s_tran_no = 'SDR0000007'"_s});
+    postStored(u"SDR0000007"_s);
     user.prompter().answer(1);
     sheet->ue_delete_form();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM supplier_delivery_dtl"_s), u"1"_s);

@@ -18,6 +18,7 @@
 #include "window/header_detail/header_detail_controls.h"
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using window::hasChanges;
@@ -44,7 +45,10 @@ long w_supplier_delivery::ue_update()
         if (!was.isNull() && was.toString().trimmed() == u"CL")
             return 0;
     }
-    return uf_save_document(u"Transaction No."_s);
+    return uf_save_document(u"Transaction No."_s, [this] {
+        for (const QString &item : std::exchange(m_completing, {}))
+            gnv_misc->msgbox(u"SYS0000042"_s, 0, item);
+    });
 }
 
 long w_supplier_delivery::ue_post_form()
@@ -71,7 +75,7 @@ long w_supplier_delivery::ue_post_form()
         gnv_misc->msgbox(u"SYS0000001"_s);
         return 0;
     }
-    if (!reportQuantities(*before))
+    if (!reportExcess(*before))
         return 0;
 
     dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
@@ -86,7 +90,7 @@ long w_supplier_delivery::ue_post_form()
         // the lock goes first, then the quantities are reported as they are now.
         work.rollback();
         undoPosting();
-        reportQuantities(*now);
+        reportExcess(*now);
         return 0;
     }
     const QString systemNo = now ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
@@ -96,8 +100,14 @@ long w_supplier_delivery::ue_post_form()
         gnv_misc->msgbox(u"SYS0000001"_s);
         return 0;
     }
+    // Only a delivery that is posted completes its order lines: one that lost a race to another
+    // delivery of the same order was refused above without being told so. Named now: the save
+    // reads the lines back before it tells them.
+    m_completing = completedItems(*now);
     // The save reports its own failure; it has rolled back every update above with it.
-    if (rt::triggerEvent(this, "ue_update") != 1) {
+    const long saved = rt::triggerEvent(this, "ue_update");
+    m_completing.clear();
+    if (saved != 1) {
         const bool changedElsewhere = dw_2->store().updateConflicted();
         const QString number = trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
         undoPosting();
@@ -155,24 +165,29 @@ bool w_supplier_delivery::fitsOrder(const QList<Delivered> &lines)
     return std::all_of(lines.begin(), lines.end(), [](const Delivered &d) { return d.earlier + d.now <= d.ordered; });
 }
 
-// One message per line that an earlier delivery and this one take beyond its order (with the
-// excess) or that this one completes; true when no line goes beyond its order.
-bool w_supplier_delivery::reportQuantities(const QList<Delivered> &lines)
+bool w_supplier_delivery::reportExcess(const QList<Delivered> &lines)
 {
     bool fits = true;
     for (int i = 0; i < lines.size(); ++i) {
         const Delivered &d = lines[i];
-        const QString name = trimmedText(*dw_1, i + 1, u"s_item_name"_s);
         const rt::Decimal total = d.earlier + d.now;
-        if (total > d.ordered) {
-            gnv_misc->msgbox(u"SYS0000041"_s, 0, rt::formatValue(rt::Value(total - d.ordered), u"##,###,###.00"_s),
-                             name);
-            fits = false;
-        } else if (total == d.ordered) {
-            gnv_misc->msgbox(u"SYS0000042"_s, 0, name);
-        }
+        if (total <= d.ordered)
+            continue;
+        gnv_misc->msgbox(u"SYS0000041"_s, 0, rt::formatValue(rt::Value(total - d.ordered), u"##,###,###.00"_s),
+                         trimmedText(*dw_1, i + 1, u"s_item_name"_s));
+        fits = false;
     }
     return fits;
+}
+
+QStringList w_supplier_delivery::completedItems(const QList<Delivered> &lines) const
+{
+    QStringList items;
+    for (int i = 0; i < lines.size(); ++i) {
+        if (lines[i].earlier + lines[i].now == lines[i].ordered)
+            items << trimmedText(*dw_1, i + 1, u"s_item_name"_s);
+    }
+    return items;
 }
 
 bool w_supplier_delivery::writePosting(const QString &a_s_system_no)

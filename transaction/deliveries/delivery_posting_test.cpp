@@ -1,6 +1,7 @@
 #include "transaction/deliveries/delivery_form_test_fixture.h"
 
 #include "posting/ledger_controls.h"
+#include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"
 #include "testing/test_server.h"
 
@@ -54,6 +55,37 @@ protected:
         rt::Yield();
     }
 };
+
+// Another program keeps the write lock past the wait at each step of a new delivery's save and
+// posting in turn: the step is refused with the busy message and nothing is numbered without
+// its counter; saving again posts the delivery once.
+TEST_F(DeliveryPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPostsOnce)
+{
+    storeOrder(u"PO00000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"1000"_s, u"1.5"_s}});
+    open();
+    answerYesButDoNotPrint();
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"SDR"_s,
+                                          .table = u"supplier_delivery_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  picked(u"PO00000001"_s, {{u"NAIL"_s, u"1000"_s, u"1"_s, u"1.5"_s}});
+                                                  sheet->dw_2->SetItem(1, u"s_location_code"_s, u"MAIN"_s);
+                                              },
+                                          .save =
+                                              [&] {
+                                                  sheet->ue_update();
+                                                  rt::Yield();
+                                              },
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return askedCodes(); }});
+    EXPECT_EQ(problems.join(u'\n'), QString());
+    EXPECT_EQ(books(), QStringList());
+}
 
 TEST_F(DeliveryPosting, DeliveringAllThatWasOrderedPostsOneLayerPerLine)
 {
@@ -242,6 +274,7 @@ TEST_F(DeliveryPosting, ANoToThePostingQuestionWritesNothing)
 TEST_F(DeliveryPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
 {
     exec({u"UPDATE supplier SET d_balance = 0 WHERE s_supplier_code = 'S001'"_s});
+    openBooks();
     open();
     answerYesButDoNotPrint();
     int failedBeforeCommit = 0;
@@ -382,6 +415,29 @@ TEST_F(DeliveryTwoClerks, TheDeliveryThatNoLongerFitsIsRefusedAndTheOtherKept)
     EXPECT_EQ(books(), QStringList());
 }
 
+// The delivery completes the order: that is told once it is posted, never while another
+// clerk can still post against the same order before this posting takes the lock (a clerk
+// told "delivered in full" must not then be refused as over the order).
+TEST_F(DeliveryTwoClerks, TheCompletedOrderIsToldOnlyOnceTheDeliveryIsPosted)
+{
+    open();
+    sheet->ue_retrieve(u"SDR0000007"_s);
+    for (int i = 0; i < 20; ++i)
+        user.prompter().answer([this](const rt::Question &q) {
+            if (q.code == u"SYS0000016")
+                postElsewhere(u"SDR0000008"_s, u"5"_s);
+            else if (q.code == u"SYS0000042" && layersOf(u"SDR0000007"_s) == 0)
+                postElsewhere(u"SDR0000009"_s, u"1"_s); // only while this one is not yet posted
+            return q.code == u"SYS0000035" ? 2 : 1;
+        });
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000042"_s, u"SYS0000035"_s}));
+    EXPECT_EQ(header(u"c_status"_s), u"CL"_s);
+    EXPECT_EQ(layersOf(u"SDR0000007"_s), 1);
+    EXPECT_EQ(books(), QStringList());
+}
+
 TEST_F(DeliveryTwoClerks, ADeliveryTheOtherClerkPostedMeanwhileIsNotPostedAgain)
 {
     open();
@@ -438,6 +494,7 @@ TEST_F(DeliveryTwoClerks, APostingThatCannotGetTheLockWritesNothingAndARetryPost
     EXPECT_EQ(askedCodes().value(1), u"SYS0000001"_s);
     expectBackAtOpen();
     ASSERT_EQ(other.commit(), 0);
+    openBooks(); // the other program's stock figure, moved without rows of its own
     EXPECT_EQ(layersOf(u"SDR0000007"_s), 0);
 
     sheet->ue_post_form();

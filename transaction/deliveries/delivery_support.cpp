@@ -55,18 +55,18 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
         const rt::Decimal amount = decimalOf(lines.GetItemDecimal(line, u"f_amount"_s)).round(4);
         total += amount;
 
-        corvane::appendStockRow(layers.store(), {.s_system_tran_no = systemNo,
-                                                 .i_no = line,
-                                                 .s_item_code = item,
-                                                 .s_location_code = location,
-                                                 .dt_date = date,
-                                                 .s_ref_tran_no = number,
-                                                 .c_type = u"SDR"_s,
-                                                 .c_in_out = u"I"_s,
-                                                 .d_qty = delivered,
-                                                 .d_unit_cost = cost,
-                                                 .d_amount = amount,
-                                                 .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
+        corvane::appendIncomingLayer(layers.store(),
+                                     {.s_system_tran_no = systemNo,
+                                      .i_no = line,
+                                      .s_item_code = item,
+                                      .s_location_code = location,
+                                      .dt_date = date,
+                                      .s_ref_tran_no = number,
+                                      .c_type = u"SDR"_s,
+                                      .d_qty = delivered,
+                                      .d_unit_cost = cost,
+                                      .d_amount = amount,
+                                      .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
 
         if (!corvane::changeOneRow(sqlca,
                                    u"UPDATE item_master "

@@ -37,9 +37,10 @@ w_supplier_delivery::w_supplier_delivery()
     p_2 = new rt::Picture(u"p_2"_s, this);
     p_2->place(0, 652, 2286, 120);
     p_2->setPictureName(u"bar-details.gif"_s);
-    gb_1->place(27, 712, 3273, 648);
+    // Wide enough for every line column beside the scroll bar of many lines.
+    gb_1->place(27, 712, 3300, 648);
     dw_1->setDataObject(u"dw_supplier_delivery_dtl"_s);
-    dw_1->place(55, 768, 3205, 552);
+    dw_1->place(55, 768, 3250, 552);
 
     // Posting controls: never shown, written only by the linked save.
     dw_inv = new uo_inventory(u"dw_inv"_s, this);

@@ -26,6 +26,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class uo_dw;
@@ -114,7 +115,12 @@ private:
         }
     };
     std::optional<QList<Delivered>> deliveredBefore();
-    bool reportQuantities(const QList<Delivered> &lines);
+    // "SYS0000041" for each line taken beyond its order; true when there is none.
+    bool reportExcess(const QList<Delivered> &lines);
+    // The items of the lines this delivery completes ("SYS0000042", told once it is posted).
+    QStringList completedItems(const QList<Delivered> &lines) const;
+    // The items the posting under way completes, told once its save has committed.
+    QStringList m_completing;
     static bool fitsOrder(const QList<Delivered> &lines);
     bool writePosting(const QString &a_s_system_no);
     void undoPosting();

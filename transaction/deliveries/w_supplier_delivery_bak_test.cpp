@@ -49,13 +49,6 @@ protected:
     void deliveredEarlier(const QString &number, const QString &qty, const QString &item = u"NAIL"_s)
     {
         storeDelivery(number, u"CL"_s, u"PO00000001"_s, u"S001"_s, {{item, u"10"_s, qty, u"1.5"_s}});
-        exec({u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, s_ref_tran_no, "
-              "c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no) VALUES ('SYS8%1', 1, "
-              "'%3', 'MAIN', '2024-05-01 10:30:00', '%1', 'SDR', 'I', %2, %2, 1.5, %2 * 1.5, 'PO00000001')"_s.arg(
-                  number, qty, item),
-              u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_ref_tran_no, s_supplier_code, dt_date, "
-              "c_in_out, c_type, d_amount, d_remaining_balance, s_ref_rcv_no) VALUES ('SYS8%1', 1, '%1', 'S001', "
-              "'2024-05-01 10:30:00', 'I', 'SDR', %2 * 1.5, %2 * 1.5, 'PO00000001')"_s.arg(number, qty)});
     }
     // A tally as "item:quantity" per row.
     static QStringList tally(const uo_dw &control, const QString &column)
@@ -228,8 +221,10 @@ TEST_F(EarlierDeliveryForm, ASavedDeliveryIsPostedOnceWithStockComputedByTheData
     for (int i = 0; i < 10; ++i)
         user.prompter().answer([this](const rt::Question &q) {
             // Another clerk receives 100 nails while this one is asked.
-            if (q.code == u"SYS0000016")
+            if (q.code == u"SYS0000016") {
                 exec({u"UPDATE item_master SET d_stock_on_hand = d_stock_on_hand + 100 WHERE s_item_code = 'NAIL'"_s});
+                openBooks();
+            }
             return q.code == u"SYS0000035" ? 2 : 1;
         });
     EXPECT_EQ(save(), 1);

@@ -4,6 +4,8 @@
 #include "posting/master_updaters.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace deliverytest {
 namespace {
@@ -179,6 +181,33 @@ TEST_F(DeliveryForm, TheLinkedSaveCarriesHeaderPostingControlsAndLines)
                           static_cast<uo_dw *>(sheet->dw_sup_update), sheet->dw_3})
         EXPECT_FALSE(hidden->isVisible());
 }
+
+class DeliveryLayout : public DeliveryFormFixture, public ::testing::WithParamInterface<const char *>
+{
+};
+
+// Every line column shows under its heading, the amount too, without scrolling across at the
+// sheet's own size, also beside the scroll bar of many lines.
+TEST_P(DeliveryLayout, EveryLineColumnShowsUnderItsHeading)
+{
+    gs_user_level = QString::fromLatin1(GetParam());
+    open();
+    QApplication::processEvents();
+    EXPECT_EQ(rt::testing::gridHeadings(*sheet->dw_1),
+              (QStringList{u"Item Code"_s, u"Item Name"_s, u"Unit"_s, u"Ordered Qty"_s, u"D.R. Qty"_s, u"Unit Cost"_s,
+                           u"Amount"_s}));
+    auto *grid = qobject_cast<QTableView *>(sheet->dw_1->presentation());
+    ASSERT_NE(grid, nullptr);
+    for (int more = 0; more < 12; ++more)
+        sheet->dw_1->InsertRow(0);
+    QApplication::processEvents();
+    ASSERT_GT(grid->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the lines fit their control";
+    EXPECT_TRUE(sheet->rect().contains(QRect(sheet->dw_1->mapTo(sheet, QPoint()), sheet->dw_1->size())));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DeliveryLayout, ::testing::Values("adv", "basic"),
+                         [](const auto &param) { return std::string(param.param); });
 
 } // namespace
 } // namespace deliverytest

@@ -186,6 +186,7 @@ TEST_F(TwoClerks, TheFormWaitsForTheOtherPostingThenTakesWhatIsLeftOrIsToldItIsS
               u"UPDATE customer SET d_balance = 100"_s});
         layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, race.open, race.open);
         storeDocument(u"ISS0000050"_s, u"OP"_s, u"C001"_s, {{u"NAIL"_s, u"3"_s, u"2.5"_s}});
+        openBooks();
         ASSERT_NE(open(), nullptr);
         sheet->ue_retrieve(u"ISS0000050"_s);
 

@@ -33,8 +33,8 @@ TEST_F(IssuanceDefinitions, TheListShowsEveryDocumentWithItsStatusAsAWord)
 
 TEST_F(IssuanceDefinitions, TheReceiptHasOneRowPerLineAndSumsThePrintedLines)
 {
-    storeDocument(u"ISS0000002"_s, u"CL"_s, u"C001"_s, {{u"NAIL"_s, u"2"_s, u"2.5"_s}, {u"LOST"_s, u"1"_s, u"3"_s}});
-    // The stored total was not kept in step: the receipt shows both figures.
+    storeDocument(u"ISS0000002"_s, u"OP"_s, u"C001"_s, {{u"NAIL"_s, u"2"_s, u"2.5"_s}, {u"LOST"_s, u"1"_s, u"3"_s}});
+    // The stored total of the open document was not kept in step: the receipt shows both figures.
     exec({u"UPDATE issuance_hdr SET d_total_amount = 99 WHERE s_tran_no = 'ISS0000002'"_s,
           u"INSERT INTO issuance_hdr (s_tran_no, s_customer_code, c_status) VALUES ('ISS0000003', 'C001', 'OP')"_s});
     EXPECT_EQ(retrieved(u"r_issuance_entry"_s, {rt::Value(u"ISS0000002"_s)},

@@ -11,10 +11,9 @@
 #include "core/events.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
-#include "posting/cost_layers.h"
 #include "posting/ledger_controls.h"
-#include "posting/ledger_rows.h"
 #include "posting/master_updaters.h"
+#include "posting/outgoing_stock.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
 #include "services/app_globals.h"
@@ -119,42 +118,22 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
     const int lines = dw_1->RowCount();
     for (int line = 1; line <= lines; ++line) {
         const QString item = window::itemText(*dw_1, line, u"s_item_code"_s);
-        const rt::Value issuedCost = dw_1->GetItemDecimal(line, u"d_issued_cost"_s);
-        const rt::Value qty = dw_1->GetItemDecimal(line, u"d_qty"_s);
         corvane::AllocationRows taken;
-        QString message, arg;
-        const int covered = dw_check_inv->ue_check(item, issuedCost, qty, taken, message, arg);
-        if (covered == 1) {
-            problems.append({message, arg, true});
-            continue;
-        }
-        if (covered != 0)
-            return fail(message, arg);
-        if (dw_item_master_update->ue_update_stock_on_hand(item, qty, u"-"_s) != 1)
-            return fail(u"SYS0000001"_s, dw_item_master_update->uf_error_text());
-        for (const corvane::AllocationRow &layer : taken) {
-            const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
-            if (systemNo.isEmpty())
-                return fail(u"SYS0000001"_s, sqlca.SQLErrText());
-            const rt::Value cost = layer.d_unit_cost;
-            // The part of the line taken from this layer, at the line's issued cost.
-            corvane::appendStockRow(dw_inv->store(), {.s_system_tran_no = systemNo,
-                                                      .i_no = dw_inv->RowCount() + 1,
-                                                      .s_item_code = layer.s_item_code,
-                                                      .s_location_code = location,
-                                                      .dt_date = date,
-                                                      .s_ref_tran_no = number,
-                                                      .c_type = u"ISS"_s,
-                                                      .c_in_out = u"O"_s,
-                                                      .d_qty = layer.d_qty,
-                                                      .d_unit_cost = cost,
-                                                      .d_amount = (cost.toDecimal() * layer.d_qty).round(4),
-                                                      .s_ref_rcv_no = layer.s_ref_rcv_no});
-            if (dw_update_remaining_inv->ue_update(layer.s_ref_rcv_no, long(layer.i_no), layer.s_item_code,
-                                                   rt::Value(layer.d_qty), u"-"_s)
-                != 1)
-                return fail(u"SYS0000001"_s, dw_update_remaining_inv->uf_error_text());
-        }
+        // The part of the line taken from each layer, at the line's issued cost.
+        const corvane::AllocationResult posted = corvane::postOutgoing(
+            {*dw_check_inv, *dw_update_remaining_inv, *dw_item_master_update, dw_inv->store(), gnv_misc.get()},
+            {.item = item,
+             .qty = dw_1->GetItemDecimal(line, u"d_qty"_s),
+             .unitCost = dw_1->GetItemDecimal(line, u"d_issued_cost"_s),
+             .location = location,
+             .date = date,
+             .reference = number,
+             .type = u"ISS"_s},
+            taken);
+        if (posted.code == 1)
+            problems.append({posted.message, posted.arg, true});
+        else if (posted.code != 0)
+            return fail(posted.message, posted.arg);
     }
     return problems.isEmpty();
 }

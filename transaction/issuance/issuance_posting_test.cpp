@@ -5,6 +5,7 @@
 // check runs after every posting.
 #include "transaction/issuance/issuance_test_fixture.h"
 
+#include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"
 
 namespace issuancetest {
@@ -136,6 +137,44 @@ TEST_F(IssuancePosting, ADeclineLeavesTheSavedDocumentOpenAndUnchanged)
     sheet->ue_close();
     rt::Yield();
     EXPECT_EQ(answers.asked.size(), 2);
+}
+
+// Another program keeps the write lock past the wait at each step of a new issuance's save and
+// posting in turn: the step is refused with the busy message and nothing is numbered without
+// its counter; saving again posts the document once.
+TEST_F(IssuancePosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPostsOnce)
+{
+    exec({u"UPDATE item_master SET d_stock_on_hand = 40 WHERE s_item_code = 'NAIL'"_s});
+    layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"40"_s, u"40"_s);
+    AnswersByCode answers({{u"SYS0000035"_s, 2}});
+    ASSERT_NE(open(), nullptr);
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"ISS"_s,
+                                          .table = u"issuance_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  fill(u"C001"_s, {{u"NAIL"_s, u"1"_s}});
+                                              },
+                                          .save =
+                                              [&] {
+                                                  saveAndPost();
+                                                  rt::Yield();
+                                              },
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told =
+                                              [&] {
+                                                  QStringList codes;
+                                                  for (const QString &asked : std::as_const(answers.asked))
+                                                      codes << asked.section(u' ', 0, 0);
+                                                  return codes;
+                                              }});
+    EXPECT_EQ(problems.join(u'\n'), QString());
+    EXPECT_EQ(books(), QStringList());
+    EXPECT_TRUE(answers.askedUnderLock.isEmpty()) << qPrintable(answers.askedUnderLock.join(u','));
 }
 
 TEST_F(IssuancePosting, F5OnANewDocumentSavesItFirstUnderAFinalRecordedNumber)

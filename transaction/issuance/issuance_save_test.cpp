@@ -132,34 +132,23 @@ TEST_F(IssuanceSave, TheFirstSaveRecordsTheFinalNumberOnHeaderAndLinesAndLaterSa
     EXPECT_EQ(value(kCounter), u"ISS0000004|N|Admin"_s);
 }
 
-TEST_F(IssuanceSave, ADuplicateNumberStoresNothingAndLeavesTheCounterAsItWas)
+// A document stored ahead of the counter (a save that once lost its counter update) is never
+// written over: the save passes its number, and the counter follows the number given.
+TEST_F(IssuanceSave, ANumberStoredAheadOfTheCounterIsPassedNotReused)
 {
-    // A document under ISS0000001 exists although the counter never recorded it.
     storeDocument(u"ISS0000001"_s, u"OP"_s, u"C002"_s, {{u"GLUE"_s, u"1"_s, u"6"_s}});
     ASSERT_NE(open(), nullptr);
     fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}});
-    const QStringList before = stored();
-    {
-        AnswersByCode answers;
-        EXPECT_EQ(sheet->ue_update(), -1);
-        rt::Yield();
-        ASSERT_EQ(answers.asked.size(), 1);
-        EXPECT_EQ(answers.asked[0].left(10), u"SYS0000004"_s);
-    }
-    EXPECT_EQ(stored(), before);
-    EXPECT_EQ(value(kCounter), u"null|Y|Admin"_s);
-    EXPECT_FALSE(sqlca.inTransaction());
-    EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000001"_s) << "the form keeps the number drawn at the save";
-    EXPECT_EQ(line(1, u"s_item_code"_s), u"NAIL"_s) << "and everything typed";
-
-    // Once the counter is past it, the same document saves under the next number.
-    exec({u"UPDATE transaction_parameter SET s_last_tran_no = 'ISS0000001' WHERE s_form_name = 'ISS'"_s});
     AnswersByCode answers({{u"SYS0000016"_s, 2}});
     EXPECT_EQ(sheet->ue_update(), 1);
     rt::Yield();
     EXPECT_EQ(answers.asked.value(0), u"SYS0000013 Transaction No. ISS0000002"_s);
-    EXPECT_EQ(rows(u"SELECT s_tran_no FROM issuance_dtl WHERE s_item_code = 'NAIL' ORDER BY s_tran_no"_s),
-              QStringList{u"ISS0000002"_s});
+    EXPECT_EQ(rows(u"SELECT h.s_tran_no, h.s_customer_code, d.s_item_code FROM issuance_hdr h "
+                   "JOIN issuance_dtl d ON d.s_tran_no = h.s_tran_no ORDER BY 1"_s),
+              (QStringList{u"ISS0000001|C002|GLUE"_s, u"ISS0000002|C001|NAIL"_s}));
+    EXPECT_EQ(value(kCounter), u"ISS0000002|N|Admin"_s);
+    EXPECT_EQ(header(u"s_tran_no"_s), u"ISS0000002"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
 }
 
 TEST_F(IssuanceSave, ACounterThatCannotBeWrittenStopsTheSave)
@@ -255,7 +244,7 @@ TEST_F(IssuanceSave, DeleteFormRemovesHeaderAndLinesTogetherOrNothing)
     }
     // A document another clerk posted meanwhile is not deleted.
     sheet->ue_retrieve(u"ISS0000006"_s);
-    exec({u"UPDATE issuance_hdr SET c_status = 'CL' WHERE s_tran_no = 'ISS0000006'"_s});
+    postStored(u"ISS0000006"_s);
     AnswersByCode answers;
     sheet->ue_delete_form();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM issuance_hdr"_s), u"1"_s);

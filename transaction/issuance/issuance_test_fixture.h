@@ -10,6 +10,7 @@
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/planted_postings.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
 #include "services/app_globals.h"
@@ -137,9 +138,12 @@ protected:
             if (!rt::ClassRegistry::isRegistered(name))
                 rt::ClassRegistry::add(name, [] { return static_cast<QObject *>(new DialogStandIn); });
         }
+        openBooks();
     }
     void TearDown() override
     {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
         sheet.clear();
         SheetFixture::TearDown();
         gs_back_color.clear();
@@ -161,7 +165,8 @@ protected:
         ASSERT_EQ(file.write(text), text.size());
     }
 
-    // An incoming cost layer of `qty` units of `item`, `remaining` of them still open.
+    // An incoming cost layer of `qty` units of `item`, `remaining` of them still open: the stock
+    // the test starts with, so the books open with it.
     void layer(const QString &system, const QString &item, const QString &date, const QString &qty,
                const QString &remaining, const QString &location = u"MAIN"_s)
     {
@@ -169,6 +174,7 @@ protected:
               "s_ref_tran_no, c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no) "
               "VALUES ('%1', 1, '%2', '%3', '%4 00:00:00', 'REM0000001', 'RCV', 'I', %5, %6, 1.5, %5 * 1.5, "
               "'REM0000001')"_s.arg(system, item, location, date, qty, remaining)});
+        openBooks();
     }
 
     // Types `text` into the column of the row and leaves the field with Tab, as a clerk does.
@@ -212,6 +218,22 @@ protected:
         sql << u"UPDATE issuance_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
                "FROM issuance_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
         exec(sql);
+        if (status == u"CL")
+            postStored(number);
+    }
+    // The stored document closed as its posting closes it (by another clerk, say): its status,
+    // its outgoing rows (each line from a layer it empties) and the customer's balance raised.
+    void postStored(const QString &number)
+    {
+        using namespace corvane::testing;
+        exec(QStringList{u"UPDATE issuance_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)}
+             + plantedOutgoing(number, u"ISS"_s,
+                               u"SELECT ROW_NUMBER() OVER (ORDER BY d.s_item_code) AS i_no, d.s_item_code, "
+                               "h.s_location_code, h.dt_date, h.s_tran_no AS s_ref_tran_no, d.d_qty, "
+                               "d.d_issued_cost AS d_unit_cost, d.d_amount FROM issuance_hdr h JOIN issuance_dtl d "
+                               "ON d.s_tran_no = h.s_tran_no WHERE h.s_tran_no = '%1'"_s.arg(number))
+             + plantedCharges(
+                 u"SELECT s_customer_code, d_total_amount FROM issuance_hdr WHERE s_tran_no = '%1'"_s.arg(number)));
     }
 
     // The add-a-record dialog of `className` gives back `code`: the masters' dialog, when the
@@ -253,9 +275,15 @@ protected:
     // The books as every posting test checks them: layers, stock rows and the documents.
     QStringList books()
     {
-        return corvane::testing::booksCheck(db.transaction(), {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s,
-                                                                u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+        return corvane::testing::booksCheck(db.transaction(),
+                                            {{u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s, u"d_total_amount"_s,
+                                              u"d_amount"_s, u"O"_s, true}},
+                                            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }
     static QString text(const uo_dw &control, int row, const QString &column)

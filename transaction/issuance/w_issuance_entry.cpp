@@ -185,10 +185,7 @@ long w_issuance_entry::ue_print()
     str_pass_rpt parm;
     parm.s_param1 = window::itemText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     parm.s_dw = u"r_issuance_entry"_s;
-    if (w_print_preview *open = w_print_preview::current())
-        open->Close();
-    QPointer<rt::Window> preview;
-    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s, this);
+    w_print_preview::uf_show(parm, this);
     return 0;
 }
 

@@ -223,7 +223,8 @@ TEST_P(FormKeys, ReachTheFormsCommandsFromEveryControl)
     rt::Yield();
     EXPECT_EQ(askedCodes(), c.asked);
     EXPECT_EQ(header(u"s_tran_no"_s) != before, c.newDocument) << qPrintable(header(u"s_tran_no"_s));
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable WHERE s_ref_tran_no <> 'MPE0000051'"_s), u"0"_s)
+        << "nothing is posted; the posted document keeps its own payable";
 }
 
 const QStringList kHeaderMissing{u"SYS0000003"_s, u"SYS0000003"_s, u"SYS0000003"_s};

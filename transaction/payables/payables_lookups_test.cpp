@@ -87,7 +87,9 @@ TEST_F(PayablesLookups, F1InACodeColumnPicksForTheCurrentLine)
 TEST_F(PayablesLookups, APostedOrProtectedDocumentOffersNoList)
 {
     storeDocument(u"MPE0000004"_s, u"CL"_s, {{u"5010"_s, u"100"_s}});
-    exec({u"INSERT INTO misc_payables_pay_dtl (s_tran_no, c_pay_type, d_amount) VALUES ('MPE0000004', '2', 100)"_s});
+    storeDocument(u"MPE0000005"_s, u"OP"_s, {{u"5010"_s, u"100"_s}});
+    exec({u"INSERT INTO misc_payables_pay_dtl (s_tran_no, c_pay_type, d_amount) VALUES ('MPE0000004', '2', 100),"
+          " ('MPE0000005', '2', 100)"_s});
     open();
     sheet->ue_retrieve(u"MPE0000004"_s);
     for (const char *picture : {"p_search_s_misc_ap_code", "p_search_s_account_code", "p_search_s_bank_code"})
@@ -95,8 +97,7 @@ TEST_F(PayablesLookups, APostedOrProtectedDocumentOffersNoList)
     EXPECT_EQ(browsed, QStringList()) << "no list opened";
 
     // An open document on a form another user's lock protects: no list either.
-    exec({u"UPDATE misc_payables_hdr SET c_status = 'OP'"_s});
-    sheet->ue_retrieve(u"MPE0000004"_s);
+    sheet->ue_retrieve(u"MPE0000005"_s);
     sheet->uf_enable_form(false);
     sheet->ue_button_clicked(u"p_search_s_misc_ap_code"_s);
     EXPECT_EQ(browsed, QStringList());

@@ -132,6 +132,5 @@ long w_misc_payables_entry::ue_delete_form()
 
 long w_misc_payables_entry::ue_unlock_form()
 {
-    gnv_misc->msgbox(gnv_misc->release_lock(formCode()) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
-    return 0;
+    return uf_unlock_form(formCode());
 }

@@ -2,6 +2,7 @@
 // whole; releasing the form's lock. The books check runs after every posting.
 #include "transaction/payables/payables_test_fixture.h"
 
+#include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"
 
 namespace payablestest {
@@ -27,6 +28,35 @@ protected:
         return value(u"SELECT COUNT(*) FROM accounts_payable WHERE s_ref_tran_no = '%1'"_s.arg(number)).toInt();
     }
 };
+
+// Another program keeps the write lock past the wait at each step of a new payable's save and
+// posting in turn: the step is refused with the busy message and nothing is numbered without
+// its counter; F2 again saves and posts the payable once.
+TEST_F(PayablesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPostsOnce)
+{
+    open();
+    answerByCode({{u"SYS0000035"_s, 2}});
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"MPE"_s,
+                                          .table = u"misc_payables_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  fillHeader();
+                                                  fillLines({{u"5010"_s, u"100"_s}});
+                                                  type(*sheet->dw_3, 1, u"s_bank_code"_s, u"B01"_s);
+                                                  type(*sheet->dw_3, 1, u"s_check_no"_s, u"C-100"_s);
+                                                  sheet->dw_3->SetItem(1, u"d_amount"_s, rt::Value(100));
+                                              },
+                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return askedCodes(); }});
+    EXPECT_EQ(problems.join(u'\n'), QString());
+    EXPECT_EQ(books(), QStringList());
+}
 
 TEST_F(PayablesPosting, ABookkeepersPayableIsSavedPostedAndClosed)
 {
@@ -289,8 +319,6 @@ TEST_F(PayablesPosting, APostedDocumentIsNeverDeleted)
 {
     storeDocument(u"MPE0000031"_s, u"CL"_s, {{u"5010"_s, u"100"_s}});
     storeDocument(u"MPE0000032"_s, u"OP"_s, {{u"5020"_s, u"50"_s}});
-    exec({u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_ref_tran_no, c_in_out, c_type, d_amount) "
-          "VALUES ('SYS0000001', 1, 'MPE0000031', 'I', 'MPE', 100)"_s});
     open();
     sheet->ue_retrieve(u"MPE0000031"_s);
     sheet->ue_delete_form();

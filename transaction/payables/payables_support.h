@@ -1,6 +1,9 @@
 #pragma once
-// Small steps the payables form repeats: the pick list opened modally, the single-row name
-// lookups by code, and the tests of the header that say whether the document may change.
+// Small steps the payables form repeats: the pick list opened modally (the entry forms' shared
+// one), the single-row name lookups by code, and the tests of the header that say whether the
+// document may change.
+#include "utility/pick_code.h"
+
 #include <QString>
 
 class uo_dw;
@@ -10,9 +13,7 @@ class Window;
 
 namespace payables {
 
-// Opens w_browse over `list` with `column` as its key and returns the chosen key; "" when
-// nothing was chosen or the list could not be opened.
-QString browse(rt::Window &parent, const QString &list, const QString &column);
+using pick::browse;
 
 // A name read by code with the code bound: SQLCode 0 found, 100 not found, -1 database
 // error; the name stays empty unless found.

@@ -5,6 +5,7 @@
 #include "core/events.h"
 #include "posting/ledger_controls.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/planted_postings.h"
 #include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
@@ -37,9 +38,12 @@ protected:
             u"INSERT INTO bank (s_bank_code, s_bank_name) VALUES ('B01', 'First Savings Bank'),"
             " ('B02', 'Harbour Trust')"_s,
         });
+        openBooks();
     }
     void TearDown() override
     {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
         sheet.clear();
         SheetFixture::TearDown();
         gs_back_color.clear();
@@ -98,6 +102,15 @@ protected:
         sql << u"UPDATE misc_payables_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
                "FROM misc_payables_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
         exec(sql);
+        // A closed document stands with the payables its posting writes.
+        if (status == u"CL")
+            exec(corvane::testing::plantedPayables(
+                number, u"MPE"_s,
+                u"SELECT ROW_NUMBER() OVER (ORDER BY d.s_account_code) AS i_no, h.s_tran_no AS s_ref_tran_no, "
+                "h.s_misc_ap_code AS s_supplier_code, h.dt_date, d.d_amount, h.s_ref_form_no AS s_ref_rcv_no, "
+                "d.s_account_code FROM misc_payables_hdr h JOIN misc_payables_dtl d ON d.s_tran_no = h.s_tran_no "
+                "WHERE h.s_tran_no = '%1'"_s.arg(number),
+                corvane::testing::SupplierBalance::Kept));
     }
 
     // From here on every question is answered by its code (1 unless the map says otherwise).
@@ -114,9 +127,14 @@ protected:
     // The books as every posting test checks them.
     QStringList books()
     {
-        return corvane::testing::booksCheck(db.transaction(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s,
-                                                                u"d_total_amount"_s}});
+        return corvane::testing::booksCheck(
+            db.transaction(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s, u"d_total_amount"_s}},
+            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
     // Everything a save, a posting or a deletion may change, as stored.
     QStringList stored()
     {

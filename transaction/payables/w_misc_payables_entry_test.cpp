@@ -5,6 +5,8 @@
 #include "ui/data_store_model.h"
 
 #include <QApplication>
+#include <QScrollBar>
+#include <QTableView>
 
 namespace payablestest {
 namespace {
@@ -275,6 +277,21 @@ TEST_F(PayablesSheet, TheLayoutStaysWhateverTheSheetsSize)
     EXPECT_EQ(sheet->dw_1->geometry(), lines);
     EXPECT_EQ(sheet->dw_3->geometry(), pays);
     EXPECT_FALSE(sheet->dw_accounts_payable->isVisible()) << "the posting control is never shown";
+}
+
+// The pay lines show every column whole, the amount too, with a check line and a cash line.
+TEST_F(PayablesSheet, ThePayLinesShowEveryColumnWithoutScrolling)
+{
+    open();
+    sheet->dw_3->InsertRow(0);
+    sheet->dw_3->SetItem(2, u"c_pay_type"_s, u"1"_s);
+    QApplication::processEvents();
+    auto *grid = qobject_cast<QTableView *>(sheet->dw_3->presentation());
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(rt::testing::gridHeadings(*sheet->dw_3),
+              (QStringList{u"Pay Type"_s, u" Bank Code"_s, QString(), u" Bank Name"_s, u" Check No"_s, u"Check Date"_s,
+                           u" Amount"_s}));
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "the pay lines fit their control";
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 
 #include "core/events.h"
 #include "services/nv_misc.h"
-#include "utility/master_rows.h"
+#include "utility/master_fill.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -18,20 +18,11 @@ bool is(const QString &name, const char16_t *expected)
     return name.compare(QString::fromUtf16(expected), Qt::CaseInsensitive) == 0;
 }
 
-void writeSupplier(uo_dw &header, int row, const QString &code, const pick::Supplier &found)
+// A picked supplier fills the telephone number too.
+void writePickedSupplier(uo_dw &header, int row, const QString &code, const pick::Supplier &found)
 {
-    header.SetItem(row, u"s_supplier_code"_s, code);
-    header.SetItem(row, u"s_supplier_name"_s, found.name);
-    header.SetItem(row, u"s_address_1"_s, found.address1);
-    header.SetItem(row, u"s_address_2"_s, found.address2);
+    pick::writeSupplier(header, row, code, found);
     header.SetItem(row, u"s_tel_no"_s, found.telNo);
-}
-
-void writeItem(uo_dw &lines, int row, const QString &code, const pick::Item &found)
-{
-    lines.SetItem(row, u"s_item_code"_s, code);
-    lines.SetItem(row, u"s_item_name"_s, found.name);
-    lines.SetItem(row, u"s_unit"_s, found.unit);
 }
 
 } // namespace
@@ -49,21 +40,21 @@ long w_supplier_po::ue_button_clicked(const QString &a_s_button_name)
     if (is(a_s_button_name, u"p_search_s_supplier_code")) {
         const QString code = purchase_orders::browse(*this, u"dw_browse_supplier"_s, u"s_supplier_code"_s);
         if (const auto found = pick::lookUp(code, pick::findSupplier, Source::List)) {
-            writeSupplier(*dw_2, header, code, *found);
+            writePickedSupplier(*dw_2, header, code, *found);
             dw_2->SetColumn(u"s_terms"_s);
         }
     } else if (is(a_s_button_name, u"p_search_s_item_code")) {
         const QString code = purchase_orders::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
         if (const auto found = pick::lookUp(code, pick::findItem, Source::List))
-            writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
+            pick::writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     } else if (is(a_s_button_name, u"p_search_new_supplier_code")) {
         const QString code = purchase_orders::openForCode(*this, u"w_m_supplier_with_return"_s);
         if (const auto found = pick::lookUp(code, pick::findSupplier, Source::Dialog))
-            writeSupplier(*dw_2, header, code, *found);
+            writePickedSupplier(*dw_2, header, code, *found);
     } else if (is(a_s_button_name, u"p_search_new_item_code")) {
         const QString code = purchase_orders::openForCode(*this, u"w_m_item_master_with_return"_s);
         if (const auto found = pick::lookUp(code, pick::findItem, Source::Dialog))
-            writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
+            pick::writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     }
     return 0;
 }
@@ -75,19 +66,9 @@ long w_supplier_po::dw_2_itemchanged(long row, const QString &dwo, const QString
     const QString typed = a_s_data;
     if (!is(dwo, u"s_supplier_code") || typed.isEmpty())
         return dw_2->i_i_ret_item_changed;
-    const pick::Supplier found = pick::findSupplier(typed);
-    if (found.sqlCode == -1) {
-        dw_2->i_i_ret_item_changed = 2;
-        gnv_misc->msgbox(u"SYS0000001"_s);
-    } else if (found.sqlCode == 100) {
-        dw_2->i_i_ret_item_changed = 2;
-        gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Supplier Code"_s);
-    } else {
+    if (const auto found = pick::typedSupplier(*dw_2, typed)) {
         // The telephone number is the pick list's to fill; a typed code leaves it.
-        dw_2->SetItem(int(row), u"s_supplier_code"_s, typed);
-        dw_2->SetItem(int(row), u"s_supplier_name"_s, found.name);
-        dw_2->SetItem(int(row), u"s_address_1"_s, found.address1);
-        dw_2->SetItem(int(row), u"s_address_2"_s, found.address2);
+        pick::writeSupplier(*dw_2, int(row), typed, *found);
         // After the key that ended the edit has moved the cursor on.
         rt::postCall(dw_2, [header = dw_2] { header->SetColumn(u"s_terms"_s); });
     }
@@ -110,7 +91,7 @@ long w_supplier_po::dw_1_itemchanged(long row, const QString &dwo, const QString
             dw_1->i_i_ret_item_changed = 2;
             gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
         } else {
-            writeItem(*dw_1, int(row), typed, found);
+            pick::writeItem(*dw_1, int(row), typed, found);
         }
     } else if (is(dwo, u"d_unit_cost") || is(dwo, u"d_qty")) {
         i_b_cont_post_item_change = true;

@@ -3,6 +3,7 @@
 // is posted at most once. Every test ends with the books check.
 #include "transaction/purchase_orders/supplier_po_test_fixture.h"
 
+#include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"
 #include "utility/w_print_preview.h"
 
@@ -54,6 +55,32 @@ protected:
             u"SELECT COUNT(*) || '|' || SUM(d_amount) FROM accounts_payable WHERE s_ref_tran_no = '%1'"_s.arg(number));
     }
 };
+
+// Another program keeps the write lock past the wait at each step of a new order's save and
+// posting in turn: the step is refused with the busy message and nothing is numbered without
+// its counter; F2 again saves and posts the order once.
+TEST_F(PurchaseOrderPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPostsOnce)
+{
+    open();
+    answerYesButDoNotPrint();
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"PO"_s,
+                                          .table = u"supplier_po_entry_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  fill(u"S001"_s, {{u"NAIL"_s, u"5"_s, u"10"_s}});
+                                              },
+                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return askedCodes(); }});
+    EXPECT_EQ(problems.join(u'\n'), QString());
+    EXPECT_EQ(books(), QStringList());
+    EXPECT_EQ(askedUnderLock, QStringList());
+}
 
 TEST_F(PurchaseOrderPosting, AThreeLineOrderOwesEachLinesAmountAndIsClosed)
 {

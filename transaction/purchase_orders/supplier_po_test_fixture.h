@@ -11,6 +11,7 @@
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/planted_postings.h"
 #include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
@@ -84,9 +85,12 @@ protected:
                            { "name": "s_unit", "type": "char(5)", "width": 200 } ],
               "bands": { "header": 80, "detail": 80 }
             })json");
+        openBooks();
     }
     void TearDown() override
     {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
         sheet.clear();
         SheetFixture::TearDown();
         gs_back_color.clear();
@@ -143,6 +147,15 @@ protected:
         sql << u"UPDATE supplier_po_entry_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
                "FROM supplier_po_entry_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
         exec(sql);
+        // A closed order stands with the payables its posting writes.
+        if (status == u"CL")
+            exec(corvane::testing::plantedPayables(
+                number, u"PO"_s,
+                u"SELECT ROW_NUMBER() OVER (ORDER BY d.s_item_code) AS i_no, h.s_tran_no AS s_ref_tran_no, "
+                "h.s_supplier_code, h.dt_date, d.d_amount, h.s_tran_no AS s_ref_rcv_no, NULL AS s_account_code "
+                "FROM supplier_po_entry_hdr h JOIN supplier_po_entry_dtl d ON d.s_tran_no = h.s_tran_no "
+                "WHERE h.s_tran_no = '%1'"_s.arg(number),
+                corvane::testing::SupplierBalance::Kept));
     }
     // The form's number lock held by `holder`.
     void lockedBy(const QString &holder)
@@ -157,9 +170,14 @@ protected:
     // payable without its closed order, and each order's payables adding up to its total.
     QStringList books()
     {
-        return corvane::testing::booksCheck(db.transaction(), {{u"supplier_po_entry_hdr"_s, u"accounts_payable"_s,
-                                                                u"PO"_s, u"d_total_amount"_s}});
+        return corvane::testing::booksCheck(
+            db.transaction(), {{u"supplier_po_entry_hdr"_s, u"accounts_payable"_s, u"PO"_s, u"d_total_amount"_s}},
+            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     QString line(int row, const QString &column) { return text(*sheet->dw_1, row, column); }
     static QString text(const uo_dw &control, int row, const QString &column)

@@ -171,10 +171,7 @@ long w_supplier_po::ue_print()
     str_pass_rpt parm;
     parm.s_param1 = window::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     parm.s_dw = u"r_supplier_po"_s;
-    if (w_print_preview *open = w_print_preview::current())
-        open->Close();
-    QPointer<rt::Window> preview;
-    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s, this);
+    w_print_preview::uf_show(parm, this);
     return 0;
 }
 

@@ -7,7 +7,7 @@
 #include "core/events.h"
 #include "gridex/control/uo_dw.h"
 #include "services/nv_misc.h"
-#include "utility/master_rows.h"
+#include "utility/master_fill.h"
 #include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
@@ -18,21 +18,6 @@ namespace {
 bool is(const QString &name, const char16_t *expected)
 {
     return name.compare(QString::fromUtf16(expected), Qt::CaseInsensitive) == 0;
-}
-
-void writeSupplier(uo_dw &header, int row, const QString &code, const pick::Supplier &found)
-{
-    header.SetItem(row, u"s_supplier_code"_s, code);
-    header.SetItem(row, u"s_supplier_name"_s, found.name);
-    header.SetItem(row, u"s_address_1"_s, found.address1);
-    header.SetItem(row, u"s_address_2"_s, found.address2);
-}
-
-void writeItem(uo_dw &lines, int row, const QString &code, const pick::Item &found)
-{
-    lines.SetItem(row, u"s_item_code"_s, code);
-    lines.SetItem(row, u"s_item_name"_s, found.name);
-    lines.SetItem(row, u"s_unit"_s, found.unit);
 }
 
 } // namespace
@@ -51,21 +36,21 @@ long w_receiving_entry::ue_button_clicked(const QString &a_s_button_name)
     if (is(a_s_button_name, u"p_search_s_supplier_code")) {
         const QString code = receiving::browse(*this, u"dw_browse_supplier"_s, u"s_supplier_code"_s);
         if (const auto found = pick::lookUp(code, pick::findSupplier, Source::List)) {
-            writeSupplier(*dw_2, header, code, *found);
+            pick::writeSupplier(*dw_2, header, code, *found);
             dw_2->SetColumn(u"s_terms"_s);
         }
     } else if (is(a_s_button_name, u"p_search_s_item_code")) {
         const QString code = receiving::browse(*this, u"dw_browse_item"_s, u"s_item_code"_s);
         if (const auto found = pick::lookUp(code, pick::findItem, Source::List))
-            writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
+            pick::writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     } else if (is(a_s_button_name, u"p_search_new_supplier_code")) {
         const QString code = receiving::openForCode(*this, u"w_m_supplier_with_return"_s);
         if (const auto found = pick::lookUp(code, pick::findSupplier, Source::Dialog))
-            writeSupplier(*dw_2, header, code, *found);
+            pick::writeSupplier(*dw_2, header, code, *found);
     } else if (is(a_s_button_name, u"p_search_new_item_code")) {
         const QString code = receiving::openForCode(*this, u"w_m_item_master_with_return"_s);
         if (const auto found = pick::lookUp(code, pick::findItem, Source::Dialog))
-            writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
+            pick::writeItem(*dw_1, int(dw_1->i_l_clicked_row), code, *found);
     }
     return 0;
 }
@@ -81,15 +66,8 @@ long w_receiving_entry::dw_2_itemchanged(long row, const QString &dwo, const QSt
                 dw_2->SetItem(int(row), column, rt::Value());
             return dw_2->i_i_ret_item_changed;
         }
-        const pick::Supplier found = pick::findSupplier(typed);
-        if (found.sqlCode == -1) {
-            dw_2->i_i_ret_item_changed = 2;
-            gnv_misc->msgbox(u"SYS0000001"_s);
-        } else if (found.sqlCode == 100) {
-            dw_2->i_i_ret_item_changed = 2;
-            gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Supplier Code"_s);
-        } else {
-            writeSupplier(*dw_2, int(row), typed, found);
+        if (const auto found = pick::typedSupplier(*dw_2, typed)) {
+            pick::writeSupplier(*dw_2, int(row), typed, *found);
             dw_2->SetColumn(u"s_terms"_s);
         }
     } else if (is(dwo, u"s_ref_form_no")) {
@@ -119,7 +97,7 @@ long w_receiving_entry::dw_1_itemchanged(long row, const QString &dwo, const QSt
             pick::Item shown = found;
             if (shown.unit.trimmed().isEmpty())
                 shown.unit = u"KG"_s;
-            writeItem(*dw_1, current, typed, shown);
+            pick::writeItem(*dw_1, current, typed, shown);
         }
     } else if (is(dwo, u"d_qty") || is(dwo, u"d_unit_cost")) {
         i_b_item_changed = true;

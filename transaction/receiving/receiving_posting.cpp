@@ -110,18 +110,17 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
                                                               .c_type = u"RCV"_s,
                                                               .d_amount = amount,
                                                               .s_ref_rcv_no = number});
-        const int layer = corvane::appendStockRow(dw_inv->store(), {.s_system_tran_no = a_s_system_no,
-                                                                    .i_no = line,
-                                                                    .s_item_code = item,
-                                                                    .s_location_code = location,
-                                                                    .dt_date = date,
-                                                                    .s_ref_tran_no = number,
-                                                                    .c_type = u"RCV"_s,
-                                                                    .c_in_out = u"I"_s,
-                                                                    .d_qty = qty,
-                                                                    .d_unit_cost = cost,
-                                                                    .d_amount = amount,
-                                                                    .s_ref_rcv_no = number});
+        const int layer = corvane::appendIncomingLayer(dw_inv->store(), {.s_system_tran_no = a_s_system_no,
+                                                                         .i_no = line,
+                                                                         .s_item_code = item,
+                                                                         .s_location_code = location,
+                                                                         .dt_date = date,
+                                                                         .s_ref_tran_no = number,
+                                                                         .c_type = u"RCV"_s,
+                                                                         .d_qty = qty,
+                                                                         .d_unit_cost = cost,
+                                                                         .d_amount = amount,
+                                                                         .s_ref_rcv_no = number});
 
         // The item's last cost is the one its new layer holds.
         if (!corvane::changeOneRow(sqlca, u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,

@@ -1,6 +1,7 @@
 #include "transaction/receiving/receiving_test_fixture.h"
 
 #include "posting/ledger_controls.h"
+#include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"
 
 #include <QSemaphore>
@@ -48,6 +49,31 @@ protected:
         return value(u"SELECT COUNT(*) FROM inventory WHERE s_ref_tran_no = '%1'"_s.arg(number)).toInt();
     }
 };
+
+// Another program keeps the write lock past the wait at each step of a new receipt's save and
+// posting in turn: the step is refused with the busy message and nothing is numbered without
+// its counter; F2 again saves and posts the receipt once.
+TEST_F(ReceivingPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPostsOnce)
+{
+    open();
+    answerYesButDoNotPrint();
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"REM"_s,
+                                          .table = u"receiving_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  sheet->ue_new_form();
+                                                  rt::Yield();
+                                                  fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+                                              },
+                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return askedCodes(); }});
+    EXPECT_EQ(problems.join(u'\n'), QString());
+    EXPECT_EQ(books(), QStringList());
+}
 
 TEST_F(ReceivingPosting, AClerksReceiptIsSavedPostedAndOfferedForPrint)
 {
@@ -158,6 +184,7 @@ TEST_F(ReceivingPosting, ADeclinedPostingWritesNothingAndIsOfferedAgain)
 TEST_F(ReceivingPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
 {
     exec({u"UPDATE supplier SET d_balance = 0 WHERE s_supplier_code = 'S001'"_s});
+    openBooks();
     open();
     answerYesButDoNotPrint();
     int failedBeforeCommit = 0;
@@ -211,7 +238,7 @@ TEST_F(ReceivingPosting, AMissingMasterRowFailsThePostingWithItsMessage)
         {"item", u"DELETE FROM item_master WHERE s_item_code = 'GLUE'"_s,
          u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES ('GLUE', 'Wood glue', 3)"_s},
         {"supplier", u"DELETE FROM supplier WHERE s_supplier_code = 'S002'"_s,
-         u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('S002', 'Bolt Brothers')"_s},
+         u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S002', 'Bolt Brothers', 5.5)"_s},
     };
     open();
     int n = 0;
@@ -237,7 +264,7 @@ TEST_F(ReceivingPosting, AMissingMasterRowFailsThePostingWithItsMessage)
         EXPECT_EQ(layersOf(number), 2);
         EXPECT_EQ(books(), QStringList());
     }
-    EXPECT_EQ(value(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S002'"_s), u"5.5"_s);
+    EXPECT_EQ(value(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S002'"_s), u"11"_s);
     EXPECT_EQ(user.problems(), QString());
 }
 
@@ -250,6 +277,7 @@ TEST_F(ReceivingPosting, StockAndBalanceRiseFromWhatIsStoredWhenThePostingWrites
     // Another program changes the figures after the document was read.
     exec({u"UPDATE item_master SET d_stock_on_hand = 25 WHERE s_item_code = 'NAIL'"_s,
           u"UPDATE supplier SET d_balance = 300 WHERE s_supplier_code = 'S001'"_s});
+    openBooks();
     user.prompter().answer(1);
     user.prompter().answer(2);
     sheet->ue_post_form();
@@ -361,7 +389,7 @@ TEST_F(ReceivingPosting, ADocumentPostedElsewhereIsNotPostedAgain)
     storeDocument(u"REM0000007"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
     open();
     sheet->ue_retrieve(u"REM0000007"_s);
-    exec({u"UPDATE receiving_hdr SET c_status = 'CL' WHERE s_tran_no = 'REM0000007'"_s});
+    postStored(u"REM0000007"_s);
     const QStringList before = stored();
     user.prompter().answer(1);
     user.prompter().answer(1);
@@ -374,9 +402,8 @@ TEST_F(ReceivingPosting, ADocumentPostedElsewhereIsNotPostedAgain)
     EXPECT_EQ(sheet->dw_inv->RowCount(), 0);
     EXPECT_EQ(sheet->dw_accounts_payable->RowCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());
-    // The other clerk's closing was made by hand, without rows; apart from it the books hold.
-    EXPECT_EQ(layersOf(u"REM0000007"_s), 0);
-    exec({u"DELETE FROM receiving_hdr WHERE s_tran_no = 'REM0000007'"_s});
+    // Only the other clerk's rows.
+    EXPECT_EQ(layersOf(u"REM0000007"_s), 1);
     EXPECT_EQ(books(), QStringList());
 }
 
@@ -386,14 +413,15 @@ TEST_F(ReceivingPosting, PostingFollowsTheDocumentsState)
     storeDocument(u"REM0000008"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
     open();
 
-    // F5 on a new document saves it first; that save numbers it and offers the posting.
+    // F5 on a new document saves it first; that save numbers it (past the numbers stored) and
+    // offers the posting.
     fill(u"S002"_s, {{u"GLUE"_s, u"1"_s, u"4"_s}});
     user.prompter().answer(1);
     user.prompter().answer(2);
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F5);
     rt::Yield();
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s}));
-    EXPECT_EQ(value(u"SELECT c_status FROM receiving_hdr WHERE s_tran_no = 'REM0000001'"_s), u"OP"_s);
+    EXPECT_EQ(value(u"SELECT c_status FROM receiving_hdr WHERE s_tran_no = 'REM0000009'"_s), u"OP"_s);
 
     // F5 on a document with unsaved changes saves them first.
     type(*sheet->dw_1, 1, u"d_qty"_s, u"2"_s);
@@ -401,8 +429,8 @@ TEST_F(ReceivingPosting, PostingFollowsTheDocumentsState)
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F5);
     rt::Yield();
     EXPECT_EQ(askedCodes().mid(2), (QStringList{u"SYS0000016"_s}));
-    EXPECT_EQ(value(u"SELECT d_total_amount FROM receiving_hdr WHERE s_tran_no = 'REM0000001'"_s), u"8"_s);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT d_total_amount FROM receiving_hdr WHERE s_tran_no = 'REM0000009'"_s), u"8"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory WHERE s_ref_tran_no <> 'REM0000007'"_s), u"0"_s);
 
     // F5 on a posted document does nothing; neither does the Post Form command.
     sheet->ue_retrieve(u"REM0000007"_s);
@@ -410,7 +438,8 @@ TEST_F(ReceivingPosting, PostingFollowsTheDocumentsState)
     rt::Yield();
     sheet->ue_post_form();
     EXPECT_EQ(askedCodes().size(), 3);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory"_s), u"0"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory WHERE s_ref_tran_no <> 'REM0000007'"_s), u"0"_s)
+        << "only the posted document's own layer";
 
     // F5 in the lines does nothing.
     sheet->ue_retrieve(u"REM0000008"_s);
@@ -421,8 +450,6 @@ TEST_F(ReceivingPosting, PostingFollowsTheDocumentsState)
     EXPECT_EQ(user.problems(), QString());
     EXPECT_EQ(rows(u"SELECT c_status FROM receiving_hdr WHERE s_tran_no <> 'REM0000007'"_s),
               (QStringList{u"OP"_s, u"OP"_s}));
-    // REM0000007 was stored closed by hand, without rows; apart from it the books hold.
-    exec({u"DELETE FROM receiving_hdr WHERE s_tran_no = 'REM0000007'"_s});
     EXPECT_EQ(books(), QStringList());
 }
 

@@ -6,6 +6,7 @@
 #include "core/ini_file.h"
 #include "core/message.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/planted_postings.h"
 #include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
@@ -40,9 +41,12 @@ protected:
             " ('GLUE', 'Wood glue', 'BTL', 4, 3)"_s,
             u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
         });
+        openBooks();
     }
     void TearDown() override
     {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
         sheet.clear();
         SheetFixture::TearDown();
         gs_back_color.clear();
@@ -100,6 +104,22 @@ protected:
         sql << u"UPDATE receiving_hdr SET d_total_amount = (SELECT COALESCE(SUM(d_amount), 0) "
                "FROM receiving_dtl WHERE s_tran_no = '%1') WHERE s_tran_no = '%1'"_s.arg(number);
         exec(sql);
+        if (status == u"CL")
+            postStored(number);
+    }
+    // The stored document closed as its posting closes it (by another clerk, say): its status,
+    // its layers and payables, and the stock and balance they raise.
+    void postStored(const QString &number)
+    {
+        const QString lines = u"SELECT ROW_NUMBER() OVER (ORDER BY d.s_item_code) AS i_no, d.s_item_code, "
+                              "h.s_location_code, h.dt_date, h.s_tran_no AS s_ref_tran_no, d.d_qty, d.d_unit_cost, "
+                              "d.d_amount, h.s_tran_no AS s_ref_rcv_no, h.s_supplier_code, NULL AS s_account_code "
+                              "FROM receiving_hdr h JOIN receiving_dtl d ON d.s_tran_no = h.s_tran_no "
+                              "WHERE h.s_tran_no = '%1'"_s.arg(number);
+        using namespace corvane::testing;
+        exec(QStringList{u"UPDATE receiving_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)}
+             + plantedLayers(number, u"RCV"_s, lines)
+             + plantedPayables(number, u"RCV"_s, lines, SupplierBalance::Raised));
     }
 
     // The books as every posting test checks them: layers, payables and the documents.
@@ -107,8 +127,13 @@ protected:
     {
         return corvane::testing::booksCheck(db.transaction(),
                                             {{u"receiving_hdr"_s, u"accounts_payable"_s, u"RCV"_s, u"d_total_amount"_s},
-                                             {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s}});
+                                             {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s}},
+                                            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
     QString header(const QString &column) { return text(*sheet->dw_2, 1, column); }
     static QString text(const uo_dw &control, int row, const QString &column)
     {

@@ -248,8 +248,7 @@ long w_receiving_entry::ue_delete_form()
 
 long w_receiving_entry::ue_unlock_form()
 {
-    gnv_misc->msgbox(gnv_misc->release_lock(formCode()) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
-    return 0;
+    return uf_unlock_form(formCode());
 }
 
 void w_receiving_entry::resetPostingControls()
@@ -264,10 +263,7 @@ long w_receiving_entry::ue_print()
     const rt::Value number = dw_2->GetItemString(dw_2->GetRow(), u"s_tran_no"_s);
     parm.s_param1 = number.isNull() ? QString() : number.toString();
     parm.s_dw = u"r_receiving_entry"_s;
-    if (w_print_preview *open = w_print_preview::current())
-        open->Close();
-    QPointer<rt::Window> preview;
-    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s, this);
+    w_print_preview::uf_show(parm, this);
     return 0;
 }
 

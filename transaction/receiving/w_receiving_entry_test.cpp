@@ -261,7 +261,7 @@ TEST_F(ReceivingForm, ADocumentPostedMeanwhileIsNotDeleted)
     storeDocument(u"REM0000007"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
     open();
     sheet->ue_retrieve(u"REM0000007"_s);
-    exec({u"UPDATE receiving_hdr SET c_status = 'CL' WHERE s_tran_no = 'REM0000007'"_s});
+    postStored(u"REM0000007"_s);
     user.prompter().answer(1);
     sheet->ue_delete_form();
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_dtl"_s), u"1"_s);

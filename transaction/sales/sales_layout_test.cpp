@@ -157,6 +157,7 @@ TEST_F(SalesLayout, ASaleBroughtBackIsPromptedByItsState)
           u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_qty,"
           " d_selling_price, d_amount) VALUES ('SAL0000007', '2', 'S1', 'Delivery', 1, 0, 150),"
           " ('SAL0000008', '2', 'S2', 'Assembly', 1, 0, 80)"_s});
+    postStored(u"SAL0000008"_s);
     open();
     ringUp();
     typeCash(u"155"_s);

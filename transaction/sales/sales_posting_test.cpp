@@ -7,15 +7,18 @@
 
 #include "db/transaction.h"
 #include "dw/data_store.h"
+#include "gridex/control/unit_of_work.h"
 #include "posting/cost_layers.h"
 #include "posting/held_rows.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/receivables.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/busy_steps.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
 #include "services/nv_misc.h"
+#include "testing/connection_loss.h"
 #include "testing/fault_injection.h"
 #include "testing/test_server.h"
 #include "ui/text_controls.h"
@@ -233,6 +236,41 @@ TEST_F(SalesPosting, ACustomerAddedWhileTheSaleIsOpenIsChargedAndTheWalkInSalePr
     EXPECT_EQ(books(), QStringList());
 }
 
+// Another program keeps the write lock past the wait at each step of a new sale's save and
+// posting in turn: that step is refused with the busy message, the sale stays on screen, and no
+// number is stored without its counter; F2 again saves and posts it once.
+TEST_F(SalesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersTheSaleOnce)
+{
+    exec({u"UPDATE inventory SET d_qty = 50, d_remaining_qty = 50 WHERE s_item_code = 'I3'"_s,
+          u"UPDATE item_master SET d_stock_on_hand = 50 WHERE s_item_code = 'I3'"_s});
+    open();
+    int sales = 0;
+    const QStringList problems =
+        corvane::testing::busyAtEachStep(db, sqlca,
+                                         {.code = u"SAL"_s,
+                                          .table = u"sales_entry_hdr"_s,
+                                          .column = u"s_tran_no"_s,
+                                          .start =
+                                              [&] {
+                                                  if (w_print_preview *preview = w_print_preview::current())
+                                                      preview->Close();
+                                                  press(*sheet->dw_1, Qt::Key_F3);
+                                                  sellItem(u"anchor"_s, u"1"_s);
+                                                  typeCash(u"1"_s);
+                                                  ++sales;
+                                              },
+                                          .save = corvane::testing::pressF2On(*sheet->dw_2),
+                                          .done = corvane::testing::postedOnScreen(*sheet->dw_2),
+                                          .told = [&] { return user.prompter().askedCodes(); }});
+    EXPECT_EQ(problems.join(u'\n'), QString());
+    ASSERT_GE(sales, 3) << "the save and the posting each take the lock";
+    EXPECT_EQ(rows(u"SELECT count(*) || '/' || max(s_tran_no) FROM sales_entry_hdr WHERE c_status = 'CL'"_s),
+              u"%1/SAL%2"_s.arg(sales).arg(sales, 7, 10, QChar(u'0')));
+    EXPECT_EQ(stock(), u"I1=0, I2=20, I3=%1, I4=0"_s.arg(50 - sales));
+    EXPECT_EQ(books(), QStringList());
+    EXPECT_TRUE(askedUnderLock.isEmpty()) << qPrintable(askedUnderLock.join(u','));
+}
+
 TEST_F(SalesPosting, F5OnANeverSavedSaleSavesItFirstUnderItsFinalNumber)
 {
     open();
@@ -276,11 +314,57 @@ TEST_F(SalesPosting, APostedSaleIsNeverPostedAgain)
           u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, d_qty, d_selling_price, d_amount)"
           " VALUES ('SAL0000050', '2', 'S2', 1, 0, 0)"_s});
     sheet->ue_retrieve(u"SAL0000050"_s);
-    exec({u"UPDATE sales_entry_hdr SET c_status = 'CL' WHERE s_tran_no = 'SAL0000050'"_s});
+    postStored(u"SAL0000050"_s);
+    const qsizetype asked = user.prompter().asked().size();
     press(*sheet->dw_1, Qt::Key_F5);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables WHERE s_ref_tran_no = 'SAL0000050'"_s), u"0"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables WHERE s_ref_tran_no = 'SAL0000050'"_s), u"2"_s)
+        << "only the other sheet's pair";
     EXPECT_EQ(header("c_status"), u"CL"_s) << "shown as stored";
+    ASSERT_EQ(user.prompter().asked().size(), asked + 1) << "and the cashier is told why";
+    EXPECT_EQ(user.prompter().asked().last().code, u"SYS0000019"_s);
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"SAL0000050"_s});
     EXPECT_TRUE(askedUnderLock.isEmpty());
+}
+
+// The server restarted (or the file's share dropped out) in the middle of the posting: the
+// cashier is told that the connection was lost and nothing was saved, in full words although
+// the messages' table cannot be read, and the sale still on screen posts at the next F5.
+TEST_F(SalesPosting, ALostConnectionMidPostingSavesNothingAndTheNextPostingConnectsAgain)
+{
+    exec({u"INSERT INTO sales_entry_hdr (s_tran_no, dt_date, s_customer_code, s_location_code, d_cash_payment,"
+          " d_total_amount, c_status) VALUES ('SAL0000005', '2024-02-01 09:00:00', 'C1', 'MAIN', 200, 185, 'OP')"_s,
+          u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, d_qty, d_selling_price, d_amount)"
+          " VALUES ('SAL0000005', '1', 'I2', 12, 2.5, 30), ('SAL0000005', '1', 'I3', 5, 1, 5),"
+          " ('SAL0000005', '2', 'S1', 1, 0, 150)"_s});
+    ASSERT_TRUE(gnv_misc->keep_message_texts()) << "as the sign-in does";
+    open();
+    sheet->ue_retrieve(u"SAL0000005"_s);
+    const qsizetype asked = user.prompter().asked().size();
+    {
+        rt::testing::ConnectionLoss loss(sqlca, 6);
+        sheet->ue_post_form();
+        rt::Yield();
+        ASSERT_TRUE(loss.fired());
+        ASSERT_EQ(loss.error(), QString());
+        ASSERT_GT(user.prompter().asked().size(), asked) << "the loss is told";
+        const rt::Question &told = user.prompter().asked().at(asked);
+        EXPECT_NE(told.text.section(u'\n', 0, 0), told.code) << "the message reads in full: " << qPrintable(told.text);
+        EXPECT_TRUE(told.text.contains(u"was lost"_s)) << qPrintable(told.text);
+        EXPECT_TRUE(told.text.contains(u"nothing"_s, Qt::CaseInsensitive)) << qPrintable(told.text);
+        EXPECT_FALSE(told.text.contains(u"Correct the data"_s)) << qPrintable(told.text);
+        loss.bringBack();
+    }
+    EXPECT_EQ(posted(), u"0/0"_s);
+    EXPECT_EQ(remaining(), Untouched);
+    EXPECT_EQ(scalar(u"SELECT c_status FROM sales_entry_hdr"_s), u"OP"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
+
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(posted(), u"3/2"_s) << "connected again, the sale on screen posts once";
+    EXPECT_EQ(scalar(u"SELECT c_status FROM sales_entry_hdr"_s), u"CL"_s);
+    EXPECT_EQ(books(), QStringList());
+    EXPECT_TRUE(askedUnderLock.isEmpty()) << qPrintable(askedUnderLock.join(u','));
 }
 
 TEST_F(SalesPosting, AFailureOfAnyStatementOfThePostingLeavesNothingAndARetryPostsOnce)
@@ -336,6 +420,9 @@ TEST_F(SalesPosting, AFailureOfAnyStatementOfThePostingLeavesNothingAndARetryPos
         EXPECT_EQ(heldPostingRows(), 0) << k;
         EXPECT_FALSE(sqlca.inTransaction()) << k;
         EXPECT_GT(user.prompter().asked().size(), asked) << "the failure is told, statement " << k;
+        // As what it left: the sale saved and open, not posted (never "Nothing was saved").
+        EXPECT_TRUE(user.prompter().asked().last().extras.contains(gridex::UnitOfWork::postingNotSaved()))
+            << k << ": " << qPrintable(user.prompter().asked().last().extras.join(u'|'));
     }
     EXPECT_GT(k, 15) << "every statement of the posting's save was made to fail";
     EXPECT_TRUE(askedUnderLock.isEmpty()) << qPrintable(askedUnderLock.join(u','));

@@ -10,6 +10,7 @@
 #include "core/program_folder.h"
 #include "dw/definition_registry.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/planted_postings.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "transaction/sales/w_sales_entry.h"
@@ -45,6 +46,14 @@ protected:
               " ('S1', 'Delivery', 150), ('S2', 'Assembly', 80)"_s,
               u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Ana Reyes', 0)"_s,
               u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s});
+        openBooks();
+    }
+
+    void TearDown() override
+    {
+        // Every posting test ends with the books check.
+        corvane::testing::expectBooksHold(books());
+        SheetFixture::TearDown();
     }
 
     void writeFile(const QString &name, const QByteArray &bytes)
@@ -134,14 +143,35 @@ protected:
         const std::optional<QStringList> found = rt::testing::queryRows(sqlca, sql, u"<null>"_s);
         return found ? found->join(u", "_s) : u"<error: "_s + sqlca.SQLErrText() + u'>';
     }
+    // The stored sale closed as its posting closes it (by another cashier, say): its status, its
+    // paid receivable pair and the outgoing rows of its item lines (each from a layer it empties).
+    void postStored(const QString &number)
+    {
+        using namespace corvane::testing;
+        exec(QStringList{u"UPDATE sales_entry_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)}
+             + plantedPaidSale(number, u"SELECT s_tran_no, s_customer_code, dt_date, d_total_amount "
+                                       "FROM sales_entry_hdr WHERE s_tran_no = '%1'"_s.arg(number))
+             + plantedOutgoing(number, u"SAL"_s,
+                               u"SELECT ROW_NUMBER() OVER (ORDER BY d.s_product_code) AS i_no, "
+                               "d.s_product_code AS s_item_code, h.s_location_code, h.dt_date, "
+                               "h.s_tran_no AS s_ref_tran_no, d.d_qty, d.d_selling_price AS d_unit_cost, "
+                               "ROUND(d.d_qty * d.d_selling_price, 4) AS d_amount FROM sales_entry_hdr h "
+                               "JOIN sales_entry_dtl d ON d.s_tran_no = h.s_tran_no "
+                               "WHERE h.s_tran_no = '%1' AND d.c_sale_type = '1'"_s.arg(number)));
+    }
     // What the sales' receivable pairs leave out of balance; empty when the books agree.
     QStringList books()
     {
         return corvane::testing::booksCheck(
-            sqlca,
+            db.transaction(),
             {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
+             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}},
+            openings);
     }
+    // The stock and balances the test's data begins with, which its postings must then move
+    // together with their rows; a test that lays more data of its own takes them again.
+    void openBooks() { openings = corvane::testing::openingFigures(db.transaction()); }
+    corvane::testing::Openings openings;
 
     QPointer<w_sales_entry> sheet;
 };

@@ -171,7 +171,6 @@ long w_sales_entry::ue_new_form()
     dw_1->Reset();
     dw_2->Reset();
     emptyPostingControls();
-    dw_2->Modify(u"t_prepared_by.text=''"_s);
     const int row = dw_2->InsertRow(0);
     const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, true) : QString();
     const QString customer = rt::profileString(u"app.ini"_s, u"system"_s, u"walkincust"_s, u" "_s);
@@ -300,10 +299,7 @@ long w_sales_entry::ue_print()
     str_pass_rpt parm;
     parm.s_param1 = text(dw_2->GetItemString(row, u"s_tran_no"_s));
     parm.s_dw = u"r_sales_invoice"_s;
-    if (w_print_preview *open = w_print_preview::current())
-        open->Close();
-    QPointer<rt::Window> preview;
-    rt::OpenWithParm(preview, QVariant::fromValue(parm), u"w_print_preview"_s);
+    w_print_preview::uf_show(parm);
     return 0;
 }
 

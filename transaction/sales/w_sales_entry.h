@@ -20,7 +20,7 @@
 // call the virtual members named dw_1_... and dw_2_..., so a form derived from this one (the
 // service sales form) extends them by overriding those members.
 #include "core/value.h"
-#include "posting/cost_layers.h"
+#include "posting/outgoing_stock.h"
 #include "window/header_detail/a_w_header_detail.h"
 
 #include <QString>
@@ -151,6 +151,7 @@ protected:
     // Called by postLines for each item line once its stock and layers are taken, with the
     // layers it took; false (and failure) stops the run. Nothing here.
     virtual bool uf_post_line_layers(int a_l_row, const corvane::AllocationRows &a_taken, QString &failure);
+    corvane::OutgoingControls outgoingControls() const;
     void undoPosting();
     void emptyPostingControls();
     void reportShortages(const QStringList &shortItems);

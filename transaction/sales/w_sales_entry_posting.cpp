@@ -13,10 +13,9 @@
 #include "db/transaction.h"
 #include "dw/data_row.h"
 #include "gridex/control/unit_of_work.h"
-#include "posting/cost_layers.h"
 #include "posting/ledger_controls.h"
-#include "posting/ledger_rows.h"
 #include "posting/master_updaters.h"
+#include "posting/outgoing_stock.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
 #include "services/app_globals.h"
@@ -27,6 +26,11 @@
 #include <QScopedValueRollback>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+const QString PostedElsewhere =
+    u"Another user or program posted this sale meanwhile: it is closed now and is not posted again."_s;
+} // namespace
 
 long w_sales_entry::ue_post_form()
 {
@@ -50,7 +54,8 @@ bool w_sales_entry::postSale()
     const QScopedValueRollback posting(m_posting, true);
     // The run and the save that follows are one unit of work: the save commits or rolls back
     // all of it, and a run that stops before its save is rolled back here.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    // A failure leaves the sale as it is stored: saved, open, not posted.
+    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save, gridex::UnitOfWork::postingNotSaved());
     QStringList shortItems;
     QString failure;
     const Run run = postLines(work, shortItems, failure);
@@ -58,13 +63,16 @@ bool w_sales_entry::postSale()
         work.rollback();
         undoPosting();
         if (run == Run::AlreadyClosed) {
-            // Posted meanwhile (by another cashier): show it as it is stored.
+            // Posted meanwhile (by another cashier or program): shown as it is stored, and said.
             const rt::Value number = dw_2->GetItemString(1, u"s_tran_no"_s);
-            rt::triggerEvent(this, "ue_retrieve", number.isNull() ? QString() : number.toString());
+            const QString shown = number.isNull() ? QString() : number.toString().trimmed();
+            rt::triggerEvent(this, "ue_retrieve", shown);
+            if (gnv_misc)
+                gnv_misc->msgbox_advice(u"SYS0000019"_s, 0, {shown}, PostedElsewhere);
         } else if (run == Run::Short) {
             reportShortages(shortItems);
         } else if (gnv_misc) {
-            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure);
+            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure, gridex::UnitOfWork::postingNotSaved());
         }
         return false;
     }
@@ -111,56 +119,36 @@ w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringLis
         if (dw_1->GetItemString(line, u"c_sale_type"_s).toString() != u"1")
             continue;
         const QString item = dw_1->GetItemString(line, u"s_product_code"_s).toString();
-        const rt::Value price = dw_1->GetItemDecimal(line, u"d_selling_price"_s);
-        const rt::Value qty = dw_1->GetItemDecimal(line, u"d_qty"_s);
-        dw_check_inv->Reset();
         corvane::AllocationRows taken;
-        QString message;
-        QString argument;
-        const int covered = dw_check_inv->ue_check(item, price, qty, taken, message, argument);
-        if (covered == 1) {
+        // Priced at the line's selling price, as the sale's value of the units taken.
+        const corvane::AllocationResult posted =
+            corvane::postOutgoing(outgoingControls(),
+                                  {.item = item,
+                                   .qty = dw_1->GetItemDecimal(line, u"d_qty"_s),
+                                   .unitCost = dw_1->GetItemDecimal(line, u"d_selling_price"_s),
+                                   .location = location,
+                                   .date = date,
+                                   .reference = tranNo,
+                                   .type = u"SAL"_s},
+                                  taken);
+        if (posted.code == 1) {
             // Every short line is named, in line order; nothing of the run is kept.
-            shortItems << argument;
+            shortItems << posted.arg;
             continue;
         }
-        if (covered != 0) {
-            failure = dw_check_inv->uf_error_text();
+        if (posted.code != 0) {
+            failure = posted.arg;
             return Run::Failed;
-        }
-        if (dw_item_master_update->ue_update_stock_on_hand(item, qty, u"-"_s) != 1) {
-            failure = dw_item_master_update->uf_error_text();
-            return Run::Failed;
-        }
-        for (const corvane::AllocationRow &layer : taken) {
-            const QString system = gnv_misc ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
-            if (system.isEmpty()) {
-                failure = u"no system number could be drawn for the stock of "_s + item;
-                return Run::Failed;
-            }
-            // Priced at the line's selling price, as the sale's value of the units taken.
-            corvane::appendStockRow(dw_inv->store(), {.s_system_tran_no = system,
-                                                      .i_no = dw_inv->RowCount() + 1,
-                                                      .s_item_code = layer.s_item_code,
-                                                      .s_location_code = location,
-                                                      .dt_date = date,
-                                                      .s_ref_tran_no = tranNo,
-                                                      .c_type = u"SAL"_s,
-                                                      .c_in_out = u"O"_s,
-                                                      .d_qty = layer.d_qty,
-                                                      .d_unit_cost = layer.d_unit_cost,
-                                                      .d_amount = layer.d_unit_cost * rt::Value(layer.d_qty),
-                                                      .s_ref_rcv_no = layer.s_ref_rcv_no});
-            if (dw_update_remaining_inv->ue_update(layer.s_system_tran_no, long(layer.i_no), item,
-                                                   rt::Value(layer.d_qty), u"-"_s)
-                != 1) {
-                failure = dw_update_remaining_inv->uf_error_text();
-                return Run::Failed;
-            }
         }
         if (!uf_post_line_layers(line, taken, failure))
             return Run::Failed;
     }
     return shortItems.isEmpty() ? Run::Ready : Run::Short;
+}
+
+corvane::OutgoingControls w_sales_entry::outgoingControls() const
+{
+    return {*dw_check_inv, *dw_update_remaining_inv, *dw_item_master_update, dw_inv->store(), gnv_misc.get()};
 }
 
 bool w_sales_entry::uf_post_line_layers(int, const corvane::AllocationRows &, QString &)

@@ -44,6 +44,7 @@ protected:
               " ('SAL0000007', '1', 'I3', 'Anchor Bolt', 1, 1, 1),"
               " ('SAL0000007', '2', 'S1', 'Delivery', 1, 0, 150),"
               " ('SAL0000008', '2', 'S2', 'Assembly', 1, 0, 80)"_s});
+        postStored(u"SAL0000008"_s);
     }
 };
 
@@ -327,6 +328,7 @@ TEST_P(SalesModes, BasicModeHidesTheSecondaryHeaderFieldsAndWidensCashAndChange)
     EXPECT_EQ(headerDecimal("d_discount"), u"5.00"_s) << "hidden fields keep their values";
     sheet->ue_new_form();
     EXPECT_EQ(sheet->dw_2->Describe(u"d_cash_payment.width"_s).toInt(), c.cashWidth) << "a new sale keeps the mode";
+    EXPECT_EQ(sheet->dw_2->Describe(u"t_prepared_by.text"_s), u"Prepared By:"_s) << "the preparer's caption";
 }
 
 // clang-format off

@@ -3,7 +3,9 @@
 #include "transaction/sales/w_sales_entry.h"
 
 #include "core/events.h"
+#include "db/transaction.h"
 #include "dw/data_row.h"
+#include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "window/header_detail/header_detail_controls.h"
 
@@ -102,8 +104,16 @@ int w_sales_entry::numberSale()
     const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
     i_s_tran_no = gnv_misc ? gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, u"SAL"_s, u"s_tran_no"_s, true)
                            : QString();
-    if (!i_s_tran_no.isEmpty())
-        i_b_send_update_message = true;
+    if (i_s_tran_no.isEmpty()) {
+        // Never saved under the number it was proposed: another sale may be given it. The
+        // sale stays on screen for another try; nothing waits on the lock while the user reads.
+        const QString why = sqlca.SQLErrText();
+        sqlca.rollback();
+        if (gnv_misc)
+            gnv_misc->msgbox(u"SYS0000001"_s, 0, why);
+        return 1;
+    }
+    i_b_send_update_message = true;
     // A new sale is stored even when nothing in its header was typed (its lines may carry no
     // amount): the lines must never be stored without it.
     const auto state = dw_2->store().getItemStatus(header, 0);

@@ -81,7 +81,6 @@ long w_sales_services_entry::ue_new_form()
     dw_1->Reset();
     dw_2->Reset();
     emptyPostingControls();
-    dw_2->Modify(u"t_prepared_by.text=''"_s);
     dw_2->Modify(u"t_edited_by.text=''"_s);
 
     const int header = dw_2->InsertRow(0);

@@ -172,6 +172,7 @@ TEST_F(ServiceSaleForm, RetrievalFillsTheDisplayColumnsAndIgnoresNothingFound)
          u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_qty, d_amount)"
          " VALUES ('SAL0000040', '1', 'I3', 'Anchor Bolt', 2, 2), ('SAL0000040', '2', 'S1', 'Delivery 10:00 - 11:00', 1, 8)"_s});
     sell(entry(), [&](w_sales_services_entry &f) {
+        EXPECT_EQ(f.dw_2->Describe(u"t_prepared_by.text"_s), u"Prepared By:"_s) << "the new sale's caption";
         for (const QString &blank : {QString(), u""_s, u"   "_s}) {
             f.ue_retrieve(blank);
             EXPECT_EQ(header("s_tran_no"), u"SAL0000001"_s) << qPrintable(blank);
@@ -189,6 +190,7 @@ TEST_F(ServiceSaleForm, RetrievalFillsTheDisplayColumnsAndIgnoresNothingFound)
         EXPECT_EQ(line(3 - product, "s_services"), u"Delivery 10:00 - 11:00"_s);
         EXPECT_EQ(f.dw_1->store().modifiedCount(), 0) << "filling the display columns is no change";
         EXPECT_EQ(f.dw_2->Describe(u"d_cash_payment.protect"_s), u"0"_s) << "retrieval changes no editability";
+        EXPECT_EQ(f.dw_2->Describe(u"t_prepared_by.text"_s), u"Prepared By:"_s) << "the preparer keeps its caption";
         f.Close();
     });
     EXPECT_TRUE(askedCodes().isEmpty());

@@ -2,6 +2,8 @@
 // an amount is tested with the service sales form, in time_tracking_posting_test.cpp.)
 #include "transaction/time_tracking/time_tracking_test_fixture.h"
 
+#include "posting/testing/busy_steps.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -161,6 +163,38 @@ TEST_F(TimeTrackingSave, ClosingWithOnlyADeletionPendingAsks)
     EXPECT_EQ(sheet->closequery(), 0);
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000002"_s});
     EXPECT_EQ(allStored(), u"TTE0000001|SV"_s);
+}
+
+// Another program keeps the write lock past the wait while an entry is saved: the save says
+// the database is busy, as every form does (the entry is fine), and saving again stores it.
+// An entry's number, drawn when its row is added, never falls behind the stored entries.
+TEST_F(TimeTrackingSave, ABusyDatabaseRefusesTheSaveAsBusyAndTheRetryStoresTheEntry)
+{
+    open();
+    int row = 0;
+    const QStringList problems = corvane::testing::busyAtEachStep(
+        db, sqlca,
+        {.code = u"TTE"_s,
+         .table = u"service_time_tracking_entry"_s,
+         .column = u"s_tran_no"_s,
+         .start =
+             [&] {
+                 frame->ue_insert();
+                 rt::Yield();
+                 row = grid().RowCount();
+                 type(row, "s_service_code", u"SV1"_s);
+             },
+         .save =
+             [&] {
+                 at(row, "d_amount");
+                 frame->ue_update();
+                 rt::Yield();
+             },
+         .done = [&] { return status(row) == u"SV"_s && grid().store().modifiedCount() == 0; },
+         .told = [&] { return askedCodes(); },
+         .numberedOnStart = true});
+    EXPECT_EQ(problems.join(u'\n'), QString());
+    EXPECT_FALSE(askedCodes().contains(u"SYS0000010"_s)) << qPrintable(askedCodes().join(u','));
 }
 
 TEST_F(TimeTrackingSave, AFailedSaveKeepsTheRowsStatusAndTheChanges)

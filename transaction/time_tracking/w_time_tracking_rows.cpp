@@ -50,7 +50,8 @@ void w_time_tracking::wireGridScripts()
 long w_time_tracking::ue_insert()
 {
     // Replaces the grid ancestor's: every call adds exactly one row, numbered at once.
-    const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, false) : QString();
+    const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, false, true, *dw_1, u"s_tran_no"_s)
+                                    : QString();
     if (number.isEmpty()) {
         // A row without its key could never be saved; the numbering has told why it failed.
         window::askCoded(u"SYS0000001"_s, 0);

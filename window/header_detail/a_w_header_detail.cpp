@@ -142,7 +142,7 @@ long a_w_header_detail::ue_delete_row()
 long a_w_header_detail::ue_retrieve(const QString &a_s_value)
 {
     a_w::ue_retrieve(a_s_value);
-    dw_2->Modify(u"t_prepared_by.text=''"_s);
+    // t_prepared_by is the caption of the preparer's name in every header: it stays.
     dw_2->Modify(u"t_closed_by.text=''"_s);
     dw_2->Modify(u"t_reversed_by.text=''"_s);
     rt::postEvent(this, "ue_after_retrieve");
@@ -161,6 +161,12 @@ long a_w_header_detail::ue_delete_form() { return 0; }
 long a_w_header_detail::ue_button_clicked(const QString &) { return 0; }
 long a_w_header_detail::ue_action_1() { return 0; }
 long a_w_header_detail::ue_unlock_form() { return 0; }
+
+long a_w_header_detail::uf_unlock_form(const QString &a_s_form_code)
+{
+    gnv_misc->msgbox(gnv_misc->release_lock(a_s_form_code) == 1 ? u"SYS0000015"_s : u"SYS0000001"_s);
+    return 0;
+}
 // clang-format on
 
 long a_w_header_detail::ue_after_retrieve()
@@ -251,7 +257,7 @@ void a_w_header_detail::uf_set_state_from_status()
     uf_set_document_state(posted ? DocumentState::Posted : DocumentState::Open);
 }
 
-int a_w_header_detail::uf_save_document(const QString &a_s_label)
+int a_w_header_detail::uf_save_document(const QString &a_s_label, const std::function<void()> &a_f_committed)
 {
     const int saved = dw_1->uf_update_all();
     if (saved != 1) {
@@ -259,6 +265,8 @@ int a_w_header_detail::uf_save_document(const QString &a_s_label)
         i_b_send_update_message = false;
         return saved;
     }
+    if (a_f_committed)
+        a_f_committed();
     if (i_b_send_update_message) {
         if (gnv_misc)
             gnv_misc->msgbox(u"SYS0000013"_s, 0, a_s_label, i_s_tran_no);

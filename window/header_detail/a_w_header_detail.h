@@ -24,6 +24,8 @@
 //                i_s_tran_no, and last i_b_send_update_message = true.
 #include "window/base/a_w.h"
 
+#include <functional>
+
 namespace rt {
 class GroupBox;
 class Picture;
@@ -90,8 +92,8 @@ public:
     long ue_update() override;
     // Deletes dw_1's current line; the caret goes to the lines.
     long ue_delete_row() override;
-    // Blanks the header texts t_prepared_by, t_closed_by and t_reversed_by and posts
-    // ue_after_retrieve; the value is for the form.
+    // Blanks the header texts t_closed_by and t_reversed_by (the caption t_prepared_by keeps
+    // its text) and posts ue_after_retrieve; the value is for the form.
     long ue_retrieve(const QString &a_s_value = QString()) override;
     // Raises i_b_post_triggered; the form's posting extends it.
     long ue_post_form() override;
@@ -121,6 +123,9 @@ public:
     // Whether another user holds the form code's number lock; if so the form turns read-only
     // in the locked state and "SYS0000014" names the holder. User names compare without case.
     bool uf_locked_by_other(const QString &a_s_form_code);
+    // Unlock Form of a numbered form: releases the form code's number lock and says whether it
+    // was released ("SYS0000015") or not ("SYS0000001").
+    long uf_unlock_form(const QString &a_s_form_code);
     // The state of the document in dw_2 by its c_status: Posted for "CL", Open otherwise,
     // NoDocument without a header row.
     void uf_set_state_from_status();
@@ -128,8 +133,11 @@ public:
     // number notice ("SYS0000013" with a_s_label and i_s_tran_no) when the validation asked
     // for it, a re-read of the document (ue_retrieve with its s_tran_no), then for "OP" the
     // posted ue_post_form (unless a posting is under way) and for "CL" the print question
-    // "SYS0000035" (yes posts ue_print). Returns the linked save's result.
-    int uf_save_document(const QString &a_s_label = QStringLiteral("Transaction No."));
+    // "SYS0000035" (yes posts ue_print). `a_f_committed`, when given, runs once the save has
+    // committed, before the number notice: what a form tells only of a document stored.
+    // Returns the linked save's result.
+    int uf_save_document(const QString &a_s_label = QStringLiteral("Transaction No."),
+                         const std::function<void()> &a_f_committed = {});
 
 private:
     // What "ue_new_form" runs when raised by name: the form's ue_new_form, then, when it placed

@@ -283,8 +283,8 @@ TEST_F(HeaderDetailSheet, OpensInOrderWithAFirstLineAndTheHeaderTextsBlanked)
     EXPECT_EQ(sheet->log, (QStringList{u"ue_open"_s, u"ue_new_form"_s, u"ue_retrieve "_s, u"ue_after_retrieve"_s}));
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
     EXPECT_EQ(sheet->dw_2->GetItemString(1, u"s_tran_no"_s).toString(), u"HDT0000001"_s);
+    EXPECT_EQ(sheet->dw_2->Describe(u"t_prepared_by.text"_s), u"prepared by clerk"_s) << "a caption stays";
     // "?": the text holds no value.
-    EXPECT_EQ(sheet->dw_2->Describe(u"t_prepared_by.text"_s), u"?"_s);
     EXPECT_EQ(sheet->dw_2->Describe(u"t_closed_by.text"_s), u"?"_s)
         << "blanked although the definition has no t_reversed_by";
     EXPECT_EQ(sheet->dw_1->Describe(u"DataWindow.color"_s), u"14408667"_s);
