@@ -56,12 +56,6 @@ protected:
 };
 
 template <class Case>
-void PrintTo(const Case &c, std::ostream *out)
-{
-    *out << c.name;
-}
-
-template <class Case>
 std::string caseName(const ::testing::TestParamInfo<Case> &c)
 {
     return c.param.name;
@@ -185,6 +179,11 @@ struct NewRecord
     const char16_t *first;
 };
 
+void PrintTo(const NewRecord &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class NewRecordByF3 : public FormKeysRoad, public ::testing::WithParamInterface<NewRecord>
 {
 };
@@ -249,6 +248,11 @@ struct ClosedMaster
     const char16_t *required; // where the refusal sends the caret
     const char16_t *stored;   // counts the records stored
 };
+
+void PrintTo(const ClosedMaster &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class MasterClosedAfterARefusedSave : public FormKeysRoad, public ::testing::WithParamInterface<ClosedMaster>
 {

@@ -55,15 +55,14 @@ protected:
     }
 };
 
-TEST_F(PickAndReturn, CustomerDialogClosedAtOnceAsksAndAfterNoReturnsNothing)
+TEST_F(PickAndReturn, CustomerDialogClosedAtOnceReturnsNothingWithoutAQuestion)
 {
-    user.prompter().answer(2);
     const QString code = openDialog(u"w_m_customer_with_return"_s, [](masters::NumberedMasterForm &d) {
         EXPECT_EQ(d.Title(), u"Customer Master File"_s);
         d.Close();
     });
     EXPECT_EQ(code, u""_s) << "the proposal names no customer";
-    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000002"_s});
+    EXPECT_TRUE(askedCodes().isEmpty());
     EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM customer"_s), u"0"_s);
     EXPECT_EQ(numbering(u"CUS"_s, u"c_locked"_s), u"N"_s) << "its lock is freed as the form frees it";
 }

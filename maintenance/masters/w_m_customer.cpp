@@ -20,6 +20,7 @@ w_m_customer::w_m_customer()
         .browseStepFirst = true,
         .deleteText = u"this record"_s,
         .releasesLockOnClose = true,
+        .asksOnClose = false,
         .barName = u"uo_1"_s,
     }),
       uo_1(bar())

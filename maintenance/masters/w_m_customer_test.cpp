@@ -353,7 +353,6 @@ TEST_F(CustomerForm, ClosingLeavesAnotherUsersLockAlone)
 {
     exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = 'BOB' "
           u"WHERE s_form_name = 'CUS'"_s});
-    user.prompter().answer(2);
     rt::testing::pressKey(dw(), Qt::Key_Escape);
     rt::Yield();
     EXPECT_TRUE(form.isNull() || form->isClosed());

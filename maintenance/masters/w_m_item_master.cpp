@@ -34,6 +34,7 @@ w_m_item_master::w_m_item_master()
         .browseStepFirst = true,
         .deleteText = u"this recod."_s,
         .releasesLockOnClose = false,
+        .asksOnClose = true,
         .barName = u"uo_1"_s,
     }),
       uo_1(bar())

@@ -29,6 +29,7 @@ w_m_supplier::w_m_supplier()
         .browseStepFirst = false,
         .deleteText = u"this recod."_s,
         .releasesLockOnClose = true,
+        .asksOnClose = true,
         .barName = u"uo_easybar"_s,
     }),
       uo_easybar(bar())
