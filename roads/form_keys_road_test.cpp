@@ -82,9 +82,10 @@ TEST_P(SupplierLeftBy, AFoundSupplierLeavesTheCaretInTheTermsWhateverKeyLeftIt)
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
 
-    ASSERT_TRUE(waitForRows(u"SELECT s_supplier_code, s_terms, s_ref_form_no, dt_due_date IS NULL, c_status,"
-                            " d_total_amount FROM receiving_hdr"_s,
-                            {u"S001|30 days|INV-9|1|CL|7.5"_s}));
+    ASSERT_TRUE(waitForRows(u"SELECT s_supplier_code, s_terms, s_ref_form_no,"
+                            " CASE WHEN dt_due_date IS NULL THEN 'no due date' END, c_status, d_total_amount"
+                            " FROM receiving_hdr"_s,
+                            {u"S001|30 days|INV-9|no due date|CL|7.5"_s}));
     EXPECT_EQ(books(), QStringList());
 }
 
@@ -366,6 +367,41 @@ TEST_F(FormKeysRoad, AnItemAlreadyReceivedOnTheDocumentIsRefusedAtItsLine)
     EXPECT_EQ(rows(u"SELECT s_item_code, d_qty, d_amount FROM receiving_dtl ORDER BY 1"_s),
               (QStringList{u"GLUE|2|8"_s, u"NAIL|5|7.5"_s}));
     EXPECT_EQ(books(), QStringList());
+}
+
+// ---- service sale: a line added to the service's sale takes the item its list offers ----
+
+TEST_F(SaleRoad, TheServiceSaleTakesAnItemPickedOnALineAddedToIt)
+{
+    // The time log shows today's entries.
+    const QString today = QDate::currentDate().toString(u"yyyy-MM-dd"_s);
+    exec({u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SCAN', 'Scanning', 50)"_s,
+          u"INSERT INTO service_time_tracking_entry (s_tran_no, dt_date, s_service_code, dt_time_in, dt_time_out,"
+          " d_amount, c_status) VALUES ('TTE0000001', '%1 00:00:00', 'SCAN', '%1 09:05:00', '%1 14:30:00', 250, 'SV')"_s
+              .arg(today)});
+    ASSERT_TRUE(open(u"w_time_tracking"_s));
+    ASSERT_TRUE(clickField(u"dw_1"_s, u"s_service_code"_s, 1));
+    // Saving a saved entry sells it: the service sale opens over the time log.
+    key(u"F2"_s);
+    ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"window"_s] == u"w_sales_services_entry"_s; },
+                        u"the service sale"_s));
+    ASSERT_TRUE(waitForField(u"dw_2"_s, u"d_cash_payment"_s));
+    ASSERT_TRUE(click(u"sheet:p_insertrow"_s));
+    ASSERT_NO_FATAL_FAILURE(sellItem(2, u"Wood"_s, u"2"_s));
+    key(u"F8"_s);
+    ASSERT_TRUE(waitForField(u"dw_2"_s, u"d_cash_payment"_s));
+    retype(u"300"_s);
+    key(u"F2"_s);
+    // The save tells the number, and so does the posting's own save; the sale then closes.
+    ASSERT_NO_FATAL_FAILURE(expectMessage(u"SYS0000013"_s));
+    ASSERT_NO_FATAL_FAILURE(expectMessage(u"SYS0000013"_s));
+
+    ASSERT_TRUE(waitForRows(u"SELECT c_status FROM service_time_tracking_entry"_s, {u"CL"_s}));
+    EXPECT_EQ(rows(u"SELECT c_status, d_total_amount, d_cash_payment FROM sales_entry_hdr"_s),
+              QStringList{u"CL|262|300"_s});
+    EXPECT_EQ(rows(u"SELECT c_sale_type, s_product_code, d_qty, d_amount FROM sales_entry_dtl ORDER BY 1"_s),
+              (QStringList{u"1|GLUE|2|12"_s, u"2|SCAN|0|250"_s}));
+    EXPECT_EQ(rows(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'GLUE'"_s), QStringList{u"8"_s});
 }
 
 } // namespace
