@@ -383,8 +383,7 @@ TEST_F(SaleRoad, TheServiceSaleTakesAnItemPickedOnALineAddedToIt)
     ASSERT_TRUE(clickField(u"dw_1"_s, u"s_service_code"_s, 1));
     // Saving a saved entry sells it: the service sale opens over the time log.
     key(u"F2"_s);
-    ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"window"_s] == u"w_sales_services_entry"_s; },
-                        u"the service sale"_s));
+    ASSERT_TRUE(waitForModalForm(u"w_sales_services_entry"_s));
     ASSERT_TRUE(waitForField(u"dw_2"_s, u"d_cash_payment"_s));
     ASSERT_TRUE(click(u"sheet:p_insertrow"_s));
     ASSERT_NO_FATAL_FAILURE(sellItem(2, u"Wood"_s, u"2"_s));
