@@ -1,5 +1,7 @@
 #include "services/nv_misc.h"
 
+#include "services/password_hash.h"
+
 #include <QByteArray>
 #include <sodium.h>
 
@@ -24,12 +26,5 @@ QString nv_misc::decrypt(const QString &)
 
 bool nv_misc::verify_password(const QString &a_s_password, const QString &a_s_stored)
 {
-    // A char column may hand the hash back padded with blanks.
-    const QByteArray stored = a_s_stored.trimmed().toLatin1();
-    if (stored.isEmpty() || stored.size() >= qsizetype(crypto_pwhash_STRBYTES))
-        return false;
-    const QByteArray password = a_s_password.toUtf8();
-    return crypto_pwhash_str_verify(stored.constData(), password.constData(),
-                                    static_cast<unsigned long long>(password.size()))
-           == 0;
+    return passwordMatchesHash(a_s_password, a_s_stored);
 }

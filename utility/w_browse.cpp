@@ -107,6 +107,8 @@ void w_browse::wireScripts()
             return 0;
         if (uf_set_search_column(column) < 0)
             reportReadError();
+        // The click took the focus to the list: typing goes on in the search field.
+        rt::postCall(this, [this] { dw_2->SetFocus(); });
         return 1;
     });
     // A list that cannot be read is reported once, by the window, with the database's text.

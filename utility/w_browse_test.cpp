@@ -1,4 +1,5 @@
 #include "utility/w_browse.h"
+#include "core/events.h"
 #include "core/message.h"
 #include "dw/definition_registry.h"
 #include "gridex/control/uo_dw.h"
@@ -8,8 +9,10 @@
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
+
 #include "ui/button_controls.h"
 #include "ui/window_open.h"
+#include <QApplication>
 
 #include <QMap>
 #include <QTest>
@@ -278,6 +281,8 @@ TEST_F(WBrowseTest, ClickingAHeadingSearchesThatColumnAsTheListShowsIt)
         EXPECT_EQ(listed(b), QStringList{u"C005"_s}) << "the typed text applies to the new column";
 
         ASSERT_TRUE(rt::testing::clickObject(*b.dw_1, u"d_balance_t"_s, 0));
+        rt::Yield();
+        EXPECT_TRUE(b.dw_2->isAncestorOf(QApplication::focusWidget())) << "typing goes on in the search field";
         type(b, u"1,250.50"_s);
         EXPECT_EQ(listed(b), QStringList{u"C001"_s});
         rt::testing::pressKey(*b.dw_2, Qt::Key_Return);

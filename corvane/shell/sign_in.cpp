@@ -5,6 +5,7 @@
 #include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
+#include "services/password_hash.h"
 #include "ui/prompter.h"
 
 using namespace Qt::StringLiterals;
@@ -59,13 +60,25 @@ bool SignIn::connect()
 
 QString SignIn::passwordToPrefill()
 {
+    return offered(passwordOffer());
+}
+
+SignIn::PasswordOffer SignIn::passwordOffer()
+{
     const QString defaultPassword = settings::defaultAdminPassword();
     QVariantList row;
     switch (m_sqlca.selectInto(u"select s_password from user_master where s_user_name = 'ADMIN'"_s, {}, row)) {
-    case 0: return m_misc.verify_password(defaultPassword, row.value(0).toString()) ? defaultPassword : QString();
-    case 100: return defaultPassword;
+    case 0: return {defaultPassword, true, row.value(0).toString()};
+    case 100: return {defaultPassword, false, {}};
     default: return {};
     }
+}
+
+QString SignIn::offered(const PasswordOffer &offer)
+{
+    if (!offer.checked)
+        return offer.password;
+    return passwordMatchesHash(offer.password, offer.storedHash) ? offer.password : QString();
 }
 
 SignInResult SignIn::login(const QString &userNameTyped, const QString &passwordTyped, const QString &companyCodeTyped)

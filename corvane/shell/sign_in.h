@@ -72,6 +72,19 @@ public:
     // The password to pre-fill: the default password while the ADMIN account is missing or
     // still has it; "" otherwise, and when the database cannot be read.
     QString passwordToPrefill();
+    // The same in two steps: what the database holds, read here, and the check of the ADMIN
+    // account's password hash, a good part of a second's work that offered() does on any
+    // thread, so that the sign-in window need not wait for it.
+    struct PasswordOffer
+    {
+        QString password; // "" offers nothing
+        // Whether `password` is offered only if it is the one `storedHash` (the ADMIN
+        // account's) was made from.
+        bool checked = false;
+        QString storedHash;
+    };
+    PasswordOffer passwordOffer();
+    static QString offered(const PasswordOffer &offer);
 
     // The check of one attempt (values as typed; they are trimmed here). On success the
     // globals of the signed-in user are set and the user's form locks released; the caller

@@ -19,6 +19,9 @@
 #include "utility/uo_picture_button.h"
 #include "window/base/window_base.h"
 
+#include <QThread>
+#include <memory>
+
 using namespace Qt::StringLiterals;
 
 RT_REGISTER_WINDOW(w_login_user)
@@ -52,6 +55,8 @@ long uo_dw_login_user::ue_key_down(long key, long keyflags)
     // uo_dw queues the move to the next field, so it happens after the check has ended; its
     // answer still decides whether the runtime handles the key too (typing, Enter's row move).
     const long handled = uo_dw::ue_key_down(key, keyflags);
+    if (auto *window = qobject_cast<w_login_user *>(parentWindow()))
+        window->userActed();
     // With Shift or Ctrl held, Enter signs in all the same.
     if (key == rt::key::Enter && GetColumnName() == u"s_password")
         rt::triggerEvent(parentWindow(), "ue_login");
@@ -134,6 +139,10 @@ w_login_user::w_login_user()
     });
     rt::setScript(dw_1, "clicked",
                   [this](const rt::EventArgs &args) { return dw_1_clicked(args.value(3).toString()); });
+    rt::setScript(dw_1, "editchanged", [this](const rt::EventArgs &args) -> long {
+        userActed();
+        return dw_1->uo_dw::editchanged(args.value(0).toLongLong(), args.value(1).toString(), args.value(2).toString());
+    });
     rt::setScript(dw_1, "rowfocuschanging",
                   [this](const rt::EventArgs &args) { return dw_1_rowfocuschanging(args.value(0).toLongLong()); });
 }
@@ -175,10 +184,33 @@ long w_login_user::ue_open()
                        rt::MessageIcon::StopSign);
         return 0;
     }
-    const QString prefill = signIn.passwordToPrefill();
-    if (!prefill.isEmpty())
-        dw_1->SetItem(dw_1->GetRow(), "s_password", prefill);
+    offerPassword(signIn.passwordOffer());
     return 0;
+}
+
+// The hash check takes a good part of a second: the window is up meanwhile, and the password
+// comes in once it is done, unless the user has begun to type or move about the form by then.
+void w_login_user::offerPassword(const corvane::SignIn::PasswordOffer &offer)
+{
+    const auto fill = [this](const QString &password) {
+        if (!password.isEmpty() && !m_userActed)
+            dw_1->SetItem(dw_1->GetRow(), "s_password", password);
+    };
+    if (!offer.checked) {
+        fill(offer.password);
+        return;
+    }
+    auto result = std::make_shared<QString>();
+    QThread *check = QThread::create([offer, result] { *result = corvane::SignIn::offered(offer); });
+    connect(check, &QThread::finished, this, [fill, result] { fill(*result); });
+    connect(check, &QThread::finished, check, &QObject::deleteLater);
+    m_passwordCheck = check;
+    check->start();
+}
+
+bool w_login_user::passwordCheckRunning() const
+{
+    return m_passwordCheck && !m_passwordCheck->isFinished();
 }
 
 long w_login_user::ue_login()

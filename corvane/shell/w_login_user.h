@@ -5,8 +5,13 @@
 // signs the user in through corvane::SignIn. A successful sign-in starts the timer: the first
 // tick swaps the form for "Thank you. please wait....", the next five fill the progress bar,
 // and every later tick asks for the frame w_mdi, which closes this window once it is up.
+#include "corvane/shell/sign_in.h"
 #include "gridex/control/uo_dw.h"
 #include "ui/window.h"
+
+#include <QPointer>
+
+class QThread;
 
 namespace rt {
 class Picture;
@@ -61,7 +66,17 @@ public:
     uo_dw_login_user *dw_1;
     rt::RoundRectangle *rr_1;
 
+    // Whether the check of the ADMIN account's password, which decides the password offered,
+    // is still under way.
+    bool passwordCheckRunning() const;
+    // A key or an edit in the form: a password offered later would land amid the user's work.
+    void userActed() { m_userActed = true; }
+
 private:
+    void offerPassword(const corvane::SignIn::PasswordOffer &offer);
     long dw_1_clicked(const QString &dwo);
     long dw_1_rowfocuschanging(long currentrow);
+
+    bool m_userActed = false;
+    QPointer<QThread> m_passwordCheck;
 };

@@ -106,6 +106,29 @@ TEST_F(SignInWindowTest, ChangedAdminPasswordIsNotOfferedAndAWrongOneIsRefused)
     EXPECT_EQ(user.problems(), QString());
 }
 
+// The administrator's password is still the first one: the window is up before its hash is
+// checked, and the password comes in once the check is done; what the user has typed by then
+// is kept.
+TEST_F(SignInWindowTest, FirstPasswordStillTheAdminsIsOfferedOnceItsHashIsChecked)
+{
+    addUser(u"ADMIN"_s, u"quilmo"_s);
+    for (const bool typesFirst : {false, true}) {
+        SCOPED_TRACE(typesFirst ? "typed before the check ended" : "nothing typed");
+        w_login_user *login = openSignIn();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(login->dw_1->GetColumnName(), u"s_password"_s);
+        if (typesFirst)
+            type(*login, u"s_password"_s, u"other"_s);
+        ASSERT_TRUE(QTest::qWaitFor([login] { return !login->passwordCheckRunning(); }, 60000));
+        QCoreApplication::processEvents();
+        rt::Yield();
+        login->dw_1->AcceptText();
+        EXPECT_EQ(item(*login, "s_password"), typesFirst ? u"other"_s : u"quilmo"_s);
+        login->closeWithoutQuery();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 TEST_F(SignInWindowTest, EnterInTheUserNameFieldMovesOnWithoutSigningIn)
 {
     w_login_user *login = openSignIn();

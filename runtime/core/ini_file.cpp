@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringView>
@@ -141,7 +142,20 @@ bool isText(const QByteArray &bytes)
     return !utf8.hasError();
 }
 
-FileRead readFile(const QString &path)
+// The files an IniReadCache keeps, by path; its users, while any lives.
+struct ReadCache
+{
+    int users = 0;
+    QHash<QString, FileRead> files;
+};
+
+ReadCache &readCache()
+{
+    static ReadCache cache;
+    return cache;
+}
+
+FileRead readFromDisk(const QString &path)
 {
     FileRead read;
     const QFileInfo info(path);
@@ -171,6 +185,17 @@ FileRead readFile(const QString &path)
     read.state = IniFileState::Readable;
     read.bytes = std::move(bytes);
     return read;
+}
+
+FileRead readFile(const QString &path)
+{
+    ReadCache &cache = readCache();
+    if (cache.users == 0)
+        return readFromDisk(path);
+    const auto kept = cache.files.constFind(path);
+    if (kept != cache.files.cend())
+        return *kept;
+    return *cache.files.insert(path, readFromDisk(path));
 }
 
 std::optional<QString> lookup(const QString &file, const QString &section, const QString &key)
@@ -286,7 +311,24 @@ int setProfileString(const QString &file, const QString &section, const QString 
         out.cancelWriting();
         return -1;
     }
-    return out.commit() ? 1 : -1;
+    if (!out.commit()) {
+        readCache().files.remove(path);
+        return -1;
+    }
+    if (readCache().users > 0)
+        readCache().files.insert(path, {IniFileState::Readable, bytes, {}});
+    return 1;
+}
+
+IniReadCache::IniReadCache()
+{
+    ++readCache().users;
+}
+
+IniReadCache::~IniReadCache()
+{
+    if (--readCache().users == 0)
+        readCache().files.clear();
 }
 
 } // namespace rt

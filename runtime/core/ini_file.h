@@ -43,4 +43,17 @@ int profileInt(const QString &file, const QString &section, const QString &key, 
 // section name, '=' in a key).
 int setProfileString(const QString &file, const QString &section, const QString &key, const QString &value);
 
+// While one lives, each ini file is read from disk once and then from memory; a file written
+// through setProfileString is kept as written. For a stretch of work that reads many settings
+// while nothing else writes the files: the program's start reads app.ini for every setting.
+// They nest; the files are read from disk again once the last one is gone.
+class IniReadCache
+{
+public:
+    IniReadCache();
+    ~IniReadCache();
+    IniReadCache(const IniReadCache &) = delete;
+    IniReadCache &operator=(const IniReadCache &) = delete;
+};
+
 } // namespace rt

@@ -326,4 +326,34 @@ TEST_F(IniFileTest, SuccessiveWritesBuildAFileThatReadsBack)
               QStringLiteral(" "));
 }
 
+// The start reads app.ini once for all its settings: while a read cache lives, what is on the
+// disk is read once and what is written through setProfileString is what is read next; once
+// it is gone the disk is read again.
+TEST_F(IniFileTest, ReadCacheReadsTheDiskOnceAndKeepsItsOwnWrites)
+{
+    const QString file = QStringLiteral("app.ini");
+    const auto value = [&file](const char *key) {
+        return rt::profileString(file, QStringLiteral("system"), QString::fromLatin1(key), defaultText);
+    };
+    ASSERT_EQ(rt::setProfileString(file, QStringLiteral("system"), QStringLiteral("a"), QStringLiteral("1")), 1);
+    const QString path = QDir(rt::ProgramFolder::path()).filePath(file);
+    {
+        const rt::IniReadCache cache;
+        EXPECT_EQ(value("a"), QStringLiteral("1"));
+        ASSERT_TRUE(QFile::remove(path));
+        EXPECT_EQ(value("a"), QStringLiteral("1")) << "read from memory";
+        EXPECT_EQ(rt::iniFileState(file), rt::IniFileState::Readable);
+        ASSERT_EQ(rt::setProfileString(file, QStringLiteral("system"), QStringLiteral("b"), QStringLiteral("2")), 1);
+        EXPECT_EQ(value("b"), QStringLiteral("2"));
+        {
+            const rt::IniReadCache nested;
+            EXPECT_EQ(value("a"), QStringLiteral("1"));
+        }
+        EXPECT_EQ(value("a"), QStringLiteral("1")) << "the outer cache still holds";
+    }
+    EXPECT_EQ(read(file), QByteArray("[system]\na=1\nb=2\n")) << "the write kept what the cache held";
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_EQ(value("a"), defaultText) << "read from the disk again";
+}
+
 } // namespace

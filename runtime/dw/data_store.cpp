@@ -2,6 +2,7 @@
 
 #include "dw/buffer_context.h"
 #include "dw/definition_registry.h"
+#include "dw/like_filter_texts.h"
 
 namespace rt {
 
@@ -13,6 +14,7 @@ DataStore::DataStore() : m_context(std::make_unique<BufferContext>(*this, m_prim
 DataStore::~DataStore()
 {
     notify([this](DataStoreObserver &o) { o.storeDestroyed(this); });
+    dropLikeFilterTexts(this);
 }
 
 void DataStore::addObserver(DataStoreObserver *observer)

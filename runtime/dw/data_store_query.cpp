@@ -1,6 +1,7 @@
 // Find, filter, sort, RowsCopy and drop-down children of a DataStore.
 #include "dw/buffer_context.h"
 #include "dw/data_store.h"
+#include "dw/like_filter_texts.h"
 #include "dw/modify_parser.h"
 
 #include <algorithm>
@@ -114,23 +115,34 @@ int DataStore::setFilter(const QString &expressionText)
 int DataStore::filter()
 {
     const ResetNotice notice(*this);
+    const quint64 before = m_generation;
     RowBuffer all = std::move(m_primary);
     all.append(std::move(m_filter));
     m_primary.clear(all.width());
     m_filter.clear(all.width());
+    LikeFilterTexts &texts = likeFilterTextsOf(this);
+    std::vector<char> keep;
     if (!m_filterExpression) {
         m_primary = std::move(all);
     } else {
-        std::vector<char> keep(all.size());
+        keep.resize(all.size());
         {
             const BufferContext ctx(*this, all, BufferContext::freshGeneration());
-            for (size_t i = 0; i < all.size(); ++i)
-                keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
+            QStringList columns;
+            for (const ColumnDef &c : m_def.columns)
+                columns << c.name;
+            if (const auto like = LikeFilterTexts::testOf(m_filterExpression->text(), columns)) {
+                texts.test(*like, ctx, before, keep);
+            } else {
+                for (size_t i = 0; i < all.size(); ++i)
+                    keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
+            }
         }
         all.splitInto(keep, m_primary, m_filter);
     }
     m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());
     changed();
+    texts.follow(keep, before, m_generation);
     return 1;
 }
 

@@ -3,6 +3,8 @@
 #include "dw/data_store_test_fixture.h"
 #include "dw/definition_registry.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace rt::dwtest {
@@ -356,6 +358,65 @@ TEST(DataStore, FindSearchesForwardBackwardAndMatchesUserTextLiterally)
     EXPECT_EQ(s.findValue("no_such", typed, 1, 5), -1);
     // The same through an expression, with the text quoted as a literal.
     EXPECT_EQ(s.find(u"s_name = "_s + quoteLiteral(typed), 1, 5), 3);
+}
+
+// A list narrowed as the user types filters it at every key with "<text> like '<pattern>'",
+// whose row texts the store keeps between filters. Each step is checked against the same filter
+// written so that it is worked out row by row ("and 1 = 1"): the rows, their order in both
+// buffers and their changes must be the same, whatever changed the rows in between.
+TEST(DataStore, LikeFiltersAtEveryKeyKeepRowsAsTheFullTestDoes)
+{
+    DataStore kept, full;
+    for (DataStore *s : {&kept, &full}) {
+        s->setDataObject(peopleDefinition());
+        fill(*s, {{u"Hex Bolt"_s, "a", 1},
+                  {u"O'Brien 50%"_s, "a", 2},
+                  {Value(), "b", 3},
+                  {u"bolt cutter"_s, "b", 4},
+                  {u"Anchor BOLT_1"_s, "c", 5},
+                  {u"Washer"_s, "c", 6}});
+    }
+    const auto both = [&](const std::function<void(DataStore &)> &step) {
+        step(kept);
+        step(full);
+    };
+    const auto filterBoth = [&](const QString &subject, const QString &typed, bool negated = false) {
+        const QString like = subject + (negated ? u" not like "_s : u" like "_s)
+                             + quoteLiteral(u"%"_s + escapeLikePattern(typed) + u"%"_s);
+        ASSERT_EQ(kept.setFilter(like), 1);
+        ASSERT_EQ(full.setFilter(u"("_s + like + u") and 1 = 1"_s), 1);
+        both([](DataStore &s) { s.filter(); });
+        for (const Buffer buffer : {Buffer::Primary, Buffer::Filter}) {
+            EXPECT_EQ(values(kept, "s_name", buffer), values(full, "s_name", buffer)) << qPrintable(like);
+            EXPECT_EQ(values(kept, "n_value", buffer), values(full, "n_value", buffer)) << qPrintable(like);
+        }
+    };
+    const QString upperName = u"upper(string(s_name))"_s;
+    for (const char *typed : {"B", "BO", "BOLT", "BOLT_", "BO", "", "50%", "'"})
+        filterBoth(upperName, QString::fromLatin1(typed).toUpper());
+    filterBoth(upperName, u"BOLT"_s, true);
+
+    // A name changed, a row added and one deleted between two keys are seen at the next one.
+    filterBoth(upperName, u"O"_s);
+    both([](DataStore &s) { s.setItem(1, "s_name", u"Washer bolt"_s); });
+    filterBoth(upperName, u"BOLT"_s);
+    both([](DataStore &s) { s.setItem(s.insertRow(1), "s_name", u"Bolt shear"_s); });
+    filterBoth(upperName, u"BOLT"_s);
+    both([](DataStore &s) { s.deleteRow(2); });
+    filterBoth(upperName, u"BO"_s);
+    // Another subject, and a filter of another kind in between, change what is kept.
+    filterBoth(u"s_group"_s, u"B"_s);
+    both([](DataStore &s) {
+        s.setFilter(u"n_value > 2"_s);
+        s.filter();
+    });
+    filterBoth(upperName, u"BOLT"_s);
+    both([](DataStore &s) { s.setItem(1, "s_name", u"Nut"_s); });
+    both([](DataStore &s) {
+        s.setFilter(u"n_value > 1"_s);
+        s.filter();
+    });
+    filterBoth(upperName, u"NUT"_s);
 }
 
 // ---- RowsCopy ----

@@ -132,6 +132,11 @@ public:
         f(*m_value);
         f(*m_pattern);
     }
+    const ExpressionNode &value() const { return *m_value; }
+    const ExpressionNode &pattern() const { return *m_pattern; }
+    // The pattern when it is a literal; nullptr otherwise.
+    const LikePattern *constantPattern() const { return m_constantPattern ? &*m_constantPattern : nullptr; }
+    bool negated() const { return m_negated; }
 
 private:
     NodePtr m_value;
@@ -218,6 +223,7 @@ public:
     }
     Value evaluate(const ExpressionContext &ctx, int row) const override;
     void forEachChild(const std::function<void(const ExpressionNode &)> &f) const override;
+    const FunctionSpec &function() const { return *m_function; }
 
 private:
     const FunctionSpec *m_function;

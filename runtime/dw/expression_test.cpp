@@ -228,6 +228,13 @@ INSTANTIATE_TEST_SUITE_P(Comparisons, ExpressionValues, ::testing::Values(
     Case{"s_name like '%~~%'", 0, T}, // the literal's ~~ is one ~, which makes the % literal
     Case{"s_name not like '%50%'", 1, T},
     Case{"s_name not like '%50%'", 4, F},
+    Case{"s_name like '%ltd'", 3, T},
+    Case{"s_name like '%JONES'", 3, F},
+    Case{"s_name like 'o''BRIEN 50~%'", 0, T},
+    Case{"s_name like '%'", 1, T},
+    Case{"s_name like ''", 1, F},
+    Case{"'' like ''", 0, T},
+    Case{"s_name like '%'", 4, F},
     Case{"s_code in ('A1', 'B1')", 2, T},
     Case{"s_code in ('A1', 'B1')", 1, F},
     Case{"n_count not in (3, 4)", 3, T},

@@ -20,12 +20,43 @@ LikePattern::LikePattern(const QString &pattern)
             m_tokens.push_back({Kind::Char, c});
         }
     }
+    // A literal between optional runs is a plain text search, without a copy of the text.
+    const bool leading = !m_tokens.empty() && m_tokens.front().kind == Kind::Run;
+    const bool trailing = m_tokens.size() > size_t(leading) && m_tokens.back().kind == Kind::Run;
+    QList<uint> literal;
+    for (size_t i = leading; i < m_tokens.size() - size_t(trailing); ++i) {
+        if (m_tokens[i].kind != Kind::Char)
+            return;
+        literal.append(m_tokens[i].ch);
+    }
+    m_literal = QString::fromUcs4(reinterpret_cast<const char32_t *>(literal.constData()), literal.size());
+    m_shape = leading && trailing ? Shape::Contains
+              : leading           ? Shape::EndsWith
+              : trailing          ? Shape::StartsWith
+                                  : Shape::Equals;
+}
+
+bool LikePattern::matches(const QString &text) const
+{
+    return matchesFolded(text.toCaseFolded());
+}
+
+bool LikePattern::matchesFolded(QStringView folded) const
+{
+    switch (m_shape) {
+    case Shape::Equals: return folded == m_literal;
+    case Shape::StartsWith: return folded.startsWith(m_literal);
+    case Shape::EndsWith: return folded.endsWith(m_literal);
+    case Shape::Contains: return folded.contains(m_literal);
+    case Shape::Tokens: break;
+    }
+    return matchesTokens(folded);
 }
 
 // Greedy scan that backtracks only to the last %: linear for the usual patterns.
-bool LikePattern::matches(const QString &text) const
+bool LikePattern::matchesTokens(QStringView folded) const
 {
-    const QList<uint> chars = text.toCaseFolded().toUcs4();
+    const QList<uint> chars = folded.toUcs4();
     const size_t n = static_cast<size_t>(chars.size());
     const size_t m = m_tokens.size();
     size_t t = 0, p = 0;

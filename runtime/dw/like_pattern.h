@@ -2,6 +2,7 @@
 // SQL-style like patterns: % matches any run of characters, _ exactly one, and ~ makes the next
 // character literal (~% ~_ ~~). Matching ignores case, as the database's NOCASE text does.
 #include <QString>
+#include <QStringView>
 #include <vector>
 
 namespace rt {
@@ -11,6 +12,9 @@ class LikePattern
 public:
     explicit LikePattern(const QString &pattern);
     bool matches(const QString &text) const;
+    // The same test of a text already case-folded (QString::toCaseFolded), which a caller
+    // testing one text against many patterns folds once.
+    bool matchesFolded(QStringView folded) const;
 
 private:
     enum class Kind { Char, One, Run };
@@ -19,7 +23,13 @@ private:
         Kind kind;
         char32_t ch;
     };
+    // How the pattern reads when it holds no _: a literal text, perhaps after and before a run.
+    enum class Shape { Tokens, Equals, StartsWith, EndsWith, Contains };
+    bool matchesTokens(QStringView folded) const;
+
     std::vector<Token> m_tokens;
+    Shape m_shape = Shape::Tokens;
+    QString m_literal; // folded, for every shape but Tokens
 };
 
 } // namespace rt

@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "ui/data_window.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,6 +25,18 @@ QWidget *widgetAt(rt::DataWindow &dw, const QPoint &pos, QPoint *local)
     return w;
 }
 
+// A user's keys reach the control of the active window that holds the focus: its window is
+// brought forward (a scripted modal window leaves none active when it closes) and the control
+// takes the focus unless it holds it already.
+void focusForKeys(rt::DataWindow &dw)
+{
+    QWidget *window = dw.window();
+    if (window->isVisible() && QApplication::activeWindow() != window)
+        QApplication::setActiveWindow(window);
+    if (!dw.isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != &dw)
+        dw.SetFocus();
+}
+
 } // namespace
 
 QWidget *keyTarget(rt::DataWindow &dw)
@@ -40,6 +53,7 @@ QWidget *keyTarget(rt::DataWindow &dw)
 
 void typeText(rt::DataWindow &dw, const QString &text)
 {
+    focusForKeys(dw);
     QWidget *target = keyTarget(dw);
     if (auto *line = qobject_cast<QLineEdit *>(target))
         line->selectAll();
@@ -48,6 +62,7 @@ void typeText(rt::DataWindow &dw, const QString &text)
 
 void pressKey(rt::DataWindow &dw, Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
+    focusForKeys(dw);
     QTest::keyClick(keyTarget(dw), key, modifiers);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Drives a data window control as a user would, for headless tests: keys go to the part that
-// has the keyboard (the edit control over the current item, else the grid or form), presses
+// has the keyboard (the edit control over the current item, else the grid or form) once the
+// control's window is active and the control holds the focus, presses
 // land on an object of a row where the control shows it.
 //
 //     rt::testing::typeText(dw, u"12.5"_s);

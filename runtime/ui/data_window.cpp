@@ -344,18 +344,6 @@ QRect DataWindow::objectRect(const QString &object, int row) const
     return r.isEmpty() ? r : QRect(m_viewWidget->mapTo(this, r.topLeft()), r.size());
 }
 
-// Moves between the control's own parts (the grid, an edit control) are no focus change.
-void DataWindow::focusChanged(QWidget *, QWidget *now)
-{
-    const bool inside = now && (now == this || isAncestorOf(now));
-    if (inside == m_hasFocus)
-        return;
-    m_hasFocus = inside;
-    if (inside)
-        settleColumn();
-    raise(inside ? "getfocus" : "losefocus");
-}
-
 void DataWindow::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);

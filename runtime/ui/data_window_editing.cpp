@@ -22,6 +22,11 @@ namespace {
 
 quint64 placements = 0;
 
+// Set on the control while the focus is on another control of its window after it left an
+// item there: no edit control opens until the focus comes back, so the item shows its display
+// format (a number as "25,000.00", not as typed).
+constexpr const char *FieldLeft = "rtFieldLeft";
+
 } // namespace
 
 quint64 scriptPlacements()
@@ -73,7 +78,7 @@ void DataWindow::openEditor()
 {
     closeEditor();
     const int row = GetRow();
-    if (!m_view || row < 1 || !m_model->canFocus(row, m_column) || !delegate(m_column))
+    if (property(FieldLeft).toBool() || !m_view || row < 1 || !m_model->canFocus(row, m_column) || !delegate(m_column))
         return;
     const bool focusInside = holdsFocus();
     QWidget *editor = m_view->openEditor(row, m_column);
@@ -222,6 +227,28 @@ int DataWindow::AcceptText()
     }
     m_accepting = false;
     return result;
+}
+
+// Moves between the control's own parts (the grid, an edit control) are no focus change.
+void DataWindow::focusChanged(QWidget *, QWidget *now)
+{
+    const bool inside = now && (now == this || isAncestorOf(now));
+    if (inside == m_hasFocus)
+        return;
+    m_hasFocus = inside;
+    if (inside) {
+        if (property(FieldLeft).toBool()) {
+            setProperty(FieldLeft, false);
+            reconcileEditor();
+        }
+        settleColumn();
+    } else if (now && now->window() == window() && m_editor && AcceptText() == 1) {
+        // The item is left for another control; not for a message box or a modal window, after
+        // which the caret goes back to the item.
+        setProperty(FieldLeft, true);
+        closeEditor();
+    }
+    raise(inside ? "getfocus" : "losefocus");
 }
 
 // ---- moving ----

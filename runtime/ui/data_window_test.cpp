@@ -556,6 +556,32 @@ TEST_F(DataWindowGrid, FocusEnteringAndLeavingTheControlRaisesGetAndLoseFocus)
         << "moving between items inside the control is no focus change";
 }
 
+// A number typed and left for another control of the window is taken at once and shows in its
+// column's display format, not as typed, until the caret comes back to it.
+TEST_F(DataWindowGrid, AFieldLeftForAnotherControlIsTakenAndShownInItsFormat)
+{
+    auto *other = new SingleLineEdit(u"sle_other"_s, &window);
+    other->place(0, 2100, 500, 80);
+    other->show();
+    openLines({{u"A1"_s, u"OP"_s}});
+    ASSERT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+    dw->SetFocus();
+    QApplication::processEvents();
+    typeText(*dw, u"25000"_s);
+    ASSERT_EQ(dw->GetText(), u"25000"_s);
+    other->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(named("itemchanged").size(), 1u);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toString(), u"25000"_s);
+    EXPECT_EQ(dw->editor(), nullptr) << "no edit control covers the item's display";
+    dw->SetFocus();
+    QApplication::processEvents();
+    ASSERT_NE(dw->editor(), nullptr) << "the caret comes back to the item";
+    EXPECT_EQ(at(), "1:d_qty");
+    EXPECT_EQ(QApplication::focusWidget(), testing::keyTarget(*dw));
+    EXPECT_EQ(named("itemchanged").size(), 1u) << "nothing more to take";
+}
+
 TEST_F(DataWindowGrid, TheFocusStaysInsideWhileTheRowsChange)
 {
     auto *other = new SingleLineEdit(u"sle_other"_s, &window);

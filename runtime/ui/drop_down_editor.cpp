@@ -61,6 +61,8 @@ DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, cons
     m_list->setAttribute(Qt::WA_ShowWithoutActivating);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // One line of text an entry: the list lays out what it shows, not every entry it holds.
+    m_list->setUniformItemSizes(true);
 
     connect(m_edit, &QLineEdit::textEdited, this, &DropDownEditor::typed);
     connect(m_list, &QListView::clicked, this, &DropDownEditor::choose);

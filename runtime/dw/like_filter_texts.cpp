@@ -1,0 +1,90 @@
+#include "dw/like_filter_texts.h"
+
+#include "dw/display_format.h"
+#include "dw/expression_functions.h"
+#include "dw/expression_node.h"
+#include "dw/expression_parser.h"
+
+#include <unordered_map>
+
+namespace rt {
+
+namespace {
+
+// Kept beside the stores: only those filtered by such a test have any.
+std::unordered_map<const DataStore *, LikeFilterTexts> &keptTexts()
+{
+    static std::unordered_map<const DataStore *, LikeFilterTexts> kept;
+    return kept;
+}
+
+} // namespace
+
+LikeFilterTexts &likeFilterTextsOf(const DataStore *store)
+{
+    return keptTexts()[store];
+}
+
+void dropLikeFilterTexts(const DataStore *store)
+{
+    keptTexts().erase(store);
+}
+
+std::optional<LikeFilterTexts::Test> LikeFilterTexts::testOf(const QString &filter, const QStringList &columns)
+{
+    std::shared_ptr<const ExpressionNode> tree(parseExpressionTree(filter, nullptr));
+    const auto *like = dynamic_cast<const LikeNode *>(tree.get());
+    if (!like || !like->constantPattern())
+        return std::nullopt;
+    bool ofRow = true;
+    walkTree(like->value(), [&](const ExpressionNode &n) {
+        const auto *call = dynamic_cast<const CallNode *>(&n);
+        const auto *name = dynamic_cast<const NameNode *>(&n);
+        ofRow = ofRow && !n.isAggregate() && !(call && call->function().maxArgs == 0)
+                && !(name && !columns.contains(name->name(), Qt::CaseInsensitive));
+    });
+    if (!ofRow)
+        return std::nullopt;
+    return Test{tree, &like->value(), filter.left(like->pattern().position()), like->constantPattern(),
+                like->negated()};
+}
+
+void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep)
+{
+    const size_t n = size_t(rows.rowCount());
+    if (test.subjectKey != m_key || generation != m_generation || m_texts.size() != n) {
+        m_texts.assign(n, std::nullopt);
+        for (size_t r = 0; r < n; ++r) {
+            const Value v = test.subject->evaluate(rows, int(r));
+            if (!v.isNull())
+                m_texts[r] = formatGeneral(v).toCaseFolded();
+        }
+        m_key = test.subjectKey;
+    }
+    keep.resize(n);
+    // A null subject matches no pattern, negated or not.
+    for (size_t r = 0; r < n; ++r)
+        keep[r] = m_texts[r] && test.pattern->matchesFolded(*m_texts[r]) != test.negated;
+    m_generation = generation;
+}
+
+void LikeFilterTexts::follow(const std::vector<char> &keep, quint64 before, quint64 after)
+{
+    if (m_generation != before || (!keep.empty() && keep.size() != m_texts.size())) {
+        m_texts.clear();
+        m_key.clear();
+    } else if (!keep.empty()) {
+        std::vector<std::optional<QString>> ordered;
+        ordered.reserve(m_texts.size());
+        for (const bool kept : {true, false}) {
+            for (size_t r = 0; r < keep.size(); ++r) {
+                if (bool(keep[r]) == kept)
+                    ordered.push_back(std::move(m_texts[r]));
+            }
+        }
+        m_texts = std::move(ordered);
+    }
+    m_generation = after;
+}
+
+} // namespace rt

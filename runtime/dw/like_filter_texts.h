@@ -1,0 +1,56 @@
+#pragma once
+// The texts a filter "<row's text> like '<pattern>'" tests, kept from one filter to the next.
+// A list narrowed as the user types gets such a filter at every key, each with another
+// pattern; working every row's text out again (a conversion, an upper-case copy, a folded
+// copy) was nearly all that a key cost in a list of many rows.
+#include "dw/expression.h"
+#include "dw/like_pattern.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace rt {
+
+class DataStore;
+class ExpressionNode;
+
+class LikeFilterTexts
+{
+public:
+    // A filter "<subject> [not] like '<pattern>'" whose subject reads nothing but the row's
+    // own columns (no computed field, argument, aggregate, getrow(), now() or other function
+    // of no arguments).
+    struct Test
+    {
+        std::shared_ptr<const ExpressionNode> tree;
+        const ExpressionNode *subject = nullptr; // within `tree`
+        QString subjectKey;                      // the filter's text up to its pattern: one key, one subject
+        const LikePattern *pattern = nullptr;    // within `tree`
+        bool negated = false;
+    };
+    // nullopt for a filter of any other kind.
+    static std::optional<Test> testOf(const QString &filter, const QStringList &columns);
+
+    // Sets keep[row] for every row of `rows` (the primary buffer, then the filter buffer) as
+    // `test` finds it; the texts are worked out anew only when the subject or the rows'
+    // `generation` changed since they were kept.
+    void test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep);
+    // The rows, at generation `before`, were split by `keep` (the kept rows first, then the
+    // others, each in order; an empty `keep` left every row where it was) and now stand at
+    // `after`. Texts kept for other rows than those are dropped.
+    void follow(const std::vector<char> &keep, quint64 before, quint64 after);
+
+private:
+    QString m_key;
+    quint64 m_generation = 0;
+    std::vector<std::optional<QString>> m_texts; // case-folded; none for a null subject
+};
+
+// The texts kept for one store's filters, made on first use; dropped with the store.
+LikeFilterTexts &likeFilterTextsOf(const DataStore *store);
+void dropLikeFilterTexts(const DataStore *store);
+
+} // namespace rt

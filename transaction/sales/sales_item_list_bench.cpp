@@ -1,0 +1,228 @@
+// The sales sheet of a shop with 1,000, 10,000 and 100,000 items: opening the sheet, and each
+// key a cashier types into a line's item description, which narrows the item list of the
+// line. Both are weighed in processor time (the machine's load does not count) and reported in
+// milliseconds ("ms") and as a ratio to the smallest shop ("vs_smallest"); the goal is under
+// 50 ms at 100,000 items and a cost near flat in the number of items.
+#include "core/events.h"
+#include "core/program_folder.h"
+#include "services/app_globals.h"
+#include "services/nv_misc.h"
+#include "testing/data_window_driver.h"
+#include "testing/scripted_answers.h"
+#include "testing/test_database.h"
+#include "testing/test_server.h"
+#include "transaction/sales/w_sales_entry.h"
+#include "ui/window_open.h"
+#include "window/frame/a_w_mdi.h"
+#include "window/header_detail/header_detail_controls.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool smoke()
+{
+    return qEnvironmentVariableIsSet("LUDMOX_BENCH_SMOKE");
+}
+
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Names a hardware shop might carry ("Screw Brass 4711"), made by the database itself: twenty
+// kinds in eight finishes, each one item in 160 of the master file.
+QString itemInsert(int items)
+{
+    return u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost, d_current_selling_price,"
+           u" d_stock_on_hand) "
+           u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+           u"SELECT 'I' || CAST(i AS TEXT), "
+           u"trim(substr('Anchor  Bolt    Bracket Cable   Chain   Clamp   Hinge   Hook    Nail    Nut     "
+           u"Pipe    Plug    Rivet   Screw   Spring  Staple  Tape    Valve   Washer  Wire    ', 8 * (i % 20) + 1, 8))"
+           u" || ' ' || trim(substr('Brass   Copper  Galv.   Nylon   Steel   Zinc    Black   White   ',"
+           u" 8 * ((i / 20) % 8) + 1, 8)) || ' ' || CAST(i AS TEXT), 'pc', 1, 2, 10 FROM n"_s.arg(items);
+}
+
+// A shop's database, made once per size and kept for every run of that size.
+struct Shop
+{
+    rt::testing::TestDatabase db;
+
+    explicit Shop(int items)
+    {
+        if (!db.ok())
+            qFatal("cannot make the benchmark database: %s", qPrintable(db.error()));
+        rt::Transaction &t = db.transaction();
+        if (t.execute(itemInsert(items)) == -1
+            || t.execute(u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES"
+                         u" ('S1', 'Delivery', 150), ('S2', 'Assembly', 80)"_s)
+                   == -1
+            || t.commit() != 0)
+            qFatal("cannot fill the benchmark database: %s", qPrintable(t.SQLErrText()));
+        // The desk connects anew; this connection would only outlive the connections' registry.
+        t.disconnect();
+    }
+};
+
+std::map<int, std::unique_ptr<Shop>> g_shops;
+
+Shop &shop(int items)
+{
+    // Gone with the application, while the program folder and the database drivers still are.
+    [[maybe_unused]] static const bool dropped = (qAddPostRoutine([] { g_shops.clear(); }), true);
+    auto &slot = g_shops[items];
+    if (!slot)
+        slot = std::make_unique<Shop>(items);
+    return *slot;
+}
+
+// The program around the sheet: signed in on the shop's database, the frame shown.
+class Desk
+{
+public:
+    explicit Desk(Shop &s)
+    {
+        rt::ProgramFolder::setPath(s.db.folder());
+        rt::testing::pointAt(sqlca, s.db.path());
+        if (sqlca.connect() != 0)
+            qFatal("cannot connect: %s", qPrintable(sqlca.SQLErrText()));
+        gnv_misc = std::make_unique<nv_misc>(sqlca, nv_misc::PasswordCost::Minimum);
+        gs_user_name = u"Admin"_s;
+        frame = new a_w_mdi;
+        frame->resize(1400, 1000);
+        frame->show();
+    }
+    ~Desk()
+    {
+        closeSheet();
+        delete frame;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rt::Yield();
+        gnv_misc.reset();
+        sqlca.disconnect();
+        gs_user_name.clear();
+    }
+    Desk(const Desk &) = delete;
+    Desk &operator=(const Desk &) = delete;
+
+    w_sales_entry *openSheet()
+    {
+        QPointer<rt::Window> opened;
+        if (rt::OpenSheet(opened, u"w_sales_entry"_s, frame) != 1)
+            qFatal("the sales sheet did not open");
+        settle();
+        sheet = qobject_cast<w_sales_entry *>(opened.data());
+        return sheet;
+    }
+    void closeSheet()
+    {
+        if (sheet)
+            sheet->closeWithoutQuery();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rt::Yield();
+    }
+    // The posted work and the painting a key sets off, as the user waits for them.
+    static void settle()
+    {
+        rt::Yield();
+        QApplication::processEvents();
+        rt::Yield();
+    }
+
+    rt::ScriptedAnswers user;
+    QPointer<a_w_mdi> frame;
+    QPointer<w_sales_entry> sheet;
+};
+
+std::map<std::string, std::map<int, double>> g_msByBenchmark;
+
+void report(benchmark::State &state, const std::string &name, int items, double seconds, long long times)
+{
+    std::map<int, double> &timed = g_msByBenchmark[name];
+    timed[items] = times ? 1000.0 * seconds / double(times) : 0;
+    state.counters["ms"] = timed[items];
+    state.counters["items"] = items;
+    const int smallest = timed.begin()->first;
+    if (smallest != items && timed[smallest] > 0)
+        state.counters["vs_smallest"] = timed[items] / timed[smallest];
+}
+
+void BM_OpenSalesSheet(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    Desk desk(shop(items));
+    double seconds = 0;
+    long long times = 0;
+    for (auto _ : state) {
+        const double start = cpuSeconds();
+        desk.openSheet();
+        seconds += cpuSeconds() - start;
+        ++times;
+        state.PauseTiming();
+        desk.closeSheet();
+        state.ResumeTiming();
+    }
+    report(state, "open", items, seconds, times);
+}
+
+// A cashier looking for a screw: "scr", on to "screw b", then back to the empty line, key by
+// key; each key is weighed from its press to the list shown narrowed.
+void BM_TypeInItemList(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    Desk desk(shop(items));
+    w_sales_entry *sheet = desk.openSheet();
+    const QString word = u"screw b"_s;
+    double seconds = 0, worst = 0;
+    long long times = 0;
+    int at = 0; // keys typed of `word`; past its length the keys take them back
+    for (auto _ : state) {
+        QWidget *target = rt::testing::keyTarget(*sheet->dw_1);
+        const double start = cpuSeconds();
+        if (at < word.size())
+            QTest::keyClick(target, word.at(at).toLatin1());
+        else
+            QTest::keyClick(target, Qt::Key_Backspace);
+        Desk::settle();
+        const double took = cpuSeconds() - start;
+        seconds += took;
+        worst = std::max(worst, took);
+        ++times;
+        at = (at + 1) % (2 * word.size());
+        // Without a window manager the list takes the focus when it first shows, and the line
+        // takes the entry it highlights; on a desk it does not, and the line keeps the keys.
+        if (auto *line = qobject_cast<QLineEdit *>(target))
+            line->setText(word.left(at < word.size() ? at : 2 * word.size() - at));
+    }
+    report(state, "type", items, seconds, times);
+    state.counters["worst_ms"] = 1000.0 * worst;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    const std::vector<int> sizes = smoke() ? std::vector<int>{1'000, 10'000} : std::vector<int>{1'000, 10'000, 100'000};
+    for (const int items : sizes) {
+        benchmark::RegisterBenchmark("BM_OpenSalesSheet", BM_OpenSalesSheet)->Arg(items)->Unit(benchmark::kMillisecond);
+        // Twice the word typed and taken back, the first key after opening among them.
+        benchmark::RegisterBenchmark("BM_TypeInItemList", BM_TypeInItemList)
+            ->Arg(items)
+            ->Iterations(28)
+            ->Unit(benchmark::kMillisecond);
+    }
+    return true;
+}();
+
+} // namespace
