@@ -129,7 +129,11 @@ QString DeskProbe::targets()
         if (const auto box = rt::testing::titleBarPart(*sub, QStyle::SC_TitleBarCloseButton))
             lines << u"close:"_s + shown->className() + u'=' + place(sub->mapToGlobal(*box));
     }
-    rt::Window *sheet = frame->GetActiveSheet();
+    // The window the keys go to: a modal one opened over the sheets (the service sale), else the
+    // active sheet.
+    rt::Window *sheet = enclosing<rt::Window>(QApplication::focusWidget());
+    if (!sheet)
+        sheet = frame->GetActiveSheet();
     if (!sheet)
         return lines.join(u'\n');
     for (rt::Picture *picture : sheet->findChildren<rt::Picture *>()) {
@@ -169,8 +173,9 @@ void DeskProbe::tick()
             QTimer::singleShot(0, frame, [frame, name] { rt::triggerEvent(frame, "uf_open_window", name); });
         }
     }
-    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != m_modal) {
-        m_modal = modal;
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && !m_seenModals.contains(modal)) {
+        m_seenModals.removeAll(nullptr);
+        m_seenModals << modal;
         ++m_modals;
     }
     // The places first: a road that sees the state it waits for may click at once.

@@ -12,6 +12,7 @@
 // active sheet's shown pictures (its button bar's commands) as "sheet:<name>" and the cells of
 // the first rows of its shown data window controls as "cell:<control>:<row>:<column>", and the
 // close box of every shown sheet that is not minimised as "close:<class>".
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -38,7 +39,9 @@ private:
     QString m_openSheet;
     QString m_last;
     QString m_lastTargets;
-    QPointer<QWidget> m_modal;
+    // The modal windows seen and still alive: one shown again (a modal form back in front once
+    // its message closes) is not counted twice.
+    QList<QPointer<QWidget>> m_seenModals;
     int m_modals = 0;
     QTimer *m_timer;
 };

@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QThread>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -372,6 +373,20 @@ Desk RoadFixture::desk() const
 ::testing::AssertionResult RoadFixture::waitForSheet(const QString &className)
 {
     return waitFor([&](const Desk &d) { return d[u"sheet"_s] == className; }, u"the sheet "_s + className);
+}
+
+::testing::AssertionResult RoadFixture::waitForModalForm(const QString &className)
+{
+    int number = 0;
+    auto up = waitFor(
+        [&](const Desk &d) {
+            number = d[u"modals"_s].toInt();
+            return d[u"window"_s] == className && !d[u"modal"_s].isEmpty();
+        },
+        u"the modal form "_s + className);
+    if (up)
+        m_answered = std::max(m_answered, number);
+    return up;
 }
 
 ::testing::AssertionResult RoadFixture::answer(const QString &keys, QString *title)

@@ -98,6 +98,9 @@ protected:
     // The active window's title (a message box, the frame) or the active sheet's class.
     ::testing::AssertionResult waitForTitle(const QString &title);
     ::testing::AssertionResult waitForSheet(const QString &className);
+    // A modal form (not a message) open in front, the keys going to it; the messages it shows
+    // are answered with answer() as any other.
+    ::testing::AssertionResult waitForModalForm(const QString &className);
     // Waits for a message box or modal window not answered yet, answers it with `keys` and waits
     // for it to go (or the next one to come); its title goes to `title`.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);

@@ -10,6 +10,8 @@
 #include "ui/prompter.h"
 #include "ui/window.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -133,7 +135,7 @@ void uo_dw::ue_send_tab()
 {
     if (placedSinceKey())
         return;
-    if (uf_leave_field())
+    if (uf_leave_field() && !m_placedByChecks)
         SendTab();
 }
 
@@ -142,8 +144,14 @@ void uo_dw::ue_send_tab()
 // raise the refusal a second time.
 bool uo_dw::uf_leave_field()
 {
+    // The value's own checks may place the cursor (a found supplier makes its terms current, a
+    // refused order number keeps it): the key that left the field is then spent where they put
+    // it, and moves it no further.
+    const quint64 placed = rt::scriptPlacements();
+    m_placedByChecks = false;
     if (AcceptText() != 1)
         return false;
+    m_placedByChecks = rt::scriptPlacements() != placed;
     rt::triggerEvent(this, "ue_check_new_row");
     return true;
 }
@@ -153,7 +161,7 @@ long uo_dw::uf_tab_key(long keyflags)
     // Shift+Tab goes back, and going back never asks for a line.
     if (keyflags & rt::keyflag::Shift)
         return 0;
-    return uf_leave_field() ? 0 : 1;
+    return uf_leave_field() && !m_placedByChecks ? 0 : 1;
 }
 
 void uo_dw::ue_send_shift_tab()
@@ -403,12 +411,93 @@ long uo_dw::getfocus()
     return 0;
 }
 
-long uo_dw::itemchanged(long, const QString &, const QString &)
+long uo_dw::itemchanged(long row, const QString &dwo, const QString &)
 {
     i_b_focus = true;
     i_i_ret_item_changed = 0;
     rt::postEvent(this, "ue_after_item_changed");
+    // The code a row ends up with is known once the value is in and the window's scripts have
+    // filled the row from it (an item picked by its name sets the item code).
+    if (RowCount() > 1) {
+        std::vector<rt::Value> before;
+        for (int column = 1; column <= store().columnCount(); ++column)
+            before.push_back(store().getItemValue(int(row), column));
+        const std::optional<rt::RowStatus> status = store().getItemStatus(int(row), 0);
+        rt::postCall(this,
+                     [this, line = int(row), dwo, before, status] { refuseRepeatedCode(line, dwo, before, status); });
+    }
     return 0;
+}
+
+int uo_dw::uf_row_with_same_code(int row) const
+{
+    const rt::Definition &definition = store().definition();
+    std::vector<int> code;
+    for (int c = 0; c < int(definition.columns.size()); ++c) {
+        const rt::ColumnDef &column = definition.columns[size_t(c)];
+        if (column.key && !i_s_document_key.contains(column.name, Qt::CaseInsensitive))
+            code.push_back(c + 1);
+    }
+    const auto text = [this](int r, int c) {
+        const rt::Value v = store().getItemValue(r, c);
+        return v.isNull() ? QString() : v.toString().trimmed();
+    };
+    if (code.empty() || row < 1 || row > RowCount())
+        return 0;
+    for (const int c : code) {
+        if (text(row, c).isEmpty())
+            return 0;
+    }
+    for (int other = 1; other <= RowCount(); ++other) {
+        if (other != row && std::all_of(code.begin(), code.end(), [&](int c) {
+                return text(other, c).compare(text(row, c), Qt::CaseInsensitive) == 0;
+            }))
+            return other;
+    }
+    return 0;
+}
+
+void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector<rt::Value> &before,
+                               std::optional<rt::RowStatus> status)
+{
+    if (row < 1 || row > RowCount() || int(before.size()) != store().columnCount())
+        return;
+    // Only a change of the row's code is refused: a row that already repeated one (a default
+    // the save will refuse) keeps taking its other values.
+    const rt::Definition &definition = store().definition();
+    QStringList code;
+    bool changed = false;
+    for (int c = 0; c < int(definition.columns.size()); ++c) {
+        const rt::ColumnDef &column = definition.columns[size_t(c)];
+        if (!column.key || i_s_document_key.contains(column.name, Qt::CaseInsensitive))
+            continue;
+        const rt::Value now = store().getItemValue(row, c + 1);
+        changed = changed || !now.identical(before[size_t(c)]);
+        code << (now.isNull() ? QString() : now.toString().trimmed());
+    }
+    const int other = changed ? uf_row_with_same_code(row) : 0;
+    if (other < 1)
+        return;
+    // Named as the user picked it, and by its code when that reads otherwise.
+    const rt::Value picked = GetItemString(row, column);
+    QString name = code.last();
+    const QString shown = picked.isNull() ? QString() : picked.toString().trimmed();
+    if (!shown.isEmpty() && shown.compare(name, Qt::CaseInsensitive) != 0)
+        name = u"%1 (%2)"_s.arg(shown, name);
+    for (int c = 1; c <= store().columnCount(); ++c) {
+        if (!store().getItemValue(row, c).identical(before[size_t(c - 1)]))
+            store().setItem(row, c, before[size_t(c - 1)]);
+    }
+    // A line nobody had typed into stays one.
+    if (status == rt::RowStatus::New)
+        store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::New);
+    // Whatever follows the row's values (an amount, a total) follows them back.
+    rt::triggerEvent(this, "ue_after_item_changed");
+    SetFocus();
+    SetRow(row);
+    SetColumn(column);
+    gridex::showMessage(u"SYS0000004"_s, u"%1 is already on line %2."_s.arg(name).arg(other),
+                        u"Change the quantity on line %1, or choose another code here."_s.arg(other));
 }
 
 long uo_dw::itemerror(long, const QString &dwo, const QString &a_s_data)

@@ -20,6 +20,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace rt {
@@ -53,6 +54,10 @@ public:
     QString i_s_last_column_bcolor;
     // The owning window switches the focused-column highlight on.
     bool i_b_column_focus_enabled = false;
+    // The key columns every row shares because they name the document the rows belong to
+    // (the lines' s_tran_no); the rest of the update key is the row's code, which no two rows
+    // may repeat. Set by the window that links the rows to their document.
+    QStringList i_s_document_key;
 
     // The class's own events.
     Q_INVOKABLE virtual void ue_after_insert();
@@ -89,11 +94,16 @@ public:
     Q_INVOKABLE virtual int uf_update();
     Q_INVOKABLE virtual int uf_get_column_count();
     // The forward move's first half: accepts the text of the field being left and applies the
-    // new-line rule to it; false when the value was refused (the cursor stays).
+    // new-line rule to it; false when the value was refused (the cursor stays). A key that
+    // moves on after it gives way when the value's checks placed the cursor themselves.
     bool uf_leave_field();
     // Tab in a key map (this control's or a form's own): the key's answer, 1 when the value
     // was refused and the key is spent, 0 to let the control move on.
     long uf_tab_key(long keyflags);
+    // The row (other than `row`) whose code is the one `row` carries; 0 when none is, or when
+    // `row`'s code is not complete. Codes compare without case and trailing blanks, as the
+    // tables' keys do.
+    int uf_row_with_same_code(int row) const;
     Q_INVOKABLE virtual bool uf_is_edited();
     Q_INVOKABLE virtual bool uf_is_new();
     Q_INVOKABLE virtual int uf_insert_row(long a_l_row);
@@ -123,4 +133,14 @@ public:
     // The window that holds the control (the parent the key map and the new-line rule post
     // to); null when it is not inside one.
     rt::Window *parentWindow() const;
+
+private:
+    // After a value accepted on `row` and what its scripts filled in: a code another row
+    // already carries is refused there, before any save, and the row gets back the values it
+    // had (`before`, column by column, and its status).
+    void refuseRepeatedCode(int row, const QString &column, const std::vector<rt::Value> &before,
+                            std::optional<rt::RowStatus> status);
+
+    // The last field left by Tab or Enter had its cursor placed by the checks of its value.
+    bool m_placedByChecks = false;
 };

@@ -43,6 +43,9 @@ long NumberedMasterForm::ue_insert()
     dw_1->SetItem(row, m_settings.keyColumn, rt::Value(code));
     for (const QString &column : std::as_const(m_settings.zeroOnNew))
         dw_1->SetItem(row, column, rt::Value(rt::Decimal()));
+    m_proposed.clear();
+    for (int column = 1; column <= dw_1->store().columnCount(); ++column)
+        m_proposed.push_back(dw_1->store().getItemValue(row, column));
     return 0;
 }
 
@@ -154,15 +157,29 @@ long NumberedMasterForm::closequery()
 {
     if (a_w_free_form::closequery() != 0)
         return 1;
-    if (!m_settings.asksOnClose)
-        return 0;
     // A value still being typed counts as a change.
     dw_1->AcceptText();
-    if (dw_1->store().modifiedCount() < 1 && dw_1->store().deletedCount() < 1)
+    if (!uf_has_user_changes())
         return 0;
     if (askCoded(u"SYS0000002"_s, 2) != 1)
         return 0;
     return uf_save() == 1 ? 0 : 1;
+}
+
+bool NumberedMasterForm::uf_has_user_changes() const
+{
+    const rt::DataStore &store = dw_1->store();
+    if (store.modifiedCount() < 1 && store.deletedCount() < 1)
+        return false;
+    if (m_settings.asksOnClose || store.deletedCount() > 0 || store.rowCount() != 1)
+        return true;
+    if (store.getItemStatus(1, 0) != rt::RowStatus::NewModified || int(m_proposed.size()) != store.columnCount())
+        return true;
+    for (int column = 1; column <= store.columnCount(); ++column) {
+        if (!store.getItemValue(1, column).identical(m_proposed[size_t(column - 1)]))
+            return true;
+    }
+    return false;
 }
 
 QString NumberedMasterForm::uf_shown_code() const

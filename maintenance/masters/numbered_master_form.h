@@ -15,16 +15,20 @@
 //  - Delete Form asks "SYS0000008"; a delete that fails is rolled back and the stored record is
 //    shown again.
 //  - Browse (F1) shows the form's pick list and reads the chosen record by its code.
-//  - Where the form has a close question ("SYS0000002"), yes saves through Save's checks and
-//    numbering, and a save that does not succeed keeps the sheet open.
+//  - Closing with unsaved changes asks "SYS0000002": yes saves through Save's checks and
+//    numbering, and a save that does not succeed keeps the sheet open. Where the form has a
+//    close question of its own a new record counts as changed from the start; elsewhere only
+//    what the user typed counts, and typed input is never dropped without the question.
 //  - Where the form frees its form code's lock on closing, it does so only when the signed-in
 //    user holds it, in a step of its own.
+#include "core/value.h"
 #include "window/free_form/a_w_free_form.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <utility>
+#include <vector>
 
 class uo_easy_bar;
 
@@ -43,8 +47,8 @@ struct NumberedMaster
     bool browseStepFirst = true; // the window kind's browse step runs before the pick
     QString deleteText;          // extra text of "SYS0000008"
     bool releasesLockOnClose = true;
-    bool asksOnClose = false;
-    QString barName; // the button bar's control name
+    bool asksOnClose = false; // a new record untouched by the user asks too
+    QString barName;          // the button bar's control name
 };
 
 class NumberedMasterForm : public a_w_free_form
@@ -76,9 +80,13 @@ public:
 
 private:
     void releaseLock();
+    // The record holds something the user typed or changed since it was read or proposed.
+    bool uf_has_user_changes() const;
     void showStoredAgain(const QString &code);
 
     NumberedMaster m_settings;
+    // The new record as the form proposed it (its code and zero amounts).
+    std::vector<rt::Value> m_proposed;
     uo_easy_bar *m_bar;
 };
 

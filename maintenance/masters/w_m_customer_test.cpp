@@ -335,15 +335,16 @@ TEST_F(CustomerForm, BrowseWithoutAChoiceKeepsTheRecord)
     EXPECT_EQ(status(), rt::RowStatus::NewModified);
 }
 
-TEST_F(CustomerForm, ClosingFreesTheUsersLockWithoutAQuestion)
+TEST_F(CustomerForm, ClosingAsksBeforeDroppingTypedInputAndFreesTheUsersLock)
 {
     fill(u"Unsaved"_s);
     ASSERT_EQ(numbering(u"CUS"_s, u"s_user_name"_s), u"Admin"_s);
+    user.prompter().answer(2);
     frame->ue_close();
     rt::Yield();
     EXPECT_TRUE(form.isNull() || form->isClosed());
-    EXPECT_TRUE(askedCodes().isEmpty());
-    EXPECT_EQ(customers(), QString()) << "unsaved input is dropped";
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000002"_s});
+    EXPECT_EQ(customers(), QString()) << "no: the input is dropped";
     EXPECT_EQ(numbering(u"CUS"_s, u"c_locked"_s), u"N"_s);
     EXPECT_EQ(numbering(u"CUS"_s, u"s_user_name"_s), QString());
 }

@@ -148,6 +148,8 @@ long w_m_user_master::ue_insert()
     const int row = dw_1->InsertRow(0);
     dw_1->ScrollToRow(row);
     dw_1->SetRow(row);
+    // The description beside it only shows what the code stands for.
+    dw_1->SetColumn(u"s_access_code"_s);
     return 0;
 }
 

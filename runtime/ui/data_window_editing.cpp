@@ -339,8 +339,12 @@ int DataWindow::SendShiftTab()
 
 int DataWindow::tabMove(bool forward)
 {
+    const quint64 before = placements;
     if (AcceptText() != 1)
         return -1;
+    // The checks of the value left placed the cursor themselves: it stays where they put it.
+    if (placements != before)
+        return 0;
     const std::vector<int> order = tabOrder();
     const int rows = RowCount();
     int row = GetRow();

@@ -264,6 +264,21 @@ INSTANTIATE_TEST_SUITE_P(Answers, ItemErrorAnswers,
 
 // Tab visits the columns in tab order that can take the focus on each row: s_note has no tab
 // order and d_qty is protected on the closed row 2.
+// The checks of a value that place the cursor themselves (a code found makes another field
+// current) have the last word: the Tab that left the field moves it no further.
+TEST_F(DataWindowGrid, TabLeavesTheCursorWhereTheChecksOfTheValuePlacedIt)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    setScript(dw, "itemchanged",
+              [this](const EventArgs &) -> long { return dw->SetColumn(u"c_status"_s) == 1 ? 0 : 1; });
+    typeText(*dw, u"ZZ9"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"ZZ9"_s);
+    EXPECT_EQ(at(), "1:c_status");
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "2:s_code") << "a field left unchanged moves on";
+}
+
 TEST_F(DataWindowGrid, TabFollowsTabOrderAndPerRowProtection)
 {
     openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"CL"_s}});

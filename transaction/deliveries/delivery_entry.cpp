@@ -1,7 +1,7 @@
 // The delivery's purchase order pick and the key maps of its header and lines, which take the
 // place of the control's. Header: F1 picks an order from the order number and browses the
 // deliveries from any other column, F2 saves an open delivery, F3 starts a new one; Enter
-// stays in its field. Lines: F1 picks an order, Enter and Shift+Enter move to the next and
+// and Shift+Enter move to the next and previous field, as Tab does. Lines: F1 picks an order, Enter and Shift+Enter move to the next and
 // previous field, F2 brings the amounts up to date and saves and F5 posts an open delivery,
 // F3 starts a new one, and Tab out of the last field of the last line adds a line. In both,
 // Esc closes the sheet, as on every sheet; no other key does anything.
@@ -36,10 +36,13 @@ long w_supplier_delivery::ue_button_clicked(const QString &a_s_button_name)
     return 0;
 }
 
-long w_supplier_delivery::dw_2_ue_key_down(long key, long)
+long w_supplier_delivery::dw_2_ue_key_down(long key, long keyflags)
 {
     const bool open = isOpen(*dw_2);
     switch (key) {
+    case rt::key::Enter:
+        rt::postEvent(dw_2, keyflags == rt::keyflag::Shift ? "ue_send_shift_tab" : "ue_send_tab");
+        return 1;
     case rt::key::F1:
         if (dw_2->GetColumnName().compare(u"s_ref_po_no"_s, Qt::CaseInsensitive) == 0)
             rt::triggerEvent(this, "ue_button_clicked", u"p_search_s_ref_po_no"_s);

@@ -294,7 +294,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, DeliveryKeys, ::testing::ValuesIn(kKeys),
 
 using DeliveryFieldKeys = DeliveryFormFixture;
 
-TEST_F(DeliveryFieldKeys, EnterMovesInTheLinesAndStaysPutInTheHeader)
+TEST_F(DeliveryFieldKeys, EnterMovesInTheLinesAndTheHeaderInScreenOrder)
 {
     open();
     uo_dw &lines = *sheet->dw_1;
@@ -308,11 +308,17 @@ TEST_F(DeliveryFieldKeys, EnterMovesInTheLinesAndStaysPutInTheHeader)
     rt::Yield();
     EXPECT_EQ(lines.GetColumnName(), u"d_dr_qty"_s);
 
+    // The header's fields that take typing, as they stand on the screen; the supplier's name
+    // and address beside them only show what the order brought.
     sheet->dw_2->SetFocus();
-    sheet->dw_2->SetColumn(u"s_ref_form_no"_s);
-    rt::testing::pressKey(*sheet->dw_2, Qt::Key_Return);
-    rt::Yield();
-    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_ref_form_no"_s);
+    sheet->dw_2->SetColumn(u"dt_date"_s);
+    QStringList reached;
+    for (int i = 0; i < 4; ++i) {
+        rt::testing::pressKey(*sheet->dw_2, Qt::Key_Return);
+        rt::Yield();
+        reached << sheet->dw_2->GetColumnName();
+    }
+    EXPECT_EQ(reached, (QStringList{u"s_supplier_code"_s, u"s_ref_po_no"_s, u"s_ref_form_no"_s, u"s_remarks"_s}));
 }
 
 // F2 in the lines brings the last changed line's amount and the header total up to date

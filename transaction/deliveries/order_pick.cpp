@@ -103,19 +103,16 @@ long headerItemChanged(uo_dw &header, uo_dw &lines, uo_dw &orderLines, long row,
     if (dwo.compare(u"s_ref_po_no"_s, Qt::CaseInsensitive) != 0 || typed.trimmed().isEmpty())
         return header.i_i_ret_item_changed;
     switch (copyOrder(header, lines, orderLines, typed, afterLine)) {
-    case OrderCopy::Copied: break;
-    case OrderCopy::NotFound:
-        header.i_i_ret_item_changed = 2;
-        gnv_misc->msgbox(u"SYS0000007"_s, 0, orderLabel);
-        break;
-    case OrderCopy::NoLines:
-        header.i_i_ret_item_changed = 2;
-        gnv_misc->msgbox(u"SYS0000009"_s);
-        break;
-    case OrderCopy::Failed: // already reported
-        header.i_i_ret_item_changed = 2;
-        break;
+    case OrderCopy::Copied: return header.i_i_ret_item_changed;
+    case OrderCopy::NotFound: gnv_misc->msgbox(u"SYS0000007"_s, 0, orderLabel); break;
+    case OrderCopy::NoLines: gnv_misc->msgbox(u"SYS0000009"_s); break;
+    case OrderCopy::Failed: break; // already reported
     }
+    // The caret stays on the refused number, which is selected, so the next one typed
+    // replaces it.
+    header.i_i_ret_item_changed = 2;
+    header.SetFocus();
+    header.SetColumn(u"s_ref_po_no"_s);
     return header.i_i_ret_item_changed;
 }
 

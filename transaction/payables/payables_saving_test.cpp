@@ -232,11 +232,14 @@ TEST_F(PayablesSaving, ASaveTheDatabaseRefusesKeepsTheEditsAndWritesNothing)
               (QStringList{u"MPE0000001|1|40"_s, u"MPE0000001|2|20"_s}));
 }
 
+// Typed, a repeated account is refused at its line; one that reaches the save all the same (set
+// by a script, not typed) is refused by the table, and nothing is written.
 TEST_F(PayablesSaving, AnAccountTwiceInOneDocumentIsRefusedByTheDatabase)
 {
     open();
     fillHeader();
-    fillLines({{u"5010"_s, u"60"_s}, {u"5010"_s, u"15"_s}});
+    fillLines({{u"5010"_s, u"60"_s}, {u"5020"_s, u"15"_s}});
+    sheet->dw_1->SetItem(2, u"s_account_code"_s, u"5010"_s);
     answerByCode();
     sheet->ue_update();
     rt::Yield();

@@ -200,10 +200,13 @@ TEST_F(PurchaseOrderValidation, ANewOrderWithoutAFinalNumberIsNotSaved)
     EXPECT_EQ(line(1, u"s_item_code"_s), u"NAIL"_s) << "the buyer's work stays on screen";
 }
 
+// Typed, a repeated item is refused at its line; one that reaches the save all the same (set by
+// a script, not typed) is refused by the table, and the save gives back all it took.
 TEST_F(PurchaseOrderValidation, AnItemTwiceInOneOrderIsRefusedByTheDatabase)
 {
     open();
-    fill(u"S001"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}, {u"NAIL"_s, u"1"_s, u"1"_s}});
+    fill(u"S001"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}, {u"BOLT"_s, u"1"_s, u"1"_s}});
+    sheet->dw_1->SetItem(2, u"s_item_code"_s, u"NAIL"_s);
     user.prompter().answer(1);
     EXPECT_EQ(sheet->ue_update(), -1);
     rt::Yield();

@@ -72,6 +72,28 @@ TEST_F(SalesLines, APickedItemFillsAndPricesTheLine)
     EXPECT_EQ(line(4, "d_amount"), u"<null>"_s);
 }
 
+// The table would refuse a second line of the same item only at the save, in its own words:
+// the line says so at once, names the item and the line that holds it, and is left as it was.
+TEST_F(SalesLines, AnItemAlreadyOnTheSaleIsRefusedAtItsLineBeforeAnySave)
+{
+    sellItem(u"nail"_s, u"2"_s);
+    ASSERT_EQ(sheet->dw_1->RowCount(), 2);
+    user.prompter().answer(1);
+    sellItem(u"nail"_s);
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000004"_s});
+    const QStringList extras = user.prompter().asked().at(0).extras;
+    EXPECT_TRUE(extras.join(u' ').contains(u"Nails 2in (I1) is already on line 1"_s)) << qPrintable(extras.join(u'|'));
+    EXPECT_EQ(line(2, "s_product_code"), u"<null>"_s);
+    EXPECT_EQ(line(2, "s_display_description"), u"<null>"_s);
+    EXPECT_EQ(sheet->dw_1->GetRow(), 2);
+    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_display_description"_s);
+    EXPECT_EQ(headerDecimal("d_total_amount"), u"0.60"_s) << "the refused pick adds nothing";
+
+    sellItem(u"anchor"_s, u"1"_s);
+    EXPECT_EQ(line(2, "s_product_code"), u"I3"_s);
+    EXPECT_EQ(askedCodes().size(), 1);
+}
+
 TEST_F(SalesLines, ArrowsChooseInTheNarrowedList)
 {
     typeIn(*sheet->dw_1, u"o"_s);

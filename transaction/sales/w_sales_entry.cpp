@@ -95,7 +95,12 @@ void w_sales_entry::wireControlScripts()
         return dw_1_editchanged(a.value(0).toLongLong(), a.value(1).toString(), a.value(2).toString());
     });
     rt::setScript(dw_1, "ue_after_item_changed", [this](const rt::EventArgs &) -> long {
-        dw_1_ue_after_item_changed();
+        // Raised with no edit waiting (a line given back the values it had): the totals follow
+        // the lines as they now stand.
+        if (!m_recomputePending && status() == u"OP")
+            recomputeTotals();
+        else
+            dw_1_ue_after_item_changed();
         return 0;
     });
     rt::setScript(dw_1, "ue_accepttext", [this](const rt::EventArgs &) -> long {
@@ -148,12 +153,17 @@ long w_sales_entry::ue_open()
     setX(100);
     if (frame)
         setY(frame->Y() + 50);
-    i_dddw_item_master = dw_1->GetChild(u"s_display_description"_s);
-    i_dddw_services = dw_1->GetChild(u"s_services"_s);
+    takeDropDownLists();
     rt::postEvent(this, "ue_new_form");
     if (gs_user_level == u"basic")
         rt::triggerEvent(this, "ue_change_to_basic_mode");
     return 0;
+}
+
+void w_sales_entry::takeDropDownLists()
+{
+    i_dddw_item_master = dw_1->GetChild(u"s_display_description"_s);
+    i_dddw_services = dw_1->GetChild(u"s_services"_s);
 }
 
 long w_sales_entry::ue_new_form()

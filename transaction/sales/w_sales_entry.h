@@ -128,6 +128,9 @@ protected:
     bool hasUnsavedChanges() const;
     // Line entry: the pick of an item or a service from its drop-down list.
     long pickFromList(long row, bool service);
+    // Takes the two drop-down lists of the lines, which the picks read; every opening of the
+    // form does it before a line is typed.
+    void takeDropDownLists();
     // The product lines' amounts and the header total from the lines that carry a code.
     void recomputeTotals();
     // The save check's shared steps. checkSaleEntries accepts the edits and recomputes the

@@ -65,8 +65,7 @@ void w_sales_entry::uf_enable_form(bool a_b_value)
     set(*dw_1, u"s_services"_s, u"background.color"_s, color);
     set(*dw_1, u"s_services"_s, u"protect"_s, protect);
 
-    i_dddw_item_master = dw_1->GetChild(u"s_display_description"_s);
-    i_dddw_services = dw_1->GetChild(u"s_services"_s);
+    takeDropDownLists();
     for (rt::DataStore *list : {i_dddw_item_master, i_dddw_services}) {
         if (list) {
             list->setFilter(QString());

@@ -71,6 +71,24 @@ TEST_F(ServiceSaleForm, TheUserFinishesTheSaleWithF2)
     EXPECT_EQ(books(), QStringList());
 }
 
+// A line added to the service's sells an item picked from its list as the counter sale does.
+TEST_F(ServiceSaleForm, AnItemTheListOffersIsTakenOnANewLine)
+{
+    sell(entry(), [&](w_sales_services_entry &f) {
+        rt::triggerEvent(&f, "ue_insert");
+        rt::Yield();
+        ASSERT_EQ(f.dw_1->RowCount(), 2);
+        f.dw_1->SetItem(2, u"c_sale_type"_s, u"1"_s);
+        f.dw_1->SetFocus();
+        f.dw_1->SetRow(2);
+        ASSERT_EQ(f.dw_1->SetColumn(u"s_display_description"_s), 1);
+        sellItem(u"anchor"_s);
+        EXPECT_EQ(line(2, "s_product_code"), u"I3"_s);
+        EXPECT_EQ(line(2, "s_description"), u"Anchor Bolt"_s);
+    });
+    EXPECT_TRUE(askedCodes().isEmpty()) << qPrintable(askedCodes().join(u','));
+}
+
 TEST_F(ServiceSaleForm, F2InTheLinesSavesAndPostsOnce)
 {
     const double result = sell(entry(), [&](w_sales_services_entry &f) {

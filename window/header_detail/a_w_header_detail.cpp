@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
+#include "ui/data_window.h"
 #include "ui/menu.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
@@ -35,6 +36,25 @@ a_w_header_detail::a_w_header_detail(const QString &menuName)
     gb_1->setFocusPolicy(Qt::NoFocus);
     // Drawn behind the lines so that it never takes their mouse presses.
     gb_1->lower();
+
+    // New Form comes by name from every road (its key, the menu, the toolbar, the opening): the
+    // form's own event runs, then the caret rule.
+    rt::setScript(this, "ue_new_form", [this](const rt::EventArgs &) { return uf_new_form_with_caret(); });
+}
+
+long a_w_header_detail::uf_new_form_with_caret()
+{
+    const quint64 placed = rt::scriptPlacements();
+    const long result = ue_new_form();
+    const int row = dw_2->GetRow();
+    const std::optional<rt::RowStatus> status = dw_2->store().getItemStatus(row, 0);
+    const bool newHeader = status == rt::RowStatus::New || status == rt::RowStatus::NewModified;
+    // A form that placed no caret on its new document leaves it wherever it was (a line of the
+    // last one, a field that no longer takes typing): it goes to the new header's first field
+    // that takes typing, once what the form queued has run.
+    if (newHeader && rt::scriptPlacements() == placed)
+        rt::postCall(this, [this] { window::focusFirstTypedField(*dw_2); });
+    return result;
 }
 
 long a_w_header_detail::open()
@@ -43,6 +63,13 @@ long a_w_header_detail::open()
     i_l_old_w_width = Width();
     i_l_old_w_height = Height();
     dw_2->i_b_column_focus_enabled = true;
+    // A line's code is what is left of its key once the document's number, which the header
+    // carries too, is taken out: no two lines repeat it.
+    dw_1->i_s_document_key.clear();
+    for (const rt::ColumnDef &column : dw_1->store().definition().columns) {
+        if (column.key && dw_2->store().definition().columnIndex(column.name) >= 0)
+            dw_1->i_s_document_key << column.name;
+    }
     window::showRowArrow(*dw_1, *p_arrow);
     rt::triggerEvent(this, "ue_animate_open");
     window::paintSheet({dw_1, dw_2}, *gb_1);

@@ -138,4 +138,10 @@ public:
     // Returns the linked save's result.
     int uf_save_document(const QString &a_s_label = QStringLiteral("Transaction No."),
                          const std::function<void()> &a_f_committed = {});
+
+private:
+    // What "ue_new_form" runs when raised by name: the form's ue_new_form, then, when it placed
+    // no caret itself and shows a new header row, the caret in that row's first field that
+    // takes typing.
+    long uf_new_form_with_caret();
 };

@@ -4,6 +4,7 @@
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
+#include "ui/data_store_model.h"
 #include "ui/menu.h"
 #include "ui/menu_item.h"
 #include "ui/picture.h"
@@ -13,6 +14,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +23,28 @@ namespace window {
 int askCoded(const QString &code, int buttons)
 {
     return gnv_misc ? gnv_misc->msgbox(code, buttons) : 0;
+}
+
+void focusFirstTypedField(uo_dw &control)
+{
+    const int row = control.GetRow();
+    if (row < 1)
+        return;
+    const auto &columns = control.store().definition().columns;
+    std::vector<int> order;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        if (columns[size_t(c)].tabOrder > 0 && columns[size_t(c)].band == rt::BandKind::Detail)
+            order.push_back(c);
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return columns[size_t(a)].tabOrder < columns[size_t(b)].tabOrder; });
+    const auto typed = std::find_if(order.begin(), order.end(), [&](int c) {
+        return control.model().canFocus(row, c) && !control.model().isDisplayOnly(c);
+    });
+    if (typed == order.end())
+        return;
+    control.SetFocus();
+    control.SetColumn(*typed + 1);
 }
 
 void paintSheet(const QList<uo_dw *> &controls, rt::GroupBox &box)

@@ -39,6 +39,10 @@ void tellFrameDeactivated(rt::Window &sheet);
 // has no such event). True when it was such a picture.
 bool routeSearchClick(uo_dw &control, long row, const QString &dwo);
 
+// The keyboard focus in `control`, on the first field of its current row that takes typing
+// (nothing when the row has none).
+void focusFirstTypedField(uo_dw &control);
+
 // The group box takes the control's size plus 50 across and 80 down; its position stays.
 void frameAround(rt::GroupBox &box, const uo_dw &control);
 
