@@ -817,7 +817,7 @@ std::optional<QString> Transaction::changeMark()
 {
     if (!m_connected || m_lost)
         return std::nullopt;
-    const long code = m_sqlCode, dbCode = m_sqlDbCode, rows = m_sqlNRows;
+    const long code = m_sqlCode, dbCode = m_databaseCode, rows = m_sqlNRows;
     const QString text = m_sqlErrText;
     // SQLite's data version moves with every other connection's commit; the server's snapshot
     // (its running transactions and the next transaction number) with every transaction that
@@ -826,7 +826,7 @@ std::optional<QString> Transaction::changeMark()
     const int read = selectInto(m_server ? u"SELECT CAST(txid_current_snapshot() AS text)"_s : u"PRAGMA data_version"_s,
                                 {}, row);
     m_sqlCode = code;
-    m_sqlDbCode = dbCode;
+    m_databaseCode = dbCode;
     m_sqlNRows = rows;
     m_sqlErrText = text;
     if (read != 0)
