@@ -1,6 +1,7 @@
 #include "posting/cost_layers.h"
 
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "dw/data_store.h"
 
 using namespace Qt::StringLiterals;
@@ -49,7 +50,7 @@ AllocationResult allocateLayers(rt::DataStore &layers, const QString &itemCode, 
     rt::Transaction *transaction = layers.transaction();
     if (!transaction)
         return refused(u"SYS0000001"_s, u"no transaction"_s);
-    if (transaction->begin() != 0)
+    if (!rt::UnitOfWork::lockOpenWork(*transaction))
         return refused(u"SYS0000001"_s, transaction->SQLErrText());
     if (layers.retrieve({rt::Value(itemCode)}) < 0)
         return refused(u"SYS0000001"_s, layers.lastError());

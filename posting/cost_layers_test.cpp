@@ -78,7 +78,8 @@ TEST_F(Allocation, TakesLayersOldestFirstOrRefuses)
         EXPECT_EQ(described(rows), c.expectedCode == 0 ? c.expectedRows : passed);
         EXPECT_EQ(message, c.expectedCode == 0 ? u"before"_s : QString::fromLatin1(c.expectedMessage));
         EXPECT_EQ(arg, c.expectedCode == 0 ? u"before"_s : QString::fromLatin1(c.expectedArg));
-        sqlca.rollback();
+        if (sqlca.inTransaction())
+            sqlca.rollback();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "posting/held_rows.h"
 
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "dw/data_store.h"
 
 using namespace Qt::StringLiterals;
@@ -42,7 +43,7 @@ int heldRow(rt::DataStore &store, const RowKey &key, QString *error)
             return row;
     }
     rt::Transaction *transaction = store.transaction();
-    if (!transaction || transaction->begin() != 0) {
+    if (!transaction || !rt::UnitOfWork::lockOpenWork(*transaction)) {
         *error = transaction ? transaction->SQLErrText() : u"no transaction"_s;
         return -1;
     }

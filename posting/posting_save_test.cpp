@@ -4,6 +4,7 @@
 // document is posted at most once.
 #include "core/events.h"
 #include "dw/definition_registry.h"
+#include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/outgoing_stock.h"
@@ -75,9 +76,10 @@ protected:
     // which everything is rolled back, the posting controls are empty and the sale is open.
     bool post()
     {
+        gridex::UnitOfWork posting(sqlca, gridex::UnitOfWork::Encloses::Save);
         if (run())
             return true;
-        sqlca.rollback();
+        posting.rollback();
         for (uo_dw *control : std::initializer_list<uo_dw *>{&inventory, &layers, &items, &customers, &ar})
             control->Reset();
         header.SetItem(1, "c_status", rt::Value(u"OP"_s));

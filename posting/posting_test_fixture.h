@@ -36,8 +36,7 @@ protected:
     void TearDown() override
     {
         gnv_misc.reset();
-        sqlca.rollback();
-        sqlca.disconnect();
+        sqlca.disconnect(); // rolls back what a test left open
     }
 
     // Runs SQL on the test's own connection and commits it.

@@ -54,7 +54,6 @@ TEST_F(BeginningInventoryRoad, LinesTypedByKeyboardArePostedAsLayers)
                             " d_unit_cost, d_amount, s_ref_tran_no FROM inventory ORDER BY s_item_code"_s,
                             {u"I1|MAIN|B|I|4|4|2.5|10|BEGINV"_s, u"I2|MAIN|B|I|10|10|3|30|BEGINV"_s}));
     EXPECT_EQ(posting::testing::booksCheck(db()), QStringList());
-    db().rollback();
 }
 
 } // namespace

@@ -56,15 +56,13 @@ void EntryRoadFixture::expectSavedAndPosted(const QString &postingSays)
 
 QStringList EntryRoadFixture::books()
 {
-    const QStringList broken = posting::testing::booksCheck(
+    return posting::testing::booksCheck(
         db(), {{u"receiving_hdr"_s, u"accounts_payable"_s, u"RCV"_s, u"d_total_amount"_s},
                {u"receiving_hdr"_s, u"inventory"_s, u"RCV"_s, u"d_total_amount"_s},
                {u"issuance_hdr"_s, u"inventory"_s, u"ISS"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s, true},
                {u"supplier_po_entry_hdr"_s, u"accounts_payable"_s, u"PO"_s, u"d_total_amount"_s},
                {u"supplier_delivery_hdr"_s, u"accounts_payable"_s, u"SDR"_s, u"d_total_amount"_s},
                {u"supplier_delivery_hdr"_s, u"inventory"_s, u"SDR"_s, u"d_total_amount"_s}});
-    db().rollback();
-    return broken;
 }
 
 } // namespace roads

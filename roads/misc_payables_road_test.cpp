@@ -76,7 +76,6 @@ TEST_F(MiscPayablesRoad, ARefusedSaveKeepsTheFirstLineAndTheMendedDocumentIsPost
     EXPECT_EQ(posting::testing::booksCheck(db(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s,
                                                    u"d_total_amount"_s}}),
               QStringList());
-    db().rollback();
 }
 
 } // namespace

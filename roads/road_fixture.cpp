@@ -141,10 +141,8 @@ QStringList RoadFixture::rows(const QString &sql)
     QStringList read;
     {
         std::optional<QSqlQuery> query = db().query(sql);
-        if (!query) {
-            db().rollback();
+        if (!query)
             return {u"<failed: "_s + db().SQLErrText() + u'>'};
-        }
         const QSqlRecord record = query->record();
         while (query->next()) {
             QStringList fields;
@@ -153,7 +151,6 @@ QStringList RoadFixture::rows(const QString &sql)
             read << fields.join(u'|');
         }
     }
-    db().rollback();
     return read;
 }
 

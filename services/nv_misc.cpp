@@ -3,6 +3,7 @@
 #include "core/datetime.h"
 #include "core/program_folder.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "ui/data_window.h"
 #include "ui/prompter.h"
 
@@ -244,7 +245,7 @@ QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header, rt::
         number = withoutTrailingBlanks(a_dw_header.GetItemString(1, a_s_column).toString());
     } else {
         // Joining the caller's unit of work: the draw is committed or rolled back with the save.
-        if (!m_sqlca.AutoCommit() && !m_sqlca.inTransaction() && m_sqlca.begin() != 0)
+        if (!m_sqlca.AutoCommit() && !rt::UnitOfWork::lockOpenWork(m_sqlca))
             return {};
         number = get_next_tran_no(a_s_form_name, false, true, a_dw_header, a_s_column);
     }
@@ -265,13 +266,13 @@ QString nv_misc::uf_update_last_transaction_no(rt::DataWindow &a_dw_header, rt::
 QString nv_misc::uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail,
                                       const QString &a_s_form_name, const QString &a_s_column)
 {
-    if (m_sqlca.begin() != 0) {
-        m_sqlca.rollback();
+    if (!rt::UnitOfWork::lockOpenWork(m_sqlca)) {
+        rt::UnitOfWork::giveBack(m_sqlca);
         return {};
     }
     const QString number = get_next_tran_no(a_s_form_name, true, false, a_dw_header, a_s_column);
     if (number.isEmpty()) {
-        m_sqlca.rollback();
+        rt::UnitOfWork::giveBack(m_sqlca);
         return {};
     }
     const auto stamp = [&](rt::DataWindow &dw, int row) {
@@ -283,7 +284,7 @@ QString nv_misc::uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindo
     for (int row = 1; row <= a_dw_detail.RowCount(); ++row)
         stamp(a_dw_detail, row);
     if (!store_final_number(a_s_form_name, number)) {
-        m_sqlca.rollback();
+        rt::UnitOfWork::giveBack(m_sqlca);
         return {};
     }
     return number;

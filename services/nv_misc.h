@@ -28,8 +28,8 @@
 //    the name signing in, left by a session that ended without closing its forms), and the
 //    database reset's script, which empties every counter and lock.
 //  - Writes run inside the caller's open transaction on sqlca when there is one, so they are
-//    committed or rolled back with the caller's work; otherwise in a short step of their own
-//    that is committed at once. A failed draw returns "" (a database another program kept
+//    committed or rolled back with the caller's work; otherwise in a short unit of work of
+//    their own (db/unit_of_work.h) that is committed at once. A failed draw returns "" (a database another program kept
 //    busy past the wait included): the caller must not save under the number it proposed.
 //  - A draw that knows where the code's documents are stored never gives a number at or below
 //    the highest one stored there, whatever the counter says.
@@ -108,18 +108,18 @@ public:
     bool store_final_number(const QString &a_s_form_name, const QString &a_s_number);
     // A document's final number, called by a form's validation as the last step before its
     // linked save. While the header's row is new, the code's next number is drawn and stored
-    // inside the save's transaction on sqlca (begun here if need be), so a save that fails or
+    // inside the save's unit of work on sqlca (its write lock taken here), so a save that fails or
     // is refused gives the number back; once the header is stored its number is final and is
     // returned unchanged. The number is written into a_s_column of every header row and, with
     // a_b_set_detail, of every line. "" when there is no header row or no number can be drawn.
     // (Any data window control will do: the utility services stand below uo_dw.)
     QString uf_update_last_transaction_no(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail,
                                           const QString &a_s_form_name, const QString &a_s_column, bool a_b_set_detail);
-    // The final number of a new document whose form locked the code when it proposed one: in a
-    // transaction begun here on sqlca, the next number is drawn, written into a_s_column of the
-    // header's current row and of every line that does not carry it yet, and stored as the
-    // code's last number with the lock given back, so it is undone with a save that fails.
-    // "" when a step fails; the transaction is then rolled back.
+    // The final number of a new document whose form locked the code when it proposed one: under
+    // the write lock of the save's unit of work on sqlca, the next number is drawn, written into
+    // a_s_column of the header's current row and of every line that does not carry it yet, and
+    // stored as the code's last number with the lock given back, so it is undone with a save
+    // that fails. "" when a step fails; the unit is then rolled back (UnitOfWork::giveBack).
     QString uf_give_final_number(rt::DataWindow &a_dw_header, rt::DataWindow &a_dw_detail, const QString &a_s_form_name,
                                  const QString &a_s_column);
 

@@ -1,6 +1,7 @@
 #include "services/nv_misc.h"
 
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "services/app_globals.h"
 #include "ui/data_window.h"
 
@@ -31,42 +32,27 @@ std::optional<long long> counterOf(const QString &number)
 }
 
 // The writes of one draw. Inside the caller's open transaction they join it and the caller
-// ends it; otherwise the step begins a transaction of its own, which commit() ends and
-// which is rolled back when the step is left without it.
+// ends it; otherwise the step is a unit of work of its own, which commit() ends and which is
+// rolled back when the step is left without it.
 class WriteStep
 {
 public:
-    explicit WriteStep(rt::Transaction &transaction) : m_transaction(transaction), m_own(!transaction.inTransaction())
+    explicit WriteStep(rt::Transaction &transaction)
     {
-        m_ready = !m_own || m_transaction.begin() == 0;
+        if (transaction.inTransaction())
+            return;
+        m_own.emplace(transaction);
+        m_ready = m_own->begin();
     }
-    ~WriteStep()
-    {
-        if (m_own && m_ready && !m_ended)
-            m_transaction.rollback();
-    }
-    WriteStep(const WriteStep &) = delete;
-    WriteStep &operator=(const WriteStep &) = delete;
 
     bool ready() const { return m_ready; }
 
-    // False when the own transaction could not be committed; it is rolled back then.
-    bool commit()
-    {
-        m_ended = true;
-        if (!m_own)
-            return true;
-        if (m_transaction.commit() == 0)
-            return true;
-        m_transaction.rollback();
-        return false;
-    }
+    // False when the own unit could not be committed; it is rolled back then.
+    bool commit() { return !m_own || m_own->commit(); }
 
 private:
-    rt::Transaction &m_transaction;
-    bool m_own;
-    bool m_ready = false;
-    bool m_ended = false;
+    std::optional<rt::UnitOfWork> m_own;
+    bool m_ready = true;
 };
 
 } // namespace
@@ -178,11 +164,8 @@ int nv_misc::commitLockRelease(const QString &sql, const rt::SqlBinds &binds)
 {
     if (m_sqlca.inTransaction())
         return 0;
-    if (m_sqlca.execute(sql, binds) == -1 || m_sqlca.commit() != 0) {
-        m_sqlca.rollback();
-        return -1;
-    }
-    return 1;
+    rt::UnitOfWork release(m_sqlca);
+    return m_sqlca.execute(sql, binds) != -1 && release.commit() ? 1 : -1;
 }
 
 bool nv_misc::store_final_number(const QString &a_s_form_name, const QString &a_s_number)

@@ -164,8 +164,8 @@ TEST_F(NvMiscNumbering, NextNumberFollowsTheStoredOne)
                                       u"WHERE s_form_name = ?"_s,
                                       {c.last->isNull() ? QVariant() : QVariant(*c.last), c.code}),
                       0);
+            ASSERT_EQ(sqlca().commit(), 0);
         }
-        ASSERT_EQ(sqlca().commit(), 0);
         EXPECT_EQ(ann.get_next_tran_no(c.code), c.next);
         EXPECT_EQ(stored(c.code), c.next.isEmpty() ? c.last.value_or(QString()) : c.next);
     }
@@ -263,7 +263,8 @@ TEST_F(NvMiscNumbering, ReleasingTheUsersOwnLockClearsTheFlagAndTheName)
         }
         EXPECT_EQ(ann.release_own_lock(u"REM"_s), c.result);
         EXPECT_EQ(sqlca().inTransaction(), c.pending) << "pending work is left to its owner";
-        sqlca().rollback();
+        if (c.pending)
+            sqlca().rollback();
         QVariantList row;
         ASSERT_EQ(other->selectInto(u"SELECT c_locked || '|' || s_user_name FROM transaction_parameter "
                                     u"WHERE s_form_name = 'REM'"_s,
@@ -299,7 +300,8 @@ TEST_F(NvMiscNumbering, UnlockingAFormFreesItsLockWhoeverHoldsIt)
         }
         EXPECT_EQ(ann.release_lock(u"SDR"_s), c.result);
         EXPECT_EQ(sqlca().inTransaction(), c.pending) << "pending work is left to its owner";
-        sqlca().rollback();
+        if (c.pending)
+            sqlca().rollback();
         EXPECT_EQ(lockRow(u"SDR"_s), c.after);
     }
 }

@@ -3,6 +3,7 @@
 #include "corvane/shell/database_backup.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "services/nv_misc.h"
 
 #include <QRegularExpression>
@@ -56,17 +57,15 @@ bool DatabaseReset::run(QStringList *log, QString *error)
         *error = u"the tables of the database cannot be read: %1"_s.arg(m_sqlca.SQLErrText());
         return false;
     }
-    if (m_sqlca.begin() != 0) {
+    rt::UnitOfWork reset(m_sqlca);
+    if (!reset.begin()) {
         *error = u"the reset cannot start: %1"_s.arg(m_sqlca.SQLErrText());
         return false;
     }
-    if (!runStatements(pieces, *tables, log, error)) {
-        m_sqlca.rollback();
-        return false;
-    }
-    if (m_sqlca.commit() != 0) {
+    if (!runStatements(pieces, *tables, log, error))
+        return false; // rolled back as the unit is left
+    if (!reset.commit()) {
         *error = u"the reset could not be committed: %1"_s.arg(m_sqlca.SQLErrText());
-        m_sqlca.rollback();
         return false;
     }
     return true;

@@ -4,6 +4,7 @@
 #include "corvane/shell/server_dump.h"
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 
 #include <QDir>
 
@@ -83,7 +84,7 @@ bool ServerDatabase::dropTablesOutside(const QStringList &kept, QString *error)
         *error = transaction.SQLErrText();
         return false;
     }
-    bool dropped = false;
+    rt::UnitOfWork drop(transaction);
     for (const QString &table : *tables) {
         if (kept.contains(table))
             continue;
@@ -91,14 +92,11 @@ bool ServerDatabase::dropTablesOutside(const QStringList &kept, QString *error)
         quoted.replace(u'"', u"\"\""_s);
         if (transaction.execute(u"DROP TABLE IF EXISTS \"%1\" CASCADE"_s.arg(quoted)) == -1) {
             *error = transaction.SQLErrText();
-            transaction.rollback();
-            return false;
+            return false; // rolled back as the unit is left
         }
-        dropped = true;
     }
-    if (dropped && transaction.commit() != 0) {
+    if (!drop.commit()) {
         *error = transaction.SQLErrText();
-        transaction.rollback();
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/shell_settings.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "services/password_hash.h"
@@ -202,17 +203,18 @@ bool SignIn::createAdmin()
     // user_master.s_password already holds a hash of any length, so the column is not widened.
     const QString hash = m_misc.encrypt(settings::defaultAdminPassword());
     QString failure;
+    rt::UnitOfWork creation(m_sqlca);
     if (hash.isEmpty())
         failure = u"the password could not be hashed"_s;
     else if (m_sqlca.execute(u"insert into user_master (s_company_code, s_user_name, s_password, "
                              u"c_activated) values ('LUDMOX', 'ADMIN', ?, 'Y')"_s,
                              {hash})
                  == -1
-             || m_sqlca.commit() != 0)
+             || !creation.commit())
         failure = m_sqlca.SQLErrText();
     if (failure.isEmpty())
         return true;
-    m_sqlca.rollback();
+    creation.rollback();
     rt::MessageBox(text(sign_in_text::refusalTitle), text(sign_in_text::adminNotCreated) + u'\n' + failure);
     return false;
 }
@@ -221,18 +223,19 @@ bool SignIn::complete(const QString &userName, const QString &companyCode)
 {
     gs_user_name = userName;
     gs_company_code = companyCode;
+    rt::UnitOfWork release(m_sqlca);
     const int released = m_sqlca.execute(u"update transaction_parameter set s_user_name = '', "
                                          u"c_locked = 'N' where s_user_name = ?"_s,
                                          {userName});
-    // A failed release is rolled back and does not stop the sign-in; only a failed end does.
-    const int ended = released == 0 ? m_sqlca.commit() : m_sqlca.rollback();
-    if (ended == 0) {
+    // A failed release is rolled back and does not stop the sign-in; only a failed commit does.
+    if (released != 0)
+        release.rollback();
+    if (released != 0 || release.commit()) {
         // The messages must still read in full should the database be lost later.
         m_misc.keep_message_texts();
         return true;
     }
     const QString message = m_sqlca.SQLErrText();
-    m_sqlca.rollback();
     rt::MessageBox(text(sign_in_text::sqlErrorTitle), message);
     return false;
 }

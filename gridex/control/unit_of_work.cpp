@@ -1,25 +1,24 @@
 #include "gridex/control/unit_of_work.h"
 
-#include "db/transaction.h"
 #include "gridex/control/control_messages.h"
-
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
 namespace gridex {
 
 namespace {
-std::vector<UnitOfWork *> g_openUnits; // in the order they were opened
+int g_holdingUnits = 0; // messages are the program's: held while any unit is open
 }
 
 UnitOfWork::UnitOfWork(rt::Transaction &transaction, Encloses encloses, const QString &storedOnFailure)
-    : m_transaction(transaction),
-      m_encloses(encloses),
-      m_storedOnFailure(storedOnFailure),
-      m_lockRefusalsAtStart(transaction.lockRefusals())
+    : rt::UnitOfWork(transaction, encloses), m_storedOnFailure(storedOnFailure)
 {
-    g_openUnits.push_back(this);
+    ++g_holdingUnits;
+}
+
+UnitOfWork::~UnitOfWork()
+{
+    rollback(); // here, while this unit can still tell its end
 }
 
 QString UnitOfWork::postingNotSaved()
@@ -29,60 +28,25 @@ QString UnitOfWork::postingNotSaved()
 
 bool UnitOfWork::holdsMessages()
 {
-    return !g_openUnits.empty();
+    return g_holdingUnits > 0;
 }
 
-void UnitOfWork::end(bool committed)
+void UnitOfWork::onEnded(bool committed)
 {
-    QString stored;
-    std::erase_if(g_openUnits, [&](UnitOfWork *unit) {
-        const bool ends = unit == this
-                          || (unit->m_encloses == Encloses::Save && &unit->m_transaction == &m_transaction);
-        if (ends) {
-            unit->m_ended = true;
-            unit->m_committed = committed;
-            if (stored.isEmpty())
-                stored = unit->m_storedOnFailure;
-        }
-        return ends;
-    });
+    if (!m_holding)
+        return;
+    m_holding = false;
+    --g_holdingUnits;
     if (!committed)
-        tellWhatIsStored(stored);
-    if (g_openUnits.empty())
+        tellWhatIsStored(m_storedOnFailure);
+    if (g_holdingUnits == 0)
         showHeldMessages();
 }
 
-bool UnitOfWork::begin()
+void UnitOfWork::onCommitRefused(long code, const QString &text)
 {
-    return !m_ended && m_transaction.begin() == 0;
-}
-
-bool UnitOfWork::commit()
-{
-    if (m_ended)
-        return m_committed;
-    if (m_transaction.lockRefusals() != m_lockRefusalsAtStart) {
-        // Held for the end of the unit, so that it tells what stays stored.
-        showDatabaseError(rt::Transaction::BusyCode, u"another program kept the database busy during this save"_s, {});
-        rollback();
-        return false;
-    }
-    if (m_transaction.commit() == 0) {
-        end(true);
-        return true;
-    }
-    showDatabaseError(m_transaction.databaseCode() == 0 ? -1 : m_transaction.databaseCode(), m_transaction.SQLErrText(),
-                      {});
-    rollback();
-    return false;
-}
-
-void UnitOfWork::rollback()
-{
-    if (m_ended)
-        return;
-    m_transaction.rollback();
-    end(false);
+    // Held for the end of the unit, so that it tells what stays stored.
+    showDatabaseError(code, text, {});
 }
 
 } // namespace gridex

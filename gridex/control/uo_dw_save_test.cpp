@@ -111,7 +111,6 @@ TEST_F(LinkedSave, AFailureInTheMiddleStoresNothingKeepsTheChangesAndARetryStore
     EXPECT_EQ(written, (QStringList{u"dw_2"_s, u"uo_log"_s})) << "the anchor is not written after a failed link";
     EXPECT_EQ(codesShown(), QStringList{u"SYS0000004"_s});
     EXPECT_FALSE(sqlca.inTransaction()) << "the header's INSERT must not wait for a later COMMIT";
-    ASSERT_EQ(sqlca.commit(), 0); // another sheet's save
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 0);
     EXPECT_EQ(changed(header), 1);
     EXPECT_EQ(changed(log), 1);
@@ -142,7 +141,7 @@ TEST_F(LinkedSave, ARefusedValidationWritesNothingAndLeavesNothingPending)
     EXPECT_EQ(validations, 1);
     EXPECT_TRUE(written.isEmpty());
     EXPECT_FALSE(sqlca.AutoCommit());
-    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_FALSE(sqlca.inTransaction()) << "nothing is left for a later COMMIT";
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 0);
     EXPECT_EQ(changed(lines), 2);
 
@@ -167,7 +166,7 @@ TEST_F(LinkedSave, ARefusedCommitIsAFailureThatKeepsEveryChange)
     EXPECT_FALSE(extras.join(QString()).contains(u"SQL Code"_s)) << qPrintable(extras.join(u'|'));
     EXPECT_EQ(extras.value(extras.size() - 1), u"Nothing was saved."_s);
     EXPECT_EQ(changed(lines), 2);
-    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_FALSE(sqlca.inTransaction()) << "nothing is left for a later COMMIT";
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 0);
 
     header.InsertRow(0);
@@ -242,7 +241,7 @@ TEST_F(LinkedSave, AWriteLockRefusedDuringTheSaveStopsItWhateverFollowed)
 {
     fillDocument(u"T1"_s, u"L1"_s);
     rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
-        sqlca.begin(); // its failure unheeded, as a numbering step that gave up once was
+        rt::UnitOfWork::lockOpenWork(sqlca); // its failure unheeded, as a numbering step that gave up once was
         return 0;
     });
     {
@@ -349,7 +348,7 @@ TEST_F(SingleSave, ABlankRequiredValueIsNamedAndNothingIsWrittenOrLeftPending)
     EXPECT_EQ(user.prompter().asked().first().extras, QStringList{u"Customer Name"_s});
     EXPECT_EQ(header.GetColumnName(), u"s_name"_s);
     EXPECT_EQ(afterUpdates, 0);
-    ASSERT_EQ(sqlca.commit(), 0);
+    EXPECT_FALSE(sqlca.inTransaction()) << "nothing is left for a later COMMIT";
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 1);
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 0);
 }

@@ -124,8 +124,7 @@ protected:
     {
         gnv_misc.reset();
         gs_back_color.clear();
-        sqlca.rollback();
-        sqlca.disconnect();
+        sqlca.disconnect(); // rolls back what a test left open
         for (const char *name : {"d_uo_dw_lines", "d_uo_dw_header", "d_uo_dw_log"})
             rt::DefinitionRegistry::unregisterDefinition(QString::fromLatin1(name));
     }

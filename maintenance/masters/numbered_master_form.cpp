@@ -2,6 +2,7 @@
 
 #include "core/events.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "gridex/control/unit_of_work.h"
 #include "maintenance/masters/master_messages.h"
 #include "services/app_globals.h"
@@ -86,7 +87,7 @@ long NumberedMasterForm::uf_check_record()
     // rolls back: no other program can store a code between this draw and this save.
     if (!gnv_misc
         || gnv_misc->uf_give_final_number(*dw_1, *dw_1, m_settings.formCode, m_settings.keyColumn).isEmpty()) {
-        sqlca.rollback();
+        rt::UnitOfWork::giveBack(sqlca);
         showCoded(u"SYS0000001"_s);
         return 1;
     }

@@ -204,6 +204,37 @@ TEST_F(CustomerForm, AFailedWriteGivesTheNumberBack)
     EXPECT_EQ(status(), rt::RowStatus::NewModified) << "still new, so the next save draws again";
 }
 
+// Each step of the save failed in turn, the number drawn and its lock given back included: the
+// validation gives back what it took through the save's unit of work (no begin, commit or
+// rollback of its own), so the counter and its lock are as they were and nothing is pending.
+TEST_F(CustomerForm, EveryFailedStepOfTheSaveGivesTheNumberAndTheLockBack)
+{
+    const auto counter = [&] {
+        return numbering(u"CUS"_s, u"s_last_tran_no"_s) + u'|' + numbering(u"CUS"_s, u"c_locked"_s) + u'|'
+               + numbering(u"CUS"_s, u"s_user_name"_s);
+    };
+    const QString before = counter();
+    fill();
+    for (int k = 1;; ++k) {
+        SCOPED_TRACE(k);
+        const qsizetype shown = askedCodes().size();
+        bool fired = false;
+        {
+            rt::testing::FaultInjection fault(sqlca, k);
+            frame->ue_update();
+            fired = fault.fired();
+        }
+        if (!fired)
+            break;
+        EXPECT_EQ(askedCodes().size(), shown + 1) << "one message for a failed save";
+        EXPECT_FALSE(sqlca.inTransaction()) << "nothing waits for a later COMMIT";
+        EXPECT_EQ(counter(), before);
+        EXPECT_EQ(customers(), QString());
+        ASSERT_LT(k, 20) << "the save never got through";
+    }
+    EXPECT_EQ(customers(), u"CUS0000001=Ann"_s);
+}
+
 TEST_F(CustomerForm, DeleteAsksAndStartsANewRecord)
 {
     fill();

@@ -2,6 +2,7 @@
 
 #include "core/datetime.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 
 #include <QDateTime>
 
@@ -17,9 +18,10 @@ sms_queue_result queueTextMessage(rt::Transaction &transaction, const QString &r
         result.error = u"Another change is being saved on this connection; try again."_s;
         return result;
     }
+    rt::UnitOfWork queueing(transaction);
     const auto fail = [&] {
         result.error = transaction.SQLErrText();
-        transaction.rollback();
+        queueing.rollback();
         return result;
     };
     if (transaction.execute(u"INSERT INTO sms_outbox (dt_queued, s_user_name, s_recipient, "
@@ -31,7 +33,7 @@ sms_queue_result queueTextMessage(rt::Transaction &transaction, const QString &r
     QVariantList row;
     if (transaction.selectInto(u"SELECT MAX(i_id) FROM sms_outbox"_s, {}, row) != 0)
         return fail();
-    if (transaction.commit() != 0)
+    if (!queueing.commit())
         return fail();
     result.queued = true;
     result.id = row.value(0).toLongLong();

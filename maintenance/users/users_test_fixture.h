@@ -83,9 +83,7 @@ protected:
     {
         const std::optional<QStringList> found = rt::testing::queryRows(db.transaction(), sql);
         EXPECT_TRUE(found.has_value()) << qPrintable(db.transaction().SQLErrText());
-        const QStringList out = found.value_or(QStringList());
-        db.transaction().rollback();
-        return out;
+        return found.value_or(QStringList());
     }
     // The stored hash of an account; "<none>" without the account.
     QString hashOf(const QString &name, const QString &company = kCompany)

@@ -44,8 +44,7 @@ protected:
             open->closeWithoutQuery();
         rt::Yield();
         gnv_misc.reset();
-        sqlca.rollback();
-        sqlca.disconnect();
+        sqlca.disconnect(); // rolls back what a test left open
     }
 
     void given(const QStringList &statements)

@@ -2,6 +2,7 @@
 
 #include "db/sql_text.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -126,18 +127,17 @@ bool SchemaInstaller::install(const std::vector<SchemaScript> &scripts)
     // Installing inside someone's pending work would commit it along with the schemas.
     if (m_transaction.inTransaction() || m_transaction.isAborted())
         return failed(u"a transaction is pending; commit or roll it back before installing"_s);
-    if (m_transaction.begin() != 0)
+    UnitOfWork installation(m_transaction);
+    if (!installation.begin())
         return failed(u"cannot start the installation: "_s + m_transaction.SQLErrText());
     if (!installAll(scripts)) {
-        m_transaction.rollback();
+        installation.rollback();
         m_applied.clear();
         return false;
     }
-    if (m_transaction.commit() != 0) {
-        const QString text = m_transaction.SQLErrText();
-        m_transaction.rollback();
+    if (!installation.commit()) {
         m_applied.clear();
-        return failed(u"cannot commit the installation: "_s + text);
+        return failed(u"cannot commit the installation: "_s + m_transaction.SQLErrText());
     }
     return true;
 }

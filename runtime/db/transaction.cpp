@@ -1,5 +1,7 @@
 #include "db/transaction.h"
 
+#include "core/programming_fault.h"
+
 #include "db/server_login.h"
 #include "db/sql_dialect.h"
 #include "db/sqlite_statement.h"
@@ -305,7 +307,7 @@ int Transaction::setBusyTimeout(int ms)
 
 int Transaction::setAutoCommit(bool on)
 {
-    if (on && !m_autoCommit && m_connected && (m_inWriteTxn || m_aborted) && commit() != 0)
+    if (on && !m_autoCommit && m_connected && (m_inWriteTxn || m_aborted) && commitWork() != 0)
         return -1;
     m_autoCommit = on;
     return 0;
@@ -520,7 +522,36 @@ void Transaction::markRolledBack()
     m_sqlErrText += u" (the transaction was rolled back)"_s;
 }
 
+void Transaction::checkControlByHand(const char *call, bool nothingToDo)
+{
+    if (!m_units.empty())
+        reportProgrammingFault(
+            u"%1() called by hand while a unit of work is open on the transaction"_s.arg(QLatin1StringView(call)));
+    else if (nothingToDo)
+        reportProgrammingFault(u"%1() with %2"_s.arg(QLatin1StringView(call),
+                                                     m_inWriteTxn ? u"a write transaction already open"_s
+                                                                  : u"no write transaction open"_s));
+}
+
 int Transaction::begin()
+{
+    checkControlByHand("begin", m_connected && m_inWriteTxn);
+    return beginWork();
+}
+
+int Transaction::commit()
+{
+    checkControlByHand("commit", m_connected && !m_lost && !m_inWriteTxn && !m_aborted);
+    return commitWork();
+}
+
+int Transaction::rollback()
+{
+    checkControlByHand("rollback", m_connected && !m_lost && !m_inWriteTxn && !m_aborted);
+    return rollbackWork();
+}
+
+int Transaction::beginWork()
 {
     resetResult();
     if (!requireConnection())
@@ -559,7 +590,7 @@ int Transaction::takeWriteLock()
     return 0;
 }
 
-int Transaction::commit()
+int Transaction::commitWork()
 {
     resetResult();
     if (!requireConnection())
@@ -592,7 +623,7 @@ int Transaction::commit()
     return 0;
 }
 
-int Transaction::rollback()
+int Transaction::rollbackWork()
 {
     resetResult();
     m_lostWork.clear();
@@ -682,7 +713,7 @@ bool Transaction::writeAllowed(const QString &keyword)
         return !fileGone();
     // On the server a write with AutoCommit on takes the writers' lock for its own short
     // transaction, as SQLite's does; finishAutoCommit() ends it.
-    if (begin() != 0)
+    if (beginWork() != 0)
         return false;
     m_autoTransaction = m_autoCommit;
     return true;
@@ -698,11 +729,11 @@ int Transaction::finishAutoCommit(int result)
     const QString text = m_sqlErrText;
     const long rows = m_sqlNRows;
     if (result == -1) {
-        rollback();
-    } else if (commit() != 0) {
+        rollbackWork();
+    } else if (commitWork() != 0) {
         const QString refused = m_sqlErrText;
         const long refusedCode = m_databaseCode;
-        rollback();
+        rollbackWork();
         return fail(refused, refusedCode);
     }
     m_sqlCode = code;
@@ -773,11 +804,14 @@ std::optional<int> Transaction::runTransactionControl(const QString &statement, 
                                           QRegularExpression::CaseInsensitiveOption);
     if (!plain.match(statement.trimmed()).hasMatch())
         return std::nullopt;
+    // A script's own transaction control is no fault, unless it would end a unit's work.
+    if (!m_units.empty())
+        reportProgrammingFault(u"%1 in dynamic SQL while a unit of work is open"_s.arg(keyword));
     if (keyword == "BEGIN"_L1)
-        return begin();
+        return beginWork();
     if (keyword == "ROLLBACK"_L1)
-        return rollback();
-    return commit();
+        return rollbackWork();
+    return commitWork();
 }
 
 int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantList &out)

@@ -20,10 +20,13 @@
 #include <QVariantList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QSqlError;
 
 namespace rt {
+
+class UnitOfWork;
 
 namespace testing {
 class BusyWriteLock;
@@ -97,9 +100,12 @@ public:
 
     // Opens the write transaction now, also with AutoCommit on; it lasts until commit() or
     // rollback(). Does nothing when one is open.
+    // A save, posting or numbering step ends its work through a UnitOfWork (db/unit_of_work.h).
+    // These three called by hand while a unit is open on the transaction, begin() with a write
+    // transaction open, and commit() or rollback() with none, are programming faults: reported
+    // (see core/programming_fault.h), and then done as before, quietly when there is nothing to do.
     int begin();
-    // Both succeed quietly when no transaction is open. A failed COMMIT leaves the transaction
-    // open so that the caller can roll it back.
+    // A failed COMMIT leaves the transaction open so that the caller can roll it back.
     int commit();
     int rollback();
     bool inTransaction() const { return m_inWriteTxn; }
@@ -142,10 +148,16 @@ public:
     static std::optional<QStringList> fileTableNames(const QString &path, QString *error);
 
 private:
+    friend class UnitOfWork;
     friend class testing::BusyWriteLock;
     friend class testing::ConnectionLoss;
     friend class testing::FaultInjection;
     int takeWriteLock();
+    // begin(), commit() and rollback() as a unit of work (or the transaction itself) calls them.
+    int beginWork();
+    int commitWork();
+    int rollbackWork();
+    void checkControlByHand(const char *call, bool nothingToDo);
 
     void resetResult();
     int fail(const QString &text, long dbCode = -1);
@@ -212,7 +224,8 @@ private:
     QString m_sqlErrText;
     long m_sqlNRows = 0;
     long m_lockRefusals = 0;
-    quint64 m_changes = 0; // this connection's own: writes run, rollbacks, connections made
+    std::vector<UnitOfWork *> m_units; // the units of work open on this transaction, in the order opened
+    quint64 m_changes = 0;             // this connection's own: writes run, rollbacks, connections made
     // Set only by the testing support's fault injection: asked before each statement runs
     // (after the write transaction it needs is open); false fails the statement.
     std::function<bool(const QString &sql)> m_statementGate;

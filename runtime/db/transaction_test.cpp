@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/value.h"
+#include "testing/programming_faults.h"
 #include "testing/test_server.h"
 
 #include <QDir>
@@ -261,14 +262,18 @@ TEST_F(TransactionTest, ReadsOutsideTheWriteTransactionSeeLaterCommits)
     EXPECT_EQ(rowCount(m_tx), 3);
 }
 
-TEST_F(TransactionTest, CommitAndRollbackWithNothingOpenAreQuiet)
+// A faulty call is reported, then does what it always did: nothing, successfully.
+TEST_F(TransactionTest, CommitAndRollbackWithNothingOpenAreReportedAndChangeNothing)
 {
+    testing::CaughtFaults faults;
     ASSERT_EQ(m_tx.execute(u"SELEC 1"_s), -1);
     EXPECT_EQ(m_tx.commit(), 0);
     EXPECT_EQ(m_tx.SQLCode(), 0);
     EXPECT_TRUE(m_tx.SQLErrText().isEmpty());
     EXPECT_EQ(m_tx.rollback(), 0);
     EXPECT_EQ(m_tx.SQLCode(), 0);
+    EXPECT_EQ(faults.take(), (QStringList{u"commit() with no write transaction open"_s,
+                                          u"rollback() with no write transaction open"_s}));
 }
 
 TEST_F(TransactionTest, WriterWaitsForTheLockThenReportsBusy)
@@ -549,7 +554,9 @@ TEST_F(TransactionTest, AutoCommitCommitsEachStatement)
     ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
     EXPECT_FALSE(m_tx.inTransaction());
     EXPECT_EQ(rowCount(*other), 3);
+    testing::CaughtFaults faults;
     EXPECT_EQ(m_tx.rollback(), 0);
+    EXPECT_EQ(faults.take().size(), 1) << "nothing is left open to roll back";
     EXPECT_EQ(rowCount(m_tx), 3);
 }
 

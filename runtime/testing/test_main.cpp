@@ -2,6 +2,7 @@
 // platform so widget and event-loop tests run headless.
 #include "core/events.h"
 #include "core/process_environment.h"
+#include "core/programming_fault.h"
 #include "ui/application.h"
 
 #include <QMetaObject>
@@ -20,6 +21,9 @@ int main(int argc, char **argv)
     rt::setMissingEventReport([](const QObject *target, const QString &name, int argumentCount) {
         ADD_FAILURE() << target->metaObject()->className() << " has no event " << name.toStdString() << " taking "
                       << argumentCount << " argument(s)";
+    });
+    rt::setProgrammingFaultReport([](const QString &what) {
+        ADD_FAILURE() << "programming fault: " << what.toStdString();
     });
     return RUN_ALL_TESTS();
 }

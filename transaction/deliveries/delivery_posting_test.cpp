@@ -337,7 +337,6 @@ protected:
     }
     void TearDown() override
     {
-        other.rollback();
         other.disconnect();
         DeliveryPosting::TearDown();
     }

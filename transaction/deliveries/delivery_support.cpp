@@ -1,6 +1,7 @@
 #include "transaction/deliveries/delivery_support.h"
 
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "posting/ledger_rows.h"
@@ -221,7 +222,7 @@ bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QSt
     }
     // The save's write lock first: the order read here is the one the save is stored against.
     // A refused save rolls it back with the rest.
-    if (sqlca.begin() != 0) {
+    if (!rt::UnitOfWork::lockOpenWork(sqlca)) {
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/ini_file.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
@@ -127,7 +128,7 @@ bool orderIsStored(uo_dw &header, const QString &orderLabel)
         return true;
     // The save or posting this check belongs to stops here: its write lock goes before the
     // message waits on the clerk.
-    sqlca.rollback();
+    rt::UnitOfWork::giveBack(sqlca);
     if (code == -1) {
         gnv_misc->msgbox(u"SYS0000001"_s);
     } else {

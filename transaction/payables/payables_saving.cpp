@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "posting/ledger_controls.h"
 #include "posting/ledger_rows.h"
@@ -138,7 +139,7 @@ bool w_misc_payables_entry::giveFinalNumber()
     i_s_tran_no = gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, formCode(), u"s_tran_no"_s, true);
     if (i_s_tran_no.isEmpty()) {
         // Nothing is left waiting on the user: the draw is undone before the message.
-        sqlca.rollback();
+        rt::UnitOfWork::giveBack(sqlca);
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
     }
@@ -158,13 +159,14 @@ bool w_misc_payables_entry::giveFinalNumber()
 // One payable per account line under one system number, drawn in the save's transaction.
 bool w_misc_payables_entry::writePosting()
 {
-    if (!sqlca.inTransaction() && sqlca.begin() != 0) {
+    if (!rt::UnitOfWork::lockOpenWork(sqlca)) {
+        rt::UnitOfWork::giveBack(sqlca);
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
     }
     const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
     if (systemNo.isEmpty()) {
-        sqlca.rollback();
+        rt::UnitOfWork::giveBack(sqlca);
         gnv_misc->msgbox(u"SYS0000001"_s);
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
 #include "posting/ledger_rows.h"
@@ -105,9 +106,9 @@ bool w_supplier_po::numberPayables()
     for (int row = 1; row <= dw_accounts_payable->RowCount(); ++row) {
         if (!window::trimmedText(*dw_accounts_payable, row, u"s_system_tran_no"_s).isEmpty())
             continue;
-        const QString systemNo = sqlca.begin() == 0 ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+        const QString systemNo = rt::UnitOfWork::lockOpenWork(sqlca) ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
         if (systemNo.isEmpty()) {
-            sqlca.rollback();
+            rt::UnitOfWork::giveBack(sqlca);
             gnv_misc->msgbox(u"SYS0000001"_s);
             return false;
         }

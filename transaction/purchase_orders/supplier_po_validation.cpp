@@ -5,6 +5,7 @@
 
 #include "core/events.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "window/header_detail/entry_support.h"
@@ -87,7 +88,7 @@ bool w_supplier_po::giveFinalNumber()
     }
     if (stored)
         return true;
-    sqlca.rollback();
+    rt::UnitOfWork::giveBack(sqlca);
     gnv_misc->msgbox(u"SYS0000001"_s);
     return false;
 }

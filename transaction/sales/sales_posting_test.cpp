@@ -381,7 +381,6 @@ TEST_F(SalesPosting, AFailureOfAnyStatementOfThePostingLeavesNothingAndARetryPos
         rt::testing::FaultInjection count(sqlca, 0);
         sheet->ue_post_form();
         statements = count.statementsSeen();
-        sqlca.rollback();
     }
     ASSERT_EQ(posted(), u"3/2"_s) << "counting run";
     ASSERT_GT(statements, 10);

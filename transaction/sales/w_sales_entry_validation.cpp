@@ -4,6 +4,7 @@
 
 #include "core/events.h"
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 #include "dw/data_row.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
@@ -108,7 +109,7 @@ int w_sales_entry::numberSale()
         // Never saved under the number it was proposed: another sale may be given it. The
         // sale stays on screen for another try; nothing waits on the lock while the user reads.
         const QString why = sqlca.SQLErrText();
-        sqlca.rollback();
+        rt::UnitOfWork::giveBack(sqlca);
         if (gnv_misc)
             gnv_misc->msgbox(u"SYS0000001"_s, 0, why);
         return 1;

@@ -105,7 +105,6 @@ TEST_F(ServiceSalePosting, AFailureOfAnyStatementLeavesNothingAndARetryPostsOnce
             rt::testing::FaultInjection count(sqlca, 0);
             f.ue_post_form();
             statements = count.statementsSeen();
-            sqlca.rollback();
         }
         ASSERT_EQ(posted(), u"3/5"_s) << "counting run";
         exec({u"DELETE FROM inventory WHERE c_in_out = 'O'"_s, u"DELETE FROM accounts_receivables"_s,

@@ -83,10 +83,7 @@ TEST_F(TimeTrackingPosting, SaveHandsTheEntryOverAndAPostedSaleClosesIt)
         << "the times are put on the entry's day";
     EXPECT_EQ(timeOf(1, "dt_time_in") + u'-' + timeOf(1, "dt_time_out"), u"09:15-10:45"_s);
     EXPECT_EQ(grid().store().modifiedCount(), 0) << "nothing of the closed entry is left to save";
-    EXPECT_FALSE(sqlca.inTransaction());
-
-    // Stored at once: a rollback on the transaction later cannot reopen the entry.
-    sqlca.rollback();
+    EXPECT_FALSE(sqlca.inTransaction()) << "stored at once: nothing a later rollback could reopen";
     EXPECT_EQ(stored(u"TTE0000011"_s, "c_status"), u"CL"_s);
     EXPECT_EQ(books(), QStringList());
 }

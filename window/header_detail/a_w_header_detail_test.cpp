@@ -1,6 +1,7 @@
 #include "window/header_detail/a_w_header_detail.h"
 
 #include "core/events.h"
+#include "db/unit_of_work.h"
 #include "dw/data_row.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
@@ -145,7 +146,7 @@ public:
             rt::triggerEvent(this, "ue_update");
             return 0;
         }
-        sqlca.rollback();
+        rt::UnitOfWork::giveBack(sqlca);
         dw_2->SetItem(1, u"c_status"_s, u"OP"_s);
         dw_2->store().setItemStatus(1, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
         return 0;
