@@ -13,6 +13,8 @@
 #include "db/sql_binds.h"
 #include "db/statement_cache.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -122,8 +124,11 @@ public:
     // A mark that changes whenever what this connection reads may have changed: a write through
     // it, its rollback, a new connection, or another connection's commit (on the server, any
     // transaction's). Rows read when it was M are still what the database holds while it is M.
-    // nullopt when it cannot be had; the statement's result (SQLCode and the rest) stays as it was.
-    std::optional<QString> changeMark();
+    // Given the statement that reads them, this connection's own writes to tables it does not
+    // name leave the mark as it was (a statement naming a view, or anything in quotes, is
+    // taken to read every table). nullopt when it cannot be had; the statement's result
+    // (SQLCode and the rest) stays as it was.
+    std::optional<QString> changeMark(const QString &reading = {});
 
     // SELECT ... INTO: one row's column values into out. 100 when no row is found, -1 when
     // more than one is; out is left unchanged unless a row is delivered.
@@ -225,7 +230,12 @@ private:
     long m_sqlNRows = 0;
     long m_lockRefusals = 0;
     std::vector<UnitOfWork *> m_units; // the units of work open on this transaction, in the order opened
-    quint64 m_changes = 0;             // this connection's own: writes run, rollbacks, connections made
+    // This connection's own changes: writes run, rollbacks, connections made; a write to one
+    // named table is counted under that table's name only.
+    quint64 m_changes = 0;
+    QHash<QString, quint64> m_tableChanges;
+    std::optional<QSet<QString>> m_viewNames; // read once per connection and schema change
+    quint64 ownChanges(const QString &reading);
     // Set only by the testing support's fault injection: asked before each statement runs
     // (after the write transaction it needs is open); false fails the statement.
     std::function<bool(const QString &sql)> m_statementGate;
