@@ -54,6 +54,13 @@ QString tableNamesQuery(Dbms dbms)
     return u"SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"_s;
 }
 
+QString viewNamesQuery(Dbms dbms)
+{
+    if (dbms == Dbms::PostgreSQL)
+        return u"SELECT upper(table_name) FROM information_schema.views WHERE table_schema = current_schema()"_s;
+    return u"SELECT upper(name) FROM sqlite_master WHERE type = 'view'"_s;
+}
+
 std::optional<ServerError> serverError(const QString &sqlState)
 {
     if (sqlState == "23505"_L1) // unique_violation

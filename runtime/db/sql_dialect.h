@@ -27,6 +27,8 @@ bool serverPreparable(const QString &keyword);
 
 // The statement listing the tables of the connected database, one name per row.
 QString tableNamesQuery(Dbms dbms);
+// The names of the views of the database (of the server's current schema), in upper case.
+QString viewNamesQuery(Dbms dbms);
 
 // The server errors the runtime reports as SQLite's: by their SQLSTATE.
 enum class ServerError { DuplicateKey, Busy, DiskFull };

@@ -186,6 +186,82 @@ QStringList topLevelWords(const QString &sql)
     return words;
 }
 
+std::optional<QStringList> unquotedWords(const QString &sql)
+{
+    QStringList words;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n;) {
+        if (const qsizetype next = skipNonCode(sql, i); next != i) {
+            const QChar c = sql.at(i);
+            if (c == u'"' || c == u'`' || c == u'[')
+                return std::nullopt;
+            i = next;
+            continue;
+        }
+        if (!isWordStart(sql.at(i))) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && isWordChar(sql.at(end)))
+            ++end;
+        words.append(sql.mid(i, end - i).toUpper());
+        i = end;
+    }
+    return words;
+}
+
+QString writtenTable(const QString &sql)
+{
+    // The leading words up to the table's name, the '.' after a schema standing as a word.
+    QStringList lead;
+    const qsizetype n = sql.size();
+    for (qsizetype i = 0; i < n && lead.size() < 7;) {
+        if (const qsizetype next = skipNonCode(sql, i); next != i) {
+            if (!isComment(sql, i))
+                return {};
+            i = next;
+            continue;
+        }
+        const QChar c = sql.at(i);
+        if (c == u'.') {
+            lead.append(u"."_s);
+            ++i;
+            continue;
+        }
+        if (!isWordStart(c)) {
+            if (!c.isSpace())
+                break;
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < n && isWordChar(sql.at(end)))
+            ++end;
+        lead.append(sql.mid(i, end - i).toUpper());
+        i = end;
+    }
+    qsizetype at = 1; // the word after the statement's own keyword
+    const QString keyword = lead.value(0);
+    if (keyword == "INSERT"_L1 || keyword == "UPDATE"_L1) {
+        if (lead.value(at) == "OR"_L1)
+            at += 2;
+    } else if (keyword != "REPLACE"_L1 && keyword != "DELETE"_L1) {
+        return {};
+    }
+    if (keyword != "UPDATE"_L1) {
+        if (lead.value(at) != (keyword == "DELETE"_L1 ? "FROM"_L1 : "INTO"_L1))
+            return {};
+        ++at;
+    }
+    if (lead.value(at) == "ONLY"_L1)
+        ++at;
+    if (lead.value(at + 1) == "."_L1)
+        at += 2;
+    const QString table = lead.value(at);
+    return table == "."_L1 ? QString() : table;
+}
+
 bool isWriteKeyword(const QString &keyword)
 {
     // VACUUM is left out on purpose: SQLite refuses it inside a transaction.

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace rt::sql {
 
@@ -20,6 +21,15 @@ QString statementKeyword(const QString &sql);
 
 // True for statements that change the database and so must run inside the write transaction.
 bool isWriteKeyword(const QString &keyword);
+
+// The words of the statement outside literals and comments, at any depth, in upper case; a
+// name glued to another by '.' counts as a word too. nullopt when the statement names anything
+// in quotes, whose name no word shows.
+std::optional<QStringList> unquotedWords(const QString &sql);
+
+// The table an INSERT, REPLACE, UPDATE or DELETE writes, in upper case and without its schema;
+// empty for any other statement, one that starts WITH, or one naming its table in quotes.
+QString writtenTable(const QString &sql);
 
 // The text with `rewrite` applied to each stretch of it outside string literals, quoted
 // identifiers and comments; those are kept exactly as written.

@@ -70,6 +70,38 @@ TEST(StatementKeyword, FindsTheKeywordThatDecidesTheStatement)
         EXPECT_EQ(statementKeyword(sql), keyword) << sql.toStdString();
 }
 
+TEST(WrittenTable, NamesTheTableAWriteChangesOrNoneWhenUnsure)
+{
+    const std::vector<std::pair<QString, QString>> cases = {
+        {u"insert into item_master (s_item_code) values ('A')"_s, u"ITEM_MASTER"_s},
+        {u"INSERT OR REPLACE INTO t VALUES (1)"_s, u"T"_s},
+        {u"replace into t values (1)"_s, u"T"_s},
+        {u" /* why */ UPDATE OR IGNORE t SET a = 1"_s, u"T"_s},
+        {u"update only public.t set a = 1"_s, u"T"_s},
+        {u"DELETE FROM main.t WHERE k = 1"_s, u"T"_s},
+        {u"delete from t"_s, u"T"_s},
+        {u"INSERT INTO \"t\" VALUES (1)"_s, QString()},
+        {u"UPDATE [t] SET a = 1"_s, QString()},
+        {u"UPDATE \"public\".t SET a = 1"_s, QString()},
+        {u"WITH x AS (SELECT 1) DELETE FROM t"_s, QString()},
+        {u"SELECT * FROM t"_s, QString()},
+        {u"CREATE TABLE t (a)"_s, QString()},
+        {u"DELETE t"_s, QString()},
+    };
+    for (const auto &[sql, table] : cases)
+        EXPECT_EQ(writtenTable(sql), table) << sql.toStdString();
+}
+
+TEST(UnquotedWords, EveryWordAtAnyDepthUnlessANameIsQuoted)
+{
+    const std::optional<QStringList> words =
+        unquotedWords(u"select a.x, 'items' from a join (select y from b) on c.k = 1 -- d\n/* e */"_s);
+    ASSERT_TRUE(words);
+    EXPECT_EQ(words->join(u' ').toStdString(), "SELECT A X FROM A JOIN SELECT Y FROM B ON C K");
+    EXPECT_FALSE(unquotedWords(u"select x from \"a\""_s));
+    EXPECT_FALSE(unquotedWords(u"select x from [a]"_s));
+}
+
 TEST(StatementKeyword, WriteKeywordsNeedTheWriteTransaction)
 {
     for (const char *word : {"INSERT", "UPDATE", "DELETE", "REPLACE", "CREATE", "DROP", "ALTER"})

@@ -433,6 +433,7 @@ void Transaction::closeConnection()
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
     ++m_changes;
+    m_viewNames.reset();
     m_connected = false;
     m_inWriteTxn = false;
     m_aborted = false;
@@ -739,8 +740,14 @@ bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keywor
         return false;
     }
     // Whatever is not a plain read may change what this connection reads.
-    if (keyword != "SELECT"_L1 && keyword != "PRAGMA"_L1)
-        ++m_changes;
+    if (keyword != "SELECT"_L1 && keyword != "PRAGMA"_L1) {
+        if (const QString table = sql::writtenTable(parsed.sql); !table.isEmpty())
+            ++m_tableChanges[table];
+        else
+            ++m_changes;
+        if (keyword == "CREATE"_L1 || keyword == "DROP"_L1 || keyword == "ALTER"_L1)
+            m_viewNames.reset();
+    }
     if (!writeAllowed(keyword))
         return false;
     if (m_statementGate && !m_statementGate(parsed.sql, *values)) {
@@ -838,7 +845,38 @@ int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantL
     return 0;
 }
 
-std::optional<QString> Transaction::changeMark()
+quint64 Transaction::ownChanges(const QString &reading)
+{
+    quint64 all = m_changes;
+    for (const quint64 n : std::as_const(m_tableChanges))
+        all += n;
+    const std::optional<QStringList> words = reading.isEmpty() ? std::nullopt : sql::unquotedWords(reading);
+    if (!words)
+        return all;
+    if (!m_viewNames) {
+        std::optional<QSqlQuery> views =
+            query(sql::viewNamesQuery(m_server ? sql::Dbms::PostgreSQL : sql::Dbms::SQLite));
+        if (!views)
+            return all;
+        m_viewNames.emplace();
+        while (views->next())
+            m_viewNames->insert(views->value(0).toString());
+        if (views->lastError().isValid()) {
+            m_viewNames.reset();
+            return all;
+        }
+    }
+    // The counts only grow, so their sum moves whenever one of them does.
+    quint64 own = m_changes;
+    for (const QString &word : QSet<QString>(words->begin(), words->end())) {
+        if (m_viewNames->contains(word))
+            return all;
+        own += m_tableChanges.value(word);
+    }
+    return own;
+}
+
+std::optional<QString> Transaction::changeMark(const QString &reading)
 {
     if (!m_connected || m_lost)
         return std::nullopt;
@@ -847,6 +885,7 @@ std::optional<QString> Transaction::changeMark()
     // SQLite's data version moves with every other connection's commit; the server's snapshot
     // (its running transactions and the next transaction number) with every transaction that
     // writes.
+    const quint64 own = ownChanges(reading);
     QVariantList row;
     const int read = selectInto(m_server ? u"SELECT CAST(txid_current_snapshot() AS text)"_s : u"PRAGMA data_version"_s,
                                 {}, row);
@@ -856,7 +895,7 @@ std::optional<QString> Transaction::changeMark()
     m_sqlErrText = text;
     if (read != 0)
         return std::nullopt;
-    return QString::number(m_changes) + u'/' + row.value(0).toString();
+    return QString::number(own) + u'/' + row.value(0).toString();
 }
 
 int Transaction::execute(const QString &sql, const SqlBinds &binds)

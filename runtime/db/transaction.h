@@ -18,6 +18,8 @@
 #include "db/sql_binds.h"
 #include "db/statement_cache.h"
 
+#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -138,8 +140,11 @@ public:
     // A mark that changes whenever what this connection reads may have changed: a write through
     // it, its rollback, a new connection, or another connection's commit (on the server, any
     // transaction's). Rows read when it was M are still what the database holds while it is M.
-    // nullopt when it cannot be had; the statement's result (SQLCode and the rest) stays as it was.
-    std::optional<QString> changeMark();
+    // Given the statement that reads them, this connection's own writes to tables it does not
+    // name leave the mark as it was (a statement naming a view, or anything in quotes, is
+    // taken to read every table). nullopt when it cannot be had; the statement's result
+    // (SQLCode and the rest) stays as it was.
+    std::optional<QString> changeMark(const QString &reading = {});
 
     // SELECT ... INTO: one row's column values into out. 100 when no row is found, -1 when
     // more than one is; out is left unchanged unless a row is delivered.
@@ -238,7 +243,12 @@ private:
     QString m_sqlErrText;
     long m_sqlNRows = 0;
     long m_lockRefusals = 0;
-    quint64 m_changes = 0; // this connection's own: writes run, rollbacks, connections made
+    // This connection's own changes: writes run, rollbacks, connections made; a write to one
+    // named table is counted under that table's name only.
+    quint64 m_changes = 0;
+    QHash<QString, quint64> m_tableChanges;
+    std::optional<QSet<QString>> m_viewNames; // read once per connection and schema change
+    quint64 ownChanges(const QString &reading);
     // Set only by the testing support's fault injection: asked before each statement runs
     // (after the write transaction it needs is open) with its host values; false fails it.
     std::function<bool(const QString &sql, const QVariantList &values)> m_statementGate;

@@ -478,6 +478,56 @@ TEST_F(TransactionTest, AWriterThatWaitedReadsWhatTheFirstCommitted)
     EXPECT_EQ(other->rollback(), 0);
 }
 
+// Rows read by a statement are still what the database holds while the statement's mark
+// stands: this connection's writes move it unless they go to a table the statement does not
+// name (one naming a view is taken to read every table).
+TEST_F(TransactionTest, TheChangeMarkOfAStatementFollowsTheTablesItReads)
+{
+    if (onServer())
+        GTEST_SKIP() << "the server's mark moves with every transaction on it";
+    ASSERT_EQ(m_tx.executeImmediate(u"CREATE TABLE other (k INTEGER PRIMARY KEY);"
+                                    u"CREATE VIEW seen AS SELECT k, s FROM t;"_s),
+              0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    struct Reader
+    {
+        QString sql;
+        std::optional<QString> mark;
+    };
+    std::vector<Reader> readers = {{u"SELECT s FROM t ORDER BY s"_s, {}},
+                                   {u"SELECT k FROM other"_s, {}},
+                                   {u"SELECT s FROM seen"_s, {}},
+                                   {QString(), {}}};
+    const auto moved = [&] {
+        std::string which;
+        for (Reader &r : readers) {
+            std::optional<QString> now = m_tx.changeMark(r.sql);
+            EXPECT_TRUE(now);
+            which += now != r.mark ? "M" : "-";
+            r.mark = std::move(now);
+        }
+        return which;
+    };
+    moved();
+    EXPECT_EQ(moved(), "----") << "nothing written";
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO other VALUES (1)"_s), 0);
+    EXPECT_EQ(moved(), "-MMM") << "a statement reading a view is taken to read every table";
+    ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = 1 WHERE k = 1"_s), 0);
+    EXPECT_EQ(moved(), "M-MM");
+    ASSERT_EQ(m_tx.execute(u"UPDATE \"other\" SET k = 2"_s), 0);
+    EXPECT_EQ(moved(), "MMMM") << "a table named in quotes is not told apart";
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(moved(), "----");
+    ASSERT_EQ(m_tx.execute(u"DELETE FROM other"_s), 0);
+    moved();
+    ASSERT_EQ(m_tx.rollback(), 0);
+    EXPECT_EQ(moved(), "MMMM") << "a rollback may give any table back what it had";
+    auto other = second();
+    ASSERT_EQ(other->execute(u"INSERT INTO other VALUES (5)"_s), 0);
+    EXPECT_EQ(moved(), "MMMM") << "another connection's commit is not told apart";
+}
+
 TEST_F(TransactionTest, TellsWhatItIsConnectedTo)
 {
     EXPECT_EQ(m_tx.isServer(), onServer());

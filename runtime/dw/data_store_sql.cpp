@@ -173,7 +173,7 @@ int DataStore::retrieveAppend(const std::vector<Value> &arguments)
 
 int DataStore::retrieveIfChanged()
 {
-    std::optional<QString> mark = m_transaction ? m_transaction->changeMark() : std::nullopt;
+    std::optional<QString> mark = m_transaction ? m_transaction->changeMark(m_def.sql) : std::nullopt;
     if (mark && mark == m_readMark)
         return rowCount();
     const int read = retrieve();

@@ -374,7 +374,9 @@ TEST(DataStore, LikeFiltersAtEveryKeyKeepRowsAsTheFullTestDoes)
                   {Value(), "b", 3},
                   {u"bolt cutter"_s, "b", 4},
                   {u"Anchor BOLT_1"_s, "c", 5},
-                  {u"Washer"_s, "c", 6}});
+                  {u"Washer"_s, "c", 6},
+                  {u"Stra\u00dfe Bolt"_s, "d", 7},
+                  {u"\u0131nce B\u00d6LT"_s, "d", 8}});
     }
     const auto both = [&](const std::function<void(DataStore &)> &step) {
         step(kept);
@@ -395,6 +397,11 @@ TEST(DataStore, LikeFiltersAtEveryKeyKeepRowsAsTheFullTestDoes)
     for (const char *typed : {"B", "BO", "BOLT", "BOLT_", "BO", "", "50%", "'"})
         filterBoth(upperName, QString::fromLatin1(typed).toUpper());
     filterBoth(upperName, u"BOLT"_s, true);
+    // Names beyond ASCII, and the name read as it is or in lower case.
+    for (const QString &subject : {upperName, u"lower(s_name)"_s, u"s_name"_s, u"upper(lower(s_name))"_s}) {
+        for (const QString &typed : {u"STRASSE"_s, u"stra\u00dfe"_s, u"INCE"_s, u"\u0131nce"_s, u"b\u00f6lt"_s, u"bolt"_s})
+            filterBoth(subject, typed);
+    }
 
     // A name changed, a row added and one deleted between two keys are seen at the next one.
     filterBoth(upperName, u"O"_s);
@@ -500,8 +507,8 @@ TEST_F(Children, ChildIsRetrievedOnceAndKeepsItsOwnFilterAndRow)
 }
 
 // A list offered again reads the database again only when something may have changed there:
-// a write or a rollback on the list's own connection, a commit on another, or a change to the
-// list's rows other than a filter or a sort.
+// a write to a table it reads or a rollback on the list's own connection, a commit on another,
+// or a change to the list's rows other than a filter or a sort.
 struct ReadAgainCase
 {
     const char *label;
@@ -568,6 +575,14 @@ INSTANTIATE_TEST_SUITE_P(
         }, false, 3},
         ReadAgainCase{"a write on its connection", [](Transaction &own, Transaction &, DataStore &) {
             insertDate(own);
+        }, true, 4},
+        ReadAgainCase{"a write on its connection to a table it does not read",
+            [](Transaction &own, Transaction &, DataStore &) {
+            ASSERT_EQ(own.execute(u"INSERT INTO lines VALUES ('T3', 1, 'A', 1, 1, 'y')"_s), 0)
+                << own.SQLErrText().toStdString();
+        }, false, 3},
+        ReadAgainCase{"a write naming its table in quotes", [](Transaction &own, Transaction &, DataStore &) {
+            ASSERT_EQ(own.execute(u"INSERT INTO \"items\" VALUES ('D', 'Date')"_s), 0) << own.SQLErrText().toStdString();
         }, true, 4},
         ReadAgainCase{"a write rolled back", [](Transaction &own, Transaction &, DataStore &child) {
             insertDate(own);

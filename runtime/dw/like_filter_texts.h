@@ -30,6 +30,9 @@ public:
         QString subjectKey;                      // the filter's text up to its pattern: one key, one subject
         const LikePattern *pattern = nullptr;    // within `tree`
         bool negated = false;
+        // The column (1-based) whose text the subject is, seen through string(), upper() and
+        // lower() only; 0 for any other subject.
+        int textColumn = 0;
     };
     // nullopt for a filter of any other kind.
     static std::optional<Test> testOf(const QString &filter, const QStringList &columns);
