@@ -1,11 +1,19 @@
-// Posting an outgoing document of 50 lines, each taking 3 cost layers, against an inventory
-// table of 1,000 rows and of 1,000,000 rows, on SQLite and (when a test server is given) on
-// PostgreSQL. The open layers are found through their index, so the cost follows the layers
-// touched, not the size of the table: the larger table's time is reported as a ratio to the
-// smaller one's on the same database ("vs_smallest", goal <= 1.2). Each iteration runs the
-// whole posting (allocation, outgoing rows, layer, stock and balance updates, receivables, the
-// writes) and rolls it back, so every iteration starts from the same books.
+// Posting outgoing documents on SQLite and (when a test server is given) on PostgreSQL. Each
+// iteration runs the whole posting (allocation, outgoing rows, layer, stock and balance
+// updates, receivables, the writes) and rolls it back, so every iteration starts from the same
+// books.
+//  - BM_PostFiftyLines: 50 lines, each taking 3 cost layers, against an inventory table of
+//    1,000 rows and of 1,000,000 rows. The open layers are found through their index, so the
+//    cost follows the layers touched, not the size of the table: the larger table's time is
+//    reported as a ratio to the smaller one's on the same database ("vs_smallest", goal <= 1.2).
+//  - BM_PostTwentyLines: 20 lines taking 1 or 3 layers each. Its baseline is the same
+//    statements sent by a plain connection, one round trip each, as literal text in one
+//    transaction: "vs_round_trips" is the posting's median time over the baseline's (goal on
+//    the server <= 1.5). "ms_per_layer" is what a layer more costs (from the 1- and 3-layer
+//    runs); on the server "vs_sqlite" compares it with SQLite's (goal <= 2).
 #include "db/schema_installer.h"
+#include "db/server_statement.h"
+#include "db/sql_text.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
@@ -14,7 +22,10 @@
 #include "posting/receivables.h"
 #include "services/nv_misc.h"
 #include "testing/bench_database.h"
+#include "testing/fault_injection.h"
 
+#include <QSqlDriver>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <map>
@@ -81,8 +92,10 @@ struct Books
         check(tx.execute(u"INSERT INTO customer (s_customer_code, d_balance) VALUES ('C1', 0)"_s));
         check(tx.execute(fillerInsert(rows - Lines * LayersPerLine)));
         check(tx.commit());
-        // The planner's statistics, so that the server too chooses the indexes.
+        // The planner's statistics, so that the server too chooses the indexes. ANALYZE writes
+        // them in the write transaction it opens, so that is committed too.
         check(tx.executeImmediate(u"ANALYZE"_s));
+        check(tx.commit());
         tx.disconnect();
     }
 
@@ -98,8 +111,9 @@ Books &books(BenchDbms dbms, int rows)
     return *slot;
 }
 
-// The posting, as a posting form runs it on its controls' stores.
-bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> &s)
+// The posting of `lines` lines of `layersPerLine` units each (one unit a layer), as a posting
+// form runs it on its controls' stores.
+bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> &s, int lines, int layersPerLine)
 {
     rt::DataStore &check = *s[u"dw_check_inv"_s];
     rt::DataStore &layers = *s[u"dw_update_remaining_inv"_s];
@@ -109,10 +123,10 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
     rt::DataStore &ar = *s[u"dw_accounts_receivable"_s];
     const rt::Value date(QDateTime(QDate(2026, 12, 5), QTime(10, 0)));
     QString error;
-    for (int item = 1; item <= Lines; ++item) {
+    for (int item = 1; item <= lines; ++item) {
         posting::AllocationRows taken;
         const QString code = Books::itemCode(item);
-        if (posting::allocateLayers(check, code, rt::Value(2), rt::Value(LayersPerLine), taken, &layers).code != 0)
+        if (posting::allocateLayers(check, code, rt::Value(2), rt::Value(layersPerLine), taken, &layers).code != 0)
             return false;
         for (const posting::AllocationRow &r : taken) {
             const int row = inventory.insertRow(0);
@@ -133,7 +147,7 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
                 return false;
         }
         if (posting::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(code)}}, u"d_stock_on_hand"_s,
-                                   rt::Value(LayersPerLine), u"-"_s, false, &error)
+                                   rt::Value(layersPerLine), u"-"_s, false, &error)
             != 1)
             return false;
     }
@@ -152,38 +166,71 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
     return true;
 }
 
+// A connection to the books with the posting controls a posting form holds.
+struct Desk
+{
+    rt::Transaction tx;
+    std::unique_ptr<nv_misc> numbering;
+    std::map<QString, std::unique_ptr<rt::DataStore>> stores;
+
+    explicit Desk(const Books &b)
+    {
+        b.db.pointAt(tx);
+        if (tx.connect() != 0)
+            return;
+        numbering = std::make_unique<nv_misc>(tx, nv_misc::PasswordCost::Minimum);
+        for (const char *name : {"dw_check_inv", "dw_update_remaining_inv", "dw_item_master_update",
+                                 "dw_customer_update", "dw_inventory", "dw_accounts_receivable"}) {
+            auto store = std::make_unique<rt::DataStore>();
+            store->setDataObject(QString::fromLatin1(name));
+            store->setTransaction(&tx);
+            stores[QString::fromLatin1(name)] = std::move(store);
+        }
+    }
+    bool ready() const { return numbering != nullptr; }
+    bool post(int lines, int layersPerLine) { return ::post(*numbering, stores, lines, layersPerLine); }
+    // Back to the books as they were, with empty controls.
+    void undo()
+    {
+        tx.rollback();
+        for (auto &entry : stores)
+            entry.second->reset();
+    }
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
 std::map<BenchDbms, std::map<int, double>> g_secondsPerPosting;
 
 void BM_PostFiftyLines(benchmark::State &state, BenchDbms dbms)
 {
     const int rows = int(state.range(0));
-    Books &b = books(dbms, rows);
-    rt::Transaction tx;
-    b.db.pointAt(tx);
-    if (tx.connect() != 0) {
+    Desk desk(books(dbms, rows));
+    if (!desk.ready()) {
         state.SkipWithError("cannot connect");
         return;
-    }
-    nv_misc numbering(tx, nv_misc::PasswordCost::Minimum);
-    std::map<QString, std::unique_ptr<rt::DataStore>> stores;
-    for (const char *name : {"dw_check_inv", "dw_update_remaining_inv", "dw_item_master_update", "dw_customer_update",
-                             "dw_inventory", "dw_accounts_receivable"}) {
-        auto store = std::make_unique<rt::DataStore>();
-        store->setDataObject(QString::fromLatin1(name));
-        store->setTransaction(&tx);
-        stores[QString::fromLatin1(name)] = std::move(store);
     }
     double seconds = 0;
     long long postings = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        const bool ok = post(numbering, stores);
+        const bool ok = desk.post(Lines, LayersPerLine);
         state.PauseTiming();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        seconds += secondsSince(start);
         ++postings;
-        tx.rollback();
-        for (auto &entry : stores)
-            entry.second->reset();
+        desk.undo();
         state.ResumeTiming();
         if (!ok) {
             state.SkipWithError("the posting failed");
@@ -198,12 +245,108 @@ void BM_PostFiftyLines(benchmark::State &state, BenchDbms dbms)
     state.counters["inventory_rows"] = rows;
 }
 
+// The statements a posting ran, as a plain client sends them: one text each, the host values
+// written in as the runtime's driver writes them.
+QStringList plainStatements(const rt::testing::FaultInjection &seen, const QSqlDriver &driver)
+{
+    QStringList texts;
+    for (const auto &statement : seen.statements()) {
+        qsizetype next = 0;
+        texts << rt::sql::rewriteCode(statement.sql, [&](const QString &code) {
+            QString out;
+            for (const QChar c : code)
+                out += c == u'?' ? rt::sql::serverLiteral(driver, statement.values.value(next++)) : QString(c);
+            return out;
+        });
+    }
+    return texts;
+}
+
+// The same statements in one transaction, one round trip each; false when one failed.
+bool sendPlain(QSqlDatabase db, const QStringList &texts, const QString &begin)
+{
+    QSqlQuery query(db);
+    bool ok = query.exec(begin);
+    for (const QString &text : texts)
+        ok = ok && query.exec(text);
+    query.exec(u"ROLLBACK"_s);
+    return ok;
+}
+
+constexpr int TwentyLines = 20;
+std::map<BenchDbms, std::map<int, double>> g_medianOfTwenty;
+std::map<BenchDbms, double> g_msPerLayer;
+
+void BM_PostTwentyLines(benchmark::State &state, BenchDbms dbms)
+{
+    const int layersPerLine = int(state.range(0));
+    Books &b = books(dbms, 1'000);
+    Desk desk(b);
+    if (!desk.ready()) {
+        state.SkipWithError("cannot connect");
+        return;
+    }
+    QStringList texts;
+    const QString plainName = u"bench_plain_posting"_s;
+    {
+        QSqlDatabase plain = b.db.openPlain(plainName);
+        {
+            rt::testing::FaultInjection seen(desk.tx, 0);
+            const bool ok = desk.post(TwentyLines, layersPerLine);
+            desk.undo();
+            if (!ok) {
+                state.SkipWithError("the posting failed");
+                return;
+            }
+            texts = plainStatements(seen, *plain.driver());
+        }
+        std::vector<double> posting, baseline;
+        for (auto _ : state) {
+            auto start = std::chrono::steady_clock::now();
+            const bool ok = desk.post(TwentyLines, layersPerLine);
+            posting.push_back(secondsSince(start));
+            state.SetIterationTime(posting.back());
+            desk.undo();
+            start = std::chrono::steady_clock::now();
+            const bool sent = sendPlain(plain, texts, b.db.beginWrite());
+            baseline.push_back(secondsSince(start));
+            if (!ok || !sent) {
+                state.SkipWithError(ok ? "the plain statements failed" : "the posting failed");
+                break;
+            }
+        }
+        const double ours = median(posting);
+        g_medianOfTwenty[dbms][layersPerLine] = ours;
+        state.counters["statements"] = double(texts.size());
+        state.counters["round_trips_ms"] = median(baseline) * 1e3;
+        if (median(baseline) > 0)
+            state.counters["vs_round_trips"] = ours / median(baseline);
+        const auto &timed = g_medianOfTwenty[dbms];
+        if (layersPerLine > 1 && timed.count(1)) {
+            const double perLayer = (ours - timed.at(1)) / (TwentyLines * (layersPerLine - 1)) * 1e3;
+            g_msPerLayer[dbms] = perLayer;
+            state.counters["ms_per_layer"] = perLayer;
+            if (dbms == BenchDbms::PostgreSQL && g_msPerLayer.count(BenchDbms::SQLite)
+                && g_msPerLayer[BenchDbms::SQLite] > 0)
+                state.counters["vs_sqlite"] = perLayer / g_msPerLayer[BenchDbms::SQLite];
+        }
+    }
+    QSqlDatabase::removeDatabase(plainName);
+}
+
 [[maybe_unused]] const bool registered = [] {
-    for (const BenchDbms dbms : rt::testing::benchDatabases())
+    for (const BenchDbms dbms : rt::testing::benchDatabases()) {
         benchmark::RegisterBenchmark(rt::testing::benchName("BM_PostFiftyLines", dbms).c_str(), BM_PostFiftyLines, dbms)
             ->Arg(1'000)
             ->Arg(smoke() ? 10'000 : 1'000'000)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(rt::testing::benchName("BM_PostTwentyLines", dbms).c_str(), BM_PostTwentyLines,
+                                     dbms)
+            ->Arg(1)
+            ->Arg(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

@@ -19,7 +19,7 @@ StatementCache::Entry *StatementCache::find(const QString &sqlText)
     return &m_entries.front().second;
 }
 
-StatementCache::Entry *StatementCache::insert(const QString &sqlText, Entry entry)
+StatementCache::Entry *StatementCache::insert(const QString &sqlText, Entry entry, std::vector<Entry> *dropped)
 {
     if (const auto it = m_index.constFind(sqlText); it != m_index.cend()) {
         m_entries.erase(*it);
@@ -29,6 +29,8 @@ StatementCache::Entry *StatementCache::insert(const QString &sqlText, Entry entr
     m_index.insert(sqlText, m_entries.begin());
     while (m_entries.size() > size_t(m_capacity)) {
         m_index.remove(m_entries.back().first);
+        if (dropped)
+            dropped->push_back(std::move(m_entries.back().second));
         m_entries.pop_back();
     }
     return &m_entries.front().second;

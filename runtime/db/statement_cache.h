@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <list>
+#include <vector>
 
 namespace rt {
 
@@ -18,12 +19,14 @@ public:
         sql::ParsedSql parsed;
         QString keyword;
         QSqlQuery query;
+        QString serverName; // its prepared statement on the server (blank when it runs as text)
     };
 
-    explicit StatementCache(qsizetype capacity = 64) : m_capacity(capacity) {}
+    explicit StatementCache(qsizetype capacity = 256) : m_capacity(capacity) {}
 
     Entry *find(const QString &sqlText); // marks the entry most recently used
-    Entry *insert(const QString &sqlText, Entry entry);
+    // The entries dropped to make room go to `dropped` when given.
+    Entry *insert(const QString &sqlText, Entry entry, std::vector<Entry> *dropped = nullptr);
     void clear();
     qsizetype size() const { return qsizetype(m_entries.size()); }
 

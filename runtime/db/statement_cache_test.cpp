@@ -42,7 +42,10 @@ TEST(StatementCache, DropsTheLeastRecentlyUsedBeyondItsCapacity)
     cache.insert(a, entryFor(QStringLiteral("a")));
     cache.insert(b, entryFor(QStringLiteral("b")));
     ASSERT_NE(cache.find(a), nullptr); // a is now the most recent
-    cache.insert(QStringLiteral("SELECT 3"), entryFor(QStringLiteral("c")));
+    std::vector<StatementCache::Entry> dropped;
+    cache.insert(QStringLiteral("SELECT 3"), entryFor(QStringLiteral("c")), &dropped);
+    ASSERT_EQ(dropped.size(), 1u); // handed back, so that the server's statement can be let go
+    EXPECT_EQ(dropped.front().keyword, QStringLiteral("b"));
     EXPECT_EQ(cache.size(), 2);
     EXPECT_NE(cache.find(a), nullptr);
     EXPECT_EQ(cache.find(b), nullptr);

@@ -3,6 +3,7 @@
 #include "core/programming_fault.h"
 
 #include "db/server_login.h"
+#include "db/server_statement.h"
 #include "db/sql_dialect.h"
 #include "db/sqlite_statement.h"
 
@@ -57,9 +58,9 @@ const QString ServerBegin = u"BEGIN"_s;
 const QString ServerWriteLock = u"SELECT pg_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), '')))"_s;
 const QString ServerCommit = u"COMMIT"_s;
 const QString ServerRollback = u"ROLLBACK"_s;
-// Each statement of a write transaction runs after a savepoint, so that a failed one can be
-// undone alone (the server would otherwise refuse everything up to the ROLLBACK). The one
-// before the previous statement is released in the same round trip.
+// Under CarryOnAfterFailure each statement of a write transaction runs after a savepoint, so
+// that a failed one can be undone alone (the server would otherwise refuse everything up to the
+// ROLLBACK). The one before the previous statement is released in the same round trip.
 const QString ServerSavepoint = u"SAVEPOINT rt_statement"_s;
 const QString ServerNextSavepoint = u"RELEASE SAVEPOINT rt_statement; SAVEPOINT rt_statement"_s;
 const QString ServerRollbackTo = u"ROLLBACK TO SAVEPOINT rt_statement"_s;
@@ -91,21 +92,6 @@ QString serverMessage(const QSqlError &error)
         if (text.startsWith(prefix))
             text = text.mid(prefix.size()).trimmed();
     return text;
-}
-
-// Host values as the server's prepared statements take them: as SQLite stores them.
-QVariant serverValue(const QVariant &value)
-{
-    if (value.isNull())
-        return value;
-    switch (value.metaType().id()) {
-    case QMetaType::Bool: return value.toBool() ? 1 : 0;
-    // As text, as the SQLite driver stores them (the server's driver would send timestamps).
-    case QMetaType::QDate: return value.toDate().toString(Qt::ISODate);
-    case QMetaType::QTime: return value.toTime().toString(u"hh:mm:ss.zzz"_s);
-    case QMetaType::QDateTime: return value.toDateTime().toString(Qt::ISODateWithMs);
-    default: return value;
-    }
 }
 
 const QString &abortedText()
@@ -489,7 +475,7 @@ QString Transaction::serverText(const QString &sql) const
 
 bool Transaction::enterStatement()
 {
-    if (!m_server || !m_inWriteTxn)
+    if (!m_server || !m_inWriteTxn || m_carryOn == 0)
         return true;
     if (!execAll(*m_savepoint, m_savepointSet ? ServerNextSavepoint : ServerSavepoint)) {
         failWith(m_savepoint->lastError());
@@ -502,9 +488,16 @@ bool Transaction::enterStatement()
 
 void Transaction::leaveStatement(bool succeeded)
 {
-    if (succeeded || !m_server || !m_inWriteTxn || !m_savepointSet)
+    if (succeeded || !m_server || !m_inWriteTxn)
         return;
-    if (!execAll(*m_rollbackTo, ServerRollbackTo))
+    if (m_carryOn > 0 && m_savepointSet) {
+        if (!execAll(*m_rollbackTo, ServerRollbackTo))
+            abandonTransaction();
+        return;
+    }
+    // Without a savepoint the server refuses everything up to the ROLLBACK: the work is gone
+    // (an AutoCommit write's own transaction is rolled back as it ends).
+    if (!m_autoTransaction)
         abandonTransaction();
 }
 
@@ -669,35 +662,60 @@ StatementCache::Entry *Transaction::prepared(const QString &sql)
 {
     if (StatementCache::Entry *entry = m_cache.find(sql))
         return entry;
-    sql::ParsedSql parsed;
-    if (!parseStatement(sql, &parsed))
+    StatementCache::Entry statement;
+    if (!parseStatement(sql, &statement.parsed))
         return nullptr;
-    const QString keyword = sql::statementKeyword(sql);
-    QSqlQuery query(m_db);
+    statement.keyword = sql::statementKeyword(sql);
+    statement.query = QSqlQuery(m_db);
     // The server's driver reads a forward-only result row by row, and loses it when another
     // statement runs on the connection before it is read to its end.
-    query.setForwardOnly(!m_server);
-    if (!prepare(query, parsed, keyword))
+    statement.query.setForwardOnly(!m_server);
+    if (!prepare(statement))
         return nullptr;
-    return m_cache.insert(sql, {std::move(parsed), keyword, std::move(query)});
+    std::vector<StatementCache::Entry> dropped;
+    StatementCache::Entry *entry = m_cache.insert(sql, std::move(statement), &dropped);
+    // The server keeps a prepared statement until told to let it go.
+    for (StatementCache::Entry &old : dropped) {
+        if (!old.serverName.isEmpty() && !runOnServer(old.query, u"DEALLOCATE "_s + old.serverName))
+            return nullptr;
+    }
+    return entry;
 }
 
-bool Transaction::prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword)
+bool Transaction::prepare(StatementCache::Entry &statement)
 {
-    if (runsAsText(keyword)) {
-        if (parsed.count == 0)
+    if (!m_server) {
+        if (statement.query.prepare(statement.parsed.sql))
+            return true;
+        failWith(statement.query.lastError());
+        return false;
+    }
+    if (runsAsText(statement.keyword)) {
+        if (statement.parsed.count == 0)
             return true;
         fail(u"on the server only SELECT, INSERT, UPDATE and DELETE take host variables"_s);
         return false;
     }
-    // The server prepares a statement by running PREPARE, which can fail as any statement.
+    // Under a name of the connection's own, kept while the connection lasts: the driver would
+    // prepare it again for every query object and let it go with the object.
+    const QString name = u"rt_%1"_s.arg(++m_serverStatements);
+    if (!runOnServer(statement.query, sql::serverPrepare(name, serverText(statement.parsed.sql))))
+        return false;
+    statement.query.finish();
+    statement.serverName = name;
+    return true;
+}
+
+// One statement's round trip to the server, which can fail as any statement.
+bool Transaction::runOnServer(QSqlQuery &query, const QString &text)
+{
     if (!enterStatement())
         return false;
-    const bool prepared = query.prepare(serverText(parsed.sql));
-    if (!prepared)
-        failWith(query.lastError());
-    leaveStatement(prepared);
-    return prepared;
+    const bool succeeded = query.exec(text);
+    if (!succeeded)
+        statementFailed(query);
+    leaveStatement(succeeded);
+    return succeeded;
 }
 
 bool Transaction::writeAllowed(const QString &keyword)
@@ -763,33 +781,40 @@ bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keywor
     }
     if (!writeAllowed(keyword))
         return false;
-    if (m_statementGate && !m_statementGate(parsed.sql)) {
+    if (m_statementGate && !m_statementGate(parsed.sql, *values)) {
         fail(u"injected failure of: "_s + parsed.sql);
         return false;
     }
     return true;
 }
 
-bool Transaction::run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds)
+bool Transaction::run(QSqlQuery &query, const StatementCache::Entry &statement, const SqlBinds &binds)
 {
     QVariantList values;
-    if (!readyToRun(parsed, keyword, binds, &values))
+    if (!readyToRun(statement.parsed, statement.keyword, binds, &values))
         return false;
-    return exec(query, values, runsAsText(keyword) ? serverText(parsed.sql) : QString());
+    return exec(query, statement, values);
 }
 
-// Runs the prepared query, or the text `direct` (a statement the server does not prepare).
-bool Transaction::exec(QSqlQuery &query, const QVariantList &values, const QString &direct)
+// Runs the statement on `query`: SQLite's prepared one, or the server's by its name (or its
+// text, when the server prepares no such statement).
+bool Transaction::exec(QSqlQuery &query, const StatementCache::Entry &statement, const QVariantList &values)
 {
+    if (m_server)
+        return runOnServer(query, serverCall(statement, values));
     for (qsizetype i = 0; i < values.size(); ++i)
-        query.bindValue(int(i), m_server ? serverValue(values.at(i)) : values.at(i));
-    if (!enterStatement())
-        return false;
-    const bool succeeded = direct.isEmpty() ? query.exec() : query.exec(direct);
+        query.bindValue(int(i), values.at(i));
+    const bool succeeded = query.exec();
     if (!succeeded)
         statementFailed(query);
-    leaveStatement(succeeded);
     return succeeded;
+}
+
+QString Transaction::serverCall(const StatementCache::Entry &statement, const QVariantList &values) const
+{
+    if (statement.serverName.isEmpty())
+        return serverText(statement.parsed.sql);
+    return sql::serverExecute(*m_db.driver(), statement.serverName, values);
 }
 
 int Transaction::finishWrite(QSqlQuery &query, const QString &keyword)
@@ -827,7 +852,7 @@ int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantL
     if (!requireConnection())
         return -1;
     StatementCache::Entry *entry = prepared(sql);
-    if (!entry || !run(entry->query, entry->parsed, entry->keyword, binds))
+    if (!entry || !run(entry->query, *entry, binds))
         return -1;
     QSqlQuery &query = entry->query;
     if (!query.next()) {
@@ -938,8 +963,7 @@ int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
             return int(m_sqlCode);
         }
     }
-    const QString direct = runsAsText(keyword) ? serverText(entry->parsed.sql) : QString();
-    if (!exec(entry->query, values, direct))
+    if (!exec(entry->query, *entry, values))
         return -1;
     return finishWrite(entry->query, entry->keyword);
 }
@@ -949,19 +973,29 @@ std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &
     resetResult();
     if (!requireConnection())
         return std::nullopt;
-    sql::ParsedSql parsed;
-    if (!parseStatement(sql, &parsed))
-        return std::nullopt;
-    // Not from the statement cache: the caller holds this query while running others.
-    const QString keyword = sql::statementKeyword(sql);
-    QSqlQuery result(m_db);
-    result.setForwardOnly(!m_server);
-    if (!prepare(result, parsed, keyword) || !run(result, parsed, keyword, binds)) {
+    // A query object of its own, since the caller holds it while running others: on SQLite a
+    // statement prepared for it alone; the server's prepared statement is the cached one.
+    StatementCache::Entry own;
+    own.query = QSqlQuery(m_db);
+    own.query.setForwardOnly(!m_server);
+    const StatementCache::Entry *statement = &own;
+    if (m_server) {
+        statement = prepared(sql);
+        if (!statement)
+            return std::nullopt;
+    } else {
+        if (!parseStatement(sql, &own.parsed))
+            return std::nullopt;
+        own.keyword = sql::statementKeyword(sql);
+        if (!prepare(own))
+            return std::nullopt;
+    }
+    if (!run(own.query, *statement, binds)) {
         finishAutoCommit(-1);
         return std::nullopt;
     }
     finishAutoCommit(0); // the server's rows are all read by now
-    return result;
+    return std::move(own.query);
 }
 
 int Transaction::runDynamic(const QString &statement)
@@ -972,14 +1006,14 @@ int Transaction::runDynamic(const QString &statement)
         return fail(error);
     if (parsed.count > 0)
         return fail(u"dynamic SQL takes no host variables"_s);
-    const QString keyword = sql::statementKeyword(statement);
-    if (const auto control = runTransactionControl(statement, keyword))
+    StatementCache::Entry own{std::move(parsed), sql::statementKeyword(statement), QSqlQuery(m_db), {}};
+    if (const auto control = runTransactionControl(statement, own.keyword))
         return *control;
-    QSqlQuery query(m_db);
-    query.setForwardOnly(!m_server);
-    if (!prepare(query, parsed, keyword) || !run(query, parsed, keyword, {}))
+    // Text run once: the server is sent it as it is, with nothing prepared.
+    own.query.setForwardOnly(!m_server);
+    if ((!m_server && !prepare(own)) || !run(own.query, own, {}))
         return -1;
-    return finishWrite(query, keyword);
+    return finishWrite(own.query, own.keyword);
 }
 
 int Transaction::executeImmediate(const QString &sqlText)

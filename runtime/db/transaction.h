@@ -8,8 +8,13 @@
 // commit() or rollback(): one writer at a time (SQLite: BEGIN IMMEDIATE; the server: BEGIN and
 // an advisory lock), waiting at most busyTimeoutMs for another program's. Reads outside it run
 // in autocommit mode and hold no snapshot, so they see what other connections have committed.
-// Both behave as SQLite does: a failed statement changes nothing and leaves the transaction
-// usable (the server runs each statement of a write transaction under a savepoint).
+// On SQLite a failed statement changes nothing and leaves the transaction usable. On the server
+// a failed statement ends its write transaction: all of the work is rolled back and the
+// transaction stays aborted (isAborted) until rollback(), as an all-or-nothing unit wants; a
+// caller that carries on after a failed statement asks for SQLite's way with a
+// CarryOnAfterFailure (the server then runs each statement under a savepoint).
+// On the server each statement is prepared once for the connection's life, so that running
+// it again is one round trip.
 #include "db/sql_binds.h"
 #include "db/statement_cache.h"
 
@@ -50,6 +55,23 @@ public:
     static constexpr long ConnectionLostCode = 8006;
     // Whether databaseCode says the database could not grow: its disk (or its size limit) is full.
     static bool isDiskFull(long code);
+
+    // While one is alive, a failed statement changes nothing and leaves the write transaction
+    // usable on the server too, at the cost of a savepoint (a round trip) before each statement.
+    class CarryOnAfterFailure
+    {
+    public:
+        explicit CarryOnAfterFailure(Transaction &transaction) : m_transaction(transaction)
+        {
+            ++m_transaction.m_carryOn;
+        }
+        ~CarryOnAfterFailure() { --m_transaction.m_carryOn; }
+        CarryOnAfterFailure(const CarryOnAfterFailure &) = delete;
+        CarryOnAfterFailure &operator=(const CarryOnAfterFailure &) = delete;
+
+    private:
+        Transaction &m_transaction;
+    };
 
     Transaction();
     ~Transaction();
@@ -173,9 +195,11 @@ private:
     int statementFailed(const QSqlError &error);
     // Resolves the host variables and checks the statement may run now.
     bool readyToRun(const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds, QVariantList *values);
-    bool exec(QSqlQuery &query, const QVariantList &values, const QString &direct = {});
-    bool prepare(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword);
+    bool exec(QSqlQuery &query, const StatementCache::Entry &statement, const QVariantList &values);
+    bool prepare(StatementCache::Entry &statement);
+    bool runOnServer(QSqlQuery &query, const QString &text);
     QString serverText(const QString &sql) const;
+    QString serverCall(const StatementCache::Entry &statement, const QVariantList &values) const;
     bool enterStatement();
     void leaveStatement(bool succeeded);
     void abandonTransaction();
@@ -192,7 +216,7 @@ private:
     QString abortedReason() const;
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
-    bool run(QSqlQuery &query, const sql::ParsedSql &parsed, const QString &keyword, const SqlBinds &binds);
+    bool run(QSqlQuery &query, const StatementCache::Entry &statement, const SqlBinds &binds);
     bool writeAllowed(const QString &keyword);
     int finishAutoCommit(int result);
     int executeOnce(const QString &sql, const SqlBinds &binds);
@@ -217,6 +241,8 @@ private:
     bool m_connected = false;
     bool m_server = false;
     bool m_savepointSet = false;    // the server's statement savepoint exists in this transaction
+    int m_carryOn = 0;              // CarryOnAfterFailure objects alive
+    quint64 m_serverStatements = 0; // statements prepared on the server by this connection
     bool m_autoTransaction = false; // the server's transaction of one AutoCommit write
     bool m_inWriteTxn = false;
     bool m_aborted = false; // the database rolled the transaction back itself after an error
@@ -237,8 +263,8 @@ private:
     std::optional<QSet<QString>> m_viewNames; // read once per connection and schema change
     quint64 ownChanges(const QString &reading);
     // Set only by the testing support's fault injection: asked before each statement runs
-    // (after the write transaction it needs is open); false fails the statement.
-    std::function<bool(const QString &sql)> m_statementGate;
+    // (after the write transaction it needs is open) with its host values; false fails it.
+    std::function<bool(const QString &sql, const QVariantList &values)> m_statementGate;
     // Set only by the testing support: called just before the write lock is asked for, and
     // just after the request has ended, whether it took the lock or not.
     std::function<void()> m_beforeWriteLock;

@@ -166,6 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TransactionTest, FailedStatementsChangeNothing)
 {
+    const Transaction::CarryOnAfterFailure carryOn(m_tx);
     m_tx.execute(u"DELETE FROM t WHERE k = 1; DROP TABLE t"_s);
     m_tx.execute(u"DELETE FROM t WHERE k = :k"_s, QVariantMap{{u"key"_s, 1}});
     m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {1, u"dup"_s});
@@ -339,12 +340,14 @@ TEST_F(TransactionTest, AFullDatabaseIsToldApartFromOtherErrors)
     ASSERT_EQ(m_tx.rollback(), 0);
 }
 
+// SQLite rolls the whole transaction back for INSERT OR ROLLBACK; the server for any statement
+// that fails while the caller does not carry on after failures.
 TEST_F(TransactionTest, DatabaseRollbackAfterAnErrorIsNeverCommittedHalfway)
 {
-    if (onServer())
-        GTEST_SKIP() << "SQLite's INSERT OR ROLLBACK; the server's statements fail alone";
     ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
-    EXPECT_EQ(m_tx.execute(u"INSERT OR ROLLBACK INTO t (k, s) VALUES (1, 'x')"_s), -1);
+    EXPECT_EQ(m_tx.execute(onServer() ? u"INSERT INTO t (k, s) VALUES (1, 'x')"_s
+                                      : u"INSERT OR ROLLBACK INTO t (k, s) VALUES (1, 'x')"_s),
+              -1);
     EXPECT_EQ(m_tx.databaseCode(), Transaction::DuplicateKeyCode);
     EXPECT_TRUE(m_tx.isAborted());
     EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), -1);
@@ -360,6 +363,7 @@ TEST_F(TransactionTest, DatabaseRollbackAfterAnErrorIsNeverCommittedHalfway)
 
 TEST_F(TransactionTest, AFailedStatementLeavesTheTransactionUsable)
 {
+    const Transaction::CarryOnAfterFailure carryOn(m_tx);
     ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
     EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (?, ?)"_s, {1, u"dup"_s}), -1);
     EXPECT_EQ(m_tx.databaseCode(), Transaction::DuplicateKeyCode);
@@ -672,6 +676,7 @@ TEST_F(TransactionTest, DisconnectRollsBackPendingWork)
 
 TEST_F(TransactionTest, ExecuteImmediateRunsUpToTheFirstFailure)
 {
+    const Transaction::CarryOnAfterFailure carryOn(m_tx);
     EXPECT_EQ(m_tx.executeImmediate(u"INSERT INTO t (k, s) VALUES (3, 'c');"
                                     u"INSERT INTO t (k, s) VALUES (1, 'x');"
                                     u"INSERT INTO t (k, s) VALUES (4, 'd')"_s),
@@ -706,6 +711,34 @@ TEST_F(TransactionTest, QueryReturnsAnOpenCursor)
     EXPECT_FALSE(m_tx.query(u"SELECT nothing FROM t"_s));
     EXPECT_EQ(m_tx.SQLCode(), -1);
     EXPECT_FALSE(m_tx.SQLErrText().isEmpty());
+}
+
+// Queries of one statement held at the same time keep their own rows. On the server the
+// statement stays prepared when its queries are gone, once for the connection.
+TEST_F(TransactionTest, QueriesOfOneStatementKeepTheirOwnRows)
+{
+    const QString sql = u"SELECT s FROM t WHERE k >= ? ORDER BY k"_s;
+    const auto rows = [](QSqlQuery &query) {
+        QStringList seen;
+        while (query.next())
+            seen << query.value(0).toString();
+        return seen;
+    };
+    for (int round = 0; round < 2; ++round) {
+        std::optional<QSqlQuery> all = m_tx.query(sql, {1});
+        std::optional<QSqlQuery> last = m_tx.query(sql, {2});
+        ASSERT_TRUE(all && last) << m_tx.SQLErrText().toStdString();
+        EXPECT_EQ(rows(*last), QStringList{u"b"_s});
+        EXPECT_EQ(rows(*all), (QStringList{u"a"_s, u"b"_s}));
+    }
+    if (!onServer())
+        return;
+    QVariantList out;
+    ASSERT_EQ(m_tx.selectInto(u"SELECT count(*) FROM pg_prepared_statements WHERE statement LIKE ?"_s, {u"%k >= $1%"_s},
+                              out),
+              0)
+        << m_tx.SQLErrText().toStdString();
+    EXPECT_EQ(out.value(0).toInt(), 1);
 }
 
 TEST_F(TransactionTest, OperationsNeedAConnection)

@@ -17,7 +17,7 @@ ConnectionLoss::ConnectionLoss(Transaction &transaction, int loseAt) : m_transac
         else
             m_error = m_transaction.SQLErrText();
     }
-    m_transaction.m_statementGate = [this](const QString &) {
+    m_transaction.m_statementGate = [this](const QString &, const QVariantList &) {
         if (++m_seen == m_loseAt)
             lose();
         return true;

@@ -4,8 +4,9 @@ namespace rt::testing {
 
 FaultInjection::FaultInjection(Transaction &transaction, int failAt) : m_transaction(transaction), m_failAt(failAt)
 {
-    m_transaction.m_statementGate = [this](const QString &sql) {
+    m_transaction.m_statementGate = [this](const QString &sql, const QVariantList &values) {
         ++m_seen;
+        m_statements.push_back({sql, values});
         if (m_seen != m_failAt)
             return true;
         m_fired = true;

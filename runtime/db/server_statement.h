@@ -1,0 +1,21 @@
+#pragma once
+// How the runtime sends a statement to the server: prepared once per connection under a name
+// of its own (PREPARE), then run by that name (EXECUTE) in one round trip each time, with the
+// host values as the server's driver writes bound values: literals it escapes itself.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class QSqlDriver;
+
+namespace rt::sql {
+
+// PREPARE of `sql` (its host variables written as '?') under `name`.
+QString serverPrepare(const QString &name, const QString &sql);
+// EXECUTE of the statement prepared under `name` with `values` in placeholder order.
+QString serverExecute(const QSqlDriver &driver, const QString &name, const QVariantList &values);
+// One host value as the server is sent it: typed as SQLite stores it (a flag as 0 or 1, dates
+// and times as ISO text), written by the driver (a null of any kind as NULL).
+QString serverLiteral(const QSqlDriver &driver, const QVariant &value);
+
+} // namespace rt::sql
