@@ -1,7 +1,7 @@
 -- The master files every document and ledger row refers to. Each table is keyed by its first
 -- column, a code of at most 10 characters. Widths are those the definitions declare; amounts,
 -- prices, costs, balances and quantities are exact decimals (4 places).
--- version: 1
+-- version: 2
 
 CREATE TABLE IF NOT EXISTS item_master (
     s_item_code             TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, -- 10, numbered "ITM"
@@ -13,6 +13,11 @@ CREATE TABLE IF NOT EXISTS item_master (
     d_stock_on_hand         NUMERIC DEFAULT 0,
     d_current_selling_price NUMERIC DEFAULT 0
 );
+
+-- The sales lines' item list in name order, read from the index alone: no sort of the whole
+-- file each time a sheet opens (a list not covered by it would read the table row by row).
+CREATE INDEX IF NOT EXISTS item_master_list_by_name
+    ON item_master (s_item_name, s_item_code, s_type_code, s_class_code, s_unit, d_current_unit_cost, d_stock_on_hand);
 
 CREATE TABLE IF NOT EXISTS item_type (
     s_type_code TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, -- 10
@@ -61,6 +66,9 @@ CREATE TABLE IF NOT EXISTS services (
     s_description  TEXT COLLATE NOCASE,                      -- 80
     d_amount       NUMERIC DEFAULT 0
 );
+
+-- The sales lines' service list in description order, likewise.
+CREATE INDEX IF NOT EXISTS services_list_by_description ON services (s_description, s_service_code, d_amount);
 
 CREATE TABLE IF NOT EXISTS accounts (
     s_account_code  TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, -- 10

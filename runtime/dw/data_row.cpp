@@ -128,6 +128,11 @@ void RowBuffer::insert(size_t at, RowBuffer &&rows)
         *this = std::move(rows);
         return;
     }
+    if (rows.size() > size() && (at == 0 || at == size())) {
+        rows.insert(at == 0 ? rows.size() : 0, std::move(*this));
+        *this = std::move(rows);
+        return;
+    }
     makeRoom(rows.size());
     const size_t n = rows.m_values.size();
     m_meta.insert(m_meta.begin() + qsizetype(at), rows.m_meta.begin(), rows.m_meta.end());
@@ -147,20 +152,31 @@ void RowBuffer::takeRow(RowBuffer &from, size_t row)
         new (source + c) Value();
 }
 
-void RowBuffer::splitInto(const std::vector<char> &keep, RowBuffer &kept, RowBuffer &dropped)
+void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
 {
-    Q_ASSERT(keep.size() == size() && kept.m_width == m_width && dropped.m_width == m_width);
-    const size_t keeping = size_t(std::count_if(keep.begin(), keep.end(), [](char k) { return k != 0; }));
-    kept.makeRoom(keeping);
-    dropped.makeRoom(size() - keeping);
-    const Value *from = m_values.data();
-    for (size_t r = 0; r < size(); ++r) {
-        RowBuffer &to = keep[r] ? kept : dropped;
-        to.m_meta.push_back(m_meta[r]);
-        ValueBlock::relocate(to.m_values.appendRoom(m_width), from + r * m_width, m_width);
+    Q_ASSERT(to.m_width == m_width);
+    const size_t rows = size();
+    const size_t moving = size_t(std::count_if(flags, flags + rows, [which](char f) { return bool(f) == which; }));
+    if (moving == 0)
+        return;
+    to.makeRoom(moving);
+    Value *values = m_values.data();
+    size_t staying = 0;
+    for (size_t r = 0; r < rows; ++r) {
+        Value *row = values + r * m_width;
+        if (bool(flags[r]) == which) {
+            to.m_meta.push_back(m_meta[r]);
+            ValueBlock::relocate(to.m_values.appendRoom(m_width), row, m_width);
+        } else {
+            if (staying != r) {
+                ValueBlock::relocate(values + staying * m_width, row, m_width);
+                m_meta[staying] = m_meta[r];
+            }
+            ++staying;
+        }
     }
-    m_values.forget();
-    m_meta.clear(); // the changes went with their rows
+    m_meta.resize(staying); // the changes of the rows that left went with them
+    m_values.forgetFrom(staying * m_width);
 }
 
 void RowBuffer::erase(size_t row)

@@ -75,15 +75,17 @@ public:
     // A new last row of null values with this status; returns its values to fill in, valid
     // until the next row is added.
     Value *appendRow(RowStatus status);
-    // Moves every row of `rows` (of the same width) in before `at`; `rows` is left empty.
+    // Moves every row of `rows` (of the same width) in before `at`; `rows` is left empty. At
+    // either end the smaller side moves into the larger's block.
     void insert(size_t at, RowBuffer &&rows);
     void append(RowBuffer &&rows) { insert(size(), std::move(rows)); }
     // Moves row `row` of `from` (of the same width) to the end of this buffer; that row of
     // `from` is left with null values and no changes, to be erased or dropped.
     void takeRow(RowBuffer &from, size_t row);
-    // Moves every row, in order, to the end of `kept` where keep[row] is set and of `dropped`
-    // where it is not; this buffer is left empty.
-    void splitInto(const std::vector<char> &keep, RowBuffer &kept, RowBuffer &dropped);
+    // Moves the rows whose flag in `flags` (one a row) reads `which`, in order, to the end of
+    // `to`; the other rows close up in place, in order. Only the rows that leave are copied
+    // out, so a large buffer losing a few rows keeps its block.
+    void moveRowsTo(const char *flags, bool which, RowBuffer &to);
     void erase(size_t row);
     // Row i of the result is row order[i] of the buffer before (each row once).
     void reorder(const std::vector<size_t> &order);

@@ -86,27 +86,61 @@ TEST(RowBuffer, RowsKeepTheirValuesStatusAndChangesWhereverTheyMove)
     EXPECT_EQ(deleted[0].original(1).toString(), q("20"));
 }
 
-// As a filter splits the rows into those shown and those filtered out.
-TEST(RowBuffer, SplitsIntoTwoBuffersInOrder)
+// As a filter moves rows between the rows shown and those filtered out: the rows that leave go
+// in order, with their status and changes, and the rest close up in order.
+TEST(RowBuffer, MovesTheFlaggedRowsOutAndClosesUp)
 {
     RowBuffer all(2);
     addRow(all, "a", "1");
     addRow(all, "b", "2", RowStatus::New);
     addRow(all, "c", "3");
+    addRow(all, "d", "4");
     change(all, 2, "30");
-    RowBuffer kept(2);
-    RowBuffer dropped(2);
-    addRow(dropped, "z", "0");
-    all.splitInto({1, 0, 1}, kept, dropped);
-    EXPECT_TRUE(all.empty());
-    ASSERT_EQ(kept.size(), 2u);
-    ASSERT_EQ(dropped.size(), 2u);
-    EXPECT_EQ(rowText(kept, 0), q("a|1"));
-    EXPECT_EQ(rowText(kept, 1), q("c|30"));
-    EXPECT_EQ(kept[1].original(1).toString(), q("3"));
-    EXPECT_EQ(kept[1].status(), RowStatus::DataModified);
-    EXPECT_EQ(rowText(dropped, 1), q("b|2"));
-    EXPECT_EQ(dropped[1].status(), RowStatus::New);
+    change(all, 3, "40");
+    RowBuffer out(2);
+    addRow(out, "z", "0");
+    all.moveRowsTo(std::vector<char>{0, 1, 1, 0}.data(), true, out);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(rowText(all, 0), q("a|1"));
+    EXPECT_EQ(rowText(all, 1), q("d|40"));
+    EXPECT_EQ(all[1].original(1).toString(), q("4"));
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(rowText(out, 1), q("b|2"));
+    EXPECT_EQ(out[1].status(), RowStatus::New);
+    EXPECT_EQ(rowText(out, 2), q("c|30"));
+    EXPECT_EQ(out[2].original(1).toString(), q("3"));
+    EXPECT_EQ(out[2].status(), RowStatus::DataModified);
+
+    all.moveRowsTo(std::vector<char>{1, 1}.data(), false, out);
+    EXPECT_EQ(all.size(), 2u) << "no row flagged to leave";
+}
+
+// Joining a large buffer to a small one at either end keeps every row in its place.
+TEST(RowBuffer, JoinsAtEitherEndWhicheverSideIsLarger)
+{
+    const auto numbered = [](int from, int count) {
+        RowBuffer rows(2);
+        for (int i = from; i < from + count; ++i)
+            addRow(rows, qPrintable(QString::number(i)), "x");
+        return rows;
+    };
+    for (const bool atEnd : {true, false}) {
+        RowBuffer small = numbered(atEnd ? 0 : 3, 3);
+        change(small, 1, "changed");
+        RowBuffer large = numbered(atEnd ? 3 : 0, 3);
+        addRow(large, "extra", "x");
+        if (atEnd)
+            small.append(std::move(large));
+        else
+            small.insert(0, std::move(large));
+        EXPECT_TRUE(large.empty());
+        ASSERT_EQ(small.size(), 7u) << atEnd;
+        const size_t changed = atEnd ? 1 : 5;
+        EXPECT_EQ(rowText(small, changed).section(u'|', 1), q("changed")) << atEnd;
+        EXPECT_EQ(small[changed].original(1).toString(), q("x"));
+        EXPECT_EQ(rowText(small, atEnd ? 6 : 3), q("extra|x")) << atEnd;
+        EXPECT_EQ(rowText(small, atEnd ? 3 : 4), q("3|x")) << atEnd;
+    }
 }
 
 TEST(RowBuffer, GrowsShrinksAndStartsOverWithANewWidth)

@@ -16,6 +16,42 @@ bool isTrue(const Value &v)
     return !v.isNull() && v.toBool();
 }
 
+// The primary rows, then the filtered-out ones, as one set of rows to test; for tests that
+// read nothing but a row's own columns.
+class JoinedRows : public ExpressionContext
+{
+public:
+    JoinedRows(const BufferContext &first, const BufferContext &second)
+        : m_first(first), m_second(second), m_split(first.rowCount())
+    {
+    }
+    int rowCount() const override { return m_split + m_second.rowCount(); }
+    std::optional<Value> item(int row, const QString &name) const override
+    {
+        return row < m_split ? m_first.item(row, name) : m_second.item(row - m_split, name);
+    }
+    std::optional<Value> itemByNumber(int row, int columnNumber) const override
+    {
+        return row < m_split ? m_first.itemByNumber(row, columnNumber)
+                             : m_second.itemByNumber(row - m_split, columnNumber);
+    }
+    const Value *storedItem(int row, int columnNumber) const override
+    {
+        return row < m_split ? m_first.storedItem(row, columnNumber) : m_second.storedItem(row - m_split, columnNumber);
+    }
+    std::optional<Value> argument(const QString &name) const override { return m_first.argument(name); }
+    bool isRowNew(int row) const override
+    {
+        return row < m_split ? m_first.isRowNew(row) : m_second.isRowNew(row - m_split);
+    }
+    quint64 generation() const override { return m_first.generation(); }
+
+private:
+    const BufferContext &m_first;
+    const BufferContext &m_second;
+    const int m_split;
+};
+
 } // namespace
 
 QStringList DataStore::knownNames() const
@@ -116,29 +152,37 @@ int DataStore::filter()
 {
     const ResetNotice notice(*this);
     const quint64 before = m_generation;
-    RowBuffer all = std::move(m_primary);
-    all.append(std::move(m_filter));
-    m_primary.clear(all.width());
-    m_filter.clear(all.width());
     LikeFilterTexts &texts = likeFilterTextsOf(this);
+    // Over the primary rows, then the filtered-out ones; empty when nothing moves.
     std::vector<char> keep;
     if (!m_filterExpression) {
-        m_primary = std::move(all);
+        m_primary.append(std::move(m_filter));
     } else {
-        keep.resize(all.size());
-        {
-            const BufferContext ctx(*this, all, BufferContext::freshGeneration());
-            QStringList columns;
-            for (const ColumnDef &c : m_def.columns)
-                columns << c.name;
-            if (const auto like = LikeFilterTexts::testOf(m_filterExpression->text(), columns)) {
-                texts.test(*like, ctx, before, keep);
-            } else {
-                for (size_t i = 0; i < all.size(); ++i)
-                    keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
-            }
+        QStringList columns;
+        for (const ColumnDef &c : m_def.columns)
+            columns << c.name;
+        if (const auto like = LikeFilterTexts::testOf(m_filterExpression->text(), columns)) {
+            // A test of each row's own columns reads both buffers where they are.
+            const BufferContext shown(*this, m_primary, BufferContext::freshGeneration());
+            const BufferContext hidden(*this, m_filter, BufferContext::freshGeneration());
+            texts.test(*like, JoinedRows(shown, hidden), before, keep);
+        } else {
+            // Any other expression sees every row as one set (an aggregate counts them all).
+            m_primary.append(std::move(m_filter));
+            m_filter.clear(m_primary.width());
+            keep.resize(m_primary.size());
+            const BufferContext ctx(*this, m_primary, BufferContext::freshGeneration());
+            for (size_t i = 0; i < keep.size(); ++i)
+                keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
         }
-        all.splitInto(keep, m_primary, m_filter);
+        // The kept rows first, then the others, each in their order: only the rows that
+        // change buffers move, and each large buffer keeps its block.
+        const size_t shownRows = m_primary.size();
+        RowBuffer leaving(m_primary.width()), coming(m_primary.width());
+        m_primary.moveRowsTo(keep.data(), false, leaving);
+        m_filter.moveRowsTo(keep.data() + shownRows, true, coming);
+        m_primary.append(std::move(coming));
+        m_filter.insert(0, std::move(leaving));
     }
     m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());
     rearranged();

@@ -43,24 +43,22 @@ int textColumnOf(const ExpressionNode &subject, const QStringList &columns)
     return 0;
 }
 
-// The folded text of an ASCII text as it is, in upper case or in lower case: its lower case;
-// nullopt for a text with any other character.
-std::optional<QString> foldedAscii(const Value &text)
+// Appends the folded form of an ASCII text as it is, in upper case or in lower case (its
+// lower case) to `out`; false, with `out` as it was, for a text with any other character.
+bool appendFoldedAscii(QStringView text, std::vector<char16_t> &out)
 {
-    const QStringView view = text.stringView();
-    bool lower = true;
-    for (const QChar c : view) {
-        if (c.unicode() >= 0x80)
-            return std::nullopt;
-        lower = lower && !(c >= u'A' && c <= u'Z');
+    const size_t was = out.size();
+    out.resize(was + size_t(text.size()));
+    char16_t *to = out.data() + was;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            out.resize(was);
+            return false;
+        }
+        *to++ = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
     }
-    if (lower) // shared, not copied
-        return text.toString();
-    QString folded(view.size(), Qt::Uninitialized);
-    QChar *out = folded.data();
-    for (const QChar c : view)
-        *out++ = c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c;
-    return folded;
+    return true;
 }
 
 } // namespace
@@ -98,49 +96,71 @@ std::optional<LikeFilterTexts::Test> LikeFilterTexts::testOf(const QString &filt
                 textColumnOf(like->value(), columns)};
 }
 
+void LikeFilterTexts::append(QStringView folded, Span &span)
+{
+    span.start = quint32(m_chars.size());
+    span.length = qint32(folded.size());
+    m_chars.insert(m_chars.end(), folded.utf16(), folded.utf16() + folded.size());
+}
+
+void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
+{
+    const size_t n = size_t(rows.rowCount());
+    m_chars.clear();
+    m_spans.assign(n, Span());
+    for (size_t r = 0; r < n; ++r) {
+        Span &span = m_spans[r];
+        // Most texts of a list are ASCII names: folded here without the expression's copies.
+        if (const Value *cell = test.textColumn > 0 ? rows.storedItem(int(r), test.textColumn) : nullptr) {
+            if (cell->isNull())
+                continue;
+            if (cell->type() == ValueType::String) {
+                const quint32 start = quint32(m_chars.size());
+                if (appendFoldedAscii(cell->stringView(), m_chars)) {
+                    span = {start, qint32(m_chars.size() - start)};
+                    continue;
+                }
+            }
+        }
+        const Value v = test.subject->evaluate(rows, int(r));
+        if (!v.isNull())
+            append(formatGeneral(v).toCaseFolded(), span);
+    }
+    m_key = test.subjectKey;
+}
+
 void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep)
 {
     const size_t n = size_t(rows.rowCount());
-    if (test.subjectKey != m_key || generation != m_generation || m_texts.size() != n) {
-        m_texts.assign(n, std::nullopt);
-        for (size_t r = 0; r < n; ++r) {
-            // Most texts of a list are ASCII names: folded here without the expression's copies.
-            if (const Value *cell = test.textColumn > 0 ? rows.storedItem(int(r), test.textColumn) : nullptr) {
-                if (cell->isNull())
-                    continue;
-                if (cell->type() == ValueType::String) {
-                    if ((m_texts[r] = foldedAscii(*cell)))
-                        continue;
-                }
-            }
-            const Value v = test.subject->evaluate(rows, int(r));
-            if (!v.isNull())
-                m_texts[r] = formatGeneral(v).toCaseFolded();
-        }
-        m_key = test.subjectKey;
-    }
+    if (test.subjectKey != m_key || generation != m_generation || m_spans.size() != n)
+        fold(test, rows);
     keep.resize(n);
+    const char16_t *chars = m_chars.data();
     // A null subject matches no pattern, negated or not.
-    for (size_t r = 0; r < n; ++r)
-        keep[r] = m_texts[r] && test.pattern->matchesFolded(*m_texts[r]) != test.negated;
+    for (size_t r = 0; r < n; ++r) {
+        const Span span = m_spans[r];
+        keep[r] = span.length >= 0
+                  && test.pattern->matchesFolded(QStringView(chars + span.start, span.length)) != test.negated;
+    }
     m_generation = generation;
 }
 
 void LikeFilterTexts::follow(const std::vector<char> &keep, quint64 before, quint64 after)
 {
-    if (m_generation != before || (!keep.empty() && keep.size() != m_texts.size())) {
-        m_texts.clear();
+    if (m_generation != before || (!keep.empty() && keep.size() != m_spans.size())) {
+        m_spans.clear();
+        m_chars.clear();
         m_key.clear();
     } else if (!keep.empty()) {
-        std::vector<std::optional<QString>> ordered;
-        ordered.reserve(m_texts.size());
+        std::vector<Span> ordered;
+        ordered.reserve(m_spans.size());
         for (const bool kept : {true, false}) {
             for (size_t r = 0; r < keep.size(); ++r) {
                 if (bool(keep[r]) == kept)
-                    ordered.push_back(std::move(m_texts[r]));
+                    ordered.push_back(m_spans[r]);
             }
         }
-        m_texts = std::move(ordered);
+        m_spans = std::move(ordered);
     }
     m_generation = after;
 }

@@ -47,9 +47,21 @@ public:
     void follow(const std::vector<char> &keep, quint64 before, quint64 after);
 
 private:
+    // Where a row's folded text lies in m_chars; a negative length for a null subject.
+    struct Span
+    {
+        quint32 start = 0;
+        qint32 length = -1;
+    };
+    void fold(const Test &test, const ExpressionContext &rows);
+    void append(QStringView folded, Span &span);
+
     QString m_key;
     quint64 m_generation = 0;
-    std::vector<std::optional<QString>> m_texts; // case-folded; none for a null subject
+    // Every row's case-folded text side by side in one block: no allocation a row, and a
+    // reordering of the rows moves their spans only.
+    std::vector<char16_t> m_chars;
+    std::vector<Span> m_spans;
 };
 
 // The texts kept for one store's filters, made on first use; dropped with the store.

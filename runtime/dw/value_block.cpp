@@ -104,6 +104,12 @@ void ValueBlock::forget()
     setCapacity(0);
 }
 
+void ValueBlock::forgetFrom(size_t size)
+{
+    Q_ASSERT(size <= m_size);
+    m_size = size;
+}
+
 void ValueBlock::remove(size_t at, size_t n)
 {
     Q_ASSERT(at + n <= m_size);

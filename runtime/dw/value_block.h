@@ -36,6 +36,8 @@ public:
     static void relocate(Value *to, const Value *from, size_t n);
     // Frees the block without destroying its values: every one of them has been relocated.
     void forget();
+    // Drops the values from `size` on without destroying them: they have been relocated.
+    void forgetFrom(size_t size);
     void reserve(size_t capacity);
     // Room for `needed` values in all, growing by half again at least (appending stays cheap).
     void grow(size_t needed);

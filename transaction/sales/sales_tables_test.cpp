@@ -149,3 +149,33 @@ TEST_F(SalesTables, TheInvoiceCarriesEveryLineWithTheHeadersFigures)
 }
 
 } // namespace
+
+// The sales lines' item and service lists come from an index in the lists' own order, holding
+// every column they show or hand over: opening a sheet does not sort the whole master file, nor
+// read it row by row. A list given a column the index lacks would lose that (and fail here).
+TEST_F(SalesTables, LookUpListsReadAnIndexInTheirOrder)
+{
+    rt::Transaction &t = db.transaction();
+    for (const auto &[list, index] : {std::pair{"dddw_item_master", "item_master_list_by_name"},
+                                      std::pair{"dddw_services", "services_list_by_description"}}) {
+        const QString sql = store(QString::fromLatin1(list))->definition().sql;
+        if (t.isServer()) {
+            QVariantList found;
+            ASSERT_EQ(t.selectInto(u"SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"_s,
+                                   {QString::fromLatin1(index)}, found),
+                      0)
+                << qPrintable(t.SQLErrText());
+            EXPECT_EQ(found.value(0).toInt(), 1) << index;
+            continue;
+        }
+        auto plan = t.query(u"EXPLAIN QUERY PLAN "_s + sql);
+        ASSERT_TRUE(plan) << qPrintable(t.SQLErrText());
+        QStringList steps;
+        while (plan->next())
+            steps << plan->value(3).toString();
+        const QString read = steps.join(u"; "_s);
+        EXPECT_TRUE(read.contains(u"USING COVERING INDEX "_s + QString::fromLatin1(index)))
+            << list << ": " << qPrintable(read);
+        EXPECT_FALSE(read.contains(u"TEMP B-TREE"_s)) << list << ": " << qPrintable(read);
+    }
+}
