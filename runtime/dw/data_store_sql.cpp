@@ -66,6 +66,19 @@ std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
     return Value::fromVariant(rows.variant(field), type);
 }
 
+// Whether stored UTF-8 bytes are plain ASCII and spell `text`: a list's units, codes and types
+// repeat row after row, and such a repeat takes the row before's string instead of a new one.
+bool sameAsciiText(QByteArrayView bytes, QStringView text)
+{
+    if (bytes.isNull() || bytes.size() != text.size())
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (uchar(bytes[i]) >= 0x80 || text[i].unicode() != uchar(bytes[i]))
+            return false;
+    }
+    return true;
+}
+
 // The retrieve statement as sent: one that sets no order of its own gets its update key's, so
 // a list comes back in the same order from every database (a server otherwise returns rows in
 // whatever order it stores them, and an updated row moves). A compound statement, or one
@@ -135,11 +148,17 @@ bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
             return false;
         }
     }
+    std::vector<Value> before(n); // each text column's text in the row before
     RowCursor rows(query);
     while (rows.next()) {
         Value *values = out->appendRow(RowStatus::NotModified);
         for (size_t i = 0; i < n; ++i) {
             const ValueType type = m_def.columns[i].type;
+            if (type == ValueType::String && !before[i].isNull() && rows.kind(field[i]) == RowCursor::Kind::Text
+                && sameAsciiText(rows.utf8(field[i]), before[i].stringView())) {
+                values[i] = before[i];
+                continue;
+            }
             std::optional<Value> v = cellValue(rows, field[i], type);
             if (!v) {
                 *error = QStringLiteral("%1: row %2: '%3' is not a valid %4 for %5")
@@ -149,6 +168,8 @@ bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
                 return false;
             }
             values[i] = std::move(*v);
+            if (type == ValueType::String)
+                before[i] = values[i];
         }
     }
     if (rows.error().isValid()) {

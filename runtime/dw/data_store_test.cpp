@@ -129,6 +129,33 @@ TEST_F(LinesDatabase, GetItemReadsEveryTypeAndTheOriginal)
     EXPECT_EQ(str(m_store.getItemString(2, "s_item", Buffer::Primary, true)), "B");
 }
 
+// Rows that repeat a text share it as read; what each row reads is still its own stored text,
+// down to case, to UTF-8 that spells other characters than the row before's, and to null.
+TEST_F(LinesDatabase, RepeatedTextsReadAsStoredRowByRow)
+{
+    const std::vector<std::optional<QString>> notes{u"pc"_s, u"pc"_s, u"PC"_s, u"\u00C3\u00A9"_s, u"\u00E9"_s,
+                                                    u""_s,   std::nullopt, u""_s, u"pc"_s};
+    ASSERT_EQ(m_tx.begin(), 0);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const QVariant note = notes[i] ? QVariant(*notes[i]) : QVariant(QMetaType::fromType<QString>());
+        ASSERT_EQ(m_tx.execute(u"INSERT INTO lines VALUES ('T3', ?, 'A', 1, 1, ?)"_s, {int(i + 1), note}), 0)
+            << m_tx.SQLErrText().toStdString();
+    }
+    ASSERT_EQ(m_tx.commit(), 0);
+    ASSERT_EQ(m_store.retrieve({u"T3"_s}), int(notes.size())) << m_store.lastError().toStdString();
+    for (size_t i = 0; i < notes.size(); ++i) {
+        const Value read = m_store.getItemString(int(i + 1), "s_note");
+        SCOPED_TRACE(i + 1);
+        ASSERT_EQ(read.isNull(), !notes[i].has_value());
+        if (notes[i])
+            EXPECT_EQ(read.toString(), *notes[i]);
+    }
+    ASSERT_EQ(m_store.setItem(2, "s_note", u"box"_s), 1);
+    EXPECT_EQ(str(m_store.getItemString(1, "s_note")), "pc");
+    EXPECT_EQ(str(m_store.getItemString(2, "s_note")), "box");
+    EXPECT_EQ(str(m_store.getItemString(9, "s_note")), "pc");
+}
+
 TEST_F(LinesDatabase, ComputedFieldsAreCurrentAfterEveryChange)
 {
     retrieveT1();
