@@ -307,6 +307,8 @@ int Transaction::connect()
     const int connected = sql::dbmsNamed(DBMS) == sql::Dbms::PostgreSQL ? connectServer() : connectFile();
     if (connected != 0)
         return connected;
+    static std::atomic<quint64> serials{0};
+    m_connectionSerial = ++serials;
     m_connected = true;
     m_inWriteTxn = false;
     m_aborted = false;
@@ -437,6 +439,7 @@ void Transaction::closeConnection()
     ++m_changes;
     m_viewNames.reset();
     m_connected = false;
+    m_connectionSerial = 0;
     m_inWriteTxn = false;
     m_aborted = false;
     m_savepointSet = false;

@@ -116,6 +116,9 @@ public:
     int disconnect();
     // Stays true after the connection was lost: the next operation connects again.
     bool isConnected() const { return m_connected; }
+    // A number no other connection made in this process has had: the same while this one
+    // lasts, another once the connection is made again (after a loss too); 0 when not connected.
+    quint64 connectionSerial() const { return m_connected && !m_lost ? m_connectionSerial : 0; }
     // Whether the connection is to a PostgreSQL server (false when not connected).
     bool isServer() const { return m_connected && m_server; }
     // The tables of the connected database (of the current schema on the server), by name;
@@ -239,6 +242,7 @@ private:
     std::optional<QSqlQuery> m_savepoint;
     std::optional<QSqlQuery> m_rollbackTo;
     bool m_connected = false;
+    quint64 m_connectionSerial = 0;
     bool m_server = false;
     bool m_savepointSet = false;    // the server's statement savepoint exists in this transaction
     int m_carryOn = 0;              // CarryOnAfterFailure objects alive

@@ -71,6 +71,18 @@ RowBuffer::RowBuffer(RowBuffer &&other) noexcept
     other.m_meta.clear();
 }
 
+RowBuffer RowBuffer::copy() const
+{
+    RowBuffer out(m_width);
+    out.m_values = m_values.copy();
+    out.m_meta.reserve(m_meta.size());
+    for (const quintptr meta : m_meta) {
+        const Changes *c = changesOf(meta);
+        out.m_meta.push_back(c ? reinterpret_cast<quintptr>(new Changes(*c)) | (meta & StatusMask) : meta);
+    }
+    return out;
+}
+
 RowBuffer &RowBuffer::operator=(RowBuffer &&other) noexcept
 {
     if (this != &other) {

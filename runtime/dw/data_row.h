@@ -63,6 +63,8 @@ public:
     RowBuffer(RowBuffer &&other) noexcept;
     RowBuffer &operator=(RowBuffer &&other) noexcept;
     RowBuffer(const RowBuffer &) = delete;
+    // An explicit copy: the same rows with their statuses and changes, texts shared.
+    RowBuffer copy() const;
     RowBuffer &operator=(const RowBuffer &) = delete;
     ~RowBuffer();
 

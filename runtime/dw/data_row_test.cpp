@@ -86,6 +86,36 @@ TEST(RowBuffer, RowsKeepTheirValuesStatusAndChangesWhereverTheyMove)
     EXPECT_EQ(deleted[0].original(1).toString(), q("20"));
 }
 
+// A copy has the same rows, statuses and changes, and goes its own way from then on.
+TEST(RowBuffer, CopiesAreTheSameRowsAndChangeApart)
+{
+    RowBuffer rows(2);
+    addRow(rows, "a", "1");
+    addRow(rows, "b", "2");
+    addRow(rows, "n", "x", RowStatus::New);
+    change(rows, 1, "20");
+
+    RowBuffer copy = rows.copy();
+    ASSERT_EQ(copy.size(), 3u);
+    for (size_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(rowText(copy, r), rowText(rows, r));
+        EXPECT_EQ(copy[r].status(), rows[r].status());
+    }
+    EXPECT_EQ(copy[1].original(1).toString(), q("2"));
+    EXPECT_TRUE(copy[1].isModified(1));
+
+    change(copy, 1, "200");
+    copy[0].value(0) = Value(q("z"));
+    copy.erase(2);
+    EXPECT_EQ(rowText(rows, 0), q("a|1"));
+    EXPECT_EQ(rowText(rows, 1), q("b|20"));
+    EXPECT_EQ(rows[1].original(1).toString(), q("2"));
+    EXPECT_EQ(rows.size(), 3u);
+    rows[1].markStored();
+    EXPECT_TRUE(copy[1].isModified(1)) << "the changes are the copy's own";
+    EXPECT_EQ(copy[1].original(1).toString(), q("2"));
+}
+
 // As a filter moves rows between the rows shown and those filtered out: the rows that leave go
 // in order, with their status and changes, and the rest close up in order.
 TEST(RowBuffer, MovesTheFlaggedRowsOutAndClosesUp)

@@ -80,7 +80,8 @@ public:
     // retrieve() without arguments, unless the rows are those the last call read and the
     // transaction's change mark says the database has not changed since: a list of a large
     // table, read again each time it is offered, is read only when there is something new.
-    // Returns the row count or -1.
+    // Rows another store read by the same statement on the same connection at the same mark
+    // are taken from there (see RetrievedLists). Returns the row count or -1.
     int retrieveIfChanged();
     // Sends the changes (see UpdatePlan for the order) without committing; a statement that
     // finds no row to change or delete fails as a changed row. On the first failure: dbError,
@@ -234,6 +235,8 @@ private:
     // The transaction's change mark before retrieveIfChanged() read the rows; none once they
     // change in any other way than a filter or a sort.
     std::optional<QString> m_readMark;
+    // While retrieveIfChanged() reads: the change mark the rows are read at.
+    std::optional<QString> m_listMark;
     mutable QHash<QString, std::shared_ptr<const Expression>> m_expressions; // null: does not parse
     mutable QHash<QString, QString> m_expressionErrors;
     mutable QString m_lastError;

@@ -3,6 +3,7 @@
 #include "db/sql_words.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
+#include "dw/retrieved_lists.h"
 #include "dw/update_plan.h"
 
 #include <QSqlError>
@@ -107,6 +108,15 @@ QString keyOrdered(const Definition &def)
     return def.sql.trimmed() + QStringLiteral("\nORDER BY ") + keys.join(QStringLiteral(", "));
 }
 
+// What a list's rows are told apart by: the statement and how each column takes its field.
+QString listLayout(const Definition &def, const QString &statement)
+{
+    QString layout = statement;
+    for (const ColumnDef &c : def.columns)
+        layout += u'\n' + c.name + u' ' + c.dbName + u' ' + QString::number(int(c.type));
+    return layout;
+}
+
 } // namespace
 
 int DataStore::raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row)
@@ -197,7 +207,9 @@ int DataStore::retrieveIfChanged()
     std::optional<QString> mark = m_transaction ? m_transaction->changeMark(m_def.sql) : std::nullopt;
     if (mark && mark == m_readMark)
         return rowCount();
+    m_listMark = mark;
     const int read = retrieve();
+    m_listMark.reset();
     if (read >= 0)
         m_readMark = std::move(mark);
     return read;
@@ -237,7 +249,12 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
         return fail(QStringLiteral("Retrieve: stopped by sqlpreview"));
 
     RowBuffer fresh(m_def.columns.size());
-    {
+    const quint64 connection = m_transaction->connectionSerial();
+    const bool list = m_listMark && start != 2 && args.empty();
+    const QString layout = list ? listLayout(m_def, statement) : QString();
+    if (std::optional<RowBuffer> kept = list ? RetrievedLists::find(connection, layout, *m_listMark) : std::nullopt) {
+        fresh = std::move(*kept);
+    } else {
         std::optional<QSqlQuery> query = m_transaction->query(statement, SqlBinds(named));
         if (!query)
             return raiseDbError(m_transaction->databaseCode(), m_transaction->SQLErrText(), statement, Buffer::Primary,
@@ -245,6 +262,8 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
         QString error;
         if (!readRows(*query, &fresh, &error))
             return raiseDbError(0, error, statement, Buffer::Primary, 0);
+        if (list)
+            RetrievedLists::keep(connection, layout, *m_listMark, fresh);
     }
     { // observers see the new rows before retrieveEnd runs
         const ResetNotice notice(*this);

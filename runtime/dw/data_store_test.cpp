@@ -626,6 +626,97 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &paramInfo) { return "case" + std::to_string(paramInfo.index); });
 // clang-format on
 
+// The same list offered by a sheet opened again on the same connection: a copy of the rows the
+// first sheet read while nothing the list reads from may have changed (its texts are the very
+// ones read then), read anew otherwise; never the first sheet's own changes to its list.
+struct OtherSheetCase
+{
+    const char *label;
+    std::function<void(Transaction &own, Transaction &other)> change;
+    bool readAgain;
+    int rows;
+};
+
+void PrintTo(const OtherSheetCase &c, std::ostream *os)
+{
+    *os << c.label;
+}
+
+class OtherSheetList : public Children, public ::testing::WithParamInterface<OtherSheetCase>
+{
+protected:
+    // A text of row `row` of a list, and where the list keeps it.
+    static const QChar *textAt(DataStore &list, int row)
+    {
+        return list.getItemString(row, "s_desc").stringView().data();
+    }
+};
+
+TEST_P(OtherSheetList, TakesTheRowsReadUnlessTheyMayHaveChanged)
+{
+    const OtherSheetCase &c = GetParam();
+    DataStore *first = m_store.getChild("s_item");
+    ASSERT_NE(first, nullptr) << m_store.lastError().toStdString();
+    ASSERT_EQ(first->setItem(1, "s_desc", u"Apricot"_s), 1);
+    Transaction other;
+    rt::testing::pointAt(other, m_dir.filePath(QStringLiteral("lines.db")));
+    ASSERT_EQ(other.connect(), 0) << other.SQLErrText().toStdString();
+    c.change(m_tx, other);
+
+    DataStore sheet;
+    sheet.setDataObject(m_store.definition());
+    sheet.setTransaction(&m_tx);
+    DataStore *second = sheet.getChild("s_item");
+    ASSERT_NE(second, nullptr) << sheet.lastError().toStdString();
+    ASSERT_EQ(second->rowCount(), c.rows);
+    EXPECT_EQ(str(second->getItemString(1, "s_desc")), "Apple");
+    EXPECT_EQ(str(second->getItemString(3, "s_desc")), "Cherry");
+    // The server's mark moves with every write on the shared test server: there only a read
+    // again can be required.
+    if (c.readAgain || !m_tx.isServer())
+        EXPECT_EQ(textAt(*second, 2) == textAt(*first, 2), !c.readAgain);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Children, OtherSheetList,
+    ::testing::Values(
+        OtherSheetCase{"nothing", [](Transaction &, Transaction &) {}, false, 3},
+        OtherSheetCase{"a write on its connection", [](Transaction &own, Transaction &) {
+            insertDate(own);
+        }, true, 4},
+        OtherSheetCase{"a write on its connection to a table it does not read", [](Transaction &own, Transaction &) {
+            ASSERT_EQ(own.execute(u"INSERT INTO lines VALUES ('T3', 1, 'A', 1, 1, 'y')"_s), 0)
+                << own.SQLErrText().toStdString();
+        }, false, 3},
+        OtherSheetCase{"another connection's commit", [](Transaction &, Transaction &other) {
+            insertDate(other);
+            ASSERT_EQ(other.commit(), 0) << other.SQLErrText().toStdString();
+        }, true, 4},
+        OtherSheetCase{"its connection made again", [](Transaction &own, Transaction &) {
+            ASSERT_EQ(own.disconnect(), 0);
+            ASSERT_EQ(own.connect(), 0) << own.SQLErrText().toStdString();
+        }, true, 3}),
+    [](const auto &paramInfo) { return "case" + std::to_string(paramInfo.index); });
+// clang-format on
+
+// A list of other columns by the same statement reads its own rows.
+TEST_F(Children, AListOfOtherColumnsBySameStatementIsReadItself)
+{
+    DataStore *first = m_store.getChild("s_item");
+    ASSERT_NE(first, nullptr) << m_store.lastError().toStdString();
+    Definition swapped = *DefinitionRegistry::find(u"d_test_items_dddw"_s);
+    swapped.name = u"d_test_items_swapped"_s;
+    std::swap(swapped.columns[0], swapped.columns[1]);
+    DataStore list;
+    list.setDataObject(swapped);
+    list.setTransaction(&m_tx);
+    ASSERT_EQ(list.retrieveIfChanged(), 3) << list.lastError().toStdString();
+    EXPECT_EQ(str(list.getItemString(1, 1)), "Apple");
+    EXPECT_EQ(str(list.getItemString(1, 2)), "A");
+    EXPECT_EQ(str(first->getItemString(1, 1)), "A");
+}
+
 // ---- Describe and Modify ----
 
 TEST_F(LinesDatabase, DescribeReturnsWhatModifySet)

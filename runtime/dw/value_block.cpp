@@ -47,6 +47,16 @@ ValueBlock::~ValueBlock()
     clear();
 }
 
+ValueBlock ValueBlock::copy() const
+{
+    ValueBlock out;
+    out.setCapacity(m_size);
+    for (size_t i = 0; i < m_size; ++i)
+        new (out.m_data + i) Value(m_data[i]);
+    out.m_size = m_size;
+    return out;
+}
+
 void ValueBlock::setCapacity(size_t capacity)
 {
     Q_ASSERT(capacity >= m_size);

@@ -1,8 +1,8 @@
 #pragma once
 // Values of many rows in one allocation. A Value holds no pointer into itself, so the block
-// moves values as plain bytes and grows and shrinks with realloc, which moves a large block by
-// remapping its pages instead of copying them; giving back the unused end after a retrieve
-// costs nothing.
+// moves values as plain bytes and grows and shrinks with realloc, which moves a block of tens of
+// megabytes by remapping its pages instead of copying them (smaller ones stay in the heap, whose
+// pages are reused); giving back the unused end after a retrieve costs nothing.
 #include "core/value.h"
 #include <cstddef>
 
@@ -15,6 +15,8 @@ public:
     ValueBlock(ValueBlock &&other) noexcept;
     ValueBlock &operator=(ValueBlock &&other) noexcept;
     ValueBlock(const ValueBlock &) = delete;
+    // An explicit copy, so that no block is copied by accident: texts are shared, not copied.
+    ValueBlock copy() const;
     ValueBlock &operator=(const ValueBlock &) = delete;
     ~ValueBlock();
 

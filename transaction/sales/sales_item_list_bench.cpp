@@ -2,7 +2,9 @@
 // key a cashier types into a line's item description, which narrows the item list of the
 // line. Both are weighed in processor time (the machine's load does not count) and reported in
 // milliseconds ("ms") and as a ratio to the smallest shop ("vs_smallest"); the goal is under
-// 50 ms at 100,000 items and a cost near flat in the number of items.
+// 50 ms at 100,000 items and a cost near flat in the number of items. Opening is weighed again
+// and again on one connection; its first time there, which reads the item list, is reported
+// apart ("first_ms").
 #include "core/events.h"
 #include "core/program_folder.h"
 #include "services/app_globals.h"
@@ -165,6 +167,12 @@ void BM_OpenSalesSheet(benchmark::State &state)
 {
     const int items = int(state.range(0));
     Desk desk(shop(items));
+    // The first opening on a connection reads the lists; the sheet opened again takes them as
+    // read while nothing they read from has changed.
+    const double firstStart = cpuSeconds();
+    desk.openSheet();
+    state.counters["first_ms"] = 1000.0 * (cpuSeconds() - firstStart);
+    desk.closeSheet();
     double seconds = 0;
     long long times = 0;
     for (auto _ : state) {

@@ -1,0 +1,25 @@
+#pragma once
+// The rows of lists as last read on each connection: a drop-down's items, customers,
+// services. A sheet opened again offers the same lists; while nothing a list reads from has
+// changed (the connection's change mark is the one it was read at) it takes a copy of the rows
+// read before instead of reading them again, which for a big shop's item list is most of what
+// opening the sheet costs. The copy shares the texts, so a list kept costs its value block.
+#include "dw/data_row.h"
+
+#include <QString>
+#include <optional>
+
+namespace rt {
+
+namespace RetrievedLists {
+
+// A copy of the rows read by `statement` (with its columns as `layout` gives them) on the
+// connection numbered `connection` when its change mark was `mark`; nullopt when none is kept.
+std::optional<RowBuffer> find(quint64 connection, const QString &layout, const QString &mark);
+// Keeps a copy of `rows` as read at `mark`, in place of what that list kept before. Only the
+// lists read last are kept.
+void keep(quint64 connection, const QString &layout, const QString &mark, const RowBuffer &rows);
+
+} // namespace RetrievedLists
+
+} // namespace rt
