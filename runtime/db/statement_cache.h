@@ -29,6 +29,7 @@ public:
     Entry *insert(const QString &sqlText, Entry entry, std::vector<Entry> *dropped = nullptr);
     void clear();
     qsizetype size() const { return qsizetype(m_entries.size()); }
+    qsizetype capacity() const { return m_capacity; }
 
 private:
     using Item = std::pair<QString, Entry>;

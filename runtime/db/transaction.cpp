@@ -2,6 +2,7 @@
 
 #include "core/programming_fault.h"
 
+#include "db/server_batch.h"
 #include "db/server_login.h"
 #include "db/server_statement.h"
 #include "db/sql_dialect.h"
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QUrl>
+#include <algorithm>
 #include <atomic>
 
 using namespace Qt::StringLiterals;
@@ -92,6 +94,15 @@ QString serverMessage(const QSqlError &error)
         if (text.startsWith(prefix))
             text = text.mid(prefix.size()).trimmed();
     return text;
+}
+
+// The most statements sent to the server in one text: the server parses a text whole before
+// it runs any of it.
+constexpr qsizetype MostSentTogether = 1000;
+
+bool mustChangeRows(const QString &keyword)
+{
+    return keyword == "UPDATE"_L1 || keyword == "DELETE"_L1;
 }
 
 const QString &abortedText()
@@ -969,6 +980,108 @@ int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
     if (!exec(entry->query, *entry, values))
         return -1;
     return finishWrite(entry->query, entry->keyword);
+}
+
+int Transaction::executeBatch(const std::vector<Write> &writes, BatchOutcome *outcome)
+{
+    *outcome = {};
+    resetResult();
+    if (writes.empty())
+        return 0;
+    if (!requireConnection()) {
+        outcome->failed = 0;
+        return -1;
+    }
+    if (sendsTogether(writes))
+        return executeTogether(writes, outcome);
+    long changed = 0;
+    for (qsizetype i = 0; i < qsizetype(writes.size()); ++i) {
+        const int code = execute(writes[size_t(i)].sql, writes[size_t(i)].binds);
+        if (code == -1) {
+            outcome->failed = i;
+            return -1;
+        }
+        outcome->codes.push_back(code);
+        outcome->rows.push_back(m_sqlNRows);
+        changed += m_sqlNRows;
+        if (code == 100)
+            break;
+    }
+    m_sqlNRows = changed;
+    return int(m_sqlCode);
+}
+
+// Together only where a failure rolls back the whole transaction anyway: with a savepoint per
+// statement, or with AutoCommit's transaction per statement, each goes alone.
+bool Transaction::sendsTogether(const std::vector<Write> &writes) const
+{
+    if (!m_server || m_carryOn > 0 || (m_autoCommit && !m_inWriteTxn))
+        return false;
+    return std::all_of(writes.begin(), writes.end(), [](const Write &write) {
+        const QString keyword = sql::statementKeyword(write.sql);
+        return keyword == "INSERT"_L1 || keyword == "UPDATE"_L1 || keyword == "DELETE"_L1;
+    });
+}
+
+int Transaction::executeTogether(const std::vector<Write> &writes, BatchOutcome *outcome)
+{
+    Gathered gathered;
+    for (qsizetype i = 0; i < qsizetype(writes.size()); ++i) {
+        // Sent before the cache could let go of a statement a gathered text runs.
+        if (gathered.prepared.size() >= m_cache.capacity() - 1 || gathered.texts.size() >= MostSentTogether) {
+            if (!sendGathered(gathered, outcome))
+                return -1;
+        }
+        resetResult();
+        const Write &write = writes[size_t(i)];
+        StatementCache::Entry *entry = prepared(write.sql);
+        QVariantList values;
+        if (!entry || !readyToRun(entry->parsed, entry->keyword, write.binds, &values)) {
+            // Refused before it was sent: the statements before it still run, unless the
+            // refusal ended the transaction they belong to.
+            const long code = m_sqlCode, dbCode = m_databaseCode;
+            const QString text = m_sqlErrText;
+            if (m_inWriteTxn && !sendGathered(gathered, outcome))
+                return -1;
+            m_sqlCode = code;
+            m_databaseCode = dbCode;
+            m_sqlErrText = text;
+            m_sqlNRows = 0;
+            outcome->failed = i;
+            return -1;
+        }
+        gathered.texts.append(serverCall(*entry, values));
+        gathered.mustChange.push_back(mustChangeRows(entry->keyword));
+        gathered.prepared.insert(entry->serverName);
+    }
+    if (!sendGathered(gathered, outcome))
+        return -1;
+    resetResult();
+    for (size_t i = 0; i < outcome->codes.size(); ++i) {
+        m_sqlNRows += outcome->rows[i];
+        if (outcome->codes[i] == 100)
+            m_sqlCode = 100;
+    }
+    return int(m_sqlCode);
+}
+
+bool Transaction::sendGathered(Gathered &gathered, BatchOutcome *outcome)
+{
+    if (gathered.texts.isEmpty())
+        return true;
+    const sql::ServerBatchResult sent = sql::runTogether(m_db, gathered.texts);
+    for (size_t i = 0; i < sent.rows.size(); ++i) {
+        outcome->rows.push_back(long(sent.rows[i]));
+        outcome->codes.push_back(sent.rows[i] == 0 && gathered.mustChange[i] ? 100 : 0);
+    }
+    gathered = {};
+    if (!sent.error)
+        return true;
+    resetResult();
+    statementFailed(*sent.error);
+    leaveStatement(false);
+    outcome->failed = qsizetype(outcome->codes.size());
+    return false;
 }
 
 std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &binds)

@@ -14,7 +14,7 @@
 // caller that carries on after a failed statement asks for SQLite's way with a
 // CarryOnAfterFailure (the server then runs each statement under a savepoint).
 // On the server each statement is prepared once for the connection's life, so that running
-// it again is one round trip.
+// it again is one round trip; a batch of writes (executeBatch) goes in one round trip.
 #include "db/sql_binds.h"
 #include "db/statement_cache.h"
 
@@ -39,6 +39,7 @@ namespace testing {
 class BusyWriteLock;
 class ConnectionLoss;
 class FaultInjection;
+class ServerTrace;
 } // namespace testing
 
 class Transaction
@@ -161,6 +162,28 @@ public:
     // INSERT, UPDATE, DELETE (or any statement without a result). An UPDATE or DELETE that
     // changes no row gives 100.
     int execute(const QString &sql, const SqlBinds &binds = {});
+    // One statement of executeBatch, with its host values.
+    struct Write
+    {
+        QString sql;
+        SqlBinds binds;
+    };
+    // What executeBatch ran, in the order given: each statement's code (0, or 100 for an UPDATE
+    // or DELETE that changed no row) and the rows it changed; and the one that failed, if any.
+    struct BatchOutcome
+    {
+        std::vector<int> codes;
+        std::vector<long> rows;
+        std::optional<qsizetype> failed; // SQLCode -1 and the rest describe its failure
+    };
+    // INSERTs, UPDATEs and DELETEs (or any statements), run as execute() runs each, in order up
+    // to the first that fails or changes no row. On the server, when no CarryOnAfterFailure is
+    // alive and the statements join a write transaction, they are sent together in one round
+    // trip (each prepared once for the connection, as ever): a failure rolls the whole
+    // transaction back, and the statements after one that changed no row have run too, so a
+    // caller that takes that for a failure must not commit. Returns, and leaves in SQLCode, -1
+    // when one failed, 100 when one changed no row, otherwise 0; SQLNRows is the rows changed.
+    int executeBatch(const std::vector<Write> &writes, BatchOutcome *outcome);
     // A multi-row read: the query is executed and positioned before the first row; the caller
     // reads it with next(). SQLNRows stays 0 (the row count is known only once read). The
     // open query holds a read snapshot until it is finished or destroyed.
@@ -182,6 +205,7 @@ private:
     friend class testing::BusyWriteLock;
     friend class testing::ConnectionLoss;
     friend class testing::FaultInjection;
+    friend class testing::ServerTrace;
     int takeWriteLock();
     // begin(), commit() and rollback() as a unit of work (or the transaction itself) calls them.
     int beginWork();
@@ -223,6 +247,16 @@ private:
     bool writeAllowed(const QString &keyword);
     int finishAutoCommit(int result);
     int executeOnce(const QString &sql, const SqlBinds &binds);
+    // The statements of a batch gathered for the server, not yet sent.
+    struct Gathered
+    {
+        QStringList texts;
+        std::vector<bool> mustChange; // an UPDATE or DELETE: no row changed gives 100
+        QSet<QString> prepared;       // the server's names of their prepared statements
+    };
+    bool sendsTogether(const std::vector<Write> &writes) const;
+    int executeTogether(const std::vector<Write> &writes, BatchOutcome *outcome);
+    bool sendGathered(Gathered &gathered, BatchOutcome *outcome);
     int finishWrite(QSqlQuery &query, const QString &keyword);
     std::optional<int> runTransactionControl(const QString &statement, const QString &keyword);
     int runDynamic(const QString &statement);

@@ -16,8 +16,10 @@ public:
     // 0 retrieve, 1 cancel (Retrieve returns -1), 2 keep the rows and append the new ones.
     virtual int retrieveStart() { return 0; }
     virtual int retrieveEnd(int /*rowCount*/) { return 0; }
-    // Before every statement sent; `row` is 1-based in `buffer` (0 for a retrieve).
-    // 0 send it, 1 stop (the operation fails and changes nothing), 2 skip this statement.
+    // Before every statement sent; `row` is 1-based in `buffer` (0 for a retrieve). An update's
+    // statements are all previewed before any is sent.
+    // 0 send it, 1 stop (the operation fails; an update sends only the statements before this
+    // one and marks nothing stored), 2 skip this statement.
     virtual int sqlPreview(const QString & /*sql*/, const std::vector<Value> & /*values*/, Buffer /*buffer*/,
                            int /*row*/)
     {

@@ -302,24 +302,35 @@ int DataStore::update(bool accept, bool resetFlag)
     if (!plan->empty() && !m_transaction)
         return fail(QStringLiteral("Update: %1 has no transaction").arg(m_def.name));
 
-    int counts[3] = {0, 0, 0};
-    QVariantList binds;
+    // Every statement is previewed before any is sent, so that they can go together; those
+    // before a stop still run.
+    std::vector<const SqlStatement *> toRun;
+    std::vector<Transaction::Write> writes;
+    bool stopped = false;
     for (const SqlStatement &s : *plan) {
         if (m_events) {
             const int answer = m_events->sqlPreview(s.sql, s.values, s.buffer, s.row);
-            if (answer == 1)
-                return fail(QStringLiteral("Update: stopped by sqlpreview"));
+            if (answer == 1) {
+                stopped = true;
+                break;
+            }
             if (answer == 2)
                 continue;
         }
-        binds.clear();
+        QVariantList binds;
         binds.reserve(qsizetype(s.values.size()));
         for (const Value &v : s.values)
             binds.append(v.toVariant());
-        const int code = m_transaction->execute(s.sql, SqlBinds(binds));
-        if (code == -1)
-            return raiseDbError(m_transaction->databaseCode(), m_transaction->SQLErrText(), s.sql, s.buffer, s.row);
-        if (code == 100) { // the row is no longer there as it was read
+        toRun.push_back(&s);
+        writes.push_back({s.sql, SqlBinds(std::move(binds))});
+    }
+    Transaction::BatchOutcome outcome;
+    if (!writes.empty())
+        m_transaction->executeBatch(writes, &outcome);
+    int counts[3] = {0, 0, 0};
+    for (size_t i = 0; i < outcome.codes.size(); ++i) {
+        const SqlStatement &s = *toRun[i];
+        if (outcome.codes[i] == 100) { // the row is no longer there as it was read
             m_updateConflicted = true;
             return raiseDbError(0,
                                 QStringLiteral("Another user changed or deleted this row after it was read; "
@@ -328,6 +339,12 @@ int DataStore::update(bool accept, bool resetFlag)
         }
         ++counts[int(s.kind)];
     }
+    if (outcome.failed) {
+        const SqlStatement &s = *toRun[size_t(*outcome.failed)];
+        return raiseDbError(m_transaction->databaseCode(), m_transaction->SQLErrText(), s.sql, s.buffer, s.row);
+    }
+    if (stopped)
+        return fail(QStringLiteral("Update: stopped by sqlpreview"));
     if (resetFlag)
         resetUpdate();
     if (m_events)

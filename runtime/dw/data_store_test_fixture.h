@@ -102,8 +102,9 @@ public:
     }
     int sqlPreview(const QString &sql, const std::vector<Value> &values, Buffer buffer, int row) override
     {
+        const size_t index = statements.size();
         statements.push_back({sql, values, buffer, row});
-        return 0;
+        return index < previewAnswers.size() ? previewAnswers[index] : 0;
     }
     int updateStart() override { return updateStartAnswer; }
     int updateEnd(int inserted, int updated, int deleted) override
@@ -128,6 +129,7 @@ public:
 
     int retrieveStartAnswer = 0;
     int updateStartAnswer = 0;
+    std::vector<int> previewAnswers; // to each statement previewed, in order (0 beyond)
     std::vector<Statement> statements;
     std::vector<DbError> errors;
     std::vector<int> retrieveEnds;

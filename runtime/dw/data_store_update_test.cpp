@@ -1,5 +1,6 @@
 // Retrieve and Update against a real database: statuses, statement order, keys, failures.
 #include "dw/data_store_test_fixture.h"
+#include "testing/server_trace.h"
 
 #include <cctype>
 #include <functional>
@@ -288,6 +289,81 @@ TEST_F(LinesDatabase, RowChangedByAnotherUserFailsTheUpdate)
     ASSERT_EQ(m_events.errors.size(), 1u);
     EXPECT_EQ(m_events.errors[0].row, 2);
     EXPECT_EQ(m_store.getItemStatus(2, 0), RowStatus::DataModified);
+}
+
+// The statements before a conflict or failure run as they would one at a time; the one that
+// stopped the update is told with its row.
+TEST_F(LinesDatabase, AConflictInTheMiddleIsToldAtItsRow)
+{
+    retrieveT1();
+    ASSERT_EQ(m_tx.execute(u"DELETE FROM lines WHERE s_tran_no = 'T1' AND i_no = 2"_s), 0);
+    for (int row = 1; row <= 3; ++row)
+        ASSERT_EQ(m_store.setItem(row, "d_qty", 10 * row), 1);
+    EXPECT_EQ(m_store.update(), -1);
+    EXPECT_TRUE(m_store.updateConflicted());
+    ASSERT_EQ(m_events.errors.size(), 1u);
+    EXPECT_EQ(m_events.errors[0].code, 0);
+    EXPECT_EQ(m_events.errors[0].buffer, Buffer::Primary);
+    EXPECT_EQ(m_events.errors[0].row, 2);
+    EXPECT_EQ(m_events.errors[0].sql.toStdString(), "UPDATE lines SET d_qty = ? WHERE s_tran_no = ? AND i_no = ?");
+    EXPECT_TRUE(m_events.updateEnds.empty());
+    EXPECT_EQ(m_store.modifiedCount(), 3) << "nothing is marked stored";
+    EXPECT_EQ(lines()[0], "1|A|10|n1") << "the row before it was written";
+}
+
+TEST_F(LinesDatabase, SqlPreviewSkipsOrStopsAStatement)
+{
+    retrieveT1();
+    for (int row = 1; row <= 3; ++row)
+        ASSERT_EQ(m_store.setItem(row, "d_qty", 10 * row), 1);
+    m_events.previewAnswers = {0, 2, 1};
+    EXPECT_EQ(m_store.update(), -1) << "the third statement was stopped";
+    EXPECT_TRUE(m_store.lastError().contains(u"sqlpreview"_s)) << m_store.lastError().toStdString();
+    EXPECT_TRUE(m_events.errors.empty());
+    EXPECT_TRUE(m_events.updateEnds.empty());
+    EXPECT_EQ(m_store.modifiedCount(), 3);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|10|n1", "2|B|3|n2", "3|C|4|n3"}))
+        << "the statement before the stop ran, the skipped one did not";
+
+    m_events.statements.clear();
+    m_events.previewAnswers = {0, 2};
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    ASSERT_EQ(m_events.updateEnds.size(), 1u);
+    EXPECT_EQ(m_events.updateEnds[0], (std::array<int, 3>{0, 2, 0})) << "a skipped statement is not counted";
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|10|n1", "2|B|3|n2", "3|C|30|n3"}));
+}
+
+// On the server a store's statements are sent in one round trip once they are prepared.
+TEST_F(LinesDatabase, TheServerIsSentAStoresUpdateInOneRoundTrip)
+{
+    if (!rt::testing::onServer())
+        GTEST_SKIP() << "SQLite runs in the program: there are no round trips";
+    const auto edit = [this] {
+        retrieveT1();
+        ASSERT_EQ(m_store.deleteRow(3), 1);
+        ASSERT_EQ(m_store.setItem(1, "d_qty", 7), 1);
+        ASSERT_EQ(m_store.setItem(2, "d_qty", 8), 1);
+        for (int no : {4, 5}) {
+            const int r = m_store.insertRow(0);
+            m_store.setItem(r, "s_tran_no", u"T1"_s);
+            m_store.setItem(r, "i_no", no);
+        }
+    };
+    edit();
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString(); // prepares its statements
+    ASSERT_EQ(m_tx.rollback(), 0);
+    edit();
+    ASSERT_EQ(m_tx.begin(), 0) << "the write transaction is open";
+    {
+        rt::testing::ServerTrace trace(m_tx);
+        ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+        const QStringList sent = trace.queries();
+        ASSERT_EQ(sent.size(), 1) << sent.join(u'\n').toStdString();
+        EXPECT_EQ(sent.at(0).count(u"EXECUTE "_s), 5) << sent.at(0).toStdString();
+    }
+    ASSERT_EQ(m_tx.commit(), 0);
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|7|n1", "2|B|8|n2", "4|null|1|null", "5|null|1|null"}));
 }
 
 // Another user changes line 2 of T1 after it was read; this store then changes the line.
