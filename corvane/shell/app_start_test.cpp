@@ -250,6 +250,33 @@ TEST_F(AppStartOpen, ExistingDatabaseKeepsItsData)
     EXPECT_EQ(row.value(0).toString(), u"Kept"_s);
 }
 
+// A start on a database already at the installed schemas only reads it, so it does not wait
+// behind another program's write; one a schema behind is still upgraded.
+TEST_F(AppStartOpen, ACurrentDatabaseIsOnlyReadAndAnOlderOneIsUpgraded)
+{
+    ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    rt::Transaction other;
+    rt::testing::pointAt(other, databasePath());
+    ASSERT_EQ(other.connect(), 0) << qPrintable(other.SQLErrText());
+    const QString versionOfMasters = u"SELECT i_version FROM schema_version WHERE s_name = 'masters'"_s;
+    QVariantList installed;
+    ASSERT_EQ(other.selectInto(versionOfMasters, {}, installed), 0);
+    ASSERT_GT(installed.value(0).toInt(), 1);
+
+    ASSERT_EQ(other.begin(), 0) << "another program writes";
+    EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    EXPECT_EQ(user.prompter().asked().size(), 0);
+    ASSERT_EQ(other.rollback(), 0);
+
+    ASSERT_EQ(other.execute(u"UPDATE schema_version SET i_version = 1 WHERE s_name = 'masters'"_s), 0);
+    ASSERT_EQ(other.commit(), 0);
+    ASSERT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+    QVariantList upgraded;
+    ASSERT_EQ(other.selectInto(versionOfMasters, {}, upgraded), 0);
+    EXPECT_EQ(upgraded.value(0), installed.value(0));
+    EXPECT_EQ(user.prompter().asked().size(), 0);
+}
+
 TEST_F(AppStartOpen, PendingRestoreLeavesTheDatabaseToTheRestore)
 {
     writeAppIni("[system]\nrestoredb=yes\n");

@@ -67,15 +67,24 @@ bool DatabaseFile::prepare(QString *error) const
     }
     if (exists()) {
         // Opening the file for work already writes to it (its journal mode), so whose it is
-        // is read first.
-        const std::optional<QStringList> tables = rt::Transaction::fileTableNames(m_path, error);
-        if (!tables)
+        // is read first, and with it whether it needs an upgrade at all.
+        rt::Transaction look;
+        look.readOnly = true;
+        if (!connect(look, error))
             return false;
+        const std::optional<QStringList> tables = look.tableNames();
+        if (!tables) {
+            *error = u"cannot open %1: %2"_s.arg(QDir::toNativeSeparators(m_path), look.SQLErrText());
+            return false;
+        }
         if (const QString problem = foreignTablesProblem(QDir::toNativeSeparators(m_path), *tables);
             !problem.isEmpty()) {
             *error = problem;
             return false;
         }
+        if (schemasCurrent(look))
+            return true;
+        look.disconnect();
         return upgrade(error);
     }
     if (!rt::Transaction::createDatabase(m_path, error))

@@ -20,6 +20,11 @@ bool installSchemas(rt::Transaction &transaction, QString *error)
     return false;
 }
 
+bool schemasCurrent(rt::Transaction &transaction)
+{
+    return !QDir(u":/schema"_s).exists() || rt::SchemaInstaller(transaction).isCurrent();
+}
+
 QString foreignTablesProblem(const QString &label, const QStringList &tables)
 {
     QStringList named;

@@ -19,7 +19,9 @@
 #include "utility/uo_picture_button.h"
 #include "window/base/window_base.h"
 
+#include <QEvent>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -188,29 +190,51 @@ long w_login_user::ue_open()
     return 0;
 }
 
-// The hash check takes a good part of a second: the window is up meanwhile, and the password
-// comes in once it is done, unless the user has begun to type or move about the form by then.
+// The hash check takes a good part of a second of a processor and much memory: it waits until
+// the window has been drawn, so as not to slow its coming up, and the password comes in once
+// it is done, unless the user has begun to type or move about the form by then.
 void w_login_user::offerPassword(const corvane::SignIn::PasswordOffer &offer)
 {
-    const auto fill = [this](const QString &password) {
-        if (!password.isEmpty() && !m_userActed)
-            dw_1->SetItem(dw_1->GetRow(), "s_password", password);
-    };
     if (!offer.checked) {
-        fill(offer.password);
+        fillPassword(offer.password);
         return;
     }
+    m_passwordOffer = offer;
+    // A window the system never draws gets its password all the same.
+    constexpr int latestStartMs = 500;
+    QTimer::singleShot(latestStartMs, this, &w_login_user::startPasswordCheck);
+}
+
+bool w_login_user::event(QEvent *event)
+{
+    const bool handled = rt::Window::event(event);
+    if (event->type() == QEvent::Paint && m_passwordOffer)
+        QTimer::singleShot(0, this, &w_login_user::startPasswordCheck);
+    return handled;
+}
+
+void w_login_user::startPasswordCheck()
+{
+    if (!m_passwordOffer)
+        return;
     auto result = std::make_shared<QString>();
-    QThread *check = QThread::create([offer, result] { *result = corvane::SignIn::offered(offer); });
-    connect(check, &QThread::finished, this, [fill, result] { fill(*result); });
+    QThread *check = QThread::create([offer = *m_passwordOffer, result] { *result = corvane::SignIn::offered(offer); });
+    m_passwordOffer.reset();
+    connect(check, &QThread::finished, this, [this, result] { fillPassword(*result); });
     connect(check, &QThread::finished, check, &QObject::deleteLater);
     m_passwordCheck = check;
     check->start();
 }
 
+void w_login_user::fillPassword(const QString &password)
+{
+    if (!password.isEmpty() && !m_userActed)
+        dw_1->SetItem(dw_1->GetRow(), "s_password", password);
+}
+
 bool w_login_user::passwordCheckRunning() const
 {
-    return m_passwordCheck && !m_passwordCheck->isFinished();
+    return m_passwordOffer || (m_passwordCheck && !m_passwordCheck->isFinished());
 }
 
 long w_login_user::ue_login()

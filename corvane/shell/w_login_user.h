@@ -10,6 +10,7 @@
 #include "ui/window.h"
 
 #include <QPointer>
+#include <optional>
 
 class QThread;
 
@@ -67,16 +68,24 @@ public:
     rt::RoundRectangle *rr_1;
 
     // Whether the check of the ADMIN account's password, which decides the password offered,
-    // is still under way.
+    // is still to come or under way; it starts once the window has been drawn on the screen.
     bool passwordCheckRunning() const;
+    // The check is still waiting for the window to be drawn.
+    bool passwordCheckWaiting() const { return m_passwordOffer.has_value(); }
     // A key or an edit in the form: a password offered later would land amid the user's work.
     void userActed() { m_userActed = true; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     void offerPassword(const corvane::SignIn::PasswordOffer &offer);
+    void startPasswordCheck();
+    void fillPassword(const QString &password);
     long dw_1_clicked(const QString &dwo);
     long dw_1_rowfocuschanging(long currentrow);
 
     bool m_userActed = false;
+    std::optional<corvane::SignIn::PasswordOffer> m_passwordOffer; // waiting for the screen
     QPointer<QThread> m_passwordCheck;
 };

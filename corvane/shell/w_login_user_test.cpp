@@ -106,17 +106,23 @@ TEST_F(SignInWindowTest, ChangedAdminPasswordIsNotOfferedAndAWrongOneIsRefused)
     EXPECT_EQ(user.problems(), QString());
 }
 
-// The administrator's password is still the first one: the window is up before its hash is
+// The administrator's password is still the first one: the window is drawn before its hash is
 // checked, and the password comes in once the check is done; what the user has typed by then
-// is kept.
+// is kept. A window that is never drawn gets the password all the same.
 TEST_F(SignInWindowTest, FirstPasswordStillTheAdminsIsOfferedOnceItsHashIsChecked)
 {
     addUser(u"ADMIN"_s, u"quilmo"_s);
-    for (const bool typesFirst : {false, true}) {
-        SCOPED_TRACE(typesFirst ? "typed before the check ended" : "nothing typed");
+    enum class Case { NothingTyped, TypedFirst, NeverDrawn };
+    for (const Case c : {Case::NothingTyped, Case::TypedFirst, Case::NeverDrawn}) {
+        SCOPED_TRACE(int(c));
         w_login_user *login = openSignIn();
         ASSERT_NE(login, nullptr);
         EXPECT_EQ(login->dw_1->GetColumnName(), u"s_password"_s);
+        EXPECT_TRUE(login->passwordCheckWaiting()) << "the check waits for the window to be drawn";
+        EXPECT_TRUE(login->passwordCheckRunning());
+        if (c == Case::NeverDrawn)
+            login->hide();
+        const bool typesFirst = c == Case::TypedFirst;
         if (typesFirst)
             type(*login, u"s_password"_s, u"other"_s);
         ASSERT_TRUE(QTest::qWaitFor([login] { return !login->passwordCheckRunning(); }, 60000));

@@ -285,6 +285,9 @@ int setProfileString(const QString &file, const QString &section, const QString 
     const Location where = locate(lines, sectionName, keyName);
     if (where.keyLine >= 0) {
         QByteArray &text = lines[size_t(where.keyLine)].text;
+        // Rewriting a file is a flush to the disk, and the start writes back what it has read.
+        if (text.mid(where.valueOffset) == valueBytes)
+            return 1;
         text = text.left(where.valueOffset) + valueBytes;
     } else {
         // Only an unterminated last line can have no line break; new lines follow it.

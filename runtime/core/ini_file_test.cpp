@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <ostream>
 
 namespace {
@@ -324,6 +325,31 @@ TEST_F(IniFileTest, SuccessiveWritesBuildAFileThatReadsBack)
     EXPECT_EQ(rt::profileInt(file, QStringLiteral("mode"), QStringLiteral("basic"), 9), 0);
     EXPECT_EQ(rt::profileString(file, QStringLiteral("company"), QStringLiteral("name"), defaultText),
               QStringLiteral(" "));
+}
+
+// Writing back the value a key holds leaves the file as it is, not even rewritten with the same
+// bytes (a rewrite is a flush to the disk); another value, or a key that is missing, is written.
+TEST_F(IniFileTest, TheValueAKeyAlreadyHoldsIsNotWrittenAgain)
+{
+    const QString file = QStringLiteral("app.ini");
+    const QString path = m_dir.filePath(file);
+    write(file, "[system]\r\nlastusername= \r\n");
+    const auto inode = [&path] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    const ino_t original = inode();
+    ASSERT_NE(original, ino_t(0));
+
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("SYSTEM"), QStringLiteral("LastUserName"), QStringLiteral(" ")),
+              1);
+    EXPECT_EQ(inode(), original) << "the file was replaced";
+    EXPECT_EQ(read(file), QByteArray("[system]\r\nlastusername= \r\n"));
+
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("system"), QStringLiteral("lastusername"), QString()), 1);
+    EXPECT_EQ(read(file), QByteArray("[system]\r\nlastusername=\r\n"));
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("system"), QStringLiteral("restoredb"), QString()), 1);
+    EXPECT_EQ(read(file), QByteArray("[system]\r\nlastusername=\r\nrestoredb=\r\n"));
 }
 
 // The start reads app.ini once for all its settings: while a read cache lives, what is on the

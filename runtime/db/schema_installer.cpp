@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QHash>
+#include <QSqlQuery>
+#include <algorithm>
 #include <map>
 
 using namespace Qt::StringLiterals;
@@ -127,6 +130,9 @@ bool SchemaInstaller::install(const std::vector<SchemaScript> &scripts)
     // Installing inside someone's pending work would commit it along with the schemas.
     if (m_transaction.inTransaction() || m_transaction.isAborted())
         return failed(u"a transaction is pending; commit or roll it back before installing"_s);
+    // Taking the write lock would make a start wait behind another program's work for nothing.
+    if (holdsAll(scripts))
+        return true;
     UnitOfWork installation(m_transaction);
     if (!installation.begin())
         return failed(u"cannot start the installation: "_s + m_transaction.SQLErrText());
@@ -140,6 +146,28 @@ bool SchemaInstaller::install(const std::vector<SchemaScript> &scripts)
         return failed(u"cannot commit the installation: "_s + m_transaction.SQLErrText());
     }
     return true;
+}
+
+bool SchemaInstaller::isCurrent(const QString &dir)
+{
+    std::vector<SchemaScript> scripts;
+    QString error;
+    return loadScripts(dir, &scripts, &error) && holdsAll(scripts);
+}
+
+bool SchemaInstaller::holdsAll(const std::vector<SchemaScript> &scripts)
+{
+    // A database without schema_version yet fails the read: it is not current.
+    std::optional<QSqlQuery> rows = m_transaction.query(u"SELECT s_name, i_version FROM schema_version"_s);
+    if (!rows)
+        return false;
+    QHash<QString, int> installed;
+    while (rows->next())
+        installed.insert(rows->value(0).toString().toLower(), rows->value(1).toInt());
+    rows.reset();
+    return std::all_of(scripts.begin(), scripts.end(), [&installed](const SchemaScript &script) {
+        return installed.value(script.name.toLower(), 0) >= script.version;
+    });
 }
 
 bool SchemaInstaller::installAll(const std::vector<SchemaScript> &scripts)

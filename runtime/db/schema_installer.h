@@ -5,7 +5,7 @@
 // version (a "-- version: N" line in the schema, 1 without one), so a second run changes
 // nothing and a seed runs once. A newer version reruns the schema (its CREATE ... IF NOT EXISTS
 // statements add what is new) but not the seed. One run is one write transaction: the first
-// failing statement rolls everything back.
+// failing statement rolls everything back. A run with nothing to install only reads.
 #include <QString>
 #include <QStringList>
 #include <vector>
@@ -34,6 +34,10 @@ public:
     // Installs the scripts in the order given.
     bool install(const std::vector<SchemaScript> &scripts);
 
+    // Whether the connected database already holds every script of dir at its version, read
+    // without writing (a read-only connection will do); false also when that cannot be read.
+    bool isCurrent(const QString &dir = QStringLiteral(":/schema"));
+
     // Why the last run failed: the file, the statement and the database's message.
     QString errorText() const { return m_error; }
     // Names installed or upgraded by the last run.
@@ -46,6 +50,7 @@ public:
     static int declaredVersion(const QString &schema);
 
 private:
+    bool holdsAll(const std::vector<SchemaScript> &scripts);
     bool installAll(const std::vector<SchemaScript> &scripts);
     bool runScript(const SchemaScript &script, const QString &text, const QString &part);
     bool failed(const QString &text);

@@ -88,6 +88,37 @@ TEST_F(SchemaInstallerTest, SecondRunChangesNothingAndSeedsOnce)
     EXPECT_EQ(scalar(u"SELECT count(*) FROM schema_version"_s), 2);
 }
 
+// With nothing to install the run only reads: it goes ahead while another program holds the
+// write lock. Whether there is something to install is read the same way.
+TEST_F(SchemaInstallerTest, ACurrentDatabaseIsOnlyReadAndANewerVersionStillInstalls)
+{
+    writeFile(u"10_units.sql"_s, unitsSchema);
+    writeFile(u"10_units.seed.sql"_s, unitsSeed);
+    writeFile(u"20_items.sql"_s, itemsSchema);
+    EXPECT_FALSE(m_installer.isCurrent(m_schemaDir)) << "nothing installed yet";
+    ASSERT_TRUE(m_installer.installFrom(m_schemaDir)) << m_installer.errorText().toStdString();
+    EXPECT_TRUE(m_installer.isCurrent(m_schemaDir));
+
+    Transaction other;
+    other.useSettingsOf(m_tx);
+    ASSERT_EQ(other.connect(), 0) << other.SQLErrText().toStdString();
+    ASSERT_EQ(other.begin(), 0);
+    ASSERT_EQ(m_tx.setBusyTimeout(50), 0);
+    const long refusals = m_tx.lockRefusals();
+    EXPECT_TRUE(m_installer.installFrom(m_schemaDir)) << m_installer.errorText().toStdString();
+    EXPECT_TRUE(m_installer.applied().isEmpty());
+    EXPECT_EQ(m_tx.lockRefusals(), refusals) << "the write lock was asked for";
+
+    writeFile(u"10_units.sql"_s, u"-- version: 2\n"_s + unitsSchema + u"CREATE TABLE IF NOT EXISTS unit_alias (s_alias TEXT);"_s);
+    EXPECT_FALSE(m_installer.isCurrent(m_schemaDir));
+    EXPECT_FALSE(m_installer.installFrom(m_schemaDir)) << "an upgrade needs the write lock";
+    ASSERT_EQ(other.rollback(), 0);
+    ASSERT_TRUE(m_installer.installFrom(m_schemaDir)) << m_installer.errorText().toStdString();
+    EXPECT_EQ(m_installer.applied(), QStringList{u"units"_s});
+    EXPECT_TRUE(tableExists(u"unit_alias"_s));
+    EXPECT_TRUE(m_installer.isCurrent(m_schemaDir));
+}
+
 TEST_F(SchemaInstallerTest, NewerVersionRerunsTheSchemaButNotTheSeed)
 {
     ASSERT_TRUE(m_installer.install({{u"units"_s, {}, 1, unitsSchema, unitsSeed}}));

@@ -283,6 +283,7 @@ void Transaction::useSettingsOf(const Transaction &other)
     ServerName = other.ServerName;
     DBParm = other.DBParm;
     busyTimeoutMs = other.busyTimeoutMs;
+    readOnly = other.readOnly;
 }
 
 int Transaction::setBusyTimeout(int ms)
@@ -346,8 +347,9 @@ int Transaction::connectFile()
         closeConnection();
         return fail(u"the SQLite driver (QSQLITE) is not available"_s);
     }
-    m_db.setDatabaseName(fileUri(path, u"rw"_s));
-    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1"_s.arg(busyTimeoutMs));
+    m_db.setDatabaseName(fileUri(path, readOnly ? u"ro"_s : u"rw"_s));
+    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2"_s.arg(busyTimeoutMs).arg(
+        readOnly ? u";QSQLITE_OPEN_READONLY"_s : QString()));
     if (!m_db.open()) {
         const QSqlError error = m_db.lastError();
         closeConnection();
@@ -358,12 +360,15 @@ int Transaction::connectFile()
 
     QString journalError;
     {
-        // WAL lets other programs read while this one writes. This is also the first read of
-        // the file, so a file that is not a database is reported here.
+        // WAL lets other programs read while this one writes; a reader leaves the file as it
+        // is. This is also the first read of the file, so a file that is not a database is
+        // reported here.
         QSqlQuery pragma(m_db);
-        if (!pragma.exec(u"PRAGMA journal_mode=WAL"_s) || !pragma.next()) {
+        if (!pragma.exec(readOnly ? u"SELECT count(*) FROM sqlite_master"_s : u"PRAGMA journal_mode=WAL"_s)
+            || !pragma.next()) {
             journalError = errorText(pragma.lastError());
-        } else if (const QString mode = pragma.value(0).toString(); mode.compare("wal"_L1, Qt::CaseInsensitive) != 0) {
+        } else if (const QString mode = pragma.value(0).toString();
+                   !readOnly && mode.compare("wal"_L1, Qt::CaseInsensitive) != 0) {
             journalError = u"the journal cannot be switched to WAL (it stays %1)"_s.arg(mode);
         }
     }
@@ -424,7 +429,8 @@ int Transaction::connectServer()
         // for ever); the server's notices (IF NOT EXISTS skipped) are not shown.
         QSqlQuery setup(m_db);
         const QString settings =
-            u"SET lock_timeout = %1; SET client_min_messages = warning"_s.arg(qMax(busyTimeoutMs, 1));
+            u"SET lock_timeout = %1; SET client_min_messages = warning%2"_s.arg(qMax(busyTimeoutMs, 1))
+                .arg(readOnly ? u"; SET default_transaction_read_only = on"_s : QString());
         if (!execAll(setup, settings)) {
             const QString reason = serverMessage(setup.lastError());
             setup = QSqlQuery();
@@ -1197,33 +1203,6 @@ bool Transaction::createDatabase(const QString &path, QString *error)
     }
     QSqlDatabase::removeDatabase(name);
     return ok;
-}
-
-std::optional<QStringList> Transaction::fileTableNames(const QString &path, QString *error)
-{
-    const QString absolute = QFileInfo(path).absoluteFilePath();
-    const QString name = nextConnectionName();
-    std::optional<QStringList> tables;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, name);
-        db.setDatabaseName(fileUri(absolute, u"ro"_s));
-        db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"_s);
-        if (!db.open()) {
-            *error = u"cannot open %1: %2"_s.arg(absolute, errorText(db.lastError()));
-        } else {
-            QSqlQuery query(db);
-            if (!query.exec(sql::tableNamesQuery(sql::Dbms::SQLite))) {
-                *error = u"cannot open %1: %2"_s.arg(absolute, errorText(query.lastError()));
-            } else {
-                tables.emplace();
-                while (query.next())
-                    tables->append(query.value(0).toString());
-            }
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return tables;
 }
 
 } // namespace rt

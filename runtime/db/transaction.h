@@ -92,6 +92,9 @@ public:
     QString ServerName;
     QString DBParm;
     int busyTimeoutMs = 5000; // how long a statement waits for another program's write lock
+    // A connection that only reads: the file is opened read-only and as it is (its journal mode
+    // is not switched), the server's transactions are read-only; every write fails.
+    bool readOnly = false;
     // Sets busyTimeoutMs, and on a connected transaction applies it at once; not while a write
     // transaction is open. -1 when refused (busyTimeoutMs is then left as it was).
     int setBusyTimeout(int ms);
@@ -195,10 +198,6 @@ public:
     // Creates an empty database file (WAL journal). Fails when the file already exists. A
     // server database is created by its administrator; its tables by the SchemaInstaller.
     static bool createDatabase(const QString &path, QString *error);
-    // The tables of the database file at path, read without writing anything to it (no journal
-    // switch, no connection left behind): whose file it is can be told before it is changed.
-    // nullopt when the file cannot be read as a database (error says why).
-    static std::optional<QStringList> fileTableNames(const QString &path, QString *error);
 
 private:
     friend class UnitOfWork;

@@ -830,6 +830,53 @@ TEST_F(ConnectTest, MissingFileIsReportedAndNotCreated)
     EXPECT_FALSE(QFile::exists(path));
 }
 
+// A reader looks at a file without changing it: its journal mode stays, a write is refused,
+// and a file that is not a database is still told as such.
+TEST_F(ConnectTest, AReadOnlyConnectionLeavesTheFileAsItIs)
+{
+    const QString path = m_dir.filePath(u"theirs.db"_s);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"theirs"_s);
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery make(db);
+        ASSERT_TRUE(make.exec(u"CREATE TABLE ledger (s_code TEXT)"_s));
+        ASSERT_TRUE(make.exec(u"INSERT INTO ledger VALUES ('A')"_s));
+        make.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(u"theirs"_s);
+    const QByteArray before = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    m_tx.Database = path;
+    m_tx.readOnly = true;
+    ASSERT_EQ(m_tx.connect(), 0) << m_tx.SQLErrText().toStdString();
+    QVariantList row;
+    ASSERT_EQ(m_tx.selectInto(u"SELECT s_code FROM ledger"_s, {}, row), 0);
+    EXPECT_EQ(row.value(0).toString(), u"A"_s);
+    EXPECT_EQ(m_tx.execute(u"INSERT INTO ledger VALUES ('B')"_s), -1);
+    EXPECT_EQ(m_tx.selectInto(u"PRAGMA journal_mode"_s, {}, row), 0);
+    EXPECT_EQ(row.value(0).toString(), u"delete"_s);
+    m_tx.disconnect();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{u"theirs.db"_s}) << "no journal beside it";
+
+    const QString notes = m_dir.filePath(u"notes.db"_s);
+    QFile text(notes);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write(QByteArray(4096, 'x'));
+    text.close();
+    Transaction reader;
+    reader.Database = notes;
+    reader.readOnly = true;
+    EXPECT_EQ(reader.connect(), -1);
+    EXPECT_TRUE(reader.SQLErrText().contains(notes)) << reader.SQLErrText().toStdString();
+}
+
 TEST_F(ConnectTest, FileThatIsNotADatabaseIsRefused)
 {
     const QString path = m_dir.filePath(u"notes.db"_s);

@@ -196,7 +196,9 @@ void DataWindow::buildPresentation()
 
     const Definition &def = m_store->definition();
     std::unique_ptr<DataWindowView> view;
-    if (def.presentation == Presentation::FreeForm)
+    // Without a data object there is nothing to show: the grid, a table view with its headers
+    // and scroll bars, would be built only to be thrown away when the data object is set.
+    if (def.presentation == Presentation::FreeForm || def.name.isEmpty())
         view = std::make_unique<FreeFormView>(*m_model, this);
     else
         view = std::make_unique<DataGridView>(*m_model, this);

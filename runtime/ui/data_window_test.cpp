@@ -736,6 +736,22 @@ TEST_F(DataWindowGrid, RowChangesAcceptTheTypedTextFirstAndFollowTheStore)
     EXPECT_EQ(dw->GetText(), u"KEPT"_s);
 }
 
+// A control is made before its data object is set: the grid, costly to build, is built only
+// for a data object that is a grid.
+TEST_F(DataWindowGrid, TheGridIsBuiltOnlyOnceADataObjectAsksForIt)
+{
+    EXPECT_EQ(qobject_cast<QTableView *>(dw->presentation()), nullptr);
+    ASSERT_NE(dw->presentation(), nullptr);
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_form"_s));
+    EXPECT_EQ(qobject_cast<QTableView *>(dw->presentation()), nullptr);
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_lines"_s));
+    EXPECT_NE(qobject_cast<QTableView *>(dw->presentation()), nullptr);
+    dw->InsertRow(0);
+    typeText(*dw, u"A1"_s);
+    ASSERT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"A1"_s);
+}
+
 TEST_F(DataWindowGrid, AnUnknownDataObjectIsReported)
 {
     EXPECT_FALSE(dw->setDataObject(u"d_no_such_definition"_s));
