@@ -77,7 +77,8 @@ function(ludmox_link_for_tests target name)
   if(TARGET rt_testing AND NOT name MATCHES "^rt_(core|db|dw|report)$")
     target_link_libraries(${target} PRIVATE rt_testing)
   endif()
-  target_link_libraries(${target} PRIVATE Qt6::Test)
+  # The server's client library itself, for the fixture that traces what a connection sends.
+  target_link_libraries(${target} PRIVATE Qt6::Test PkgConfig::PQ)
 endfunction()
 
 # Test and benchmark binaries, made once every library is known.

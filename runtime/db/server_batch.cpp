@@ -1,9 +1,10 @@
 #include "db/server_batch.h"
 
+#include "db/server_client.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QVariant>
-#include <libpq-fe.h>
 
 using namespace Qt::StringLiterals;
 
@@ -12,11 +13,11 @@ namespace {
 
 // As the server's driver reports a failed statement: the server's message and its SQLSTATE,
 // which tell a refused statement from a lost connection.
-QSqlError errorOf(PGconn *connection, const PGresult *result)
+QSqlError errorOf(const ServerClient &pq, PGconn *connection, const PGresult *result)
 {
-    const char *message = result ? PQresultErrorMessage(result) : nullptr;
-    QString text = QString::fromUtf8(message && *message ? message : PQerrorMessage(connection));
-    const char *state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char *message = result ? pq.resultErrorMessage(result) : nullptr;
+    QString text = QString::fromUtf8(message && *message ? message : pq.errorMessage(connection));
+    const char *state = result ? pq.resultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     return QSqlError(u"QPSQL: Unable to run the statements"_s, text.trimmed(), QSqlError::StatementError,
                      state ? QString::fromLatin1(state) : QString());
 }
@@ -44,24 +45,30 @@ ServerBatchResult runTogether(const QSqlDatabase &db, const QStringList &stateme
         result.error = QSqlError(u"QPSQL: no connection to the server"_s, {}, QSqlError::ConnectionError);
         return result;
     }
-    if (!PQsendQuery(connection, statements.join(u"; "_s).toUtf8().constData())) {
-        result.error = errorOf(connection, nullptr);
+    QString why;
+    const ServerClient *pq = serverClient(&why);
+    if (!pq) {
+        result.error = QSqlError(u"QPSQL: Unable to run the statements"_s, why, QSqlError::ConnectionError);
+        return result;
+    }
+    if (!pq->sendQuery(connection, statements.join(u"; "_s).toUtf8().constData())) {
+        result.error = errorOf(*pq, connection, nullptr);
         return result;
     }
     // Every result is read, up to the end of the text, so that the connection is left idle.
-    while (PGresult *one = PQgetResult(connection)) {
+    while (PGresult *one = pq->getResult(connection)) {
         if (!result.error) {
-            const ExecStatusType status = PQresultStatus(one);
+            const ExecStatusType status = pq->resultStatus(one);
             if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-                result.rows.push_back(QByteArray(PQcmdTuples(one)).toLongLong());
+                result.rows.push_back(QByteArray(pq->cmdTuples(one)).toLongLong());
             else
-                result.error = errorOf(connection, one);
+                result.error = errorOf(*pq, connection, one);
         }
-        PQclear(one);
+        pq->clear(one);
     }
     // A text the server never answered in full (the connection went) fails as the driver would.
     if (!result.error && qsizetype(result.rows.size()) < statements.size())
-        result.error = errorOf(connection, nullptr);
+        result.error = errorOf(*pq, connection, nullptr);
     return result;
 }
 

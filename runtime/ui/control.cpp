@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPixmap>
 
 namespace rt::detail {
@@ -29,11 +30,24 @@ void applyTextColor(QWidget &widget, long long color)
     widget.setPalette(p);
 }
 
+namespace {
+
+// Asked of the font configuration anew on every call, which costs as much as building a small
+// control; the program installs no fonts while it runs, so an answer holds for its life.
+bool knownFamily(const QString &face)
+{
+    static QHash<QString, bool> known;
+    const auto it = known.constFind(face);
+    return it != known.cend() ? *it : *known.insert(face, QFontDatabase::hasFamily(face));
+}
+
+} // namespace
+
 void applyFont(QWidget &widget, const QString &face, int points, bool bold)
 {
     QFont font = widget.font();
     // An unknown face keeps the application's family rather than Qt's arbitrary substitute.
-    if (!face.isEmpty() && QFontDatabase::hasFamily(face))
+    if (!face.isEmpty() && knownFamily(face))
         font.setFamily(face);
     if (points > 0)
         font.setPointSize(points);
