@@ -172,6 +172,14 @@ private:
 
     rt::Transaction &m_sqlca;
     PasswordCost m_cost;
+    // The number this object stored last, and in which write transaction: while that stays
+    // open the stored number is known without reading it again.
+    struct StoredNumber
+    {
+        QString form;
+        QString number;
+        quint64 writeSerial = 0;
+    } m_lastStored;
     QHash<QString, MessageText> m_texts; // by code in capitals
 };
 

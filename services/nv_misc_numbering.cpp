@@ -87,7 +87,14 @@ QString nv_misc::drawNumber(const QString &formName, bool lock, bool store, cons
     if (!step.ready())
         return {};
     QString last;
-    if (!readLastNumber(form, &last))
+    // A posting draws a number for each row it writes: inside one write transaction the number
+    // this object stored last is still the stored one (no other connection writes meanwhile),
+    // and the store below is written over it only, so a number changed in between is read anew.
+    const bool known = store && !lock && m_lastStored.writeSerial != 0
+                       && m_lastStored.writeSerial == m_sqlca.writeSerial() && m_lastStored.form == form;
+    if (known)
+        last = m_lastStored.number;
+    else if (!readLastNumber(form, &last))
         return {};
     if (lock && !takeLock(form))
         return {};
@@ -109,8 +116,10 @@ QString nv_misc::drawNumber(const QString &formName, bool lock, bool store, cons
             m_sqlca.execute(u"UPDATE transaction_parameter SET s_last_tran_no = ? "
                             u"WHERE s_form_name = ? AND COALESCE(s_last_tran_no, '') = COALESCE(?, '')"_s,
                             {next, form, last});
-        if (stored == 0)
+        if (stored == 0) {
+            m_lastStored = {form, next, m_sqlca.writeSerial()};
             return step.commit() ? next : QString();
+        }
         if (stored == -1 || attempt == StoreAttempts)
             return {};
         if (!readLastNumber(form, &last))

@@ -2,6 +2,7 @@
 
 #include "db/transaction.h"
 #include "services/app_globals.h"
+#include "testing/fault_injection.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 
@@ -187,6 +188,40 @@ TEST_F(NvMiscNumbering, DrawInsideTheCallersTransactionIsEndedByTheCaller)
     EXPECT_EQ(ann.get_next_tran_no(u"SYS"_s), u"SYS0000002"_s);
     ASSERT_EQ(sqlca().commit(), 0);
     EXPECT_EQ(bob->get_next_tran_no(u"SYS"_s), u"SYS0000003"_s);
+}
+
+// A posting draws a number for every row it writes: inside its transaction the number stored
+// last is known, so a draw is one statement; a number changed meanwhile, or a transaction rolled
+// back, is read again and never handed out twice.
+TEST_F(NvMiscNumbering, DrawsInsideOneTransactionReadTheStoredNumberOnce)
+{
+    ASSERT_EQ(sqlca().begin(), 0);
+    {
+        rt::testing::FaultInjection counted(sqlca(), 0);
+        EXPECT_EQ(ann.get_next_tran_no(u"SYS"_s), u"SYS0000001"_s);
+        EXPECT_EQ(counted.statementsSeen(), 2) << "the first draw reads the stored number and stores the next";
+    }
+    {
+        rt::testing::FaultInjection counted(sqlca(), 0);
+        EXPECT_EQ(ann.get_next_tran_no(u"SYS"_s), u"SYS0000002"_s);
+        ASSERT_EQ(counted.statementsSeen(), 1);
+        EXPECT_TRUE(counted.statements().front().sql.startsWith(u"UPDATE"_s)) << "only the store";
+    }
+    // Set by other code on the same connection: the store over the number known finds it gone.
+    ASSERT_EQ(sqlca().execute(u"UPDATE transaction_parameter SET s_last_tran_no = 'SYS0000050' "
+                              u"WHERE s_form_name = 'SYS'"_s),
+              0);
+    EXPECT_EQ(ann.get_next_tran_no(u"SYS"_s), u"SYS0000051"_s);
+    EXPECT_EQ(ann.get_next_tran_no(u"SYS"_s), u"SYS0000052"_s);
+    ASSERT_EQ(sqlca().rollback(), 0);
+
+    // The next transaction reads what is stored, not what the rolled-back one stored.
+    ASSERT_EQ(sqlca().begin(), 0);
+    EXPECT_EQ(ann.get_next_tran_no(u"SYS"_s), u"SYS0000001"_s);
+    ASSERT_EQ(sqlca().commit(), 0);
+    EXPECT_EQ(bob->get_next_tran_no(u"SYS"_s), u"SYS0000002"_s);
+    EXPECT_EQ(ann.get_next_tran_no(u"SYS"_s), u"SYS0000003"_s) << "a draw of its own reads anew";
+    EXPECT_EQ(stored(u"SYS"_s), u"SYS0000003"_s);
 }
 
 TEST_F(NvMiscNumbering, DrawWithTrueTakesAFreeLockForTheUser)

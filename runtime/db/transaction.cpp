@@ -599,6 +599,8 @@ int Transaction::takeWriteLock()
     }
     if (m_server)
         m_writeLock->finish();
+    static quint64 writeSerials = 0;
+    m_writeSerial = ++writeSerials;
     m_inWriteTxn = true;
     m_savepointSet = false;
     return 0;

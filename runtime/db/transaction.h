@@ -140,6 +140,10 @@ public:
     int commit();
     int rollback();
     bool inTransaction() const { return m_inWriteTxn; }
+    // A number no other write transaction made in this process has had, the same while this
+    // one stays open; 0 when none is open. What was read inside one write transaction still
+    // holds while the same number is returned: no other connection can write meanwhile.
+    quint64 writeSerial() const { return m_inWriteTxn ? m_writeSerial : 0; }
     // How many times since the transaction object was made a lock could not be had: the write
     // lock not taken (a wait for another program that ran out, or any other failed begin), or a
     // statement that gave up waiting for another program's lock (BusyCode). A unit of work that
@@ -276,6 +280,7 @@ private:
     std::optional<QSqlQuery> m_rollbackTo;
     bool m_connected = false;
     quint64 m_connectionSerial = 0;
+    quint64 m_writeSerial = 0;
     bool m_server = false;
     bool m_savepointSet = false;    // the server's statement savepoint exists in this transaction
     int m_carryOn = 0;              // CarryOnAfterFailure objects alive

@@ -256,9 +256,10 @@ TEST_F(PurchaseOrderPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOn
         EXPECT_EQ(books(), QStringList());
         ASSERT_LT(k, 100) << "the posting never got through";
     }
-    // Two system numbers (each read and stored), the header and two payables: each of them
-    // was made to fail.
-    EXPECT_GE(failedBeforeCommit, 7);
+    // Two system numbers (the first read and stored, the second only stored: the posting's
+    // transaction knows the number it stored), the header and two payables: each of them was
+    // made to fail.
+    EXPECT_GE(failedBeforeCommit, 6);
     // No question waits with the write lock held, not even the database error of a refused
     // write.
     EXPECT_EQ(askedUnderLock, QStringList());
