@@ -116,6 +116,13 @@ void RowBuffer::dropChanges(size_t row)
     meta &= StatusMask;
 }
 
+void RowBuffer::reserve(size_t rows)
+{
+    if (m_meta.capacity() < rows)
+        m_meta.reserve(rows);
+    m_values.reserve(rows * m_width);
+}
+
 void RowBuffer::makeRoom(size_t more)
 {
     const size_t rows = size() + more;

@@ -65,6 +65,8 @@ public:
     RowBuffer(const RowBuffer &) = delete;
     // An explicit copy: the same rows with their statuses and changes, texts shared.
     RowBuffer copy() const;
+    // Room for `rows` rows in all, so that the rows moved in later do not move the block.
+    void reserve(size_t rows);
     RowBuffer &operator=(const RowBuffer &) = delete;
     ~RowBuffer();
 

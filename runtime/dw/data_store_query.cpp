@@ -179,6 +179,15 @@ int DataStore::filter()
         // change buffers move, and each large buffer keeps its block.
         const size_t shownRows = m_primary.size();
         RowBuffer leaving(m_primary.width()), coming(m_primary.width());
+        // The hidden rows that stay join the leaving ones when these are more: room for them
+        // all at once, so that a narrowing that hides most of a big list moves each row once.
+        const auto hidden = [&](size_t from, size_t to, bool kept) {
+            return size_t(std::count(keep.begin() + qsizetype(from), keep.begin() + qsizetype(to), char(kept)));
+        };
+        const size_t leavingRows = hidden(0, shownRows, false);
+        const size_t stayingHidden = hidden(shownRows, keep.size(), false);
+        if (leavingRows > stayingHidden)
+            leaving.reserve(leavingRows + stayingHidden);
         m_primary.moveRowsTo(keep.data(), false, leaving);
         m_filter.moveRowsTo(keep.data() + shownRows, true, coming);
         m_primary.append(std::move(coming));

@@ -108,6 +108,17 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
     const size_t n = size_t(rows.rowCount());
     m_chars.clear();
     m_spans.assign(n, Span());
+    // Room for every text at once: a big list's texts grown into piece by piece would be
+    // copied again at each growth and written twice.
+    if (test.textColumn > 0) {
+        size_t total = 0;
+        for (size_t r = 0; r < n; ++r) {
+            const Value *cell = rows.storedItem(int(r), test.textColumn);
+            if (cell && !cell->isNull() && cell->type() == ValueType::String)
+                total += size_t(cell->stringView().size());
+        }
+        m_chars.reserve(total);
+    }
     for (size_t r = 0; r < n; ++r) {
         Span &span = m_spans[r];
         // Most texts of a list are ASCII names: folded here without the expression's copies.
