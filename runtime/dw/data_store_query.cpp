@@ -181,11 +181,11 @@ int DataStore::filter()
         RowBuffer leaving(m_primary.width()), coming(m_primary.width());
         // The hidden rows that stay join the leaving ones when these are more: room for them
         // all at once, so that a narrowing that hides most of a big list moves each row once.
-        const auto hidden = [&](size_t from, size_t to, bool kept) {
-            return size_t(std::count(keep.begin() + qsizetype(from), keep.begin() + qsizetype(to), char(kept)));
+        const auto hiddenIn = [&](size_t from, size_t to) {
+            return size_t(std::count(keep.begin() + qsizetype(from), keep.begin() + qsizetype(to), char(0)));
         };
-        const size_t leavingRows = hidden(0, shownRows, false);
-        const size_t stayingHidden = hidden(shownRows, keep.size(), false);
+        const size_t leavingRows = hiddenIn(0, shownRows);
+        const size_t stayingHidden = hiddenIn(shownRows, keep.size());
         if (leavingRows > stayingHidden)
             leaving.reserve(leavingRows + stayingHidden);
         m_primary.moveRowsTo(keep.data(), false, leaving);
