@@ -599,7 +599,7 @@ int Transaction::takeWriteLock()
     }
     if (m_server)
         m_writeLock->finish();
-    static quint64 writeSerials = 0;
+    static std::atomic<quint64> writeSerials{0};
     m_writeSerial = ++writeSerials;
     m_inWriteTxn = true;
     m_savepointSet = false;

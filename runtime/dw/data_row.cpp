@@ -118,8 +118,7 @@ void RowBuffer::dropChanges(size_t row)
 
 void RowBuffer::reserve(size_t rows)
 {
-    if (m_meta.capacity() < rows)
-        m_meta.reserve(rows);
+    m_meta.reserve(rows);
     m_values.reserve(rows * m_width);
 }
 
