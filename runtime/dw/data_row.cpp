@@ -177,6 +177,15 @@ void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
     const size_t moving = size_t(std::count_if(flags, flags + rows, [which](char f) { return bool(f) == which; }));
     if (moving == 0)
         return;
+    if (to.empty() && moving > rows - moving) {
+        // Most rows leave (a big list narrowed by its first key): the fewer that stay are
+        // copied out instead, and the block, closed up, goes with the rows that leave.
+        RowBuffer staying(m_width);
+        moveRowsTo(flags, !which, staying);
+        to = std::move(*this);
+        *this = std::move(staying);
+        return;
+    }
     to.makeRoom(moving);
     Value *values = m_values.data();
     size_t staying = 0;

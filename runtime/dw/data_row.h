@@ -87,8 +87,9 @@ public:
     // `from` is left with null values and no changes, to be erased or dropped.
     void takeRow(RowBuffer &from, size_t row);
     // Moves the rows whose flag in `flags` (one a row) reads `which`, in order, to the end of
-    // `to`; the other rows close up in place, in order. Only the rows that leave are copied
-    // out, so a large buffer losing a few rows keeps its block.
+    // `to`; the other rows close up in place, in order. Only the fewer side is copied out: a
+    // large buffer losing a few rows keeps its block, and one losing most rows to an empty
+    // `to` hands its block over with them.
     void moveRowsTo(const char *flags, bool which, RowBuffer &to);
     void erase(size_t row);
     // Row i of the result is row order[i] of the buffer before (each row once).

@@ -1,6 +1,7 @@
 #include "dw/data_row.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using rt::RowBuffer;
 using rt::RowStatus;
@@ -143,6 +144,18 @@ TEST(RowBuffer, MovesTheFlaggedRowsOutAndClosesUp)
 
     all.moveRowsTo(std::vector<char>{1, 1}.data(), false, out);
     EXPECT_EQ(all.size(), 2u) << "no row flagged to leave";
+
+    // Most rows leaving for an empty buffer: the same rows end up on the same sides.
+    RowBuffer none(2);
+    out.moveRowsTo(std::vector<char>{1, 0, 1}.data(), true, none);
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(rowText(out, 0), q("b|2"));
+    EXPECT_EQ(out[0].status(), RowStatus::New);
+    ASSERT_EQ(none.size(), 2u);
+    EXPECT_EQ(rowText(none, 0), q("z|0"));
+    EXPECT_EQ(rowText(none, 1), q("c|30"));
+    EXPECT_EQ(none[1].original(1).toString(), q("3"));
+    EXPECT_EQ(none[1].status(), RowStatus::DataModified);
 }
 
 // Joining a large buffer to a small one at either end keeps every row in its place.
@@ -193,6 +206,42 @@ TEST(RowBuffer, GrowsShrinksAndStartsOverWithANewWidth)
     Value *values = moved.appendRow(RowStatus::New);
     EXPECT_TRUE(values[2].isNull());
     EXPECT_EQ(moved[0].status(), RowStatus::New);
+}
+
+// A big list's block leaves the heap for a mapping of its own as it grows and goes back when
+// it shrinks: every value comes through each move, and a copy shares texts but not changes.
+TEST(RowBuffer, ABlockOfMegabytesGrowsCopiesAndShrinksBackIntact)
+{
+    constexpr int Rows = 200'000; // 6.4 MB of values, past the heap's share
+    RowBuffer rows(2);
+    for (int i = 0; i < Rows; ++i) {
+        Value *values = rows.appendRow(RowStatus::NotModified);
+        values[0] = Value(QString::number(i));
+        values[1] = Value(i);
+    }
+    RowBuffer copy = rows.copy();
+    change(rows, Rows - 1, "changed");
+    for (const int i : {0, 1, 65'535, 65'536, 131'072, Rows - 2})
+        EXPECT_EQ(rows[size_t(i)].value(0).toString(), QString::number(i)) << i;
+    EXPECT_EQ(rows[Rows - 1].value(1).toString(), q("changed"));
+    EXPECT_EQ(copy[Rows - 1].value(1).toString(), QString::number(Rows - 1));
+
+    // Down to a few rows: the block goes back to the heap with the rows kept.
+    std::vector<char> leave(Rows, 1);
+    for (const int i : {3, 70'000, Rows - 1})
+        leave[size_t(i)] = 0;
+    RowBuffer gone(2);
+    rows.moveRowsTo(leave.data(), true, gone);
+    rows.squeeze();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rowText(rows, 0), q("3|3"));
+    EXPECT_EQ(rowText(rows, 1), q("70000|70000"));
+    EXPECT_EQ(rowText(rows, 2), q("199999|changed"));
+    EXPECT_EQ(gone.size(), size_t(Rows - 3));
+    EXPECT_EQ(rowText(gone, 3), q("4|4"));
+    gone.clear();
+    EXPECT_EQ(copy.size(), size_t(Rows));
+    EXPECT_EQ(rowText(copy, 70'000), q("70000|70000"));
 }
 
 } // namespace

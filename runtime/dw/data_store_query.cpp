@@ -180,13 +180,14 @@ int DataStore::filter()
         const size_t shownRows = m_primary.size();
         RowBuffer leaving(m_primary.width()), coming(m_primary.width());
         // The hidden rows that stay join the leaving ones when these are more: room for them
-        // all at once, so that a narrowing that hides most of a big list moves each row once.
+        // all at once, so that a narrowing that hides many rows of a big list moves each row
+        // once. When most shown rows leave they take the shown rows' block along instead.
         const auto hiddenIn = [&](size_t from, size_t to) {
             return size_t(std::count(keep.begin() + qsizetype(from), keep.begin() + qsizetype(to), char(0)));
         };
         const size_t leavingRows = hiddenIn(0, shownRows);
         const size_t stayingHidden = hiddenIn(shownRows, keep.size());
-        if (leavingRows > stayingHidden)
+        if (leavingRows > stayingHidden && 2 * leavingRows <= shownRows)
             leaving.reserve(leavingRows + stayingHidden);
         m_primary.moveRowsTo(keep.data(), false, leaving);
         m_filter.moveRowsTo(keep.data() + shownRows, true, coming);

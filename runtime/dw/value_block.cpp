@@ -1,5 +1,7 @@
 #include "dw/value_block.h"
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdlib>
@@ -7,9 +9,119 @@
 #include <new>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace rt {
 
 namespace {
+
+#if defined(__linux__)
+// A block of a big list (a shop's item list is megabytes) is mapped on its own, in pages the
+// system may make large: growing it remaps its pages instead of copying them, and touching it
+// the first time costs a fault per large page rather than one per small page. The heap would
+// copy it on every growth once it holds blocks that big.
+constexpr size_t MappedBytes = size_t(2) << 20;
+
+bool mapped(size_t capacity)
+{
+    return capacity * sizeof(Value) >= MappedBytes;
+}
+
+// Whole large pages: what a mapping of at least `capacity` values holds.
+size_t mappedCapacity(size_t capacity)
+{
+    const size_t bytes = (capacity * sizeof(Value) + MappedBytes - 1) / MappedBytes * MappedBytes;
+    return bytes / sizeof(Value);
+}
+
+// The last mapping given back, kept for the next block that fits in it: a list closed and
+// read again takes pages already there instead of new ones the system must clear first.
+struct SpareMapping
+{
+    static constexpr size_t MostBytes = size_t(64) << 20;
+    QMutex mutex;
+    Value *block = nullptr;
+    size_t capacity = 0;
+};
+
+SpareMapping &spare()
+{
+    static SpareMapping kept;
+    return kept;
+}
+
+// A mapping of at least `capacity` values; `capacity` becomes what it holds.
+Value *mapBlock(size_t &capacity)
+{
+    SpareMapping &s = spare();
+    {
+        const QMutexLocker lock(&s.mutex);
+        if (s.block && s.capacity >= capacity) {
+            capacity = std::exchange(s.capacity, 0);
+            return std::exchange(s.block, nullptr);
+        }
+    }
+    const size_t bytes = capacity * sizeof(Value);
+    void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    madvise(block, bytes, MADV_HUGEPAGE); // a hint only: without large pages the block still works
+    return static_cast<Value *>(block);
+}
+
+Value *remapBlock(Value *block, size_t from, size_t to)
+{
+    void *moved = mremap(block, from * sizeof(Value), to * sizeof(Value), MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED)
+        throw std::bad_alloc();
+    if (to > from)
+        madvise(moved, to * sizeof(Value), MADV_HUGEPAGE);
+    return static_cast<Value *>(moved);
+}
+
+// Kept as the spare when it is the bigger one and not too big to hold on to.
+void unmapBlock(Value *block, size_t capacity)
+{
+    SpareMapping &s = spare();
+    if (capacity * sizeof(Value) <= SpareMapping::MostBytes) {
+        const QMutexLocker lock(&s.mutex);
+        if (capacity > s.capacity) {
+            std::swap(block, s.block);
+            std::swap(capacity, s.capacity);
+        }
+    }
+    if (block)
+        munmap(block, capacity * sizeof(Value));
+}
+#else
+bool mapped(size_t)
+{
+    return false;
+}
+size_t mappedCapacity(size_t capacity)
+{
+    return capacity;
+}
+Value *mapBlock(size_t &)
+{
+    throw std::bad_alloc();
+}
+Value *remapBlock(Value *, size_t, size_t)
+{
+    throw std::bad_alloc();
+}
+void unmapBlock(Value *, size_t) {}
+#endif
+
+Value *heapBlock(Value *block, size_t capacity)
+{
+    void *moved = std::realloc(static_cast<void *>(block), capacity * sizeof(Value));
+    if (!moved)
+        throw std::bad_alloc();
+    return static_cast<Value *>(moved);
+}
 
 void constructNull(Value *first, size_t n)
 {
@@ -60,18 +172,31 @@ ValueBlock ValueBlock::copy() const
 void ValueBlock::setCapacity(size_t capacity)
 {
     Q_ASSERT(capacity >= m_size);
+    if (mapped(capacity))
+        capacity = mappedCapacity(capacity);
     if (capacity == m_capacity)
         return;
+    const bool wasMapped = mapped(m_capacity);
     if (capacity == 0) {
-        std::free(m_data);
+        if (wasMapped)
+            unmapBlock(m_data, m_capacity);
+        else
+            std::free(m_data);
         m_data = nullptr;
-        m_capacity = 0;
-        return;
+    } else if (wasMapped && mapped(capacity)) {
+        m_data = remapBlock(m_data, m_capacity, capacity);
+    } else if (!wasMapped && !mapped(capacity)) {
+        m_data = heapBlock(m_data, capacity);
+    } else { // from the heap to a mapping or back: the values move once, as bytes
+        Value *block = mapped(capacity) ? mapBlock(capacity) : heapBlock(nullptr, capacity);
+        if (m_size)
+            relocate(block, m_data, m_size);
+        if (wasMapped)
+            unmapBlock(m_data, m_capacity);
+        else
+            std::free(m_data);
+        m_data = block;
     }
-    void *moved = std::realloc(static_cast<void *>(m_data), capacity * sizeof(Value));
-    if (!moved)
-        throw std::bad_alloc();
-    m_data = static_cast<Value *>(moved);
     m_capacity = capacity;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // Values of many rows in one allocation. A Value holds no pointer into itself, so the block
-// moves values as plain bytes and grows and shrinks with realloc, which moves a block of tens of
-// megabytes by remapping its pages instead of copying them (smaller ones stay in the heap, whose
-// pages are reused); giving back the unused end after a retrieve costs nothing.
+// moves values as plain bytes: a small block grows and shrinks in the heap, whose pages are
+// reused; a big one (megabytes) is a mapping of its own that grows and shrinks by remapping its
+// pages instead of copying them, so giving back the unused end after a retrieve costs nothing.
 #include "core/value.h"
 #include <cstddef>
 
