@@ -36,6 +36,10 @@ namespace {
 // control; the program installs no fonts while it runs, so an answer holds for its life.
 bool knownFamily(const QString &face)
 {
+    // Qt resolves a family's alias outside the guard of its font database: the database is
+    // read through the guard first, so that a reading under way on another thread (the start's
+    // warm-up) is waited for instead of the whole font configuration being read again here.
+    [[maybe_unused]] static const bool read = (QFontDatabase::families(), true);
     static QHash<QString, bool> known;
     const auto it = known.constFind(face);
     return it != known.cend() ? *it : *known.insert(face, QFontDatabase::hasFamily(face));
