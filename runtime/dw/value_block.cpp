@@ -46,10 +46,12 @@ struct SpareMapping
     size_t capacity = 0;
 };
 
+// Never destroyed: blocks of lists kept for the program's life are given back after the end
+// of main, in no order with other statics.
 SpareMapping &spare()
 {
-    static SpareMapping kept;
-    return kept;
+    static auto *kept = new SpareMapping;
+    return *kept;
 }
 
 // A mapping of at least `capacity` values; `capacity` becomes what it holds.
