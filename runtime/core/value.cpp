@@ -128,13 +128,6 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 static_assert(sizeof(Value) == 2 * sizeof(qint64), "a value is a header word and a payload word");
 
-Value::Value() noexcept : Value(ValueType::String, true) {}
-
-Value::Value(ValueType t, bool null) noexcept
-    : m_type(quint64(t)), m_null(null), m_block(0), m_scale(0), m_size(0), m_int(0)
-{
-}
-
 void Value::freeText() noexcept
 {
     TextBlock::deallocate(m_text);

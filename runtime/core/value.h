@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTime>
 #include <QVariant>
+#include <cstring>
 #include <optional>
 
 namespace rt {
@@ -117,15 +118,17 @@ private:
         m_size = 0;
         m_int = 0;
     }
-    void copyFrom(const Value &o) noexcept
-    {
-        m_type = o.m_type;
-        m_null = o.m_null;
-        m_block = o.m_block;
-        m_scale = o.m_scale;
-        m_size = o.m_size;
-        m_int = o.m_int;
-    }
+    // Both words as they are: member by member, the header's fields would be taken apart and
+    // put together again for every value a list copies. (GCC 12 takes a value constructed in
+    // a vector's end for one of no size and warns of the copy.)
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
+    void copyFrom(const Value &o) noexcept { std::memcpy(static_cast<void *>(this), &o, sizeof(Value)); }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
     QString text() const;
     QStringView textView() const;
     // Wall-clock day (Julian day number) and milliseconds into it, of a date or date-time.
@@ -146,16 +149,23 @@ private:
 };
 
 // The special members run for every value a buffer reads or moves, so they are inline.
-inline Value::Value(const Value &o) noexcept
-    : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
+inline Value::Value() noexcept : Value(ValueType::String, true) {}
+
+inline Value::Value(ValueType t, bool null) noexcept
+    : m_type(quint64(t)), m_null(null), m_block(0), m_scale(0), m_size(0), m_int(0)
 {
+}
+
+inline Value::Value(const Value &o) noexcept
+{
+    copyFrom(o);
     if (m_block)
         m_text->ref();
 }
 
 inline Value::Value(Value &&o) noexcept
-    : m_type(o.m_type), m_null(o.m_null), m_block(o.m_block), m_scale(o.m_scale), m_size(o.m_size), m_int(o.m_int)
 {
+    copyFrom(o);
     o.becomeNull();
 }
 
