@@ -55,7 +55,7 @@ std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
     case RowCursor::Kind::Integer:
         if (type == ValueType::Long)
             return Value(rows.integer(field));
-        break;
+        return Value(rows.integer(field)).convertTo(type);
     case RowCursor::Kind::Real:
         if (type == ValueType::Decimal) {
             if (std::optional<Value> v = decimalOfDouble(rows.real(field)))
@@ -164,10 +164,14 @@ bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
         Value *values = out->appendRow(RowStatus::NotModified);
         for (size_t i = 0; i < n; ++i) {
             const ValueType type = m_def.columns[i].type;
-            if (type == ValueType::String && !before[i].isNull() && rows.kind(field[i]) == RowCursor::Kind::Text
-                && sameAsciiText(rows.utf8(field[i]), before[i].stringView())) {
-                values[i] = before[i];
-                continue;
+            if (type == ValueType::String && rows.kind(field[i]) == RowCursor::Kind::Text) {
+                // The stored bytes are read once, whether the text repeats the row before's or not.
+                if (const QByteArrayView bytes = rows.utf8(field[i]); !bytes.isNull()) {
+                    if (before[i].isNull() || !sameAsciiText(bytes, before[i].stringView()))
+                        before[i] = Value(QString::fromUtf8(bytes));
+                    values[i] = before[i];
+                    continue;
+                }
             }
             std::optional<Value> v = cellValue(rows, field[i], type);
             if (!v) {

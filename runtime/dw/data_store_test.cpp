@@ -156,6 +156,25 @@ TEST_F(LinesDatabase, RepeatedTextsReadAsStoredRowByRow)
     EXPECT_EQ(str(m_store.getItemString(9, "s_note")), "pc");
 }
 
+// Whole numbers are stored as integers: a decimal column reads them exactly, past what a
+// double holds, and beside a fraction stored as a real.
+TEST_F(LinesDatabase, WholeNumbersReadExactlyIntoDecimalColumns)
+{
+    ASSERT_EQ(m_tx.begin(), 0);
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO lines VALUES ('T3', 1, 'A', 9007199254740993, -7, NULL),"
+                           u" ('T3', 2, 'B', 0, 0.0625, NULL)"_s),
+              0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    ASSERT_EQ(m_store.retrieve({u"T3"_s}), 2) << m_store.lastError().toStdString();
+    EXPECT_EQ(str(m_store.getItemString(1, "d_qty")), "9007199254740993");
+    EXPECT_EQ(m_store.getItemNumber(1, "d_price").toDecimal(), Decimal(-7));
+    EXPECT_EQ(m_store.getItemValue(1, "d_price").type(), ValueType::Decimal);
+    EXPECT_EQ(str(m_store.getItemString(2, "d_qty")), "0");
+    EXPECT_EQ(str(m_store.getItemString(2, "d_price")), "0.0625");
+    EXPECT_EQ(m_store.getItemNumber(2, "i_no").toDecimal(), Decimal(2));
+}
+
 TEST_F(LinesDatabase, ComputedFieldsAreCurrentAfterEveryChange)
 {
     retrieveT1();
