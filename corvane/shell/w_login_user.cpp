@@ -179,47 +179,55 @@ long w_login_user::ue_open()
     dw_1->SetFocus();
     dw_1->SetColumn(u"s_password"_s);
 
+    // Opening the database (on a server, a round trip or more) and reading the password to
+    // offer wait until the window has been drawn, so as not to slow its coming up. A window
+    // the system never draws connects all the same.
+    m_connectWaiting = true;
+    constexpr int latestConnectMs = 500;
+    QTimer::singleShot(latestConnectMs, this, &w_login_user::connectDatabase);
+    return 0;
+}
+
+bool w_login_user::connectDatabase()
+{
+    if (m_connected)
+        return *m_connected;
+    m_connectWaiting = false;
+    m_connected = false;
+    if (!gnv_misc)
+        return false;
+    corvane::SignIn signIn(sqlca, *gnv_misc);
     // The reason names the server and the database (never the password); signing in would
     // only meet "There was a database error".
     if (!signIn.connect()) {
         rt::MessageBox(u"Ludmox"_s, QString::fromUtf16(corvane::sign_in_text::connectFailed).arg(sqlca.SQLErrText()),
                        rt::MessageIcon::StopSign);
-        return 0;
+        return false;
     }
+    m_connected = true;
     offerPassword(signIn.passwordOffer());
-    return 0;
+    return true;
 }
 
-// The hash check takes a good part of a second of a processor and much memory: it waits until
-// the window has been drawn, so as not to slow its coming up, and the password comes in once
-// it is done, unless the user has begun to type or move about the form by then.
+bool w_login_user::event(QEvent *event)
+{
+    const bool handled = rt::Window::event(event);
+    if (event->type() == QEvent::Paint && m_connectWaiting)
+        QTimer::singleShot(0, this, &w_login_user::connectDatabase);
+    return handled;
+}
+
+// The hash check takes a good part of a second of a processor and much memory: it runs on a
+// worker, and the password comes in once it is done, unless the user has begun to type or
+// move about the form by then.
 void w_login_user::offerPassword(const corvane::SignIn::PasswordOffer &offer)
 {
     if (!offer.checked) {
         fillPassword(offer.password);
         return;
     }
-    m_passwordOffer = offer;
-    // A window the system never draws gets its password all the same.
-    constexpr int latestStartMs = 500;
-    QTimer::singleShot(latestStartMs, this, &w_login_user::startPasswordCheck);
-}
-
-bool w_login_user::event(QEvent *event)
-{
-    const bool handled = rt::Window::event(event);
-    if (event->type() == QEvent::Paint && m_passwordOffer)
-        QTimer::singleShot(0, this, &w_login_user::startPasswordCheck);
-    return handled;
-}
-
-void w_login_user::startPasswordCheck()
-{
-    if (!m_passwordOffer)
-        return;
     auto result = std::make_shared<QString>();
-    QThread *check = QThread::create([offer = *m_passwordOffer, result] { *result = corvane::SignIn::offered(offer); });
-    m_passwordOffer.reset();
+    QThread *check = QThread::create([offer, result] { *result = corvane::SignIn::offered(offer); });
     connect(check, &QThread::finished, this, [this, result] { fillPassword(*result); });
     connect(check, &QThread::finished, check, &QObject::deleteLater);
     m_passwordCheck = check;
@@ -234,12 +242,13 @@ void w_login_user::fillPassword(const QString &password)
 
 bool w_login_user::passwordCheckRunning() const
 {
-    return m_passwordOffer || (m_passwordCheck && !m_passwordCheck->isFinished());
+    return m_connectWaiting || (m_passwordCheck && !m_passwordCheck->isFinished());
 }
 
 long w_login_user::ue_login()
 {
     const rt::Pointer previous = rt::SetPointer(rt::Pointer::HourGlass);
+    connectDatabase(); // a window not drawn yet has not connected; a failure was told then
     dw_1->AcceptText();
     const int row = dw_1->GetRow();
     const QString userName = itemText(*dw_1, row, "s_user_name");

@@ -67,11 +67,14 @@ public:
     uo_dw_login_user *dw_1;
     rt::RoundRectangle *rr_1;
 
-    // Whether the check of the ADMIN account's password, which decides the password offered,
-    // is still to come or under way; it starts once the window has been drawn on the screen.
+    // Whether the password offered may still come in: the database is opened, and the ADMIN
+    // account's password hash checked, once the window has been drawn on the screen.
     bool passwordCheckRunning() const;
-    // The check is still waiting for the window to be drawn.
-    bool passwordCheckWaiting() const { return m_passwordOffer.has_value(); }
+    // The window has not been drawn yet: sqlca is still to be connected.
+    bool passwordCheckWaiting() const { return m_connectWaiting; }
+    // Connects sqlca now if the window has not done so yet (signing in needs it); false when
+    // the database cannot be opened, which the user has then been told.
+    bool connectDatabase();
     // A key or an edit in the form: a password offered later would land amid the user's work.
     void userActed() { m_userActed = true; }
 
@@ -80,12 +83,12 @@ protected:
 
 private:
     void offerPassword(const corvane::SignIn::PasswordOffer &offer);
-    void startPasswordCheck();
     void fillPassword(const QString &password);
     long dw_1_clicked(const QString &dwo);
     long dw_1_rowfocuschanging(long currentrow);
 
     bool m_userActed = false;
-    std::optional<corvane::SignIn::PasswordOffer> m_passwordOffer; // waiting for the screen
+    bool m_connectWaiting = false; // for the window to be drawn
+    std::optional<bool> m_connected;
     QPointer<QThread> m_passwordCheck;
 };

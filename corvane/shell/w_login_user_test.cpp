@@ -47,6 +47,13 @@ protected:
         return login;
     }
 
+    // The window connects once it has been drawn (or soon without), then offers a password.
+    static void waitForTheDatabase(w_login_user &login)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&login] { return !login.passwordCheckRunning(); }, 60000));
+        rt::Yield();
+    }
+
     static QString item(const w_login_user &w, const char *column)
     {
         const rt::Value v = w.dw_1->GetItemString(1, column);
@@ -69,6 +76,11 @@ TEST_F(SignInWindowTest, FirstRunOffersAdminWithTheDefaultPasswordAndConnectsSql
     EXPECT_EQ(item(*login, "s_user_name"), u"Admin"_s);
     EXPECT_EQ(item(*login, "s_company_code"), u"LUDMOX"_s);
     EXPECT_EQ(item(*login, "s_server_name"), mainServer());
+    // The database is opened once the window is on the screen, not before it comes up.
+    EXPECT_TRUE(login->passwordCheckWaiting());
+    EXPECT_FALSE(sqlca.isConnected());
+    EXPECT_EQ(item(*login, "s_password"), QString());
+    waitForTheDatabase(*login);
     EXPECT_EQ(item(*login, "s_password"), u"quilmo"_s);
     EXPECT_EQ(login->dw_1->GetColumnName(), u"s_password"_s);
     EXPECT_TRUE(sqlca.isConnected());
@@ -156,6 +168,8 @@ TEST_F(SignInWindowTest, DatabaseThatCannotBeOpenedIsNamedWithTheReasonNeverTheP
     user.prompter().answer(1);
     w_login_user *login = openSignIn();
     ASSERT_NE(login, nullptr);
+    EXPECT_TRUE(user.prompter().asked().empty()) << "told once the window is on the screen";
+    waitForTheDatabase(*login);
     EXPECT_FALSE(sqlca.isConnected());
     ASSERT_EQ(user.prompter().asked().size(), 1);
     const QString told = user.prompter().asked()[0].text;
@@ -202,6 +216,9 @@ TEST_F(SignInWindowTest, SignInButtonStartsTheTimerWhoseTicksOpenTheFrame)
     ASSERT_NE(login, nullptr);
     QPointer<w_login_user> guard(login);
     login->show();
+    // Clicked before the window has been drawn: the click connects and takes the password
+    // offered first.
+    ASSERT_TRUE(login->passwordCheckWaiting());
     QTest::mouseClick(login->p_3, Qt::LeftButton);
     EXPECT_EQ(shownTexts(), QStringList());
     ASSERT_TRUE(login->isTimerRunning());
