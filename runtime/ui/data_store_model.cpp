@@ -28,17 +28,26 @@ bool truthy(const Value &v, bool fallback)
     return n && !n->isNull() ? !n->toDecimal().isZero() : fallback;
 }
 
-// The names an expression reads; nullopt when it does not parse (then it may read anything).
-std::optional<QStringList> namesRead(const QString &expression)
+// The names an expression reads, in lower case; `anything` when it does not parse (then it may
+// read anything).
+struct NamesRead
 {
-    const auto e = Expression::parse(expression);
-    if (!e)
-        return std::nullopt;
-    QStringList names = e->referencedNames();
-    for (QString &n : names)
-        n = n.toLower();
-    return names;
-}
+    QSet<QString> names;
+    bool anything = false;
+    bool aggregate = false;
+
+    void add(const QString &expression)
+    {
+        const auto e = Expression::parse(expression);
+        if (!e) {
+            anything = true;
+            return;
+        }
+        aggregate = aggregate || e->isAggregate();
+        for (const QString &n : e->referencedNames())
+            names.insert(n.toLower());
+    }
+};
 
 } // namespace
 
@@ -101,7 +110,8 @@ void DataStoreModel::rebuildObjects()
 }
 
 // For every column, the cells that read it: computed fields (through other computed fields
-// too) and property expressions of the same row; aggregates read every row.
+// too) and property expressions of the same row; aggregates read every row. Each expression is
+// read once: a form changes properties many times as it opens, and this runs at every change.
 void DataStoreModel::rebuildDependents()
 {
     m_dependents.clear();
@@ -112,64 +122,66 @@ void DataStoreModel::rebuildDependents()
 
     // Which definition columns each computed field reads, directly or through others.
     const size_t computes = def.computes.size();
-    std::vector<QSet<QString>> reads(computes);
-    std::vector<bool> unknown(computes, false);
+    std::vector<NamesRead> reads(computes);
+    std::vector<QString> computeNames(computes);
     for (size_t i = 0; i < computes; ++i) {
-        const auto names = namesRead(def.computes[i].expression);
-        if (!names)
-            unknown[i] = true;
-        else
-            reads[i] = QSet<QString>(names->begin(), names->end());
+        reads[i].add(def.computes[i].expression);
+        computeNames[i] = def.computes[i].name.toLower();
     }
     for (bool grew = true; grew;) {
         grew = false;
         for (size_t i = 0; i < computes; ++i) {
             for (size_t j = 0; j < computes; ++j) {
-                if (i == j || !reads[i].contains(def.computes[j].name.toLower()))
+                if (i == j || !reads[i].names.contains(computeNames[j]))
                     continue;
-                const qsizetype before = reads[i].size();
-                reads[i].unite(reads[j]);
-                if (unknown[j] && !unknown[i]) {
-                    unknown[i] = true;
+                const qsizetype before = reads[i].names.size();
+                reads[i].names.unite(reads[j].names);
+                if (reads[j].anything && !reads[i].anything) {
+                    reads[i].anything = true;
                     grew = true;
                 }
-                grew = grew || reads[i].size() != before;
+                grew = grew || reads[i].names.size() != before;
             }
         }
     }
-    auto readsColumn = [&](const QSet<QString> &names, bool anything, const ColumnDef &c) {
-        if (anything || names.contains(c.name.toLower()))
+    auto readsColumn = [&](const NamesRead &read, const QString &column) {
+        if (read.anything || read.names.contains(column))
             return true;
         for (size_t i = 0; i < computes; ++i) {
-            if (names.contains(def.computes[i].name.toLower()) && (unknown[i] || reads[i].contains(c.name.toLower())))
+            if (read.names.contains(computeNames[i]) && (reads[i].anything || reads[i].names.contains(column)))
                 return true;
         }
         return false;
     };
 
+    // What the property expressions of each column object read, all of them together: the
+    // object depends on a column when any of them does.
+    std::vector<std::optional<NamesRead>> properties(m_objects.size());
+    for (size_t mc = 0; mc < m_objects.size(); ++mc) {
+        if (m_objects[mc].kind != ObjectKind::Column)
+            continue;
+        const ColumnDef &cd = def.columns[size_t(m_objects[mc].index)];
+        for (const PropertyText *p : {&cd.protect, &cd.visible, &cd.backgroundColor, &cd.textColor}) {
+            if (!p->isExpression())
+                continue;
+            if (!properties[mc])
+                properties[mc].emplace();
+            properties[mc]->add(p->expressionPart());
+        }
+    }
+
     for (size_t c = 0; c < def.columns.size(); ++c) {
-        const ColumnDef &changed = def.columns[c];
+        const QString changed = def.columns[c].name.toLower();
         Dependents &d = m_dependents[c];
         for (int mc = 0; mc < int(m_objects.size()); ++mc) {
             const Object &o = m_objects[size_t(mc)];
             if (o.kind == ObjectKind::Compute) {
-                const ComputeDef &cd = def.computes[size_t(o.index)];
-                const auto e = Expression::parse(cd.expression);
-                if (!readsColumn(reads[size_t(o.index)], unknown[size_t(o.index)], changed))
-                    continue;
-                (e && e->isAggregate() ? d.allRows : d.sameRow).push_back(mc);
-            } else if (o.kind == ObjectKind::Column && mc != int(c)) {
-                const ColumnDef &cd = def.columns[size_t(o.index)];
-                for (const PropertyText *p : {&cd.protect, &cd.visible, &cd.backgroundColor, &cd.textColor}) {
-                    if (!p->isExpression())
-                        continue;
-                    const auto names = namesRead(p->expressionPart());
-                    const QSet<QString> set = names ? QSet<QString>(names->begin(), names->end()) : QSet<QString>();
-                    if (readsColumn(set, !names, changed)) {
-                        d.sameRow.push_back(mc);
-                        break;
-                    }
-                }
+                const NamesRead &read = reads[size_t(o.index)];
+                if (readsColumn(read, changed))
+                    (read.aggregate ? d.allRows : d.sameRow).push_back(mc);
+            } else if (o.kind == ObjectKind::Column && mc != int(c) && properties[size_t(mc)]
+                       && readsColumn(*properties[size_t(mc)], changed)) {
+                d.sameRow.push_back(mc);
             }
         }
     }

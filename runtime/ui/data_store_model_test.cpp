@@ -204,6 +204,17 @@ TEST_F(DataStoreModelTest, AChangeRepaintsItsCellAndWhatReadsIt)
     spy.clear();
     store.setItem(1, "s_note", u"x"_s);
     EXPECT_EQ(repainted(spy, model), (std::set<std::string>{"1:s_note"}));
+
+    // Properties changed later count too, each of a column's expressions: one that reads a
+    // computed field reading another column, and one that reads a column itself.
+    ASSERT_EQ(store.modify(u"s_note.color='0~tif(f_double > 4, 255, 0)' s_note.protect='0~tif(l_id = 7, 1, 0)'"_s),
+              QString());
+    spy.clear();
+    store.setItem(1, "d_qty", Decimal(4));
+    EXPECT_EQ(repainted(spy, model), (std::set<std::string>{"1:d_qty", "1:f_double", "*:f_total", "1:s_note"}));
+    spy.clear();
+    store.setItem(1, "l_id", 7);
+    EXPECT_EQ(repainted(spy, model), (std::set<std::string>{"1:l_id", "1:s_note"}));
 }
 
 } // namespace
