@@ -158,7 +158,11 @@ bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
             return false;
         }
     }
-    std::vector<Value> before(n); // each text column's text in the row before
+    // Each text column's text in the row before, which a row repeating it shares; a column
+    // whose texts stop repeating (names, codes) stops being compared after a while.
+    constexpr int UnrepeatedLimit = 32;
+    std::vector<Value> before(n);
+    std::vector<int> unrepeated(n, 0);
     RowCursor rows(query);
     while (rows.next()) {
         Value *values = out->appendRow(RowStatus::NotModified);
@@ -167,9 +171,15 @@ bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
             if (type == ValueType::String && rows.kind(field[i]) == RowCursor::Kind::Text) {
                 // The stored bytes are read once, whether the text repeats the row before's or not.
                 if (const QByteArrayView bytes = rows.utf8(field[i]); !bytes.isNull()) {
-                    if (before[i].isNull() || !sameAsciiText(bytes, before[i].stringView()))
-                        before[i] = Value(QString::fromUtf8(bytes));
-                    values[i] = before[i];
+                    if (unrepeated[i] < UnrepeatedLimit && !before[i].isNull()
+                        && sameAsciiText(bytes, before[i].stringView())) {
+                        unrepeated[i] = 0;
+                        values[i] = before[i];
+                        continue;
+                    }
+                    values[i] = Value(QString::fromUtf8(bytes));
+                    if (unrepeated[i] < UnrepeatedLimit)
+                        before[i] = ++unrepeated[i] < UnrepeatedLimit ? values[i] : Value();
                     continue;
                 }
             }

@@ -175,6 +175,24 @@ TEST_F(LinesDatabase, WholeNumbersReadExactlyIntoDecimalColumns)
     EXPECT_EQ(m_store.getItemNumber(2, "i_no").toDecimal(), Decimal(2));
 }
 
+// A column whose texts have stopped repeating is read without looking back; its rows still
+// read their own texts, and a repeat after that is read as stored too.
+TEST_F(LinesDatabase, TextsThatStopRepeatingAreReadAsStored)
+{
+    std::vector<QString> notes;
+    for (int i = 1; i <= 80; ++i)
+        notes.push_back(i <= 50 ? u"note %1"_s.arg(i) : i % 2 ? u"pc"_s : u"PC"_s);
+    ASSERT_EQ(m_tx.begin(), 0);
+    for (size_t i = 0; i < notes.size(); ++i) {
+        ASSERT_EQ(m_tx.execute(u"INSERT INTO lines VALUES ('T4', ?, 'A', 1, 1, ?)"_s, {int(i + 1), notes[i]}), 0)
+            << m_tx.SQLErrText().toStdString();
+    }
+    ASSERT_EQ(m_tx.commit(), 0);
+    ASSERT_EQ(m_store.retrieve({u"T4"_s}), int(notes.size())) << m_store.lastError().toStdString();
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(m_store.getItemString(int(i + 1), "s_note").toString(), notes[i]) << "row " << i + 1;
+}
+
 TEST_F(LinesDatabase, ComputedFieldsAreCurrentAfterEveryChange)
 {
     retrieveT1();
