@@ -23,6 +23,7 @@
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -188,25 +189,19 @@ long w_login_user::ue_open()
     return 0;
 }
 
-bool w_login_user::connectDatabase()
+void w_login_user::connectDatabase()
 {
-    if (m_connected)
-        return *m_connected;
-    m_connectWaiting = false;
-    m_connected = false;
-    if (!gnv_misc)
-        return false;
+    if (!std::exchange(m_connectWaiting, false) || !gnv_misc)
+        return;
     corvane::SignIn signIn(sqlca, *gnv_misc);
     // The reason names the server and the database (never the password); signing in would
     // only meet "There was a database error".
     if (!signIn.connect()) {
         rt::MessageBox(u"Ludmox"_s, QString::fromUtf16(corvane::sign_in_text::connectFailed).arg(sqlca.SQLErrText()),
                        rt::MessageIcon::StopSign);
-        return false;
+        return;
     }
-    m_connected = true;
     offerPassword(signIn.passwordOffer());
-    return true;
 }
 
 bool w_login_user::event(QEvent *event)

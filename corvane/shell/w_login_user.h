@@ -10,7 +10,6 @@
 #include "ui/window.h"
 
 #include <QPointer>
-#include <optional>
 
 class QThread;
 
@@ -72,9 +71,6 @@ public:
     bool passwordCheckRunning() const;
     // The window has not been drawn yet: sqlca is still to be connected.
     bool passwordCheckWaiting() const { return m_connectWaiting; }
-    // Connects sqlca now if the window has not done so yet (signing in needs it); false when
-    // the database cannot be opened, which the user has then been told.
-    bool connectDatabase();
     // A key or an edit in the form: a password offered later would land amid the user's work.
     void userActed() { m_userActed = true; }
 
@@ -82,6 +78,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    // Connects sqlca, once: when the window has been drawn, or sooner when signing in needs it.
+    void connectDatabase();
     void offerPassword(const corvane::SignIn::PasswordOffer &offer);
     void fillPassword(const QString &password);
     long dw_1_clicked(const QString &dwo);
@@ -89,6 +87,5 @@ private:
 
     bool m_userActed = false;
     bool m_connectWaiting = false; // for the window to be drawn
-    std::optional<bool> m_connected;
     QPointer<QThread> m_passwordCheck;
 };
