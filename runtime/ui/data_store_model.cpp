@@ -1,6 +1,7 @@
 #include "ui/data_store_model.h"
 
 #include "core/colour.h"
+#include "dw/definition_properties.h"
 #include "dw/display_format.h"
 #include "ui/control.h"
 #include "ui/item_text.h"
@@ -290,6 +291,20 @@ QString DataStoreModel::displayText(int row, int column) const
         break;
     }
     return formatValue(v, c.format.isEmpty() && c.edit.kind == EditStyleKind::EditMask ? c.edit.mask : c.format);
+}
+
+bool DataStoreModel::showsStoredText(int column) const
+{
+    const Object *o = object(column);
+    if (!o || o->kind != ObjectKind::Column)
+        return false;
+    const ColumnDef &c = m_store->definition().columns[size_t(o->index)];
+    if (c.type != ValueType::String || c.edit.kind != EditStyleKind::Edit || !c.format.isEmpty()
+        || !c.edit.codeTable.empty() || c.edit.password)
+        return false;
+    const std::optional<QString> visible = DefinitionProperties::get(m_store->definition(), o->name,
+                                                                     QStringLiteral("visible"));
+    return !visible || (!PropertyText{*visible}.isExpression() && truthy(Value(*visible), true));
 }
 
 QString DataStoreModel::editText(int row, int column) const

@@ -67,6 +67,10 @@ public:
     bool canFocus(int row, int column) const;
     bool isDisplayOnly(int column) const;
     QString displayText(int row, int column) const;
+    // Whether every row shows the column's stored text as it is: a visible text column with
+    // no format, mask, code table or password, so that its display text need not be built to
+    // be compared.
+    bool showsStoredText(int column) const;
     QString editText(int row, int column) const;
 
     // The picture shown beside the current row in the vertical header (none when null).

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <map>
 #include <set>
 
 namespace rt::dwuitest {
@@ -151,6 +152,41 @@ TEST_F(DataStoreModelTest, DropDownColumnsShowTheChildsDisplayValue)
     EXPECT_EQ(model.index(0, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     EXPECT_EQ(model.index(1, 2).data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     EXPECT_EQ(cell(model, 2, u"c_paid"_s), u"Paid"_s);
+}
+
+// A list searched for typed text may compare stored texts only where they are what it shows.
+TEST_F(DataStoreModelTest, TellsWhichColumnsShowTheirStoredText)
+{
+    const QByteArray json = R"json({
+      "name": "d_test_dw_shown_texts", "external": true,
+      "columns": [
+        { "name": "s_plain", "type": "char(20)" },
+        { "name": "s_visible", "type": "char(20)", "visible": "1" },
+        { "name": "s_hidden", "type": "char(20)", "visible": "0" },
+        { "name": "s_sometimes", "type": "char(20)", "visible": "1\tif(s_plain = 'x', 0, 1)" },
+        { "name": "s_formatted", "type": "char(20)", "format": "@@-@@" },
+        { "name": "s_coded", "type": "char(20)", "edit": { "style": "edit", "codeTable": [ { "display": "A", "data": "a" } ] } },
+        { "name": "s_secret", "type": "char(20)", "edit": { "style": "edit", "password": true } },
+        { "name": "s_masked", "type": "char(20)", "edit": { "style": "editMask", "mask": "!!!" } },
+        { "name": "d_number", "type": "decimal" }
+      ]
+    })json";
+    QString error;
+    ASSERT_TRUE(DefinitionRegistry::registerDefinition(json, &error)) << error.toStdString();
+    DataStore shown;
+    ASSERT_TRUE(shown.setDataObject(u"d_test_dw_shown_texts"_s));
+    DataStoreModel model(&shown);
+    std::map<QString, bool> seen;
+    for (const char *name : {"s_plain", "s_visible", "s_hidden", "s_sometimes", "s_formatted", "s_coded", "s_secret",
+                             "s_masked", "d_number"})
+        seen[QString::fromLatin1(name)] = model.showsStoredText(model.columnOf(QString::fromLatin1(name)));
+    DefinitionRegistry::unregisterDefinition(u"d_test_dw_shown_texts"_s);
+    const std::map<QString, bool> expected{
+        {u"s_plain"_s, true},      {u"s_visible"_s, true},    {u"s_hidden"_s, false},
+        {u"s_sometimes"_s, false}, {u"s_formatted"_s, false}, {u"s_coded"_s, false},
+        {u"s_secret"_s, false},    {u"s_masked"_s, false},    {u"d_number"_s, false}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(model.showsStoredText(-1));
 }
 
 TEST_F(DataStoreModelTest, SetDataConvertsTheTextAndRefusesWhatDoesNotFit)

@@ -214,10 +214,21 @@ void DropDownEditor::typed(const QString &text)
         // The scripts narrow the list as they hear of the keystroke; then the entry the text
         // begins, or the first one left, is the one the user is on.
         emit edited();
+        // A list that shows its texts as stored is searched in them: building every entry's
+        // display text on the way cost most of a key in a big list the key did not narrow.
+        const int shown = m_list->modelColumn();
+        const DataStoreModel::Object *column = m_child ? m_model->object(shown) : nullptr;
+        const bool asStored = column && m_model->showsStoredText(shown);
+        const auto begins = [&](const QModelIndex &i) {
+            return asStored ? m_child->getItemValue(m_filter->mapToSource(i).row() + 1, column->index + 1)
+                                  .stringView()
+                                  .startsWith(text, Qt::CaseInsensitive)
+                            : i.data().toString().startsWith(text, Qt::CaseInsensitive);
+        };
         QModelIndex on;
-        for (int r = 0; r < m_filter->rowCount() && !on.isValid(); ++r) {
-            const QModelIndex i = m_filter->index(r, m_list->modelColumn());
-            if (!text.isEmpty() && i.data().toString().startsWith(text, Qt::CaseInsensitive))
+        for (int r = 0; !text.isEmpty() && r < m_filter->rowCount() && !on.isValid(); ++r) {
+            const QModelIndex i = m_filter->index(r, shown);
+            if (begins(i))
                 on = i;
         }
         if (!on.isValid())

@@ -5,6 +5,8 @@
 #include "ui/data_store_model.h"
 #include "ui/drop_down_editor.h"
 
+#include <QJsonDocument>
+
 namespace rt::dwuitest {
 namespace {
 
@@ -109,12 +111,17 @@ const QByteArray ScriptedOrdersJson = R"json({
 class ScriptNarrowedDropDown : public DropDownDataWindow
 {
 protected:
+    // The definitions of the column and of its list, registered for the test.
+    virtual std::vector<QByteArray> definitions() const { return {ScriptedOrdersJson}; }
+    virtual QString ordersDefinition() const { return u"d_test_dw_orders_scripted"_s; }
+
     void SetUp() override
     {
         DropDownDataWindow::SetUp();
         QString error;
-        ASSERT_TRUE(DefinitionRegistry::registerDefinition(ScriptedOrdersJson, &error)) << error.toStdString();
-        ASSERT_TRUE(dw->setDataObject(u"d_test_dw_orders_scripted"_s)) << dw->lastError().toStdString();
+        for (const QByteArray &json : definitions())
+            ASSERT_TRUE(DefinitionRegistry::registerDefinition(json, &error)) << error.toStdString();
+        ASSERT_TRUE(dw->setDataObject(ordersDefinition())) << dw->lastError().toStdString();
         people = dw->GetChild("s_person");
         for (const auto &[id, name] : std::vector<std::pair<QString, QString>>{{u"C1"_s, u"Ann Bolt"_s},
                                                                                {u"C2"_s, u"Bob Bolton"_s},
@@ -140,7 +147,8 @@ protected:
     void TearDown() override
     {
         DropDownDataWindow::TearDown();
-        DefinitionRegistry::unregisterDefinition(u"d_test_dw_orders_scripted"_s);
+        for (const QByteArray &json : definitions())
+            DefinitionRegistry::unregisterDefinition(QJsonDocument::fromJson(json)[u"name"_s].toString());
     }
 
     DataStore *people = nullptr;
@@ -171,6 +179,35 @@ TEST_F(ScriptNarrowedDropDown, TypedTextMatchingAWholeNameStillReportsTheText)
     EXPECT_EQ(named("editchanged").back().text(2), u"Cy Nut"_s);
     EXPECT_EQ(editor()->listed(), QStringList{u"Cy Nut"_s});
     EXPECT_EQ(dw->GetText(), u"C3"_s);
+}
+
+// The same list showing its names through a code table: the entry highlighted is the first
+// whose shown text begins with what was typed, not the first whose stored name does.
+const QByteArray ShownPeopleJson = R"json({
+  "name": "d_test_dw_people_shown", "external": true,
+  "columns": [ { "name": "s_person_id", "type": "char(10)" },
+               { "name": "s_name", "type": "char(40)",
+                 "edit": { "style": "edit", "codeTable": [ { "display": "Bolt, Ann", "data": "Ann Bolt" } ] } } ]
+})json";
+
+class ScriptNarrowedShownDropDown : public ScriptNarrowedDropDown
+{
+protected:
+    std::vector<QByteArray> definitions() const override
+    {
+        QByteArray orders = ScriptedOrdersJson;
+        orders.replace("d_test_dw_orders_scripted", "d_test_dw_orders_shown")
+            .replace("\"d_test_dw_people\"", "\"d_test_dw_people_shown\"");
+        return {ShownPeopleJson, orders};
+    }
+    QString ordersDefinition() const override { return u"d_test_dw_orders_shown"_s; }
+};
+
+TEST_F(ScriptNarrowedShownDropDown, TheEntryHighlightedBeginsWithTheTypedTextAsShown)
+{
+    typeText(*dw, u"bolt"_s);
+    EXPECT_EQ(editor()->listed(), (QStringList{u"Bolt, Ann"_s, u"Bob Bolton"_s, u"Bolt Ltd"_s}));
+    EXPECT_EQ(people->getRow(), 1) << "\"Bolt, Ann\" is shown first, though stored as \"Ann Bolt\"";
 }
 
 // A drop-down that allows no editing takes typing all the same: what is typed without a pause
