@@ -45,18 +45,18 @@ int textColumnOf(const ExpressionNode &subject, const QStringList &columns)
 
 // Appends the folded form of an ASCII text as it is, in upper case or in lower case (its
 // lower case) to `out`; false, with `out` as it was, for a text with any other character.
-bool appendFoldedAscii(QStringView text, std::vector<char16_t> &out)
+bool appendFoldedAscii(QStringView text, std::vector<char> &out)
 {
     const size_t was = out.size();
     out.resize(was + size_t(text.size()));
-    char16_t *to = out.data() + was;
+    char *to = out.data() + was;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 0x80) {
             out.resize(was);
             return false;
         }
-        *to++ = u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+        *to++ = char(u >= u'A' && u <= u'Z' ? u + 32 : u);
     }
     return true;
 }
@@ -99,6 +99,7 @@ std::optional<LikeFilterTexts::Test> LikeFilterTexts::testOf(const QString &filt
 void LikeFilterTexts::append(QStringView folded, Span &span)
 {
     span.start = quint32(m_chars.size());
+    span.wide = 1;
     span.length = qint32(folded.size());
     m_chars.insert(m_chars.end(), folded.utf16(), folded.utf16() + folded.size());
 }
@@ -106,6 +107,7 @@ void LikeFilterTexts::append(QStringView folded, Span &span)
 void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
 {
     const size_t n = size_t(rows.rowCount());
+    m_ascii.clear();
     m_chars.clear();
     m_spans.assign(n, Span());
     // Room for every text at once: a big list's texts grown into piece by piece would be
@@ -117,7 +119,7 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
             if (cell && !cell->isNull() && cell->type() == ValueType::String)
                 total += size_t(cell->stringView().size());
         }
-        m_chars.reserve(total);
+        m_ascii.reserve(total);
     }
     for (size_t r = 0; r < n; ++r) {
         Span &span = m_spans[r];
@@ -126,9 +128,10 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
             if (cell->isNull())
                 continue;
             if (cell->type() == ValueType::String) {
-                const quint32 start = quint32(m_chars.size());
-                if (appendFoldedAscii(cell->stringView(), m_chars)) {
-                    span = {start, qint32(m_chars.size() - start)};
+                const quint32 start = quint32(m_ascii.size());
+                if (appendFoldedAscii(cell->stringView(), m_ascii)) {
+                    span.start = start;
+                    span.length = qint32(m_ascii.size() - start);
                     continue;
                 }
             }
@@ -146,12 +149,19 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     if (test.subjectKey != m_key || generation != m_generation || m_spans.size() != n)
         fold(test, rows);
     keep.resize(n);
+    const char *ascii = m_ascii.data();
     const char16_t *chars = m_chars.data();
     // A null subject matches no pattern, negated or not.
     for (size_t r = 0; r < n; ++r) {
         const Span span = m_spans[r];
-        keep[r] = span.length >= 0
-                  && test.pattern->matchesFolded(QStringView(chars + span.start, span.length)) != test.negated;
+        if (span.length < 0) {
+            keep[r] = false;
+            continue;
+        }
+        const bool matched = span.wide
+                                 ? test.pattern->matchesFolded(QStringView(chars + span.start, span.length))
+                                 : test.pattern->matchesFoldedAscii(QLatin1StringView(ascii + span.start, span.length));
+        keep[r] = matched != test.negated;
     }
     m_generation = generation;
 }
@@ -160,6 +170,7 @@ void LikeFilterTexts::follow(const std::vector<char> &keep, quint64 before, quin
 {
     if (m_generation != before || (!keep.empty() && keep.size() != m_spans.size())) {
         m_spans.clear();
+        m_ascii.clear();
         m_chars.clear();
         m_key.clear();
     } else if (!keep.empty()) {

@@ -47,10 +47,12 @@ public:
     void follow(const std::vector<char> &keep, quint64 before, quint64 after);
 
 private:
-    // Where a row's folded text lies in m_chars; a negative length for a null subject.
+    // Where a row's folded text lies: in m_ascii, or in m_chars when `wide`; a negative length
+    // for a null subject.
     struct Span
     {
-        quint32 start = 0;
+        quint32 start : 31 = 0;
+        quint32 wide : 1 = 0;
         qint32 length = -1;
     };
     void fold(const Test &test, const ExpressionContext &rows);
@@ -59,7 +61,9 @@ private:
     QString m_key;
     quint64 m_generation = 0;
     // Every row's case-folded text side by side in one block: no allocation a row, and a
-    // reordering of the rows moves their spans only.
+    // reordering of the rows moves their spans only. Most names are ASCII, kept a byte a
+    // character: a big list's texts take half the memory and half the reading at each key.
+    std::vector<char> m_ascii;
     std::vector<char16_t> m_chars;
     std::vector<Span> m_spans;
 };

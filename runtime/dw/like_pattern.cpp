@@ -1,6 +1,8 @@
 #include "dw/like_pattern.h"
 
 #include <QList>
+#include <algorithm>
+#include <string_view>
 
 namespace rt {
 
@@ -30,6 +32,9 @@ LikePattern::LikePattern(const QString &pattern)
         literal.append(m_tokens[i].ch);
     }
     m_literal = QString::fromUcs4(reinterpret_cast<const char32_t *>(literal.constData()), literal.size());
+    m_literalIsAscii = std::all_of(m_literal.cbegin(), m_literal.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (m_literalIsAscii)
+        m_asciiLiteral = m_literal.toLatin1();
     m_shape = leading && trailing ? Shape::Contains
               : leading           ? Shape::EndsWith
               : trailing          ? Shape::StartsWith
@@ -51,6 +56,24 @@ bool LikePattern::matchesFolded(QStringView folded) const
     case Shape::Tokens: break;
     }
     return matchesTokens(folded);
+}
+
+bool LikePattern::matchesFoldedAscii(QLatin1StringView folded) const
+{
+    if (m_shape == Shape::Tokens)
+        return matchesTokens(QString(folded));
+    if (!m_literalIsAscii)
+        return false;
+    const std::string_view text(folded.data(), size_t(folded.size()));
+    const std::string_view literal(m_asciiLiteral.constData(), size_t(m_asciiLiteral.size()));
+    switch (m_shape) {
+    case Shape::Equals: return text == literal;
+    case Shape::StartsWith: return text.starts_with(literal);
+    case Shape::EndsWith: return text.ends_with(literal);
+    case Shape::Contains: return text.find(literal) != std::string_view::npos;
+    case Shape::Tokens: break;
+    }
+    return false;
 }
 
 // Greedy scan that backtracks only to the last %: linear for the usual patterns.

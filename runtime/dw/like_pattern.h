@@ -1,6 +1,8 @@
 #pragma once
 // SQL-style like patterns: % matches any run of characters, _ exactly one, and ~ makes the next
 // character literal (~% ~_ ~~). Matching ignores case, as the database's NOCASE text does.
+#include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 #include <vector>
@@ -15,6 +17,9 @@ public:
     // The same test of a text already case-folded (QString::toCaseFolded), which a caller
     // testing one text against many patterns folds once.
     bool matchesFolded(QStringView folded) const;
+    // The same of an ASCII text already folded (its capitals in lower case), one byte a
+    // character.
+    bool matchesFoldedAscii(QLatin1StringView folded) const;
 
 private:
     enum class Kind { Char, One, Run };
@@ -30,6 +35,9 @@ private:
     std::vector<Token> m_tokens;
     Shape m_shape = Shape::Tokens;
     QString m_literal; // folded, for every shape but Tokens
+    // The literal in ASCII, when it is: a literal holding another character is in no ASCII text.
+    bool m_literalIsAscii = false;
+    QByteArray m_asciiLiteral;
 };
 
 } // namespace rt
