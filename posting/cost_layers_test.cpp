@@ -1,6 +1,6 @@
 // Allocation over cost layers and the layer update, through the posting controls.
 #include "gridex/control/unit_of_work.h"
-#include "posting/posting_test_fixture.h"
+#include "posting/testing/posting_test_fixture.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
 

@@ -5,7 +5,7 @@
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
-#include "posting/posting_test_fixture.h"
+#include "posting/testing/posting_test_fixture.h"
 #include "posting/testing/books_check.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
@@ -124,7 +124,7 @@ std::vector<OutgoingCase> outgoingCases()
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutgoingStock, ::testing::ValuesIn(outgoingCases()),
-                         [](const auto &info) { return std::to_string(info.index); });
+                         [](const auto &c) { return std::to_string(c.index); });
 
 TEST(OutgoingAmount, IsTheQuantityAtTheUnitCostToFourPlaces)
 {

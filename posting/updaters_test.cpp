@@ -2,7 +2,7 @@
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
-#include "posting/posting_test_fixture.h"
+#include "posting/testing/posting_test_fixture.h"
 #include "testing/fault_injection.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "corvane/shell/app_start.h"
 
-#include "corvane/shell/shell_test_database.h"
+#include "corvane/shell/testing/shell_test_database.h"
 #include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"

@@ -3,7 +3,7 @@
 #include "core/ini_file.h"
 #include "corvane/shell/app_start.h"
 #include "corvane/shell/shell_settings.h"
-#include "corvane/shell/shell_test_database.h"
+#include "corvane/shell/testing/shell_test_database.h"
 #include "db/transaction.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"

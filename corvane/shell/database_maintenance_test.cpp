@@ -1,6 +1,6 @@
 #include "corvane/shell/database_maintenance.h"
 
-#include "corvane/shell/shell_test_database.h"
+#include "corvane/shell/testing/shell_test_database.h"
 
 #include "core/ini_file.h"
 #include "corvane/shell/database_backup.h"

@@ -4,8 +4,8 @@
 // sqlca. The first failing statement stops the reset and rolls everything back.
 //
 // The script names every document, ledger and master-file table of the system. A plain
-// "DELETE FROM <table>" of a table this database does not have (its subsystem is not
-// installed) is skipped and logged as such; any other statement runs as written.
+// "DELETE FROM <table>" of a table this database does not have (the part of the program
+// owning it is not installed) is skipped and logged as such; any other statement runs as written.
 #include <QString>
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #include "corvane/shell/database_reset.h"
 
 #include "corvane/shell/database_backup.h"
-#include "corvane/shell/shell_test_database.h"
+#include "corvane/shell/testing/shell_test_database.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
 #include "services/nv_misc.h"
@@ -131,7 +131,7 @@ TEST_F(DatabaseResetTest, ShippedScriptCoversEveryTableThatIsNotKept)
 
 TEST_F(DatabaseResetTest, TablesNotInstalledAreSkippedAndSaidSo)
 {
-    // A table of a subsystem this installation does not carry.
+    // A table of a part of the program this installation does not carry.
     useScript("-- comment only before the first statement\nDELETE FROM retired_ledger;\n"
               "DELETE FROM form_register;\n-- a closing remark\n");
     ASSERT_TRUE(reset.run(&log, &error)) << qPrintable(error);

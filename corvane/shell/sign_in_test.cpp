@@ -3,7 +3,7 @@
 #include "core/ini_file.h"
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/shell_settings.h"
-#include "corvane/shell/shell_test_database.h"
+#include "corvane/shell/testing/shell_test_database.h"
 #include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"

@@ -4,7 +4,7 @@
 #include "core/units.h"
 #include "corvane/shell/database_backup.h"
 #include "corvane/shell/database_maintenance.h"
-#include "corvane/shell/shell_window_test_fixture.h"
+#include "corvane/shell/testing/shell_window_test_fixture.h"
 #include "corvane/shell/shell_windows.h"
 #include "corvane/shell/w_mdi.h"
 #include "gridex/control/uo_dw.h"

@@ -1,7 +1,7 @@
 #include "corvane/shell/w_mdi.h"
 
 #include "core/ini_file.h"
-#include "corvane/shell/shell_window_test_fixture.h"
+#include "corvane/shell/testing/shell_window_test_fixture.h"
 #include "corvane/shell/shell_windows.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"

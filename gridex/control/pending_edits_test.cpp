@@ -2,7 +2,7 @@
 // touched meanwhile is put back as unsaved work, what someone else changed or deleted is shown
 // as stored and named.
 #include "gridex/control/pending_edits.h"
-#include "gridex/control/uo_dw_test_fixture.h"
+#include "gridex/control/testing/uo_dw_test_fixture.h"
 
 namespace uodwtest {
 namespace {

@@ -468,8 +468,8 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
     QStringList code;
     bool changed = false;
     for (int c = 0; c < int(definition.columns.size()); ++c) {
-        const rt::ColumnDef &column = definition.columns[size_t(c)];
-        if (!column.key || i_s_document_key.contains(column.name, Qt::CaseInsensitive))
+        const rt::ColumnDef &def = definition.columns[size_t(c)];
+        if (!def.key || i_s_document_key.contains(def.name, Qt::CaseInsensitive))
             continue;
         const rt::Value now = store().getItemValue(row, c + 1);
         changed = changed || !now.identical(before[size_t(c)]);

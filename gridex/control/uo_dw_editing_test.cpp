@@ -1,7 +1,7 @@
 // Visual help and editing rules: the focused-column highlight, the focus hook, the search
 // pointer, the double-click hook, two-digit year completion and the refusal of a value the
 // column cannot hold.
-#include "gridex/control/uo_dw_test_fixture.h"
+#include "gridex/control/testing/uo_dw_test_fixture.h"
 
 #include "testing/data_window_driver.h"
 #include "ui/window.h"

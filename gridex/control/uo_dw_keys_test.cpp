@@ -1,6 +1,6 @@
 // The application's keys on a grid: form commands posted once to the window, Enter as Tab,
 // Shift+Enter back, and the new-line rule checked on the field the key leaves.
-#include "gridex/control/uo_dw_test_fixture.h"
+#include "gridex/control/testing/uo_dw_test_fixture.h"
 
 #include "core/key_codes.h"
 #include "testing/data_window_driver.h"

@@ -1,6 +1,6 @@
 // Database errors of a control's operations become coded messages with the error laid out in
 // the extra text; the runtime adds no message of its own.
-#include "gridex/control/uo_dw_test_fixture.h"
+#include "gridex/control/testing/uo_dw_test_fixture.h"
 
 namespace uodwtest {
 namespace {

@@ -1,6 +1,6 @@
 // Row and column functions: what counts as edited or new, inserting, deleting and numbering
 // lines without turning blank lines into lines to save.
-#include "gridex/control/uo_dw_test_fixture.h"
+#include "gridex/control/testing/uo_dw_test_fixture.h"
 
 #include "testing/data_window_driver.h"
 

@@ -1,6 +1,6 @@
 // Linked and single-control saves: one unit of work on sqlca, links in link order and the
 // anchor last, nothing stored and nothing left pending when a save is refused or fails.
-#include "gridex/control/uo_dw_test_fixture.h"
+#include "gridex/control/testing/uo_dw_test_fixture.h"
 
 #include "dw/data_row.h"
 #include "gridex/control/unit_of_work.h"

@@ -1,4 +1,4 @@
-#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "ui/menu.h"
 #include "ui/menu_item.h"
 

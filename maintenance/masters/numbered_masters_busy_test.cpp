@@ -2,7 +2,7 @@
 // program keeps the write lock past the wait at each step of a new record's save in turn; the
 // save is refused with the busy message, no code is stored without its counter, and saving
 // again stores the record once under a code past every stored one.
-#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 
 #include "posting/testing/busy_steps.h"
 

@@ -1,7 +1,7 @@
 #include "maintenance/masters/pick_and_return_dialogs.h"
 
 #include "core/message.h"
-#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "ui/menu_popup.h"
 #include "window/free_form/free_form_control.h"
 

@@ -3,7 +3,7 @@
 
 #include "core/message.h"
 #include "gridex/control/uo_dw.h"
-#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "services/str_pass.h"
 #include "ui/button_controls.h"
 #include "window/sheet/sheet_control.h"

@@ -1,7 +1,7 @@
 #include "maintenance/masters/w_m_customer.h"
 
 #include "core/message.h"
-#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "services/str_pass.h"
 #include "testing/data_window_driver.h"
 #include "testing/fault_injection.h"

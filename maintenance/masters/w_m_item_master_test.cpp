@@ -1,6 +1,6 @@
 #include "maintenance/masters/w_m_item_master.h"
 
-#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "services/app_globals.h"
 #include "testing/data_window_driver.h"
 #include "ui/class_registry.h"

@@ -1,6 +1,6 @@
 #include "maintenance/masters/w_m_supplier.h"
 
-#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "testing/data_window_driver.h"
 #include "utility/uo_easy_bar.h"
 #include "window/free_form/free_form_control.h"

@@ -2,7 +2,7 @@
 // a beginning inventory line whose item row is gone is still found.
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
-#include "maintenance/stock_setup/stock_setup_test_fixture.h"
+#include "maintenance/stock_setup/testing/stock_setup_test_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // posting, no stock on hand changed.
 #include "maintenance/stock_setup/w_m_beg_inv.h"
 
-#include "maintenance/stock_setup/stock_setup_test_fixture.h"
+#include "maintenance/stock_setup/testing/stock_setup_test_fixture.h"
 #include "posting/ledger_controls.h"
 #include "testing/fault_injection.h"
 #include "window/sheet/sheet_control.h"

@@ -2,7 +2,7 @@
 // as the item's selling price and nothing else; the sheets of this folder open from the menu.
 #include "maintenance/stock_setup/w_markup.h"
 
-#include "maintenance/stock_setup/stock_setup_test_fixture.h"
+#include "maintenance/stock_setup/testing/stock_setup_test_fixture.h"
 #include "ui/menu.h"
 #include "ui/menu_item.h"
 #include "window/header_detail/header_detail_controls.h"

@@ -2,7 +2,7 @@
 
 #include "core/ini_file.h"
 #include "corvane/shell/sign_in.h"
-#include "maintenance/users/users_test_fixture.h"
+#include "maintenance/users/testing/users_test_fixture.h"
 #include "ui/button_controls.h"
 #include "window/free_form/free_form_control.h"
 

@@ -1,7 +1,7 @@
 #include "maintenance/users/w_m_user_master.h"
 
 #include "corvane/shell/sign_in.h"
-#include "maintenance/users/users_test_fixture.h"
+#include "maintenance/users/testing/users_test_fixture.h"
 #include "testing/fault_injection.h"
 #include "ui/data_window.h"
 #include "window/access/menu_access_filter.h"

@@ -1,7 +1,7 @@
 #include "maintenance/users/w_sms_send.h"
 
 #include "core/message.h"
-#include "maintenance/users/users_test_fixture.h"
+#include "maintenance/users/testing/users_test_fixture.h"
 #include "maintenance/users/w_please_wait_sms.h"
 #include "maintenance/users/w_sms_monitor.h"
 #include "services/str_pass.h"

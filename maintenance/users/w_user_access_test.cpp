@@ -1,6 +1,6 @@
 #include "maintenance/users/w_user_access.h"
 
-#include "maintenance/users/users_test_fixture.h"
+#include "maintenance/users/testing/users_test_fixture.h"
 #include "maintenance/users/w_m_user_master.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_control.h"

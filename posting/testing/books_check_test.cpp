@@ -1,6 +1,6 @@
 // The books check finds each kind of broken book it is meant to find.
 #include "posting/testing/books_check.h"
-#include "posting/posting_test_fixture.h"
+#include "posting/testing/posting_test_fixture.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "ui/picture.h"
 #include "utility/uo_easy_bar_print.h"
 #include "window/free_form/free_form_control.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QTest>
 using namespace Qt::StringLiterals;

@@ -6,7 +6,7 @@
 #include "testing/data_window_driver.h"
 #include "utility/w_browse.h"
 #include "window/free_form/free_form_control.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -335,7 +335,9 @@ TEST_F(IniFileTest, TheValueAKeyAlreadyHoldsIsNotWrittenAgain)
     const QString path = m_dir.filePath(file);
     write(file, "[system]\r\nlastusername= \r\n");
     const auto inode = [&path] {
-        struct stat info {};
+        struct stat info
+        {
+        };
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : ino_t(0);
     };
     const ino_t original = inode();

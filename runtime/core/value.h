@@ -125,7 +125,10 @@ private:
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wstringop-overflow"
 #endif
-    void copyFrom(const Value &o) noexcept { std::memcpy(static_cast<void *>(this), &o, sizeof(Value)); }
+    void copyFrom(const Value &o) noexcept
+    {
+        std::memcpy(static_cast<void *>(this), &o, sizeof(Value));
+    }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif

@@ -7,9 +7,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
-#include <QHash>
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>

@@ -1,5 +1,5 @@
 #pragma once
-// Installs the tables every subsystem owns. Each subsystem ships schema.sql (and optionally
+// Installs the tables every folder of the program owns. Each such folder ships schema.sql (and optionally
 // seed.sql) as resources ":/schema/<NN>_<name>.sql" and ":/schema/<NN>_<name>.seed.sql"; NN
 // orders the installation. Each installed schema is recorded in schema_version with its
 // version (a "-- version: N" line in the schema, 1 without one), so a second run changes

@@ -109,7 +109,8 @@ TEST_F(SchemaInstallerTest, ACurrentDatabaseIsOnlyReadAndANewerVersionStillInsta
     EXPECT_TRUE(m_installer.applied().isEmpty());
     EXPECT_EQ(m_tx.lockRefusals(), refusals) << "the write lock was asked for";
 
-    writeFile(u"10_units.sql"_s, u"-- version: 2\n"_s + unitsSchema + u"CREATE TABLE IF NOT EXISTS unit_alias (s_alias TEXT);"_s);
+    writeFile(u"10_units.sql"_s,
+              u"-- version: 2\n"_s + unitsSchema + u"CREATE TABLE IF NOT EXISTS unit_alias (s_alias TEXT);"_s);
     EXPECT_FALSE(m_installer.isCurrent(m_schemaDir));
     EXPECT_FALSE(m_installer.installFrom(m_schemaDir)) << "an upgrade needs the write lock";
     ASSERT_EQ(other.rollback(), 0);

@@ -348,8 +348,8 @@ int Transaction::connectFile()
         return fail(u"the SQLite driver (QSQLITE) is not available"_s);
     }
     m_db.setDatabaseName(fileUri(path, readOnly ? u"ro"_s : u"rw"_s));
-    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2"_s.arg(busyTimeoutMs).arg(
-        readOnly ? u";QSQLITE_OPEN_READONLY"_s : QString()));
+    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2"_s.arg(busyTimeoutMs)
+                               .arg(readOnly ? u";QSQLITE_OPEN_READONLY"_s : QString()));
     if (!m_db.open()) {
         const QSqlError error = m_db.lastError();
         closeConnection();
@@ -428,9 +428,9 @@ int Transaction::connectServer()
         // A statement waits for another program's lock at most busyTimeoutMs (0 would mean
         // for ever); the server's notices (IF NOT EXISTS skipped) are not shown.
         QSqlQuery setup(m_db);
-        const QString settings =
-            u"SET lock_timeout = %1; SET client_min_messages = warning%2"_s.arg(qMax(busyTimeoutMs, 1))
-                .arg(readOnly ? u"; SET default_transaction_read_only = on"_s : QString());
+        const QString settings = u"SET lock_timeout = %1; SET client_min_messages = warning%2"_s
+                                     .arg(qMax(busyTimeoutMs, 1))
+                                     .arg(readOnly ? u"; SET default_transaction_read_only = on"_s : QString());
         if (!execAll(setup, settings)) {
             const QString reason = serverMessage(setup.lastError());
             setup = QSqlQuery();

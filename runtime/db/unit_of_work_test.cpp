@@ -87,37 +87,37 @@ TEST_P(WrongCalls, AreReportedAsProgrammingFaults)
 const QString handUnderUnit = u"%1() called by hand while a unit of work is open on the transaction"_s;
 
 INSTANTIATE_TEST_SUITE_P(Calls, WrongCalls,
-                         ::testing::Values(WrongCall{"begin_under_a_unit", [](Transaction &t) { t.begin(); }, true,
+                         ::testing::Values(WrongCall{"begin_under_a_unit", [](Transaction &tx) { tx.begin(); }, true,
                                                      handUnderUnit.arg(u"begin"_s)},
                                            WrongCall{"commit_under_a_unit",
-                                                     [](Transaction &t) {
-                                                         t.execute(u"INSERT INTO w (s_key) VALUES ('UNIT')"_s);
-                                                         t.commit();
+                                                     [](Transaction &tx) {
+                                                         tx.execute(u"INSERT INTO w (s_key) VALUES ('UNIT')"_s);
+                                                         tx.commit();
                                                      },
                                                      true, handUnderUnit.arg(u"commit"_s)},
                                            WrongCall{"rollback_under_a_unit",
-                                                     [](Transaction &t) {
-                                                         t.execute(u"INSERT INTO w (s_key) VALUES ('UNIT')"_s);
-                                                         t.rollback();
+                                                     [](Transaction &tx) {
+                                                         tx.execute(u"INSERT INTO w (s_key) VALUES ('UNIT')"_s);
+                                                         tx.rollback();
                                                      },
                                                      true, handUnderUnit.arg(u"rollback"_s)},
                                            WrongCall{"commit_in_dynamic_sql_under_a_unit",
-                                                     [](Transaction &t) {
-                                                         t.execute(u"INSERT INTO w (s_key) VALUES ('UNIT')"_s);
-                                                         t.executeImmediate(u"COMMIT"_s);
+                                                     [](Transaction &tx) {
+                                                         tx.execute(u"INSERT INTO w (s_key) VALUES ('UNIT')"_s);
+                                                         tx.executeImmediate(u"COMMIT"_s);
                                                      },
                                                      true, u"COMMIT in dynamic SQL while a unit of work is open"_s},
                                            WrongCall{"begin_inside_an_open_transaction",
-                                                     [](Transaction &t) {
-                                                         t.execute(u"INSERT INTO w (s_key) VALUES ('UNIT')"_s);
-                                                         t.begin();
+                                                     [](Transaction &tx) {
+                                                         tx.execute(u"INSERT INTO w (s_key) VALUES ('UNIT')"_s);
+                                                         tx.begin();
                                                      },
                                                      false, u"begin() with a write transaction already open"_s},
-                                           WrongCall{"commit_with_none_open", [](Transaction &t) { t.commit(); }, false,
-                                                     u"commit() with no write transaction open"_s},
-                                           WrongCall{"rollback_with_none_open", [](Transaction &t) { t.rollback(); },
+                                           WrongCall{"commit_with_none_open", [](Transaction &tx) { tx.commit(); },
+                                                     false, u"commit() with no write transaction open"_s},
+                                           WrongCall{"rollback_with_none_open", [](Transaction &tx) { tx.rollback(); },
                                                      false, u"rollback() with no write transaction open"_s}),
-                         [](const ::testing::TestParamInfo<WrongCall> &info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<WrongCall> &call) { return std::string(call.param.name); });
 
 // What saves, postings and numbering do is no fault: units in units, a step that takes the lock
 // of the unit open, the hand-made commit of a write made outside any unit.

@@ -1,5 +1,5 @@
 // What a DataStore tells its observers: the notices a Qt model needs, in order, once per change.
-#include "dw/data_store_test_fixture.h"
+#include "dw/testing/data_store_test_fixture.h"
 
 using namespace Qt::StringLiterals;
 

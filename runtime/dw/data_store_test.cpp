@@ -1,6 +1,6 @@
 // DataStore rows and items, computed fields, filter / sort / find, copyRows, GetChild and
 // Describe / Modify.
-#include "dw/data_store_test_fixture.h"
+#include "dw/testing/data_store_test_fixture.h"
 #include "dw/definition_registry.h"
 
 #include <functional>
@@ -133,8 +133,8 @@ TEST_F(LinesDatabase, GetItemReadsEveryTypeAndTheOriginal)
 // down to case, to UTF-8 that spells other characters than the row before's, and to null.
 TEST_F(LinesDatabase, RepeatedTextsReadAsStoredRowByRow)
 {
-    const std::vector<std::optional<QString>> notes{u"pc"_s, u"pc"_s, u"PC"_s, u"\u00C3\u00A9"_s, u"\u00E9"_s,
-                                                    u""_s,   std::nullopt, u""_s, u"pc"_s};
+    const std::vector<std::optional<QString>> notes{
+        u"pc"_s, u"pc"_s, u"PC"_s, u"\u00C3\u00A9"_s, u"\u00E9"_s, u""_s, std::nullopt, u""_s, u"pc"_s};
     ASSERT_EQ(m_tx.begin(), 0);
     for (size_t i = 0; i < notes.size(); ++i) {
         const QVariant note = notes[i] ? QVariant(*notes[i]) : QVariant(QMetaType::fromType<QString>());
@@ -147,8 +147,9 @@ TEST_F(LinesDatabase, RepeatedTextsReadAsStoredRowByRow)
         const Value read = m_store.getItemString(int(i + 1), "s_note");
         SCOPED_TRACE(i + 1);
         ASSERT_EQ(read.isNull(), !notes[i].has_value());
-        if (notes[i])
+        if (notes[i]) {
             EXPECT_EQ(read.toString(), *notes[i]);
+        }
     }
     ASSERT_EQ(m_store.setItem(2, "s_note", u"box"_s), 1);
     EXPECT_EQ(str(m_store.getItemString(1, "s_note")), "pc");
@@ -463,7 +464,8 @@ TEST(DataStore, LikeFiltersAtEveryKeyKeepRowsAsTheFullTestDoes)
     filterBoth(upperName, u"BOLT"_s, true);
     // Names beyond ASCII, and the name read as it is or in lower case.
     for (const QString &subject : {upperName, u"lower(s_name)"_s, u"s_name"_s, u"upper(lower(s_name))"_s}) {
-        for (const QString &typed : {u"STRASSE"_s, u"stra\u00dfe"_s, u"INCE"_s, u"\u0131nce"_s, u"b\u00f6lt"_s, u"bolt"_s})
+        for (const QString &typed :
+             {u"STRASSE"_s, u"stra\u00dfe"_s, u"INCE"_s, u"\u0131nce"_s, u"b\u00f6lt"_s, u"bolt"_s})
             filterBoth(subject, typed);
     }
 
@@ -606,15 +608,17 @@ TEST_P(ChildReadAgain, OnlyWhenTheDatabaseOrTheRowsMayHaveChanged)
     const bool still = !m_tx.isServer();
     const size_t readBefore = events.retrieveEnds.size();
     EXPECT_GE(child->retrieveIfChanged(), 0) << child->lastError().toStdString();
-    if (c.readAgain || still)
+    if (c.readAgain || still) {
         EXPECT_EQ(events.retrieveEnds.size() - readBefore, c.readAgain ? 1u : 0u);
+    }
     ASSERT_EQ(child->setFilter(QString()), 1);
     ASSERT_EQ(child->filter(), 1);
     EXPECT_EQ(child->rowCount(), c.rows);
     events.retrieveEnds.clear();
     EXPECT_EQ(child->retrieveIfChanged(), c.rows);
-    if (still)
+    if (still) {
         EXPECT_TRUE(events.retrieveEnds.empty()) << "nothing changed since the last read";
+    }
     child->setEvents(nullptr);
 }
 
@@ -710,8 +714,9 @@ TEST_P(OtherSheetList, TakesTheRowsReadUnlessTheyMayHaveChanged)
     EXPECT_EQ(str(second->getItemString(3, "s_desc")), "Cherry");
     // The server's mark moves with every write on the shared test server: there only a read
     // again can be required.
-    if (c.readAgain || !m_tx.isServer())
+    if (c.readAgain || !m_tx.isServer()) {
         EXPECT_EQ(textAt(*second, 2) == textAt(*first, 2), !c.readAgain);
+    }
 }
 
 // clang-format off

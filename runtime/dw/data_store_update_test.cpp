@@ -1,5 +1,5 @@
 // Retrieve and Update against a real database: statuses, statement order, keys, failures.
-#include "dw/data_store_test_fixture.h"
+#include "dw/testing/data_store_test_fixture.h"
 #include "testing/server_trace.h"
 
 #include <cctype>

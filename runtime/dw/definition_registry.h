@@ -1,5 +1,5 @@
 #pragma once
-// Finds data window definitions by name, without regard to case. Each subsystem compiles its
+// Finds data window definitions by name, without regard to case. Each folder of forms compiles its
 // definitions/ folder into the program as Qt resources under the prefix "/definitions", so a
 // definition is the file ":/definitions/<name>.json"; it is read on first use and kept.
 // Not thread-safe: definitions are looked up from the GUI thread.

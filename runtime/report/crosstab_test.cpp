@@ -1,7 +1,7 @@
 #include "report/crosstab.h"
 #include "report/report_layout.h"
 
-#include "report/testdata/report_fixtures.h"
+#include "report/testing/report_fixtures.h"
 
 #include <gtest/gtest.h>
 

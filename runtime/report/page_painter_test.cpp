@@ -1,7 +1,7 @@
 #include "report/page_painter.h"
 #include "report/report_layout.h"
 
-#include "report/testdata/report_fixtures.h"
+#include "report/testing/report_fixtures.h"
 
 #include "core/program_folder.h"
 

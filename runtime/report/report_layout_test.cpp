@@ -1,6 +1,6 @@
 #include "report/report_layout.h"
 
-#include "report/testdata/report_fixtures.h"
+#include "report/testing/report_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "report/report_preview.h"
 #include "report/report_layout.h"
 
-#include "report/testdata/report_fixtures.h"
+#include "report/testing/report_fixtures.h"
 
 #include <QAction>
 #include <QFileInfo>

@@ -30,7 +30,7 @@ TestDatabase::TestDatabase() : m_transaction(std::make_unique<Transaction>())
         m_error = m_transaction->SQLErrText();
         return;
     }
-    // A binary that links no subsystem carries no schema; its tests get an empty database.
+    // A binary that links none of the forms' folders carries no schema; its tests get an empty database.
     if (QDir(u":/schema"_s).exists()) {
         SchemaInstaller installer(*m_transaction);
         if (!installer.installFrom())

@@ -1,6 +1,6 @@
 // The item model over a DataStore: Qt's model tester watches it through every kind of change,
 // the roles show what the definition says per row, and a change repaints only what reads it.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include "ui/data_store_model.h"
 

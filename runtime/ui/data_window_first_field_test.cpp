@@ -1,6 +1,6 @@
 // Where the caret stands when a control gets its rows or the keyboard: in the first field that
 // takes typing, never in a hidden control, and a masked field is typed over from its start.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include "dw/data_store.h"
 

@@ -1,6 +1,6 @@
 // The data window control as the forms drive it: typing and accepting, the events and their
 // answers, Tab order with per-row protection, keys, presses on objects, posted calls.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include "core/events.h"
 #include "testing/scripted_answers.h"

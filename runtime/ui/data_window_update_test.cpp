@@ -1,5 +1,5 @@
 // The control over a database table: retrieve, and Update accepting the pending text first.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include "testing/test_database.h"
 

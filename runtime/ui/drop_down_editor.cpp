@@ -145,11 +145,11 @@ void DropDownEditor::refreshList()
         || !m_child->definition().arguments.empty() || m_child->modifiedCount() > 0 || m_child->deletedCount() > 0)
         return;
     const QModelIndex on = m_list->currentIndex();
-    const Value data = on.isValid() ? m_child->getItemValue(m_filter->mapToSource(on).row() + 1, m_dataColumn)
-                                    : Value();
+    const Value current = on.isValid() ? m_child->getItemValue(m_filter->mapToSource(on).row() + 1, m_dataColumn)
+                                       : Value();
     if (m_child->retrieveIfChanged() < 0)
         return;
-    const int again = data.isNull() ? 0 : m_child->findValue(m_dataColumn, data, 1, m_child->rowCount());
+    const int again = current.isNull() ? 0 : m_child->findValue(m_dataColumn, current, 1, m_child->rowCount());
     if (again > 0)
         highlight(m_filter->mapFromSource(m_model->index(again - 1, m_list->modelColumn())));
     else
@@ -174,9 +174,9 @@ bool DropDownEditor::pickTyped(const QKeyEvent &key)
     if (listed < 0)
         return true;
     const QModelIndex index = m_filter->index(listed, m_list->modelColumn());
-    const QString data = m_child->getItemString(sourceRow(listed), m_dataColumn).toString();
+    const QString found = m_child->getItemString(sourceRow(listed), m_dataColumn).toString();
     highlight(index);
-    if (!(m_hasChoice && data == m_chosenData && m_edit->text() == m_chosenDisplay))
+    if (!(m_hasChoice && found == m_chosenData && m_edit->text() == m_chosenDisplay))
         take(index);
     return true;
 }

@@ -1,5 +1,5 @@
 // The drop-down data window column in the control: its list, literal narrowing, data values.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include "dw/expression.h"
 #include "ui/data_store_model.h"

@@ -1,7 +1,7 @@
 // Tab and Shift+Tab between the controls of a window: past a free form's last field that
 // takes typing the focus goes on to the next control, and back from a grid's first field to
 // the previous one; a control placed before its window is shown takes the keys once it is.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include <QPushButton>
 

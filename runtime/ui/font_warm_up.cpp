@@ -6,8 +6,7 @@ namespace rt {
 
 // The font database is shared by every thread and guarded by Qt; a thread that needs it while
 // the worker is reading waits for that reading instead of starting its own.
-FontWarmUp::FontWarmUp()
-    : m_worker(QThread::create([] { QFontDatabase::families(); }))
+FontWarmUp::FontWarmUp() : m_worker(QThread::create([] { QFontDatabase::families(); }))
 {
     m_worker->start();
 }

@@ -1,5 +1,5 @@
-#include "ui/control.h"
 #include "ui/font_warm_up.h"
+#include "ui/control.h"
 
 #include <QApplication>
 #include <QFontDatabase>

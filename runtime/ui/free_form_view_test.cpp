@@ -1,6 +1,6 @@
 // The free-form presentation: objects where the definition puts them, per-row properties of
 // the current row, the editor in place of its column, presses naming what was hit.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include "core/units.h"
 #include "ui/free_form_view.h"

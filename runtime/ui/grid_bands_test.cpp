@@ -1,6 +1,6 @@
 // A grid's summary and footer bands: drawn below the rows, under the columns they are placed
 // at, and current after every insert, change, delete and reset of the rows.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include "ui/data_store_model.h"
 

@@ -1,7 +1,7 @@
 // Objects that stand at one x of a grid and are each shown only on some rows share one grid
 // column: an item picked on some lines and a service on others, a computed amount on some and a
 // typed one on others.
-#include "ui/data_window_test_fixture.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include "testing/qt_printers.h"
 #include "ui/data_store_model.h"

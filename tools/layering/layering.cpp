@@ -28,11 +28,12 @@ bool isSource(const QString &path)
 }
 
 // Code that goes into test and benchmark programs rather than into its library: tests,
-// benchmarks, entry points and the test support kept in a testing/ folder.
+// benchmarks, entry points and the test support kept in a testing/ folder. A header is library
+// code wherever its name hints otherwise: test support outside testing/ is checked as such.
 bool isTestCode(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    return name.contains(u"_test") || name.endsWith(u"_bench.cpp") || name.endsWith(u"_main.cpp")
+    return name.endsWith(u"_test.cpp") || name.endsWith(u"_bench.cpp") || name.endsWith(u"_main.cpp")
            || path.startsWith(u"testing/") || path.contains(u"/testing/");
 }
 

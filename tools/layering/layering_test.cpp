@@ -122,6 +122,15 @@ TEST_F(LayeringTest, TestsMayIncludeWhatTheirProgramLinks)
     }
 }
 
+// A fixture header beside the library's code is library code: only a testing/ folder sets it apart.
+TEST_F(LayeringTest, ATestFixtureOutsideATestingFolderIsCheckedAsLibraryCode)
+{
+    write(u"low/misc/rows_test_fixture.h"_s, u"#include \"high/forms/form.h\"\n"_s);
+    layering.libraries[1].testsUseAll = true;
+    EXPECT_EQ(problems(), "low/misc/rows_test_fixture.h:1: low includes \"high/forms/form.h\" of high, "
+                          "which low does not build on");
+}
+
 TEST_F(LayeringTest, DeclaredDependenciesMustNotCycleOrNameStrangers)
 {
     layering.libraries[1].uses << u"high"_s;

@@ -1,4 +1,4 @@
-#include "transaction/deliveries/deliveries_test_fixture.h"
+#include "transaction/deliveries/testing/deliveries_test_fixture.h"
 
 #include "dw/definition_registry.h"
 #include "testing/definition_rows.h"

@@ -1,6 +1,6 @@
 // Picking the purchase order into a delivery, and the key maps of the header and the lines.
 #include "testing/event_recorder.h"
-#include "transaction/deliveries/delivery_form_test_fixture.h"
+#include "transaction/deliveries/testing/delivery_form_test_fixture.h"
 
 #include "core/ini_file.h"
 #include "core/key_codes.h"

@@ -1,4 +1,4 @@
-#include "transaction/deliveries/delivery_form_test_fixture.h"
+#include "transaction/deliveries/testing/delivery_form_test_fixture.h"
 
 #include "core/units.h"
 #include "ui/picture.h"

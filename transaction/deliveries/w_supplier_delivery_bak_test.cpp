@@ -1,7 +1,7 @@
 // The earlier delivery form, opened by its class name as nothing in the program opens it: its
 // tallies beside the lines, its order alerts, and its save and posting.
 #include "transaction/deliveries/w_supplier_delivery_bak.h"
-#include "transaction/deliveries/delivery_form_test_fixture.h"
+#include "transaction/deliveries/testing/delivery_form_test_fixture.h"
 
 #include "posting/ledger_controls.h"
 #include "testing/fault_injection.h"

@@ -1,4 +1,4 @@
-#include "transaction/deliveries/delivery_form_test_fixture.h"
+#include "transaction/deliveries/testing/delivery_form_test_fixture.h"
 
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"

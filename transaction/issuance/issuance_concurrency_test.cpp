@@ -4,7 +4,7 @@
 // waits for the other's write lock, then reads the layers as they are stored, so stock is never
 // issued twice, no change of a layer, the stock on hand or the balance is lost, and a clerk who
 // comes second to the last units is told so with nothing written. The books hold.
-#include "transaction/issuance/issuance_test_fixture.h"
+#include "transaction/issuance/testing/issuance_test_fixture.h"
 
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"

@@ -1,7 +1,7 @@
 // The issuance definitions over stored documents: the list of issuances and the printed
 // receipt find every document, also one whose customer, location or item rows are gone, and
 // show the status as a word.
-#include "transaction/issuance/issuance_test_fixture.h"
+#include "transaction/issuance/testing/issuance_test_fixture.h"
 
 #include "testing/definition_rows.h"
 

@@ -1,6 +1,6 @@
 // Filling an issuance: customers and items typed, picked from their lists or added through the
 // masters' dialogs, and the line amounts and total that follow the quantities and issued costs.
-#include "transaction/issuance/issuance_test_fixture.h"
+#include "transaction/issuance/testing/issuance_test_fixture.h"
 
 #include <QApplication>
 

@@ -2,7 +2,7 @@
 // control, Enter moving through the fields and adding a line only past the last input of an
 // edited last line, the save and posting keys only on an open document, and the basic layout
 // hiding the secondary header fields without losing what they hold.
-#include "transaction/issuance/issuance_test_fixture.h"
+#include "transaction/issuance/testing/issuance_test_fixture.h"
 
 #include "core/units.h"
 #include "ui/picture.h"

@@ -3,7 +3,7 @@
 // raised in the one save that closes the document; a decline, a short line, a missing customer
 // or a refused save leave nothing and the form open, and a retry posts exactly once. The books
 // check runs after every posting.
-#include "transaction/issuance/issuance_test_fixture.h"
+#include "transaction/issuance/testing/issuance_test_fixture.h"
 
 #include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"

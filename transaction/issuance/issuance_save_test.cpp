@@ -1,7 +1,7 @@
 // Saving an issuance: the checks in their order with their labels, the final number drawn and
 // recorded with the document in one transaction (and given back when the save fails), Delete
 // Form in one transaction, and the "ISS" lock released however the sheet closes.
-#include "transaction/issuance/issuance_test_fixture.h"
+#include "transaction/issuance/testing/issuance_test_fixture.h"
 
 #include "testing/database_refusal.h"
 #include "testing/fault_injection.h"

@@ -1,7 +1,7 @@
 // The issuance sheet as a clerk meets it: a new document under the "ISS" lock, another user's
 // lock, stored documents shown open or closed, the list of issuances, the receipt preview and
 // the form's column protection.
-#include "transaction/issuance/issuance_test_fixture.h"
+#include "transaction/issuance/testing/issuance_test_fixture.h"
 
 #include "utility/w_print_preview.h"
 

@@ -2,7 +2,7 @@
 // through the frame, switched by each sheet on its own menu, and offered by the right-click
 // pop-up of the header and the account lines.
 #include "transaction/payables/m_misc_payables.h"
-#include "transaction/payables/payables_test_fixture.h"
+#include "transaction/payables/testing/payables_test_fixture.h"
 
 #include "ui/menu_popup.h"
 

@@ -1,6 +1,6 @@
 // The pay lines, added and removed as explanations, their CASH and CHECK layouts, and the keys
 // of the header, the account lines and the pay lines.
-#include "transaction/payables/payables_test_fixture.h"
+#include "transaction/payables/testing/payables_test_fixture.h"
 
 #include "ui/data_store_model.h"
 

@@ -1,6 +1,6 @@
 // Payee, account and bank codes picked from their lists or typed and looked up, and the
 // amount changes the total and the pay lines follow.
-#include "transaction/payables/payables_test_fixture.h"
+#include "transaction/payables/testing/payables_test_fixture.h"
 
 namespace payablestest {
 namespace {

@@ -1,6 +1,6 @@
 // Posting a payable into accounts payable, once and all or nothing; deleting an unposted one
 // whole; releasing the form's lock. The books check runs after every posting.
-#include "transaction/payables/payables_test_fixture.h"
+#include "transaction/payables/testing/payables_test_fixture.h"
 
 #include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"

@@ -1,6 +1,6 @@
 // The header total, the checks before a save and in which order they speak, the final number
 // and what a save writes or, refused, leaves unwritten.
-#include "transaction/payables/payables_test_fixture.h"
+#include "transaction/payables/testing/payables_test_fixture.h"
 
 namespace payablestest {
 namespace {

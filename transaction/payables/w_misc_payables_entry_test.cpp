@@ -1,6 +1,6 @@
 // The payables sheet as it opens, starts a document, meets another user's lock, shows stored
 // documents and switches its columns and commands with the document's state.
-#include "transaction/payables/payables_test_fixture.h"
+#include "transaction/payables/testing/payables_test_fixture.h"
 
 #include "ui/data_store_model.h"
 

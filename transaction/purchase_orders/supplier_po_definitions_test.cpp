@@ -1,7 +1,7 @@
 // The purchase order's definitions over stored orders: a stored order is always found again,
 // also when its supplier or an item is gone from the master files, and the printout's lines
 // and totals.
-#include "transaction/purchase_orders/supplier_po_test_fixture.h"
+#include "transaction/purchase_orders/testing/supplier_po_test_fixture.h"
 
 #include "testing/definition_rows.h"
 

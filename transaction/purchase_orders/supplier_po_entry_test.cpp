@@ -1,6 +1,6 @@
 // Keying in an order: typed supplier and item codes, the pick lists, the add-a-record dialogs,
 // and the line amounts and total that follow unit cost and quantity.
-#include "transaction/purchase_orders/supplier_po_test_fixture.h"
+#include "transaction/purchase_orders/testing/supplier_po_test_fixture.h"
 
 namespace purchaseorderstest {
 namespace {

@@ -1,7 +1,7 @@
 // The key maps of the purchase order's header and lines: which command each key sends, in
 // which column and for which status, and the field moves of Enter and Tab.
 #include "testing/event_recorder.h"
-#include "transaction/purchase_orders/supplier_po_test_fixture.h"
+#include "transaction/purchase_orders/testing/supplier_po_test_fixture.h"
 
 #include "core/key_codes.h"
 

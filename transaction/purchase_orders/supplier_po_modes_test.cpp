@@ -1,6 +1,6 @@
 // The purchase order's basic and advanced layouts, and a sheet that keeps its controls where
 // they are when the user resizes it.
-#include "transaction/purchase_orders/supplier_po_test_fixture.h"
+#include "transaction/purchase_orders/testing/supplier_po_test_fixture.h"
 
 #include "core/units.h"
 #include "ui/picture.h"

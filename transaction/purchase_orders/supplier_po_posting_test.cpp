@@ -1,7 +1,7 @@
 // Posting a purchase order: one payable per line carrying that line's amount, the order closed,
 // all in the save's one transaction; a declined or failed posting leaves nothing, and an order
 // is posted at most once. Every test ends with the books check.
-#include "transaction/purchase_orders/supplier_po_test_fixture.h"
+#include "transaction/purchase_orders/testing/supplier_po_test_fixture.h"
 
 #include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"

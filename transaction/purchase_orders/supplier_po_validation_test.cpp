@@ -1,7 +1,7 @@
 // Saving an order: the checks in their order, each stopping the save with its message and its
 // field, the lines nobody touched, the amounts and the total the order is stored with, and the
 // final number.
-#include "transaction/purchase_orders/supplier_po_test_fixture.h"
+#include "transaction/purchase_orders/testing/supplier_po_test_fixture.h"
 
 #include <QApplication>
 #include <ostream>

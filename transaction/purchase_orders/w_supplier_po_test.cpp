@@ -1,6 +1,6 @@
 // The purchase order sheet as a frame: opening, a new order under the "PO" lock, lines,
 // retrieving orders in their states, the pick list of orders and the printout.
-#include "transaction/purchase_orders/supplier_po_test_fixture.h"
+#include "transaction/purchase_orders/testing/supplier_po_test_fixture.h"
 
 #include "utility/w_print_preview.h"
 

@@ -1,4 +1,4 @@
-#include "transaction/receiving/receiving_test_fixture.h"
+#include "transaction/receiving/testing/receiving_test_fixture.h"
 
 #include "dw/definition_registry.h"
 #include "testing/definition_rows.h"

@@ -1,4 +1,4 @@
-#include "transaction/receiving/receiving_test_fixture.h"
+#include "transaction/receiving/testing/receiving_test_fixture.h"
 
 #include "ui/class_registry.h"
 #include "ui/window_open.h"

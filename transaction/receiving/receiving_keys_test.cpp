@@ -1,5 +1,5 @@
 #include "testing/event_recorder.h"
-#include "transaction/receiving/receiving_test_fixture.h"
+#include "transaction/receiving/testing/receiving_test_fixture.h"
 
 #include <ostream>
 

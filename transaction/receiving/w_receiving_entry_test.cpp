@@ -1,4 +1,4 @@
-#include "transaction/receiving/receiving_test_fixture.h"
+#include "transaction/receiving/testing/receiving_test_fixture.h"
 
 #include "posting/ledger_controls.h"
 #include "testing/fault_injection.h"

@@ -1,5 +1,5 @@
 // The cashier's keys on the header and the lines.
-#include "transaction/sales/sales_test_fixture.h"
+#include "transaction/sales/testing/sales_test_fixture.h"
 
 #include "ui/text_controls.h"
 #include "utility/w_print_preview.h"

@@ -1,8 +1,8 @@
 // What the cashier sees of a sale: every line's unit, quantity, price and amount and the sale's
 // total without scrolling, in either display mode and with the sheet maximised; and the prompt
 // line fitting the sale on the form.
-#include "transaction/sales/sales_stock_test_fixture.h"
-#include "transaction/sales/sales_test_fixture.h"
+#include "transaction/sales/testing/sales_stock_test_fixture.h"
+#include "transaction/sales/testing/sales_test_fixture.h"
 
 #include "services/app_globals.h"
 #include "testing/qt_printers.h"

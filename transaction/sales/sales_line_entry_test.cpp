@@ -1,6 +1,6 @@
 // Entering sale lines as a cashier: lists that narrow as the text is typed (taken literally),
 // picks that fill and price the line, amounts and the total.
-#include "transaction/sales/sales_test_fixture.h"
+#include "transaction/sales/testing/sales_test_fixture.h"
 
 #include "ui/drop_down_editor.h"
 

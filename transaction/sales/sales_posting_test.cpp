@@ -2,8 +2,8 @@
 // first, one outgoing row per layer, stock lowered, the receivable pair, the sale closed and
 // its invoice previewed. Shortages, refusals, failures of any statement and a second cashier
 // selling the same units leave the books whole.
-#include "transaction/sales/sales_stock_test_fixture.h"
-#include "transaction/sales/sales_test_fixture.h"
+#include "transaction/sales/testing/sales_stock_test_fixture.h"
+#include "transaction/sales/testing/sales_test_fixture.h"
 
 #include "db/transaction.h"
 #include "dw/data_store.h"

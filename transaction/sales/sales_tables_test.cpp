@@ -161,9 +161,10 @@ TEST_F(SalesTables, LookUpListsReadAnIndexInTheirOrder)
         const QString sql = store(QString::fromLatin1(list))->definition().sql;
         if (t.isServer()) {
             QVariantList found;
-            ASSERT_EQ(t.selectInto(u"SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"_s,
-                                   {QString::fromLatin1(index)}, found),
-                      0)
+            ASSERT_EQ(
+                t.selectInto(u"SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema() AND indexname = ?"_s,
+                             {QString::fromLatin1(index)}, found),
+                0)
                 << qPrintable(t.SQLErrText());
             EXPECT_EQ(found.value(0).toInt(), 1) << index;
             continue;

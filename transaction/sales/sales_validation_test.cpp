@@ -1,5 +1,5 @@
 // The save check of a sale: cash against the total, empty lines, a customer, the quantities.
-#include "transaction/sales/sales_test_fixture.h"
+#include "transaction/sales/testing/sales_test_fixture.h"
 
 #include "ui/text_controls.h"
 

@@ -1,6 +1,6 @@
 // The sales form: a new sale, the number lock, the remembered sale type, the customer search,
 // browsing, reading a sale back, the editing states and the display modes.
-#include "transaction/sales/sales_test_fixture.h"
+#include "transaction/sales/testing/sales_test_fixture.h"
 
 #include "core/message.h"
 #include "services/app_globals.h"

@@ -3,8 +3,8 @@
 // "TTE" receivable row with its share of the line's amount. A short line refuses the whole
 // posting; a failure of any statement of it leaves nothing, keeps the form open on the open
 // sale and reports 0; a retry posts once.
-#include "transaction/sales/sales_stock_test_fixture.h"
-#include "transaction/service_sales/service_sales_test_fixture.h"
+#include "transaction/sales/testing/sales_stock_test_fixture.h"
+#include "transaction/service_sales/testing/service_sales_test_fixture.h"
 
 #include "db/transaction.h"
 #include "posting/ledger_controls.h"

@@ -2,7 +2,7 @@
 // entry, finished by the user with F2 or by itself while all entries are saved, and the result
 // it closes with (1 only for a sale stored posted). Also its retrieval, header keys and the
 // line text of an entry's times.
-#include "transaction/service_sales/service_sales_test_fixture.h"
+#include "transaction/service_sales/testing/service_sales_test_fixture.h"
 
 #include "db/transaction.h"
 #include "services/app_globals.h"

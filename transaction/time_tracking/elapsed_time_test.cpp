@@ -1,6 +1,6 @@
 // The elapsed time of a time entry, on its own and as the grid computes it from typed times.
 #include "transaction/time_tracking/elapsed_time.h"
-#include "transaction/time_tracking/time_tracking_test_fixture.h"
+#include "transaction/time_tracking/testing/time_tracking_test_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Selling a saved time entry through the service sales form: what is handed over, the entry
 // closed on a posted sale (and only then), a fresh open row, Save All selling every saved entry
 // unattended, and a closed entry never sold twice.
-#include "transaction/time_tracking/time_tracking_test_fixture.h"
+#include "transaction/time_tracking/testing/time_tracking_test_fixture.h"
 
 #include "posting/testing/books_check.h"
 #include "testing/database_refusal.h"

@@ -1,5 +1,5 @@
 // Entry rows, the grid's keys and clicks, and the service by search or typed code.
-#include "transaction/time_tracking/time_tracking_test_fixture.h"
+#include "transaction/time_tracking/testing/time_tracking_test_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Save, the removal of empty open rows, deleting and the close prompt. (Selling an entry with
 // an amount is tested with the service sales form, in time_tracking_posting_test.cpp.)
-#include "transaction/time_tracking/time_tracking_test_fixture.h"
+#include "transaction/time_tracking/testing/time_tracking_test_fixture.h"
 
 #include "posting/testing/busy_steps.h"
 

@@ -1,6 +1,6 @@
 // The time-tracking sheet: opening on the day's entries with one new open row, the day and its
 // retrieval, Browse, the clock, the menu, the look of the rows and several sheets at once.
-#include "transaction/time_tracking/time_tracking_test_fixture.h"
+#include "transaction/time_tracking/testing/time_tracking_test_fixture.h"
 #include "utility/uo_easy_bar.h"
 
 #include "dw/display_format.h"

@@ -4,7 +4,7 @@
 #include "ui/class_registry.h"
 #include "ui/shape_controls.h"
 #include "window/free_form/free_form_control.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QTest>
 

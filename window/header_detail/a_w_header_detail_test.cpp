@@ -11,7 +11,7 @@
 #include "ui/shape_controls.h"
 #include "ui/text_controls.h"
 #include "window/header_detail/header_detail_controls.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QTest>
 #include <ostream>

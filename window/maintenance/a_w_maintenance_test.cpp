@@ -5,7 +5,7 @@
 #include "ui/class_registry.h"
 #include "ui/shape_controls.h"
 #include "window/sheet/sheet_control.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QTest>
 #include <ostream>

@@ -9,7 +9,7 @@
 #include "window/header_detail/a_w_header_detail.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/maintenance/a_w_maintenance.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QAction>
 #include <QMenu>

@@ -6,7 +6,7 @@
 //   C "Gamma's 50%" cost 1,    price 0,    stock 0
 //   D "Delta"       cost null, price null
 // all of type T1 "Tools" and class C1 "Hardware", so the item search lists them.
-#include "maintenance/masters/master_sheet_test_fixture.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "posting/testing/books_check.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"

@@ -13,7 +13,7 @@
 #include "transaction/receiving/w_receiving_entry.h"
 #include "ui/menu.h"
 #include "window/header_detail/header_detail_controls.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QPointer>
 #include <QSqlQuery>

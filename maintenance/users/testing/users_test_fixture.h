@@ -11,7 +11,7 @@
 #include "testing/test_database.h"
 #include "ui/data_window.h"
 #include "ui/menu.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -4,7 +4,7 @@
 // the database holds.
 #include "posting/testing/books_check.h"
 #include "posting/testing/planted_postings.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>

@@ -6,7 +6,7 @@
 //   TTE0000001  SCAN, 2024-03-04, 09:05 to 14:30, 250
 //   TTE0000002  SCAN, 2024-03-04, 00:00 to 01:15, 60
 #include "services/str_pass.h"
-#include "transaction/sales/sales_test_fixture.h"
+#include "transaction/sales/testing/sales_test_fixture.h"
 #include "transaction/service_sales/w_sales_services_entry.h"
 
 #include <functional>

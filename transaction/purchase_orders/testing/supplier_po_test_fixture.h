@@ -3,7 +3,7 @@
 // suppliers and items, the form opened as a buyer opens it, and helpers that type into it,
 // answer its pick lists and dialogs, and read back what is stored.
 //
-// The supplier and item pick lists belong to other subsystems; where the program does not carry
+// The supplier and item pick lists belong to other folders of the program; where the program does not carry
 // them, plain lists take their names for the test.
 #include "core/events.h"
 #include "core/message.h"
@@ -21,7 +21,7 @@
 #include "ui/window_open.h"
 #include "utility/w_browse.h"
 #include "window/header_detail/header_detail_controls.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QPointer>
 #include <QSqlQuery>

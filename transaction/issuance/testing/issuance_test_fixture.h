@@ -23,7 +23,7 @@
 #include "ui/window_open.h"
 #include "utility/w_browse.h"
 #include "window/header_detail/header_detail_controls.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 // The delivery form opened as a clerk opens it, with helpers that read its commands and
 // column attributes.
-#include "transaction/deliveries/deliveries_test_fixture.h"
+#include "transaction/deliveries/testing/deliveries_test_fixture.h"
 
 #include "core/events.h"
 #include "gridex/control/uo_dw.h"

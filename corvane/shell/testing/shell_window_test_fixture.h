@@ -3,7 +3,7 @@
 // folder, the application's sqlca connected to it as the sign-in connects it, gnv_misc on
 // sqlca, a scripted user, and every window, global and guard put back afterwards.
 #include "core/events.h"
-#include "corvane/shell/shell_test_database.h"
+#include "corvane/shell/testing/shell_test_database.h"
 #include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"

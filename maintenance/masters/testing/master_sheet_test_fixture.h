@@ -6,7 +6,7 @@
 #include "gridex/control/uo_dw.h"
 #include "services/nv_misc.h"
 #include "utility/w_browse.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 #include <memory>
 

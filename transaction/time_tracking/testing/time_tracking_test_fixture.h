@@ -8,14 +8,14 @@
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "testing/data_window_driver.h"
-#include "transaction/sales/sales_test_fixture.h"
+#include "transaction/sales/testing/sales_test_fixture.h"
 #include "transaction/time_tracking/w_time_tracking.h"
 #include "ui/menu.h"
 #include "ui/menu_item.h"
 #include "ui/window_open.h"
 #include "utility/w_browse.h"
 #include "window/sheet/sheet_control.h"
-#include "window/sheet/sheet_test_fixture.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
 
 namespace time_tracking::testing {
 
