@@ -348,8 +348,8 @@ int Transaction::connectFile()
         return fail(u"the SQLite driver (QSQLITE) is not available"_s);
     }
     m_db.setDatabaseName(fileUri(path, readOnly ? u"ro"_s : u"rw"_s));
-    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2"_s.arg(busyTimeoutMs).arg(
-        readOnly ? u";QSQLITE_OPEN_READONLY"_s : QString()));
+    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2"_s.arg(busyTimeoutMs)
+                               .arg(readOnly ? u";QSQLITE_OPEN_READONLY"_s : QString()));
     if (!m_db.open()) {
         const QSqlError error = m_db.lastError();
         closeConnection();
@@ -418,9 +418,10 @@ int Transaction::connectServer()
     const bool opened = m_db.open();
     m_db.setPassword(QString()); // kept no longer than needed
     if (!opened) {
-        QString reason = serverMessage(m_db.lastError());
-        if (!LogPass.isEmpty())
-            reason.replace(LogPass, u"***"_s);
+        // The server's own words, whole: the password went to the driver alone and is no part
+        // of what the message is built from (masking its letters in them would garble the text
+        // and spell the password out).
+        const QString reason = serverMessage(m_db.lastError());
         closeConnection();
         return fail(u"cannot connect to %1: %2"_s.arg(where, reason));
     }
@@ -428,9 +429,9 @@ int Transaction::connectServer()
         // A statement waits for another program's lock at most busyTimeoutMs (0 would mean
         // for ever); the server's notices (IF NOT EXISTS skipped) are not shown.
         QSqlQuery setup(m_db);
-        const QString settings =
-            u"SET lock_timeout = %1; SET client_min_messages = warning%2"_s.arg(qMax(busyTimeoutMs, 1))
-                .arg(readOnly ? u"; SET default_transaction_read_only = on"_s : QString());
+        const QString settings = u"SET lock_timeout = %1; SET client_min_messages = warning%2"_s
+                                     .arg(qMax(busyTimeoutMs, 1))
+                                     .arg(readOnly ? u"; SET default_transaction_read_only = on"_s : QString());
         if (!execAll(setup, settings)) {
             const QString reason = serverMessage(setup.lastError());
             setup = QSqlQuery();
