@@ -56,7 +56,7 @@ TEST_F(HeaderLinesRoad, APurchaseOrderIsTypedFromItsHeaderIntoItsLinesAndBack)
     ASSERT_TRUE(typeThenMove({}, u"shift+Tab"_s, u"dw_2"_s, u"s_remarks"_s));
     retype(u"Rush order by Friday"_s);
     key(u"F2"_s);
-    ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted(u"SYS0000013"_s));
+    ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
 
     ASSERT_TRUE(waitForRows(u"SELECT s_supplier_code, s_terms, s_remarks, c_status, d_total_amount"
                             " FROM supplier_po_entry_hdr"_s,

@@ -43,9 +43,9 @@ TEST_F(SupplierOrderRoad, AnOrderTypedAndSavedByF2IsSavedOnceAndPosted)
     retype(u"4"_s);
     key(u"Tab"_s);
     ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_item_code"_s, 2));
-    // One save, whose number the posting's own save announces once more.
+    // One save, whose number is told once.
     key(u"F2"_s);
-    ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted(u"SYS0000013"_s));
+    ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
 
     ASSERT_TRUE(waitForRows(u"SELECT s_supplier_code, s_terms, c_status, d_total_amount"
                             " FROM supplier_po_entry_hdr"_s,

@@ -55,22 +55,72 @@ nv_misc::nv_misc(rt::Transaction &a_sqlca, PasswordCost a_cost) : m_sqlca(a_sqlc
 
 int nv_misc::msgbox(const QString &a_s_code)
 {
-    return show(a_s_code, 0, {});
+    return showCoded(a_s_code, 0, {});
 }
 
 int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons)
 {
-    return show(a_s_code, a_i_buttons, {});
+    return showCoded(a_s_code, a_i_buttons, {});
 }
 
 int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra)
 {
-    return show(a_s_code, a_i_buttons, {a_s_extra});
+    return showCoded(a_s_code, a_i_buttons, {a_s_extra});
 }
 
 int nv_misc::msgbox(const QString &a_s_code, int a_i_buttons, const QString &a_s_extra, const QString &a_s_extra2)
 {
-    return show(a_s_code, a_i_buttons, {a_s_extra, a_s_extra2});
+    return showCoded(a_s_code, a_i_buttons, {a_s_extra, a_s_extra2});
+}
+
+int nv_misc::showCoded(const QString &code, int buttons, const QStringList &extras)
+{
+    // "SYS0000001" is the message of a failed statement: right after one that failed for a
+    // known cause (the unit of work's rollback keeps its result), it tells that cause the way
+    // every other message of it does, with the database's text below rather than first.
+    if (code == u"SYS0000001"_s && buttons == 0 && m_sqlca.SQLCode() == -1) {
+        const long cause = m_sqlca.databaseCode();
+        if (!failure_cause(cause).isEmpty()) {
+            const QString detail = m_sqlca.SQLErrText().trimmed();
+            QStringList rest;
+            for (const QString &extra : extras) {
+                if (extra.trimmed() != detail)
+                    rest << extra;
+            }
+            return show(code, 0, rest, 1, failure_advice(cause),
+                        {failure_cause(cause), u"Nothing of this step was saved."_s, detail});
+        }
+    }
+    return show(code, buttons, extras);
+}
+
+int nv_misc::msgbox_failure(const QString &a_s_code, long a_l_database_code, const QString &a_s_detail,
+                            const QString &a_s_kept, const QString &a_s_what_to_do)
+{
+    const QString advice = a_s_what_to_do.isEmpty() ? failure_advice(a_l_database_code) : a_s_what_to_do;
+    return show(a_s_code, 0, {}, 1, advice, {failure_cause(a_l_database_code), a_s_kept, a_s_detail});
+}
+
+QString nv_misc::failure_cause(long a_l_database_code)
+{
+    if (a_l_database_code == rt::Transaction::BusyCode)
+        return u"Another program was using the database and did not let go of it in time."_s;
+    if (a_l_database_code == rt::Transaction::ConnectionLostCode)
+        return u"The connection to the database was lost."_s;
+    if (rt::Transaction::isDiskFull(a_l_database_code))
+        return u"The disk that holds the database is full."_s;
+    return {};
+}
+
+QString nv_misc::failure_advice(long a_l_database_code)
+{
+    if (a_l_database_code == rt::Transaction::BusyCode)
+        return u"Wait a moment, then try again."_s;
+    if (a_l_database_code == rt::Transaction::ConnectionLostCode)
+        return u"Try again once the database can be reached: the program connects to it again by itself."_s;
+    if (rt::Transaction::isDiskFull(a_l_database_code))
+        return u"Free some space on the disk that holds the database, then try again."_s;
+    return {};
 }
 
 int nv_misc::msgbox_default_no(const QString &a_s_code, int a_i_buttons)
@@ -90,7 +140,7 @@ int nv_misc::msgbox_zero_or_more(const QString &a_s_label)
 }
 
 int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton,
-                  const QString &advice)
+                  const QString &advice, const Failure &failure)
 {
     rt::Question question;
     question.buttons = buttonSet(buttons);
@@ -98,6 +148,10 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
     question.icon = question.buttons == rt::MessageButtons::OK ? rt::MessageIcon::Information
                                                                : rt::MessageIcon::Question;
     question.extras = extras;
+    if (!failure.detail.isEmpty())
+        question.extras << failure.detail;
+    if (!failure.kept.isEmpty())
+        question.extras << failure.kept;
 
     QString whatToDo;
     if (isMessageCode(codeOrText)) {
@@ -111,6 +165,8 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
         question.title = u"Ludmox"_s;
         question.text = codeOrText;
     }
+    if (!failure.cause.isEmpty())
+        question.text = failure.cause;
     // Callers pad some extras with line breaks for a layout of their own; here each extra
     // simply takes a line.
     QStringList lines;
@@ -121,10 +177,15 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
     // "This value is missing or too small:" with no field named after it.
     if (lines.isEmpty() && !question.code.isEmpty() && question.text.endsWith(u':'))
         question.text.back() = u'.';
+    if (!failure.kept.isEmpty())
+        lines << failure.kept;
     for (const QString &line : std::as_const(lines))
         question.text += u'\n' + line;
     if (!whatToDo.isEmpty())
         question.text += u"\n\n"_s + whatToDo;
+    // The database's own words last: what happened, what was kept and what to do come first.
+    if (const QString detail = failure.detail.trimmed(); !detail.isEmpty())
+        question.text += u"\n\n"_s + detail;
     return rt::prompter().ask(question);
 }
 

@@ -74,6 +74,20 @@ public:
     // message table can (the message and its code stay the table's).
     int msgbox_advice(const QString &a_s_code, int a_i_buttons, const QStringList &a_s_extras,
                       const QString &a_s_what_to_do);
+    // The coded message (OK only) of a step the database refused with `a_l_database_code` (its
+    // databaseCode). In its first lines: what stopped the step, in plain words in place of the
+    // message's own text when the cause is not the data (failure_cause); `a_s_kept`, what stays
+    // stored ("" for no such line); what to do (`a_s_what_to_do`, else the cause's, else the
+    // message's own). `a_s_detail`, the database's own text, comes last, below them all.
+    // "SYS0000001" shown by msgbox for a failed statement of the transaction takes this form
+    // by itself when its cause is known.
+    int msgbox_failure(const QString &a_s_code, long a_l_database_code, const QString &a_s_detail,
+                       const QString &a_s_kept, const QString &a_s_what_to_do = {});
+    // What stopped a step the database refused with `a_l_database_code`, when the data is not
+    // at fault: another program kept the database busy past the wait, the connection was lost,
+    // the disk is full; "" for any other cause. failure_advice: what to do about it.
+    static QString failure_cause(long a_l_database_code);
+    static QString failure_advice(long a_l_database_code);
     // "SYS0000011" for the field `a_s_label` that takes zero and refuses only a missing or a
     // negative value; the message's own advice asks for more than zero, which most fields do.
     int msgbox_zero_or_more(const QString &a_s_label);
@@ -160,8 +174,18 @@ private:
         QString whatToDo;
         bool found = false;
     };
+    // The parts of a database failure's message around the caller's extras (see msgbox_failure).
+    struct Failure
+    {
+        QString cause;  // in place of the message's own text
+        QString kept;   // a line after the extras
+        QString detail; // below the advice
+    };
     int show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton = 1,
-             const QString &whatToDo = {});
+             const QString &whatToDo = {}, const Failure &failure = {});
+    // msgbox of a code with its extras: "SYS0000001" after a statement of the transaction that
+    // failed for a known cause says the cause.
+    int showCoded(const QString &code, int buttons, const QStringList &extras);
     MessageText lookupMessage(const QString &code);
     bool connectReader(rt::Transaction &reader) const;
     bool takeLock(const QString &formName);

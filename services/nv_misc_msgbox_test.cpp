@@ -1,6 +1,7 @@
 #include "services/nv_misc.h"
 
 #include "db/transaction.h"
+#include "testing/busy_write_lock.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 
@@ -200,6 +201,49 @@ TEST_F(NvMiscMsgbox, TheTextsKeptAtSignInStillReadOnceTheDatabaseIsGone)
     EXPECT_EQ(asked().title, u"SYS0000001"_s);
     EXPECT_TRUE(asked().text.startsWith(u"The database could not complete this step."_s)) << qPrintable(asked().text);
     sqlca().Database = reachable;
+}
+
+// A step the database refused for a cause that is not the data's reads the same wherever it is
+// told: the cause, what stays stored and what to do first, the database's own words last.
+TEST_F(NvMiscMsgbox, ADatabaseFailureTellsItsCauseFirstAndTheDatabasesWordsLast)
+{
+    misc.msgbox_failure(u"SYS0000001"_s, rt::Transaction::BusyCode, u"\r\n\r\n\rdatabase is locked."_s,
+                        u"Nothing was saved."_s);
+    EXPECT_EQ(asked().title, u"SYS0000001"_s);
+    EXPECT_EQ(asked().text, nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nNothing was saved.\n\n"_s
+                                + nv_misc::failure_advice(rt::Transaction::BusyCode) + u"\n\ndatabase is locked."_s);
+
+    // A cause the data has a part in keeps the message's own text and advice; the database's
+    // words still come last.
+    misc.msgbox_failure(u"SYS9000001"_s, 2627, u"UNIQUE constraint failed: t.k"_s, u"Nothing was saved."_s);
+    EXPECT_EQ(asked().text,
+              u"Stock is short.\nNothing was saved.\n\nReceive stock first.\n\nUNIQUE constraint failed: t.k"_s);
+}
+
+// "SYS0000001" is the message of a failed statement: shown right after one that another program
+// kept waiting, it tells that cause as every other message of it does, with no text of the
+// caller's repeated; after a failure of any other cause it stays the table's message alone.
+TEST_F(NvMiscMsgbox, TheFailedStatementsMessageTellsABusyDatabaseAsSuch)
+{
+    QString detail;
+    {
+        rt::testing::BusyWriteLock busy(db, sqlca(), 1);
+        ASSERT_EQ(busy.error(), QString());
+        ASSERT_EQ(sqlca().begin(), -1);
+        ASSERT_EQ(sqlca().databaseCode(), rt::Transaction::BusyCode);
+        detail = sqlca().SQLErrText().trimmed();
+        misc.msgbox(u"SYS0000001"_s, 0, sqlca().SQLErrText());
+    }
+    const QStringList parts = asked().text.split(u"\n\n"_s);
+    EXPECT_EQ(parts,
+              (QStringList{nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nNothing of this step was saved."_s,
+                           nv_misc::failure_advice(rt::Transaction::BusyCode), detail}))
+        << qPrintable(asked().text);
+
+    ASSERT_EQ(sqlca().execute(u"UPDATE no_such_table SET k = 1"_s), -1);
+    misc.msgbox(u"SYS0000001"_s);
+    EXPECT_EQ(asked().text, u"The database could not complete this step.\n\n"
+                            u"Try again. If it happens again, call your system administrator."_s);
 }
 
 } // namespace

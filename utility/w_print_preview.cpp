@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/key_codes.h"
 #include "core/message.h"
+#include "db/transaction.h"
 #include "dw/display_format.h"
 #include "report/report_layout.h"
 #include "report/report_preview.h"
@@ -139,7 +140,17 @@ bool w_print_preview::showReport(const str_pass_rpt &parm, QString *error)
         return false;
     m_report.setTransaction(&sqlca);
     if (m_report.retrieve(*arguments) < 0) {
-        *error = tr("The report %1 cannot be read: %2").arg(name, m_report.lastError());
+        // Named as the user knows it; the database's own words come last, and a cause that is
+        // not the report's (a busy database, a lost connection) is told first, as every
+        // database failure is.
+        const QString known = m_report.definition().title.trimmed();
+        const QString shown = known.isEmpty() ? name : known;
+        const long code = sqlca.SQLCode() == -1 ? sqlca.databaseCode() : 0;
+        if (const QString cause = nv_misc::failure_cause(code); !cause.isEmpty())
+            *error = tr("%1\nThe report %2 was not shown.\n\n%3\n\n%4")
+                         .arg(cause, shown, nv_misc::failure_advice(code), m_report.lastError());
+        else
+            *error = tr("The report %1 cannot be read.\n\n%2").arg(shown, m_report.lastError());
         return false;
     }
     m_request = parm;

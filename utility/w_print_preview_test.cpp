@@ -6,7 +6,9 @@
 #include "report/report_options.h"
 #include "report/report_preview.h"
 #include "services/app_globals.h"
+#include "services/nv_misc.h"
 #include "services/str_pass_rpt.h"
+#include "testing/held_table_lock.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
@@ -310,6 +312,30 @@ TEST_F(WPrintPreviewTest, ReportThatCannotBeShownIsReportedAndTheOpenPreviewStay
         EXPECT_TRUE(rt::IsValid(shown)) << qPrintable(c.mentions);
         EXPECT_EQ(w_print_preview::current(), shown.data());
     }
+}
+
+// A report another program keeps from being read (on the server a client of its own locks its
+// table against readers; SQLite keeps no reader waiting) is told as every busy database is: the
+// cause first, the report by its title, what to do, and the database's words last; never the
+// report's internal name.
+TEST_F(WPrintPreviewTest, AReportKeptFromBeingReadTellsTheCauseAndItsTitle)
+{
+    if (!rt::testing::onServer())
+        GTEST_SKIP() << "SQLite keeps no reader waiting";
+    rt::ScriptedAnswers answers;
+    answers.prompter().answer(1);
+    {
+        rt::testing::HeldTableLock held(db.path(), sqlca, u"t_preview_sale"_s, u"ACCESS EXCLUSIVE"_s);
+        ASSERT_EQ(held.error(), QString());
+        EXPECT_FALSE(rt::IsValid(print({u"A"_s, day(10), day(20), u"r_test_sales_period"_s})));
+    }
+    ASSERT_EQ(answers.prompter().asked().size(), 1);
+    const QStringList parts = answers.prompter().asked().first().text.split(u"\n\n"_s);
+    ASSERT_EQ(parts.size(), 3) << qPrintable(parts.join(u'|'));
+    EXPECT_EQ(parts[0],
+              nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nThe report Sales by Class was not shown."_s);
+    EXPECT_EQ(parts[1], nv_misc::failure_advice(rt::Transaction::BusyCode));
+    EXPECT_FALSE(parts[0].contains(u"r_test_sales_period"_s));
 }
 
 TEST(WPrintPreviewArguments, DeclaredArgumentsTakeTheRecordsFieldsInOrder)

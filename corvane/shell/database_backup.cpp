@@ -77,7 +77,7 @@ bool DatabaseBackup::backup(QString *error)
 
 bool DatabaseBackup::backupServer(const DatabaseFile &target, const DatabaseFile &partial, QString *error)
 {
-    if (const QString missing = ServerDump::missingTool(); !missing.isEmpty()) {
+    if (const QString missing = ServerDump::missingTool(ServerDump::backupTools()); !missing.isEmpty()) {
         *error = u"the backup could not be made: %1"_s.arg(missing);
         return false;
     }
@@ -97,7 +97,7 @@ bool DatabaseBackup::backupServer(const DatabaseFile &target, const DatabaseFile
 bool DatabaseBackup::restoreServer(QString *error)
 {
     // Without the tool the backup cannot be read, which says nothing about the backup.
-    if (const QString missing = ServerDump::missingTool(); !missing.isEmpty()) {
+    if (const QString missing = ServerDump::missingTool(ServerDump::restoreTools()); !missing.isEmpty()) {
         *error = missing;
         return false;
     }
@@ -167,7 +167,7 @@ bool DatabaseBackup::restore(QString *error)
 bool DatabaseBackup::requestRestore(QString *error)
 {
     if (settings::usesServer()) {
-        if (const QString missing = ServerDump::missingTool(); !missing.isEmpty()) {
+        if (const QString missing = ServerDump::missingTool(ServerDump::restoreTools()); !missing.isEmpty()) {
             *error = missing;
             return false;
         }

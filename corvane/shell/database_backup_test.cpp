@@ -305,14 +305,21 @@ TEST_F(DatabaseBackupTest, AMissingServerToolIsToldAsSuchNotAsABadBackup)
     qputenv("PATH", QFile::encodeName(noTools.path()));
     QString restoring;
     QString requesting;
+    QString backingUp;
     const bool restored = DatabaseBackup::restore(&restoring);
     const bool requested = DatabaseBackup::requestRestore(&requesting);
+    const bool backedUp = DatabaseBackup::backup(&backingUp);
     qputenv("PATH", path);
 
     EXPECT_FALSE(restored);
     EXPECT_FALSE(requested);
-    for (const QString &error : {restoring, requesting}) {
-        EXPECT_TRUE(error.contains(u"pg_dump"_s) || error.contains(u"pg_restore"_s)) << qPrintable(error);
+    EXPECT_FALSE(backedUp);
+    // Each names the tool it needs first: a restore reads with pg_restore, a backup writes with
+    // pg_dump.
+    for (const auto &[error, tool] : {std::pair{restoring, u"pg_restore"_s}, std::pair{requesting, u"pg_restore"_s},
+                                      std::pair{backingUp, u"pg_dump"_s}}) {
+        EXPECT_TRUE(error.contains(tool)) << qPrintable(error);
+        EXPECT_FALSE(error.contains(tool == u"pg_dump"_s ? u"pg_restore"_s : u"pg_dump"_s)) << qPrintable(error);
         EXPECT_TRUE(error.contains(u"not installed"_s)) << qPrintable(error);
         EXPECT_FALSE(error.contains(u"sound backup"_s) || error.contains(u"readable"_s)) << qPrintable(error);
     }

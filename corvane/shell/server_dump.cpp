@@ -43,9 +43,9 @@ QProcessEnvironment childEnvironment()
 
 } // namespace
 
-QString ServerDump::missingTool()
+QString ServerDump::missingTool(const QStringList &tools)
 {
-    for (const QString &tool : {u"pg_dump"_s, u"pg_restore"_s}) {
+    for (const QString &tool : tools) {
         if (QStandardPaths::findExecutable(tool).isEmpty())
             return u"the PostgreSQL client tool %1 is not installed (it comes with the package "
                    u"postgresql-client); install it, then try again"_s.arg(tool);

@@ -15,9 +15,12 @@ public:
     // The schema the program's connection works in (the first of its search_path that exists).
     static bool currentSchema(QString *schema, QString *error);
 
-    // Why a backup or restore cannot be tried: the tool named is not installed. "" when both
-    // pg_dump and pg_restore are found.
-    static QString missingTool();
+    // Why a backup or restore cannot be tried: the first of `tools` that is not installed,
+    // named. "" when all are found. A backup needs pg_dump and pg_restore (which checks what
+    // was written), a restore pg_restore alone.
+    static QString missingTool(const QStringList &tools);
+    static QStringList backupTools() { return {QStringLiteral("pg_dump"), QStringLiteral("pg_restore")}; }
+    static QStringList restoreTools() { return {QStringLiteral("pg_restore")}; }
 
     // Writes the tables of the current schema to `target`.
     static bool dump(const QString &target, QString *error);

@@ -37,7 +37,13 @@ bool SignIn::restoreIfRequested()
         m_misc.msgbox(text(sign_in_text::restoreDone));
         return true;
     }
-    const int answer = m_misc.msgbox(text(sign_in_text::restoreRetryQuestion), 2, error);
+    // The cause first: the question's advice (no users connected) and the retry at the next
+    // sign-in are read in its light.
+    QString cause = error.trimmed();
+    if (!cause.endsWith(u'.'))
+        cause += u'.';
+    const int answer = m_misc.msgbox(
+        text(sign_in_text::restoreFailedCause).arg(cause) + u"\n\n"_s + text(sign_in_text::restoreRetryQuestion), 2);
     settings::setRestoreDb(answer == 2 ? u"no"_s : u"yes"_s);
     return false;
 }

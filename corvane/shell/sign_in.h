@@ -32,6 +32,8 @@ inline constexpr char16_t adminNotCreated[] = u"The system encountered a problem
 inline constexpr char16_t sqlErrorTitle[] = u"SQL error";
 inline constexpr char16_t restoreDone[] = u"Restore Successful.";
 inline constexpr char16_t connectFailed[] = u"The database could not be opened:\n%1";
+// Why the restore failed comes first, then the question.
+inline constexpr char16_t restoreFailedCause[] = u"The database was not restored: %1";
 inline constexpr char16_t restoreRetryQuestion[] =
     u"Sorry, the system was unable to restore database. \nWhat to do: make sure there are no "
     u"users connected. \n\nWould you like to try restoring AGAIN next login?";

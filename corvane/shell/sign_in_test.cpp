@@ -482,11 +482,12 @@ TEST_P(SignInRestoreRetry, FailedRestoreAsksWhetherToTryAgainAndKeepsTheDatabase
     EXPECT_FALSE(signIn.restoreIfRequested());
     ASSERT_EQ(user.prompter().asked().size(), 1);
     const rt::Question &q = user.prompter().asked()[0];
-    EXPECT_TRUE(q.text.startsWith(text(corvane::sign_in_text::restoreRetryQuestion)));
+    // The cause first (the backup named), then the advice and the question.
+    const QString cause = q.text.section(u"\n\n"_s, 0, 0);
+    EXPECT_TRUE(cause.startsWith(u"The database was not restored: "_s)) << qPrintable(q.text);
+    EXPECT_TRUE(cause.contains(QFileInfo(corvane::DatabaseBackup::backupPath()).fileName())) << qPrintable(q.text);
+    EXPECT_TRUE(q.text.endsWith(u"\n\n"_s + text(corvane::sign_in_text::restoreRetryQuestion))) << qPrintable(q.text);
     EXPECT_EQ(q.buttons, rt::MessageButtons::YesNo);
-    ASSERT_EQ(q.extras.size(), 1);
-    EXPECT_TRUE(q.extras[0].contains(QFileInfo(corvane::DatabaseBackup::backupPath()).fileName()))
-        << qPrintable(q.extras[0]);
     EXPECT_EQ(corvane::settings::restoreDb(), QString::fromUtf16(GetParam().requestAfter));
     EXPECT_EQ(companyName(), u"Later"_s);
 }

@@ -37,36 +37,41 @@ QString databaseErrorAdvice(long sqldbcode, bool rowChanged)
 {
     if (rowChanged)
         return u"Read the record again to see the other user's change, then make yours again and save."_s;
-    if (rt::Transaction::isDiskFull(sqldbcode))
-        return u"Free some space on the disk that holds the database, then save again."_s;
-    if (sqldbcode == rt::Transaction::BusyCode)
-        return u"Another program is busy with the database. Wait a moment, then save again."_s;
-    if (sqldbcode == rt::Transaction::ConnectionLostCode)
-        return u"Save again once the database can be reached: the program connects to it again by itself."_s;
-    return {};
+    return nv_misc::failure_advice(sqldbcode);
 }
 
 namespace {
 struct HeldMessage
 {
-    QString code, extra, advice;
+    QString code;
+    long sqldbcode = 0;
+    QString detail, advice;
     QString stored; // what the failure left stored, once told
     bool told = false;
 };
 std::vector<HeldMessage> g_held;
+
+void showFailure(const HeldMessage &m)
+{
+    if (gnv_misc)
+        gnv_misc->msgbox_failure(m.code, m.sqldbcode, m.detail, m.stored, m.advice);
+    else
+        rt::MessageBox(m.code, (m.stored + u'\n' + m.detail).trimmed(), rt::MessageIcon::StopSign);
+}
 } // namespace
 
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged)
 {
     // A busy database says nothing about the statement: the data is not at fault.
     const bool busy = sqldbcode == rt::Transaction::BusyCode;
-    HeldMessage message{databaseErrorCode(sqldbcode), databaseErrorText(sqlerrtext, busy ? QString() : sqlsyntax),
+    HeldMessage message{databaseErrorCode(sqldbcode), sqldbcode,
+                        databaseErrorText(sqlerrtext, busy ? QString() : sqlsyntax),
                         databaseErrorAdvice(sqldbcode, rowChanged)};
     if (UnitOfWork::holdsMessages()) {
         g_held.push_back(std::move(message));
         return;
     }
-    showMessage(message.code, message.extra, message.advice);
+    showFailure(message);
 }
 
 void tellWhatIsStored(const QString &stored)
@@ -82,12 +87,8 @@ void tellWhatIsStored(const QString &stored)
 void showHeldMessages()
 {
     const std::vector<HeldMessage> held = std::exchange(g_held, {});
-    for (const HeldMessage &m : held) {
-        QStringList extras{m.extra};
-        if (!m.stored.isEmpty())
-            extras << m.stored;
-        showMessage(m.code, extras, m.advice);
-    }
+    for (const HeldMessage &m : held)
+        showFailure(m);
 }
 
 void showMessage(const QString &code, const QString &extra, const QString &advice)

@@ -20,10 +20,13 @@ QString databaseErrorCode(long sqldbcode);
 // it tells the user nothing the text does not, and the message code already names the case.
 QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax);
 // What to do where the cause is known better than the message's own advice (which blames the
-// data): a row another user changed is read again (`rowChanged`); a full disk needs room;
-// a busy database needs a moment; a lost connection is made again. "" for any other cause.
+// data): a row another user changed is read again (`rowChanged`); otherwise the advice of a
+// cause the data has no part in (nv_misc::failure_advice: busy, connection lost, disk full).
+// "" for any other cause.
 QString databaseErrorAdvice(long sqldbcode, bool rowChanged);
-// Held while a save's unit of work is open (see UnitOfWork) and shown when it has ended.
+// Held while a save's unit of work is open (see UnitOfWork) and shown when it has ended, as
+// nv_misc::msgbox_failure lays it out: what stopped the save, what stays stored, what to do,
+// and the database's own text below them.
 // `rowChanged`: the statement found its row changed or deleted by another user.
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged = false);
 // The held messages are of a unit of work that failed: each says, on a line of its own, what

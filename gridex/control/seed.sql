@@ -1,7 +1,8 @@
 -- The texts of every message code the system shows. The first text is the message, the
--- second what the user can do about it; the caller's extra texts are shown between them. A
--- caller that knows better what to do gives its own advice in place of the second (a report
--- sheet saves nothing; a field may take zero; a database error may have a known cause).
+-- second what the user can do about it; the caller's extra texts are shown between them, and
+-- a database's own text of a failure below them all. A caller that knows better what to do
+-- gives its own advice in place of the second (a report sheet saves nothing; a field may take
+-- zero; a database error may have a known cause).
 -- Each text fits the 80 characters the message definition allows.
 INSERT INTO messages (s_message_code, s_message, s_what_to_do) VALUES
 ('SYS0000000', 'The database reported an error while looking up the item.',
@@ -21,7 +22,7 @@ INSERT INTO messages (s_message_code, s_message, s_what_to_do) VALUES
 ('SYS0000009', 'This document has no lines.',
  'Add at least one line, then save again.'),
 ('SYS0000010', 'The database refused to save the changes.',
- 'Correct the data the details above point to, then save again.'),
+ 'Correct the data the details below point to, then save again.'),
 ('SYS0000011', 'This value is missing or too small:',
  'Enter a value greater than zero, then save again.'),
 ('SYS0000013', 'The document was saved under this number:',

@@ -2,6 +2,11 @@
 
 #include "gridex/control/control_messages.h"
 
+#include "db/transaction.h"
+#include "services/nv_misc.h"
+
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace gridex {
@@ -23,7 +28,7 @@ UnitOfWork::~UnitOfWork()
 
 QString UnitOfWork::postingNotSaved()
 {
-    return u"The document is saved and still open: it is not posted."_s;
+    return u"The document is saved and still open, not posted; F2 posts it."_s;
 }
 
 bool UnitOfWork::holdsMessages()
@@ -47,6 +52,34 @@ void UnitOfWork::onCommitRefused(long code, const QString &text)
 {
     // Held for the end of the unit, so that it tells what stays stored.
     showDatabaseError(code, text, {});
+}
+
+PostingWork::PostingWork(rt::Transaction &transaction, std::function<void()> putBack)
+    : UnitOfWork(transaction, Encloses::Save, postingNotSaved()),
+      m_transaction(transaction),
+      m_putBack(std::move(putBack))
+{
+}
+
+void PostingWork::onEnded(bool committed)
+{
+    if (!committed && m_putBack)
+        std::exchange(m_putBack, {})();
+    UnitOfWork::onEnded(committed);
+}
+
+void PostingWork::tellRefused(const QString &code, const QString &detail)
+{
+    rollback();
+    tellRefused(m_transaction, code, detail);
+}
+
+void PostingWork::tellRefused(rt::Transaction &transaction, const QString &code, const QString &detail)
+{
+    const bool failed = transaction.SQLCode() == -1;
+    const QString why = detail.isEmpty() && failed ? transaction.SQLErrText() : detail;
+    if (gnv_misc)
+        gnv_misc->msgbox_failure(code, failed ? transaction.databaseCode() : 0, why, postingNotSaved());
 }
 
 } // namespace gridex

@@ -9,6 +9,7 @@
 #include "db/unit_of_work.h"
 
 #include <QString>
+#include <functional>
 
 namespace gridex {
 
@@ -23,7 +24,8 @@ public:
 
     // Whether a unit is open, so that a database error message must wait for its end.
     static bool holdsMessages();
-    // What a posting leaves stored when it fails: the document it was to post.
+    // What a posting leaves stored when it fails: the document it was to post, saved and open,
+    // and how to post it.
     static QString postingNotSaved();
 
 protected:
@@ -33,6 +35,33 @@ protected:
 private:
     QString m_storedOnFailure;
     bool m_holding = true;
+};
+
+// The unit of work of a posting, the same on every form that posts: it encloses the form's
+// save, and when it ends without a commit the document stays as it was stored, saved and open,
+// which every message of the failure says. `putBack` puts the form back as it is stored (the
+// header's status "OP", the posting controls empty); it runs as the unit ends, before any
+// message of the failure is shown, so no box stands over a document shown as posted.
+class PostingWork : public UnitOfWork
+{
+public:
+    PostingWork(rt::Transaction &transaction, std::function<void()> putBack);
+
+    // Ends the unit (rolled back unless it has ended) and tells why the posting stopped:
+    // `code` ("SYS0000001": a step of the posting failed) with `detail` (why; the failed
+    // statement's own text when empty), laid out as every database failure is, and that the
+    // document is saved and open.
+    void tellRefused(const QString &code = QStringLiteral("SYS0000001"), const QString &detail = {});
+    // The same message, for a step of a posting's save that stopped it (the unit has ended).
+    static void tellRefused(rt::Transaction &transaction, const QString &code = QStringLiteral("SYS0000001"),
+                            const QString &detail = {});
+
+protected:
+    void onEnded(bool committed) override;
+
+private:
+    rt::Transaction &m_transaction;
+    std::function<void()> m_putBack;
 };
 
 } // namespace gridex

@@ -39,7 +39,13 @@ TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOutAndAdviceForItsCau
                            + (GetParam().statementShown ? u" The SQL Code is "_s + sql : QString());
     const rt::Question &asked = user.prompter().asked().first();
     EXPECT_EQ(asked.extras, QStringList{layout});
-    EXPECT_EQ(asked.text.section(u"\n\n"_s, -1), QString::fromLatin1(GetParam().advice));
+    // What happened and what to do first; the database's own words last.
+    const QString cause = nv_misc::failure_cause(GetParam().code);
+    if (!cause.isEmpty()) {
+        EXPECT_EQ(asked.text.section(u"\n\n"_s, 0, 0), cause);
+    }
+    EXPECT_EQ(asked.text.section(u"\n\n"_s, 1, 1), QString::fromLatin1(GetParam().advice));
+    EXPECT_EQ(asked.text.section(u"\n\n"_s, -1), layout.trimmed());
 }
 
 // clang-format off
@@ -50,16 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Change the code or number to one not yet used, then save again.",
                     "UNIQUE constraint failed: t_uo_dw_log.s_key."},
         DbErrorCase{1, "no such table: t_uo_dw_x", "SYS0000010",
-                    "Correct the data the details above point to, then save again.", "no such table: t_uo_dw_x."},
-        DbErrorCase{-1, "disk I/O error.", "SYS0000010", "Correct the data the details above point to, then save again.",
+                    "Correct the data the details below point to, then save again.", "no such table: t_uo_dw_x."},
+        DbErrorCase{-1, "disk I/O error.", "SYS0000010", "Correct the data the details below point to, then save again.",
                     "disk I/O error."},
         // The data is not at fault when the disk is full.
         DbErrorCase{13, "database or disk is full", "SYS0000010",
-                    "Free some space on the disk that holds the database, then save again.",
+                    "Free some space on the disk that holds the database, then try again.",
                     "database or disk is full."},
         // Another program kept the database busy: the data is fine, the step can be tried again.
-        DbErrorCase{5, "database is locked", "SYS0000001",
-                    "Another program is busy with the database. Wait a moment, then save again.",
+        DbErrorCase{5, "database is locked", "SYS0000001", "Wait a moment, then try again.",
                     "database is locked.", false},
         // no error at all; code 0 with a text is the row changed meanwhile, reported below
         DbErrorCase{0, "", "", "", ""}));
@@ -97,8 +102,8 @@ TEST_F(UoDwTest, ARowChangedByAnotherProgramIsReportedNotSwallowed)
                                u"The SQL Code is UPDATE"_s))
         << qPrintable(shown);
     EXPECT_FALSE(shown.contains(u"[0]"_s)) << "the database gave the case no number";
-    EXPECT_TRUE(shown.endsWith(u"\n\nRead the record again to see the other user's change, then make yours again and "
-                               u"save."_s))
+    EXPECT_EQ(shown.section(u"\n\n"_s, 1, 1),
+              u"Read the record again to see the other user's change, then make yours again and save."_s)
         << qPrintable(shown);
 }
 

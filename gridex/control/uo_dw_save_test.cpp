@@ -255,7 +255,8 @@ TEST_F(LinkedSave, AWriteLockRefusedDuringTheSaveStopsItWhateverFollowed)
     ASSERT_EQ(codesShown(), QStringList{u"SYS0000001"_s});
     const rt::Question &told = user.prompter().asked().first();
     EXPECT_EQ(told.extras.value(told.extras.size() - 1), u"Nothing was saved."_s);
-    EXPECT_TRUE(told.text.endsWith(u"Another program is busy with the database. Wait a moment, then save again."_s))
+    EXPECT_TRUE(told.text.startsWith(nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nNothing was saved.\n\n"_s
+                                     + nv_misc::failure_advice(rt::Transaction::BusyCode)))
         << qPrintable(told.text);
     EXPECT_EQ(changed(lines), 2) << "the document stays on screen for another try";
 

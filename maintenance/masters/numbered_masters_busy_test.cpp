@@ -57,7 +57,8 @@ TEST_P(NumberedMasterBusy, ABusyDatabaseAtAnyStepRefusesTheSaveAndTheRetryNumber
                  rt::Yield();
              },
          .done = [&] { return dw->store().getItemStatus(1, 0) == rt::RowStatus::NotModified; },
-         .told = [&] { return askedCodes(); }});
+         .told = [&] { return askedCodes(); },
+         .questions = [&] { return user.prompter().asked(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(scalar(u"SELECT count(*) FROM %1"_s.arg(QString::fromLatin1(master.table))),
               scalar(u"SELECT count(DISTINCT %1) FROM %2"_s.arg(QString::fromLatin1(master.column),

@@ -6,14 +6,22 @@
 // another program holds the write lock past the wait at the k-th step only. Every refusal must
 // say "SYS0000001" (busy: try again), leave nothing pending and no number stored without its
 // counter; saving again must then finish the document under a number past every stored one.
+// With `questions` given, each refusal must also be told as the one busy message: the cause
+// first, then what stays stored (the document saved and open when its save went through and
+// only its posting was refused; otherwise nothing of it), then what to do, the database's own
+// text last.
 // Returns what went wrong; empty when every step held.
 #include "core/events.h"
+#include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
+#include "services/nv_misc.h"
 #include "services/testing/numbering_check.h"
 #include "testing/busy_write_lock.h"
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "testing/test_database.h"
+#include "ui/prompter.h"
 
 #include <QStringList>
 #include <functional>
@@ -22,13 +30,34 @@ namespace posting::testing {
 
 struct BusyStepsForm
 {
-    QString code, table, column;       // the form code and where its documents are stored
-    std::function<void()> start;       // a new document on screen, filled in
-    std::function<void()> save;        // the user's save (with the posting it leads into)
-    std::function<bool()> done;        // whether the document on screen is stored as a save leaves it
-    std::function<QStringList()> told; // the message codes shown so far, in order
-    bool numberedOnStart = false;      // the number is stored as the document is started
+    QString code, table, column;                         // the form code and where its documents are stored
+    std::function<void()> start;                         // a new document on screen, filled in
+    std::function<void()> save;                          // the user's save (with the posting it leads into)
+    std::function<bool()> done;                          // whether the document on screen is stored as a save leaves it
+    std::function<QStringList()> told;                   // the message codes shown so far, in order
+    bool numberedOnStart = false;                        // the number is stored as the document is started
+    std::function<QList<rt::Question>()> questions = {}; // every question asked so far, in order
 };
+
+// What is wrong with the busy message `asked`; `stored`: the refused step's document was
+// stored by its save, and only the posting that followed was refused.
+inline QStringList busyMessageProblems(const rt::Question &asked, bool stored)
+{
+    using namespace Qt::StringLiterals;
+    QStringList problems;
+    const QStringList parts = asked.text.split(u"\n\n"_s);
+    const QString first = parts.value(0);
+    if (!first.startsWith(nv_misc::failure_cause(rt::Transaction::BusyCode)))
+        problems << u"not the busy cause first: "_s + asked.text;
+    if (parts.value(1) != nv_misc::failure_advice(rt::Transaction::BusyCode))
+        problems << u"not what to do next: "_s + asked.text;
+    const QString posting = gridex::UnitOfWork::postingNotSaved();
+    if (stored && (!first.contains(posting) || first.contains(u"Nothing"_s)))
+        problems << u"not saved and open: "_s + asked.text;
+    if (!stored && (first.contains(posting) || !first.contains(u"Nothing"_s)))
+        problems << u"not that nothing was saved: "_s + asked.text;
+    return problems;
+}
 
 // The usual parts of a header-and-lines form: F2 on its header saves the document (and leads
 // into its posting); the document is done when the header shows it posted and unchanged.
@@ -71,10 +100,16 @@ inline QStringList busyAtEachStep(rt::testing::TestDatabase &db, rt::Transaction
         || t.commit() != 0)
         return {u"the counter cannot be set back: "_s + t.SQLErrText()};
 
+    const auto storedCount = [&] {
+        QVariantList row;
+        t.selectInto(u"SELECT COUNT(*) FROM %1"_s.arg(form.table), {}, row);
+        return row.value(0).toInt();
+    };
     for (int k = 1; k <= steps; ++k) {
         const QString step = u"step %1 of %2: "_s.arg(k).arg(steps);
         form.start();
         const qsizetype asked = form.told().size();
+        const int storedBefore = storedCount();
         bool fired = false;
         {
             rt::testing::BusyWriteLock busy(db, t, k);
@@ -82,6 +117,14 @@ inline QStringList busyAtEachStep(rt::testing::TestDatabase &db, rt::Transaction
             fired = busy.fired();
         }
         const QStringList told = form.told().mid(asked);
+        if (form.questions) {
+            const bool stored = storedCount() > storedBefore;
+            for (const rt::Question &q : form.questions().mid(asked)) {
+                if (q.code == u"SYS0000001"_s)
+                    for (const QString &problem : busyMessageProblems(q, stored))
+                        problems << step + problem;
+            }
+        }
         if (!fired)
             problems << step + u"the lock was not asked for"_s;
         if (!told.contains(u"SYS0000001"_s))

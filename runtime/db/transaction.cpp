@@ -418,9 +418,10 @@ int Transaction::connectServer()
     const bool opened = m_db.open();
     m_db.setPassword(QString()); // kept no longer than needed
     if (!opened) {
-        QString reason = serverMessage(m_db.lastError());
-        if (!LogPass.isEmpty())
-            reason.replace(LogPass, u"***"_s);
+        // The server's own words, whole: the password went to the driver alone and is no part
+        // of what the message is built from (masking its letters in them would garble the text
+        // and spell the password out).
+        const QString reason = serverMessage(m_db.lastError());
         closeConnection();
         return fail(u"cannot connect to %1: %2"_s.arg(where, reason));
     }

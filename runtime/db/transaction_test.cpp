@@ -1010,5 +1010,41 @@ TEST_F(ConnectTest, AServerThatNeverAnswersIsGivenUpAfterABoundedWait)
     EXPECT_FALSE(m_tx.isConnected());
 }
 
+// The password goes to the driver alone: a refused connection shows the server's own words
+// whole, whatever letters the password shares with them ("x" in "expired", "on" in
+// "connection"), and never a mask over them.
+class ConnectRefusedWithPassword : public ConnectTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(ConnectRefusedWithPassword, ShowsTheServersTextWhole)
+{
+    QTemporaryDir socketFolder(QDir::tempPath() + u"/pgs-XXXXXX"_s);
+    ASSERT_TRUE(socketFolder.isValid());
+    SilentServer silent(socketFolder.path(), 5997);
+    ASSERT_TRUE(silent.listening());
+    struct Case
+    {
+        QString serverName, dbParm, says;
+    };
+    for (const Case &c : {Case{m_dir.filePath(u"no-server-here"_s) + u":5999"_s, {}, u"connection"_s},
+                          Case{socketFolder.path() + u":5997"_s, u"connect_timeout=2"_s, u"timeout expired"_s}}) {
+        Transaction tx;
+        tx.DBMS = u"PostgreSQL"_s;
+        tx.ServerName = c.serverName;
+        tx.Database = u"books"_s;
+        tx.LogID = u"clerk"_s;
+        tx.LogPass = QString::fromLatin1(GetParam());
+        tx.DBParm = c.dbParm;
+        EXPECT_EQ(tx.connect(), -1);
+        const QString text = tx.SQLErrText();
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.serverName.section(u':', 0, 0))) << text.toStdString();
+        EXPECT_FALSE(text.contains(u"***"_s)) << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortPasswords, ConnectRefusedWithPassword, ::testing::Values("x", "on"));
+
 } // namespace
 } // namespace rt

@@ -70,9 +70,18 @@ void UnitOfWork::rollback()
 {
     if (m_ended)
         return;
-    // With nothing open the result of the step that failed stays to be read.
-    if (m_transaction.inTransaction() || m_transaction.isAborted())
-        m_transaction.rollbackWork();
+    // The result of the step that failed stays to be read (by the message that tells why the
+    // work stopped), unless the rollback itself fails.
+    if (m_transaction.inTransaction() || m_transaction.isAborted()) {
+        const long sqlCode = m_transaction.m_sqlCode;
+        const long databaseCode = m_transaction.m_databaseCode;
+        const QString text = m_transaction.m_sqlErrText;
+        if (m_transaction.rollbackWork() == 0 && sqlCode == -1) {
+            m_transaction.m_sqlCode = sqlCode;
+            m_transaction.m_databaseCode = databaseCode;
+            m_transaction.m_sqlErrText = text;
+        }
+    }
     end(false);
 }
 

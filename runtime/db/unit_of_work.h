@@ -36,7 +36,8 @@ public:
     // the COMMIT failed or the write lock was refused during the unit, or when the unit ended
     // without one.
     bool commit();
-    // Does nothing once the unit has ended.
+    // Does nothing once the unit has ended. After a failed statement the transaction's result
+    // (SQLCode, databaseCode, SQLErrText) is still that statement's when the rollback succeeded.
     void rollback();
     bool committed() const { return m_committed; }
 

@@ -48,14 +48,12 @@ long w_supplier_delivery_bak::ue_post_form()
     // The posting and its save are one unit of work, which the save commits or rolls back. The
     // write lock comes first, so the relative updates start from what any other clerk has
     // committed.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     const QString systemNo = work.begin() ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
     if (systemNo.isEmpty()
         || !deliveries::writePostingRows(*dw_2, *dw_1, *dw_inv, *dw_accounts_payable, systemNo,
                                          deliveries::LayerReference::Order)) {
-        work.rollback();
-        undoPosting();
-        gnv_misc->msgbox(u"SYS0000001"_s);
+        work.tellRefused();
         return 0;
     }
     i_switch = 1;

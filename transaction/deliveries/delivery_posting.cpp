@@ -83,21 +83,18 @@ long w_supplier_delivery::ue_post_form()
     // The posting and its save are one unit of work, which the save commits or rolls back. The
     // write lock comes first: a second clerk's posting waits for this one to end, and the
     // check and every relative update below start from what the other one committed.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     const std::optional<QList<Delivered>> now = work.begin() ? deliveredBefore() : std::nullopt;
     if (now && now != before && !fitsOrder(*now)) {
         // Another delivery of the same order, posted meanwhile, leaves no room for this one:
         // the lock goes first, then the quantities are reported as they are now.
         work.rollback();
-        undoPosting();
         reportExcess(*now);
         return 0;
     }
     const QString systemNo = now ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
     if (systemNo.isEmpty() || !writePosting(systemNo)) {
-        work.rollback();
-        undoPosting();
-        gnv_misc->msgbox(u"SYS0000001"_s);
+        work.tellRefused();
         return 0;
     }
     // Only a delivery that is posted completes its order lines: one that lost a race to another

@@ -82,7 +82,8 @@ TEST_F(DeliveryPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                                   rt::Yield();
                                               },
                                           .done = posting::testing::postedOnScreen(*sheet->dw_2),
-                                          .told = [&] { return askedCodes(); }});
+                                          .told = [&] { return askedCodes(); },
+                                          .questions = [&] { return user.prompter().asked(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
 }

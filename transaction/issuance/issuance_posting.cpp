@@ -52,11 +52,10 @@ long w_issuance_entry::ue_post_form()
     sqlca.setAutoCommit(false);
     // The posting and its save are one unit of work, which the save commits or rolls back; the
     // first read takes the write lock.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     QList<PostingProblem> problems;
     if (!fillPosting(problems)) {
         work.rollback();
-        undoPosting();
         tellPostingProblems(problems);
         return 0;
     }
@@ -156,7 +155,10 @@ void w_issuance_entry::tellPostingProblems(const QList<PostingProblem> &problems
 {
     for (const PostingProblem &problem : problems) {
         if (!problem.shortLine) {
-            gnv_misc->msgbox(problem.code, 0, problem.text);
+            if (problem.code == u"SYS0000001"_s)
+                gridex::PostingWork::tellRefused(sqlca, problem.code, problem.text);
+            else
+                gnv_misc->msgbox(problem.code, 0, problem.text);
             continue;
         }
         const pick::Item found = pick::findItem(problem.text);

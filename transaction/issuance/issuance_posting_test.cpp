@@ -7,6 +7,7 @@
 
 #include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"
+#include "testing/held_table_lock.h"
 
 namespace issuancetest {
 namespace {
@@ -116,6 +117,51 @@ TEST_F(IssuancePosting, ShortLinesAreEachNamedAfterTheRollbackAndARetryPostsOnce
     EXPECT_EQ(books(), QStringList());
 }
 
+// Another program holds the stock table past the wait (on the server a client of its own
+// locks `inventory`; SQLite has only the whole file to lock) while a stored issuance is posted:
+// the box says the busy cause first, that the document is saved and still open (never that
+// nothing was saved), what to do, and the database's own words last; the header reads open
+// while the box is up. Once the lock is gone the same document posts once.
+TEST_F(IssuancePosting, APostingRefusedByALockOnTheStockTableSaysTheDocumentIsSavedAndOpen)
+{
+    layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"4"_s, u"4"_s);
+    ASSERT_NE(open(), nullptr);
+    fill(u"C001"_s, {{u"NAIL"_s, u"3"_s}});
+    {
+        AnswersByCode declined({{u"SYS0000016"_s, 2}});
+        sheet->ue_update();
+        rt::Yield();
+    }
+    const QStringList saved = stored();
+    AnswersByCode answers({{u"SYS0000035"_s, 2}});
+    QStringList shownAs;
+    answers.onAsk = [&](const rt::Question &q) {
+        if (q.code == u"SYS0000001"_s)
+            shownAs << header(u"compute_1"_s);
+    };
+    {
+        rt::testing::HeldTableLock held(db.path(), sqlca, u"inventory"_s);
+        ASSERT_EQ(held.error(), QString());
+        sheet->ue_post_form();
+        rt::Yield();
+    }
+    const auto told = std::find_if(answers.questions.cbegin(), answers.questions.cend(),
+                                   [](const rt::Question &q) { return q.code == u"SYS0000001"_s; });
+    ASSERT_NE(told, answers.questions.cend()) << qPrintable(answers.asked.join(u','));
+    EXPECT_EQ(posting::testing::busyMessageProblems(*told, true), QStringList());
+    EXPECT_EQ(shownAs, QStringList{u"OPEN"_s});
+    EXPECT_EQ(stored(), saved);
+    EXPECT_EQ(header(u"c_status"_s), u"OP"_s);
+    EXPECT_EQ(postingControls(), u"0 0 0 0 0"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
+
+    sheet->ue_post_form();
+    rt::Yield();
+    EXPECT_EQ(value(u"SELECT c_status FROM issuance_hdr"_s), u"CL"_s);
+    EXPECT_EQ(rows(kStock), (QStringList{u"BOLT|5"_s, u"GLUE|3"_s, u"NAIL|11"_s}));
+    EXPECT_EQ(books(), QStringList());
+}
+
 TEST_F(IssuancePosting, ADeclineLeavesTheSavedDocumentOpenAndUnchanged)
 {
     layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"4"_s, u"4"_s);
@@ -171,7 +217,8 @@ TEST_F(IssuancePosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                                   for (const QString &asked : std::as_const(answers.asked))
                                                       codes << asked.section(u' ', 0, 0);
                                                   return codes;
-                                              }});
+                                              },
+                                          .questions = [&] { return answers.questions; }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
     EXPECT_TRUE(answers.askedUnderLock.isEmpty()) << qPrintable(answers.askedUnderLock.join(u','));

@@ -48,7 +48,7 @@ long w_misc_payables_entry::ue_post_form()
     const QString number = window::itemText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
     dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
     // The posting is its save's: the save writes the payables and commits or rolls back both.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     i_b_posting = true;
     const long saved = rt::triggerEvent(this, "ue_update");
     i_b_posting = false;

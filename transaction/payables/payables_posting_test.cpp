@@ -53,7 +53,8 @@ TEST_F(PayablesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPost
                                               },
                                           .save = posting::testing::pressF2On(*sheet->dw_2),
                                           .done = posting::testing::postedOnScreen(*sheet->dw_2),
-                                          .told = [&] { return askedCodes(); }});
+                                          .told = [&] { return askedCodes(); },
+                                          .questions = [&] { return user.prompter().asked(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
 }

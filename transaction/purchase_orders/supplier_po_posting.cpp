@@ -42,7 +42,7 @@ long w_supplier_po::ue_post_form()
     const int header = dw_2->GetRow();
     dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
     // The posting and its save are one unit of work, which the save commits or rolls back.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     fillPayables();
     // The save numbers the payables in its own transaction, reports its own failure and has
     // rolled everything back with it.
@@ -108,8 +108,9 @@ bool w_supplier_po::numberPayables()
             continue;
         const QString systemNo = rt::UnitOfWork::lockOpenWork(sqlca) ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
         if (systemNo.isEmpty()) {
+            // Payables are numbered only by a posting's save, whose unit ends here.
             rt::UnitOfWork::giveBack(sqlca);
-            gnv_misc->msgbox(u"SYS0000001"_s);
+            gridex::PostingWork::tellRefused(sqlca);
             return false;
         }
         dw_accounts_payable->SetItem(row, u"s_system_tran_no"_s, systemNo);

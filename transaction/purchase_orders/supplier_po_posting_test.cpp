@@ -76,7 +76,8 @@ TEST_F(PurchaseOrderPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAn
                                               },
                                           .save = posting::testing::pressF2On(*sheet->dw_2),
                                           .done = posting::testing::postedOnScreen(*sheet->dw_2),
-                                          .told = [&] { return askedCodes(); }});
+                                          .told = [&] { return askedCodes(); },
+                                          .questions = [&] { return user.prompter().asked(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     EXPECT_EQ(books(), QStringList());
     EXPECT_EQ(askedUnderLock, QStringList());
@@ -95,7 +96,8 @@ TEST_F(PurchaseOrderPosting, AThreeLineOrderOwesEachLinesAmountAndIsClosed)
     answerYesButDoNotPrint();
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
     rt::Yield();
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000013"_s, u"SYS0000035"_s}));
+    // The number is told once, by the save that gave it: not again after the posting question.
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000035"_s}));
     EXPECT_EQ(askedUnderLock, QStringList()) << "no question waits with the write lock held";
     EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Transaction No."_s, u"PO0000001"_s}));
 
@@ -190,7 +192,8 @@ TEST_F(PurchaseOrderPosting, F5SavesAChangedOrderFirstAndLeavesAClosedOneAlone)
     sheet->dw_2->SetFocus();
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F5);
     rt::Yield();
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000013"_s, u"SYS0000035"_s}));
+    // The number is told once, by the save that gave it: not again after the posting question.
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000035"_s}));
     EXPECT_EQ(rows(u"SELECT s_remarks, c_status, d_total_amount FROM supplier_po_entry_hdr"_s),
               QStringList{u"deliver by noon|CL|10"_s});
     EXPECT_EQ(payablesOf(u"PO0000007"_s), u"2|10"_s);
@@ -211,11 +214,11 @@ TEST_F(PurchaseOrderPosting, APostedOrderIsOfferedForPrint)
     open();
     sheet->ue_retrieve(u"PO0000007"_s);
     user.prompter().answer(1); // post it
-    user.prompter().answer(1); // the number
     user.prompter().answer(1); // print it
     frame->ue_post_form();
     rt::Yield();
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000013"_s, u"SYS0000035"_s}));
+    // A stored order keeps its number untold.
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000035"_s}));
     w_print_preview *preview = w_print_preview::current();
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->report().dataObject(), u"r_supplier_po"_s);

@@ -83,7 +83,9 @@ bool w_supplier_po::giveFinalNumber()
     const bool stored = status && (*status == rt::RowStatus::NotModified || *status == rt::RowStatus::DataModified);
     i_s_tran_no = gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, formCode(), u"s_tran_no"_s, true);
     if (!i_s_tran_no.isEmpty()) {
-        i_b_send_update_message = true;
+        // Announced once, by the save that gave it; a stored order's later saves (the posting's
+        // among them) keep the number without telling it again.
+        i_b_send_update_message = !stored;
         return true;
     }
     if (stored)

@@ -52,12 +52,10 @@ long w_receiving_entry::ue_post_form()
     // The posting and its save are one unit of work, which the save commits or rolls back. The
     // write lock comes first: a second clerk's posting waits for this one to end, and every
     // relative update below starts from what the other one committed.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);
+    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     const QString systemNo = work.begin() ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
     if (systemNo.isEmpty() || !writePosting(systemNo)) {
-        work.rollback();
-        undoPosting();
-        gnv_misc->msgbox(u"SYS0000001"_s);
+        work.tellRefused();
         return 0;
     }
     // The save reports its own failure; it has rolled back every update above with it.

@@ -3,6 +3,7 @@
 #include "posting/ledger_controls.h"
 #include "posting/testing/busy_steps.h"
 #include "testing/fault_injection.h"
+#include "testing/held_table_lock.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -70,8 +71,54 @@ TEST_F(ReceivingPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersAndPos
                                               },
                                           .save = posting::testing::pressF2On(*sheet->dw_2),
                                           .done = posting::testing::postedOnScreen(*sheet->dw_2),
-                                          .told = [&] { return askedCodes(); }});
+                                          .told = [&] { return askedCodes(); },
+                                          .questions = [&] { return user.prompter().asked(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
+    EXPECT_EQ(books(), QStringList());
+}
+
+// Another program holds the stock table past the wait (on the server a client of its own
+// locks `inventory`; SQLite has only the whole file to lock) while a stored receipt is posted:
+// the box says the busy cause first, that the receipt is saved and still open (never that
+// nothing was saved), what to do, and the database's own words last; the header reads open
+// while the box is up. Once the lock is gone F2 posts the same receipt once.
+TEST_F(ReceivingPosting, APostingRefusedByALockOnTheStockTableSaysTheReceiptIsSavedAndOpen)
+{
+    open();
+    fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    int postAnswer = 2;
+    QStringList shownAs;
+    for (int i = 0; i < 20; ++i)
+        user.prompter().answer([&](const rt::Question &q) {
+            if (q.code == u"SYS0000001"_s)
+                shownAs << header(u"compute_1"_s);
+            return q.code == u"SYS0000016"_s ? postAnswer : q.code == u"SYS0000035"_s ? 2 : 1;
+        });
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+    rt::Yield();
+    ASSERT_EQ(value(u"SELECT c_status FROM receiving_hdr"_s), u"OP"_s);
+    const QStringList saved = stored();
+    const qsizetype before = user.prompter().asked().size();
+    postAnswer = 1;
+    {
+        rt::testing::HeldTableLock held(db.path(), sqlca, u"inventory"_s);
+        ASSERT_EQ(held.error(), QString());
+        sheet->ue_post_form();
+        rt::Yield();
+    }
+    const QList<rt::Question> asked = user.prompter().asked().mid(before);
+    const auto told = std::find_if(asked.cbegin(), asked.cend(),
+                                   [](const rt::Question &q) { return q.code == u"SYS0000001"_s; });
+    ASSERT_NE(told, asked.cend()) << qPrintable(askedCodes().join(u','));
+    EXPECT_EQ(posting::testing::busyMessageProblems(*told, true), QStringList());
+    EXPECT_EQ(shownAs, QStringList{u"OPEN"_s});
+    EXPECT_EQ(stored(), saved);
+    expectBackAtOpen();
+
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(value(u"SELECT c_status FROM receiving_hdr"_s), u"CL"_s);
+    EXPECT_EQ(layersOf(header(u"s_tran_no"_s)), 1);
     EXPECT_EQ(books(), QStringList());
 }
 

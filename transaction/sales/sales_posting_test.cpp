@@ -261,7 +261,8 @@ TEST_F(SalesPosting, ABusyDatabaseAtAnyStepRefusesItAndTheRetryNumbersTheSaleOnc
                                               },
                                           .save = posting::testing::pressF2On(*sheet->dw_2),
                                           .done = posting::testing::postedOnScreen(*sheet->dw_2),
-                                          .told = [&] { return user.prompter().askedCodes(); }});
+                                          .told = [&] { return user.prompter().askedCodes(); },
+                                          .questions = [&] { return user.prompter().asked(); }});
     EXPECT_EQ(problems.join(u'\n'), QString());
     ASSERT_GE(sales, 3) << "the save and the posting each take the lock";
     EXPECT_EQ(rows(u"SELECT count(*) || '/' || max(s_tran_no) FROM sales_entry_hdr WHERE c_status = 'CL'"_s),

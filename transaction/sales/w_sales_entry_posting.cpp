@@ -55,7 +55,7 @@ bool w_sales_entry::postSale()
     // The run and the save that follows are one unit of work: the save commits or rolls back
     // all of it, and a run that stops before its save is rolled back here.
     // A failure leaves the sale as it is stored: saved, open, not posted.
-    gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save, gridex::UnitOfWork::postingNotSaved());
+    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     QStringList shortItems;
     QString failure;
     const Run run = postLines(work, shortItems, failure);
@@ -71,8 +71,8 @@ bool w_sales_entry::postSale()
                 gnv_misc->msgbox_advice(u"SYS0000019"_s, 0, {shown}, PostedElsewhere);
         } else if (run == Run::Short) {
             reportShortages(shortItems);
-        } else if (gnv_misc) {
-            gnv_misc->msgbox(u"SYS0000001"_s, 0, failure, gridex::UnitOfWork::postingNotSaved());
+        } else {
+            work.tellRefused(u"SYS0000001"_s, failure);
         }
         return false;
     }

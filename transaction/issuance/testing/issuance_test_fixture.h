@@ -86,6 +86,9 @@ public:
     QStringList asked;
     // The codes of the questions asked while a write transaction was open.
     QStringList askedUnderLock;
+    // Every question, whole, in order; and a look at the form as each is asked.
+    QList<rt::Question> questions;
+    std::function<void(const rt::Question &)> onAsk;
 
 private:
     class Box : public rt::Prompter
@@ -95,6 +98,9 @@ private:
         int ask(const rt::Question &question) override
         {
             m_owner.asked << (QStringList{question.code} + question.extras).join(u' ');
+            m_owner.questions << question;
+            if (m_owner.onAsk)
+                m_owner.onAsk(question);
             if (sqlca.inTransaction())
                 m_owner.askedUnderLock << question.code;
             return m_owner.m_answers.value(question.code, 1);
