@@ -319,7 +319,7 @@ int DataStore::update(bool accept, bool resetFlag)
     // Every statement is previewed before any is sent, so that they can go together; those
     // before a stop still run.
     std::vector<const SqlStatement *> toRun;
-    std::vector<Transaction::Write> writes;
+    toRun.reserve(plan->size());
     bool stopped = false;
     for (const SqlStatement &s : *plan) {
         if (m_events) {
@@ -331,16 +331,41 @@ int DataStore::update(bool accept, bool resetFlag)
             if (answer == 2)
                 continue;
         }
-        QVariantList binds;
+        toRun.push_back(&s);
+    }
+    const auto bindsOf = [](const SqlStatement &s, QVariantList &binds) {
         binds.reserve(qsizetype(s.values.size()));
         for (const Value &v : s.values)
             binds.append(v.toVariant());
-        toRun.push_back(&s);
-        writes.push_back({s.sql, SqlBinds(std::move(binds))});
-    }
+    };
     Transaction::BatchOutcome outcome;
-    if (!writes.empty())
+    if (toRun.empty()) {
+    } else if (m_transaction->sendsWritesTogether()) {
+        std::vector<Transaction::Write> writes;
+        writes.reserve(toRun.size());
+        for (const SqlStatement *s : toRun) {
+            QVariantList binds;
+            bindsOf(*s, binds);
+            writes.push_back({s->sql, SqlBinds(std::move(binds))});
+        }
         m_transaction->executeBatch(writes, &outcome);
+    } else {
+        // One at a time, as executeBatch would run them here, each statement's values made only
+        // as it runs.
+        outcome.codes.reserve(toRun.size());
+        for (size_t i = 0; i < toRun.size(); ++i) {
+            QVariantList binds;
+            bindsOf(*toRun[i], binds);
+            const int code = m_transaction->execute(toRun[i]->sql, SqlBinds(std::move(binds)));
+            if (code == -1) {
+                outcome.failed = qsizetype(i);
+                break;
+            }
+            outcome.codes.push_back(code);
+            if (code == 100)
+                break;
+        }
+    }
     int counts[3] = {0, 0, 0};
     for (size_t i = 0; i < outcome.codes.size(); ++i) {
         const SqlStatement &s = *toRun[i];
