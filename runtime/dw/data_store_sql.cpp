@@ -37,6 +37,11 @@ std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
 {
     switch (rows.kind(field)) {
     case RowCursor::Kind::Null: return Value::null(type);
+    case RowCursor::Kind::Temporal:
+        // As a string, the date as the driver writes it.
+        if (type == ValueType::String)
+            break;
+        [[fallthrough]];
     case RowCursor::Kind::Text:
         if (type == ValueType::String)
             return Value(rows.text(field));
@@ -47,9 +52,14 @@ std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
                 ascii = uchar(bytes[i]) < 0x80;
                 wide[i] = char16_t(uchar(bytes[i]));
             }
-            // Only a converted value leaves here, never the borrowed text.
-            if (ascii)
-                return Value(QString::fromRawData(reinterpret_cast<const QChar *>(wide), bytes.size())).convertTo(type);
+            // Only a converted value leaves here, never the borrowed text; a text the plain
+            // conversion does not take goes to the driver's.
+            if (ascii) {
+                if (std::optional<Value> v =
+                        Value(QString::fromRawData(reinterpret_cast<const QChar *>(wide), bytes.size()))
+                            .convertTo(type))
+                    return v;
+            }
         }
         break;
     case RowCursor::Kind::Integer:
