@@ -58,7 +58,11 @@ w_print_preview::w_print_preview() : m_preview(new rt::ReportPreview(this))
             [this](const QString &message) { rt::MessageBox(Title(), message, rt::MessageIcon::StopSign); });
 }
 
-w_print_preview::~w_print_preview() = default;
+w_print_preview::~w_print_preview()
+{
+    // The preview may still be laying out the report's rows: it goes before they do.
+    delete m_preview;
+}
 
 w_print_preview *w_print_preview::current()
 {
@@ -159,7 +163,8 @@ bool w_print_preview::showReport(const str_pass_rpt &parm, QString *error)
     QString title = def.title.isEmpty() ? name : def.title;
     if (isDocumentReport(def) && !parm.s_param1.trimmed().isEmpty())
         title += u' ' + parm.s_param1.trimmed();
-    m_preview->setPageModel(rt::ReportLayout::layout(m_report), title);
+    // A long report shows its first page while the rest is laid out.
+    m_preview->setLayout(std::make_unique<rt::LayoutRun>(m_report), title);
     setTitle(tr("Print Preview - %1").arg(title));
     return true;
 }

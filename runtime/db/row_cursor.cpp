@@ -1,25 +1,136 @@
 #include "db/row_cursor.h"
 
+#include "db/server_client.h"
 #include "db/sqlite_statement.h"
 
+#include <QSqlDriver>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <sqlite3.h>
 
+#include <limits>
+
 namespace rt {
+
+namespace {
+
+// The server's type numbers (pg_type) the driver reads as other than text; every other type,
+// an extension's (CITEXT) too, it gives as the text sent, as read here.
+enum : Oid {
+    BoolOid = 16,
+    ByteaOid = 17,
+    Int8Oid = 20,
+    Int2Oid = 21,
+    Int4Oid = 23,
+    RegprocOid = 24,
+    OidOid = 26,
+    XidOid = 28,
+    CidOid = 29,
+    AbstimeOid = 702,
+    ReltimeOid = 703,
+    Float4Oid = 700,
+    Float8Oid = 701,
+    DateOid = 1082,
+    TimeOid = 1083,
+    TimestampOid = 1114,
+    TimestampTzOid = 1184,
+    TimeTzOid = 1266,
+};
+
+// A whole number in the server's text form (an optional minus and digits); false for anything else.
+bool parseInteger(const char *text, qint64 *out)
+{
+    const bool negative = *text == '-';
+    if (negative)
+        ++text;
+    if (*text == 0)
+        return false;
+    quint64 value = 0;
+    int digits = 0;
+    for (; *text; ++text, ++digits) {
+        if (*text < '0' || *text > '9' || digits == 19)
+            return false;
+        value = value * 10 + quint64(*text - '0');
+    }
+    if (value > quint64(std::numeric_limits<qint64>::max()) + (negative ? 1 : 0))
+        return false;
+    *out = negative ? qint64(0 - value) : qint64(value);
+    return true;
+}
+
+} // namespace
 
 RowCursor::RowCursor(QSqlQuery &query) : m_query(query)
 {
     m_columns = query.record().count();
-    if (query.isActive())
-        m_statement = sqlite::statementOf(query);
+    if (!query.isActive())
+        return;
+    m_statement = sqlite::statementOf(query);
+    if (!m_statement)
+        takeServerResult();
+}
+
+// The whole result of a query that is not read forward only is in hand once it ran, with each
+// column's type; its rows are read where the query stands.
+void RowCursor::takeServerResult()
+{
+    const QSqlResult *result = m_query.result();
+    if (!result || !m_query.driver() || m_query.driver()->dbmsType() != QSqlDriver::PostgreSQL
+        || m_query.isForwardOnly())
+        return;
+    const QVariant handle = result->handle();
+    const sql::ServerClient *client = sql::serverClient();
+    // The driver declares the result as the struct behind the client library's PGresult.
+    if (!client || !handle.isValid()
+        || (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0))
+        return;
+    m_serverResult = *static_cast<pg_result *const *>(handle.constData());
+    if (!m_serverResult)
+        return;
+    m_client = client;
+    m_serverForms.resize(size_t(m_columns));
+    for (int c = 0; c < m_columns; ++c) {
+        switch (client->ftype(m_serverResult, c)) {
+        case Int2Oid:
+        case Int4Oid:
+        case Int8Oid: m_serverForms[size_t(c)] = ServerForm::Integer; break;
+        // Read by the driver: as true or false, bytes, doubles, whole numbers it names itself,
+        // and times with a zone it turns into local time.
+        case BoolOid:
+        case ByteaOid:
+        case RegprocOid:
+        case OidOid:
+        case XidOid:
+        case CidOid:
+        case AbstimeOid:
+        case ReltimeOid:
+        case Float4Oid:
+        case Float8Oid:
+        case TimestampTzOid:
+        case TimeTzOid: m_serverForms[size_t(c)] = ServerForm::Variant; break;
+        case DateOid:
+        case TimeOid:
+        case TimestampOid: m_serverForms[size_t(c)] = ServerForm::Temporal; break;
+        default: m_serverForms[size_t(c)] = ServerForm::Text; break;
+        }
+    }
+}
+
+const char *RowCursor::serverText(int column) const
+{
+    return m_client->getvalue(m_serverResult, m_serverRow, column);
 }
 
 bool RowCursor::next()
 {
     if (m_done)
         return false;
-    if (!m_statement)
-        return m_query.next();
+    if (!m_statement) {
+        if (!m_query.next())
+            return false;
+        m_serverRow = m_query.at();
+        return true;
+    }
     if (!m_started) {
         // Executing the query already stepped to the first row (and reset a statement that had
         // none), so that row is read where it stands.
@@ -41,6 +152,16 @@ bool RowCursor::next()
 
 RowCursor::Kind RowCursor::kind(int column) const
 {
+    if (m_serverResult && column >= 0 && column < m_columns) {
+        if (m_client->getisnull(m_serverResult, m_serverRow, column))
+            return Kind::Null;
+        switch (m_serverForms[size_t(column)]) {
+        case ServerForm::Integer: return Kind::Integer;
+        case ServerForm::Text: return Kind::Text;
+        case ServerForm::Temporal: return Kind::Temporal;
+        case ServerForm::Variant: break;
+        }
+    }
     if (!m_statement) {
         const QVariant v = m_query.value(column);
         if (v.isNull())
@@ -64,6 +185,10 @@ RowCursor::Kind RowCursor::kind(int column) const
 
 qint64 RowCursor::integer(int column) const
 {
+    qint64 value = 0;
+    if (m_serverResult && column >= 0 && column < m_columns && m_serverForms[size_t(column)] == ServerForm::Integer
+        && parseInteger(serverText(column), &value))
+        return value;
     return m_statement ? sqlite3_column_int64(m_statement, column) : m_query.value(column).toLongLong();
 }
 
@@ -74,6 +199,14 @@ double RowCursor::real(int column) const
 
 QByteArrayView RowCursor::utf8(int column) const
 {
+    if (m_serverResult && column >= 0 && column < m_columns
+        && (m_serverForms[size_t(column)] == ServerForm::Text
+            || m_serverForms[size_t(column)] == ServerForm::Temporal)) {
+        if (m_client->getisnull(m_serverResult, m_serverRow, column))
+            return {};
+        return QByteArrayView(m_client->getvalue(m_serverResult, m_serverRow, column),
+                              m_client->getlength(m_serverResult, m_serverRow, column));
+    }
     if (!m_statement)
         return {};
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
@@ -82,6 +215,10 @@ QByteArrayView RowCursor::utf8(int column) const
 
 QString RowCursor::text(int column) const
 {
+    if (m_serverResult && column >= 0 && column < m_columns && m_serverForms[size_t(column)] == ServerForm::Text) {
+        if (const QByteArrayView bytes = utf8(column); !bytes.isNull())
+            return QString::fromUtf8(bytes);
+    }
     if (!m_statement)
         return m_query.value(column).toString();
     const QByteArrayView bytes = utf8(column);
@@ -95,7 +232,8 @@ QVariant RowCursor::variant(int column) const
     switch (kind(column)) {
     case Kind::Integer: return QVariant(qlonglong(integer(column)));
     case Kind::Real: return QVariant(real(column));
-    case Kind::Text: return QVariant(text(column));
+    case Kind::Text:
+    case Kind::Temporal: return QVariant(text(column));
     case Kind::Blob: {
         const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
         return QVariant(QByteArray(bytes, sqlite3_column_bytes(m_statement, column)));

@@ -18,8 +18,8 @@ class RowCursorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The cursor's own reading is of SQLite's statement (BLOBs, typeof, the storage
-        // classes); on the server it reads through the QSqlQuery as every query does.
+        // The cursor's own reading here is of SQLite's statement (BLOBs, typeof, the storage
+        // classes); the server's result is read through the data store's tests.
         if (rt::testing::onServer())
             GTEST_SKIP() << "reads SQLite's statement itself";
         ASSERT_TRUE(m_dir.isValid());

@@ -34,14 +34,16 @@ Loaded load()
         return loaded;
     }
     ServerClient &f = loaded.functions;
-    loaded.ok = take(library, "PQsendQuery", f.sendQuery, loaded.why)
-                && take(library, "PQgetResult", f.getResult, loaded.why)
-                && take(library, "PQresultStatus", f.resultStatus, loaded.why)
-                && take(library, "PQcmdTuples", f.cmdTuples, loaded.why)
-                && take(library, "PQresultErrorMessage", f.resultErrorMessage, loaded.why)
-                && take(library, "PQresultErrorField", f.resultErrorField, loaded.why)
-                && take(library, "PQerrorMessage", f.errorMessage, loaded.why)
-                && take(library, "PQclear", f.clear, loaded.why);
+    loaded.ok =
+        take(library, "PQsendQuery", f.sendQuery, loaded.why) && take(library, "PQgetResult", f.getResult, loaded.why)
+        && take(library, "PQresultStatus", f.resultStatus, loaded.why)
+        && take(library, "PQcmdTuples", f.cmdTuples, loaded.why)
+        && take(library, "PQresultErrorMessage", f.resultErrorMessage, loaded.why)
+        && take(library, "PQresultErrorField", f.resultErrorField, loaded.why)
+        && take(library, "PQerrorMessage", f.errorMessage, loaded.why) && take(library, "PQclear", f.clear, loaded.why)
+        && take(library, "PQntuples", f.ntuples, loaded.why) && take(library, "PQftype", f.ftype, loaded.why)
+        && take(library, "PQgetisnull", f.getisnull, loaded.why) && take(library, "PQgetvalue", f.getvalue, loaded.why)
+        && take(library, "PQgetlength", f.getlength, loaded.why);
     return loaded;
 }
 

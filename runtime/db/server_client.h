@@ -18,6 +18,11 @@ struct ServerClient
     decltype(&PQresultErrorField) resultErrorField = nullptr;
     decltype(&PQerrorMessage) errorMessage = nullptr;
     decltype(&PQclear) clear = nullptr;
+    decltype(&PQntuples) ntuples = nullptr;
+    decltype(&PQftype) ftype = nullptr;
+    decltype(&PQgetisnull) getisnull = nullptr;
+    decltype(&PQgetvalue) getvalue = nullptr;
+    decltype(&PQgetlength) getlength = nullptr;
 };
 
 // The library's functions, looked up once; null when it cannot be loaded, with the reason in

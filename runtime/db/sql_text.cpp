@@ -313,6 +313,7 @@ bool parsePlaceholders(const QString &sql, ParsedSql *out, QString *error)
         *error = u"a statement cannot mix '?' and ':name' placeholders"_s;
         return false;
     }
+    parsed.writtenTable = writtenTable(parsed.sql);
     *out = std::move(parsed);
     return true;
 }

@@ -42,6 +42,8 @@ struct ParsedSql
     QStringList names;  // the host variable name of each '?' (no colon); empty when positional
     int count = 0;      // number of placeholders
     bool named = false; // written with ':name' placeholders
+    // writtenTable() of the statement, worked out once for all the times it runs.
+    QString writtenTable;
 };
 
 // Finds '?' and ':name' placeholders outside literals and comments. Fails with a message when

@@ -795,8 +795,8 @@ bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keywor
     }
     // Whatever is not a plain read may change what this connection reads.
     if (keyword != "SELECT"_L1 && keyword != "PRAGMA"_L1) {
-        if (const QString table = sql::writtenTable(parsed.sql); !table.isEmpty())
-            ++m_tableChanges[table];
+        if (!parsed.writtenTable.isEmpty())
+            ++m_tableChanges[parsed.writtenTable];
         else
             ++m_changes;
         if (keyword == "CREATE"_L1 || keyword == "DROP"_L1 || keyword == "ALTER"_L1)
@@ -1022,9 +1022,14 @@ int Transaction::executeBatch(const std::vector<Write> &writes, BatchOutcome *ou
 
 // Together only where a failure rolls back the whole transaction anyway: with a savepoint per
 // statement, or with AutoCommit's transaction per statement, each goes alone.
+bool Transaction::sendsWritesTogether() const
+{
+    return m_server && m_carryOn == 0 && !(m_autoCommit && !m_inWriteTxn);
+}
+
 bool Transaction::sendsTogether(const std::vector<Write> &writes) const
 {
-    if (!m_server || m_carryOn > 0 || (m_autoCommit && !m_inWriteTxn))
+    if (!sendsWritesTogether())
         return false;
     return std::all_of(writes.begin(), writes.end(), [](const Write &write) {
         const QString keyword = sql::statementKeyword(write.sql);

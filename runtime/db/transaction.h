@@ -191,6 +191,9 @@ public:
     // caller that takes that for a failure must not commit. Returns, and leaves in SQLCode, -1
     // when one failed, 100 when one changed no row, otherwise 0; SQLNRows is the rows changed.
     int executeBatch(const std::vector<Write> &writes, BatchOutcome *outcome);
+    // Whether executeBatch would send INSERTs, UPDATEs and DELETEs together now; where it would
+    // not, running each with execute() is the same, without gathering them first.
+    bool sendsWritesTogether() const;
     // A multi-row read: the query is executed and positioned before the first row; the caller
     // reads it with next(). SQLNRows stays 0 (the row count is known only once read). The
     // open query holds a read snapshot until it is finished or destroyed.

@@ -11,7 +11,11 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -127,38 +131,76 @@ size_t heapInUse()
     return m.uordblks + m.hblkhd;
 }
 
+// Reads every row with a plain query into QVariants; the rows read.
+size_t readPlain(BenchTable &db)
+{
+    QSqlQuery q(db.plain);
+    q.setForwardOnly(true);
+    q.exec(SelectAll);
+    std::vector<std::vector<QVariant>> rows;
+    while (q.next()) {
+        std::vector<QVariant> row;
+        row.reserve(8);
+        for (int i = 0; i < 8; ++i)
+            row.push_back(q.value(i));
+        rows.push_back(std::move(row));
+    }
+    benchmark::DoNotOptimize(rows.data());
+    return rows.size();
+}
+
+int readStore(BenchTable &db)
+{
+    rt::DataStore store;
+    store.setDataObject(benchDefinition());
+    store.setTransaction(&db.tx);
+    return store.retrieve();
+}
+
 void BM_RetrievePlainQuery(benchmark::State &state, BenchDbms dbms)
 {
     BenchTable &db = BenchTable::instance(dbms);
-    for (auto _ : state) {
-        QSqlQuery q(db.plain);
-        q.setForwardOnly(true);
-        q.exec(SelectAll);
-        std::vector<std::vector<QVariant>> rows;
-        while (q.next()) {
-            std::vector<QVariant> row;
-            row.reserve(8);
-            for (int i = 0; i < 8; ++i)
-                row.push_back(q.value(i));
-            rows.push_back(std::move(row));
-        }
-        benchmark::DoNotOptimize(rows.data());
-        state.counters["rows"] = double(rows.size());
-    }
+    for (auto _ : state)
+        state.counters["rows"] = double(readPlain(db));
 }
 
 void BM_RetrieveDataStore(benchmark::State &state, BenchDbms dbms)
 {
     BenchTable &db = BenchTable::instance(dbms);
     for (auto _ : state) {
-        rt::DataStore store;
-        store.setDataObject(benchDefinition());
-        store.setTransaction(&db.tx);
-        const int n = store.retrieve();
+        const int n = readStore(db);
         if (n != retrieveRows())
             state.SkipWithError("retrieve failed");
         state.counters["rows"] = n;
     }
+}
+
+// `a` and `b` run by turns, so that whatever else the machine does weighs on both alike; each
+// iteration runs each once and the median of b's time over a's is `counter`.
+template <typename A, typename B>
+void byTurns(benchmark::State &state, const char *counter, A &&a, B &&b)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        a();
+        const Clock::duration first = Clock::now() - start;
+        start = Clock::now();
+        b();
+        const Clock::duration second = Clock::now() - start;
+        ratios.push_back(double(second.count()) / double(first.count()));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters[counter] = ratios[ratios.size() / 2];
+}
+
+// The store's read over the plain query's (the goal: at most 1.5 on the server).
+void BM_RetrieveVsPlain(benchmark::State &state, BenchDbms dbms)
+{
+    BenchTable &db = BenchTable::instance(dbms);
+    byTurns(
+        state, "vs_plain", [&] { readPlain(db); }, [&] { readStore(db); });
 }
 
 // Heap the retrieved rows hold, beside the size of their values as stored.
@@ -185,65 +227,106 @@ void BM_RetrieveMemory(benchmark::State &state, BenchDbms dbms)
     }
 }
 
+// Inserts insertRows() rows with a prepared QSqlQuery in a write transaction, rolled back after.
+void insertPlain(BenchTable &db)
+{
+    const int n = insertRows();
+    QSqlQuery begin(db.plain);
+    begin.exec(db.db.beginWrite());
+    QSqlQuery q(db.plain);
+    q.prepare(
+        u"INSERT INTO bench (k, s_code, s_name, d_qty, d_price, n_count, dt_when, s_note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
+    for (int i = 0; i < n; ++i) {
+        q.bindValue(0, 1000000 + i);
+        q.bindValue(1, u"B0001"_s);
+        q.bindValue(2, u"New item"_s);
+        q.bindValue(3, u"12.5"_s);
+        q.bindValue(4, u"3.25"_s);
+        q.bindValue(5, 4);
+        q.bindValue(6, u"2024-05-01 08:00:00"_s);
+        q.bindValue(7, u"fresh"_s);
+        if (!q.exec())
+            qFatal("insert failed");
+    }
+}
+
+void rollbackPlain(BenchTable &db)
+{
+    QSqlQuery rollback(db.plain);
+    rollback.exec(u"ROLLBACK"_s);
+}
+
+// A store holding insertRows() new rows.
+std::unique_ptr<rt::DataStore> storeToInsert(BenchTable &db)
+{
+    const QDateTime when(QDate(2024, 5, 1), QTime(8, 0));
+    auto store = std::make_unique<rt::DataStore>();
+    store->setDataObject(benchDefinition());
+    store->setTransaction(&db.tx);
+    for (int i = 0; i < insertRows(); ++i) {
+        const int r = store->insertRow(0);
+        store->setItem(r, 1, 1000000 + i);
+        store->setItem(r, 2, u"B0001"_s);
+        store->setItem(r, 3, u"New item"_s);
+        store->setItem(r, 4, rt::Decimal::parse(u"12.5"_s).value());
+        store->setItem(r, 5, rt::Decimal::parse(u"3.25"_s).value());
+        store->setItem(r, 6, 4);
+        store->setItem(r, 7, when);
+        store->setItem(r, 8, u"fresh"_s);
+    }
+    return store;
+}
+
 void BM_UpdatePlainPreparedInsert(benchmark::State &state, BenchDbms dbms)
 {
     BenchTable &db = BenchTable::instance(dbms);
-    const int n = insertRows();
     for (auto _ : state) {
-        QSqlQuery begin(db.plain);
-        begin.exec(db.db.beginWrite());
-        QSqlQuery q(db.plain);
-        q.prepare(
-            u"INSERT INTO bench (k, s_code, s_name, d_qty, d_price, n_count, dt_when, s_note) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"_s);
-        for (int i = 0; i < n; ++i) {
-            q.bindValue(0, 1000000 + i);
-            q.bindValue(1, u"B0001"_s);
-            q.bindValue(2, u"New item"_s);
-            q.bindValue(3, u"12.5"_s);
-            q.bindValue(4, u"3.25"_s);
-            q.bindValue(5, 4);
-            q.bindValue(6, u"2024-05-01 08:00:00"_s);
-            q.bindValue(7, u"fresh"_s);
-            if (!q.exec())
-                state.SkipWithError("insert failed");
-        }
+        insertPlain(db);
         state.PauseTiming();
-        QSqlQuery rollback(db.plain);
-        rollback.exec(u"ROLLBACK"_s);
+        rollbackPlain(db);
         state.ResumeTiming();
     }
-    state.counters["rows"] = n;
+    state.counters["rows"] = insertRows();
 }
 
 void BM_UpdateDataStoreInsert(benchmark::State &state, BenchDbms dbms)
 {
     BenchTable &db = BenchTable::instance(dbms);
-    const int n = insertRows();
-    const QDateTime when(QDate(2024, 5, 1), QTime(8, 0));
     for (auto _ : state) {
         state.PauseTiming();
-        rt::DataStore store;
-        store.setDataObject(benchDefinition());
-        store.setTransaction(&db.tx);
-        for (int i = 0; i < n; ++i) {
-            const int r = store.insertRow(0);
-            store.setItem(r, 1, 1000000 + i);
-            store.setItem(r, 2, u"B0001"_s);
-            store.setItem(r, 3, u"New item"_s);
-            store.setItem(r, 4, rt::Decimal::parse(u"12.5"_s).value());
-            store.setItem(r, 5, rt::Decimal::parse(u"3.25"_s).value());
-            store.setItem(r, 6, 4);
-            store.setItem(r, 7, when);
-            store.setItem(r, 8, u"fresh"_s);
-        }
+        const std::unique_ptr<rt::DataStore> store = storeToInsert(db);
         state.ResumeTiming();
-        if (store.update() != 1)
-            state.SkipWithError(qPrintable(store.lastError()));
+        if (store->update() != 1)
+            state.SkipWithError(qPrintable(store->lastError()));
         state.PauseTiming();
         db.tx.rollback();
         state.ResumeTiming();
     }
-    state.counters["rows"] = n;
+    state.counters["rows"] = insertRows();
+}
+
+// The store's inserts over the plain prepared ones (the goal: at most 1.0 on SQLite). Only the
+// inserts are timed, as above.
+void BM_UpdateInsertVsPlain(benchmark::State &state, BenchDbms dbms)
+{
+    BenchTable &db = BenchTable::instance(dbms);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        insertPlain(db);
+        const Clock::duration plain = Clock::now() - start;
+        rollbackPlain(db);
+        const std::unique_ptr<rt::DataStore> store = storeToInsert(db);
+        start = Clock::now();
+        if (store->update() != 1)
+            state.SkipWithError(qPrintable(store->lastError()));
+        const Clock::duration stored = Clock::now() - start;
+        db.tx.rollback();
+        ratios.push_back(double(stored.count()) / double(plain.count()));
+    }
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["vs_plain"] = ratios[ratios.size() / 2];
 }
 
 void BM_Filter(benchmark::State &state, BenchDbms dbms)
@@ -267,9 +350,11 @@ void BM_Filter(benchmark::State &state, BenchDbms dbms)
     using Bench = void (*)(benchmark::State &, BenchDbms);
     const std::pair<const char *, Bench> benches[] = {{"BM_RetrievePlainQuery", BM_RetrievePlainQuery},
                                                       {"BM_RetrieveDataStore", BM_RetrieveDataStore},
+                                                      {"BM_RetrieveVsPlain", BM_RetrieveVsPlain},
                                                       {"BM_RetrieveMemory", BM_RetrieveMemory},
                                                       {"BM_UpdatePlainPreparedInsert", BM_UpdatePlainPreparedInsert},
                                                       {"BM_UpdateDataStoreInsert", BM_UpdateDataStoreInsert},
+                                                      {"BM_UpdateInsertVsPlain", BM_UpdateInsertVsPlain},
                                                       {"BM_Filter", BM_Filter}};
     for (const BenchDbms dbms : rt::testing::benchDatabases()) {
         for (const auto &[name, bench] : benches) {
@@ -278,6 +363,8 @@ void BM_Filter(benchmark::State &state, BenchDbms dbms)
             b->Unit(benchmark::kMillisecond);
             if (bench == BM_RetrieveMemory)
                 b->Iterations(1);
+            if (bench == BM_RetrieveVsPlain || bench == BM_UpdateInsertVsPlain)
+                b->Iterations(smoke() ? 1 : 15);
         }
     }
     return true;

@@ -37,6 +37,11 @@ std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
 {
     switch (rows.kind(field)) {
     case RowCursor::Kind::Null: return Value::null(type);
+    case RowCursor::Kind::Temporal:
+        // As a string, the date as the driver writes it.
+        if (type == ValueType::String)
+            break;
+        [[fallthrough]];
     case RowCursor::Kind::Text:
         if (type == ValueType::String)
             return Value(rows.text(field));
@@ -47,9 +52,14 @@ std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
                 ascii = uchar(bytes[i]) < 0x80;
                 wide[i] = char16_t(uchar(bytes[i]));
             }
-            // Only a converted value leaves here, never the borrowed text.
-            if (ascii)
-                return Value(QString::fromRawData(reinterpret_cast<const QChar *>(wide), bytes.size())).convertTo(type);
+            // Only a converted value leaves here, never the borrowed text; a text the plain
+            // conversion does not take goes to the driver's.
+            if (ascii) {
+                if (std::optional<Value> v =
+                        Value(QString::fromRawData(reinterpret_cast<const QChar *>(wide), bytes.size()))
+                            .convertTo(type))
+                    return v;
+            }
         }
         break;
     case RowCursor::Kind::Integer:
@@ -319,7 +329,7 @@ int DataStore::update(bool accept, bool resetFlag)
     // Every statement is previewed before any is sent, so that they can go together; those
     // before a stop still run.
     std::vector<const SqlStatement *> toRun;
-    std::vector<Transaction::Write> writes;
+    toRun.reserve(plan->size());
     bool stopped = false;
     for (const SqlStatement &s : *plan) {
         if (m_events) {
@@ -331,16 +341,41 @@ int DataStore::update(bool accept, bool resetFlag)
             if (answer == 2)
                 continue;
         }
-        QVariantList binds;
+        toRun.push_back(&s);
+    }
+    const auto bindsOf = [](const SqlStatement &s, QVariantList &binds) {
         binds.reserve(qsizetype(s.values.size()));
         for (const Value &v : s.values)
             binds.append(v.toVariant());
-        toRun.push_back(&s);
-        writes.push_back({s.sql, SqlBinds(std::move(binds))});
-    }
+    };
     Transaction::BatchOutcome outcome;
-    if (!writes.empty())
+    if (toRun.empty()) {
+    } else if (m_transaction->sendsWritesTogether()) {
+        std::vector<Transaction::Write> writes;
+        writes.reserve(toRun.size());
+        for (const SqlStatement *s : toRun) {
+            QVariantList binds;
+            bindsOf(*s, binds);
+            writes.push_back({s->sql, SqlBinds(std::move(binds))});
+        }
         m_transaction->executeBatch(writes, &outcome);
+    } else {
+        // One at a time, as executeBatch would run them here, each statement's values made only
+        // as it runs.
+        outcome.codes.reserve(toRun.size());
+        for (size_t i = 0; i < toRun.size(); ++i) {
+            QVariantList binds;
+            bindsOf(*toRun[i], binds);
+            const int code = m_transaction->execute(toRun[i]->sql, SqlBinds(std::move(binds)));
+            if (code == -1) {
+                outcome.failed = qsizetype(i);
+                break;
+            }
+            outcome.codes.push_back(code);
+            if (code == 100)
+                break;
+        }
+    }
     int counts[3] = {0, 0, 0};
     for (size_t i = 0; i < outcome.codes.size(); ++i) {
         const SqlStatement &s = *toRun[i];

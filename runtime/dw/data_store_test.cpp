@@ -176,6 +176,57 @@ TEST_F(LinesDatabase, WholeNumbersReadExactlyIntoDecimalColumns)
     EXPECT_EQ(m_store.getItemNumber(2, "i_no").toDecimal(), Decimal(2));
 }
 
+// Every kind of stored value reads into each column type as the database's driver gives it,
+// nulls included, on either database (the server's texts are read as sent).
+TEST_F(LinesDatabase, EveryStoredTypeReadsAsTheDriverGivesIt)
+{
+    ASSERT_EQ(m_tx.executeImmediate(
+                  u"CREATE TABLE kinds (k INTEGER PRIMARY KEY, n_small SMALLINT, n_big BIGINT, d_num NUMERIC,"
+                  u" s_text TEXT, s_nocase TEXT COLLATE NOCASE, dt_stamp TIMESTAMP, dt_day DATE, t_time TIME,"
+                  u" f_real DOUBLE PRECISION);"
+                  u"INSERT INTO kinds VALUES"
+                  u" (1, -7, 9007199254740993, 1234.5625, 'Gr\u00fc\u00dfe', 'Mixed Case', '2024-03-01 10:15:30',"
+                  u"  '2024-02-29', '23:59:58', 2.5),"
+                  u" (2, 0, -9223372036854775807, -0.0001, '', 'x', '2024-12-31 00:00:00', '1999-01-01', '00:00:00',"
+                  u"  -1.25),"
+                  u" (3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+                  u" (4, 12, 12, 12, '12', '2024-05-06', '2024-05-06 07:08:09.250', '2024-05-06', '07:08:09', 12)"_s),
+              0)
+        << m_tx.SQLErrText().toStdString();
+    ASSERT_EQ(m_tx.commit(), 0);
+    const QStringList names{u"k"_s,        u"n_small"_s,  u"n_big"_s,  u"d_num"_s,  u"s_text"_s,
+                            u"s_nocase"_s, u"dt_stamp"_s, u"dt_day"_s, u"t_time"_s, u"f_real"_s};
+    const std::vector<ValueType> types{ValueType::Long,   ValueType::Long,   ValueType::Long,     ValueType::Decimal,
+                                       ValueType::String, ValueType::String, ValueType::DateTime, ValueType::DateTime,
+                                       ValueType::Time,   ValueType::Decimal};
+    // Each column read as its own type and as a string.
+    for (const bool asString : {false, true}) {
+        SCOPED_TRACE(asString ? "as strings" : "as their types");
+        Definition d;
+        d.name = u"d_test_kinds"_s;
+        d.sql = u"SELECT "_s + names.join(u", "_s) + u" FROM kinds ORDER BY k"_s;
+        for (qsizetype c = 0; c < names.size(); ++c)
+            d.columns.push_back(column(names[c], u"kinds."_s + names[c],
+                                       asString ? ValueType::String : types[size_t(c)]));
+        DataStore store;
+        store.setDataObject(d);
+        store.setTransaction(&m_tx);
+        ASSERT_EQ(store.retrieve(), 4) << store.lastError().toStdString();
+        std::optional<QSqlQuery> plain = m_tx.query(d.sql);
+        ASSERT_TRUE(plain);
+        for (int row = 1; plain->next(); ++row) {
+            for (qsizetype c = 0; c < names.size(); ++c) {
+                const ValueType type = asString ? ValueType::String : types[size_t(c)];
+                const std::optional<Value> driver = Value::fromVariant(plain->value(int(c)), type);
+                const Value read = store.getItemValue(row, int(c) + 1);
+                ASSERT_TRUE(driver) << "row " << row << " " << names[c].toStdString();
+                EXPECT_EQ(read.isNull(), driver->isNull()) << "row " << row << " " << names[c].toStdString();
+                EXPECT_EQ(str(read), str(*driver)) << "row " << row << " " << names[c].toStdString();
+            }
+        }
+    }
+}
+
 // A column whose texts have stopped repeating is read without looking back; its rows still
 // read their own texts, and a repeat after that is read as stored too.
 TEST_F(LinesDatabase, TextsThatStopRepeatingAreReadAsStored)

@@ -37,7 +37,12 @@ void PagePainter::paint(QPainter &painter, const PageModel &model, int index, do
 {
     if (index < 0 || index >= int(model.pages.size()))
         return;
-    const Page &page = model.pages[size_t(index)];
+    paint(painter, model, model.pages[size_t(index)], dotsPerInchX, dotsPerInchY);
+}
+
+void PagePainter::paint(QPainter &painter, const PageModel &model, const Page &page, double dotsPerInchX,
+                        double dotsPerInchY)
+{
     const double sx = dotsPerInchX / unitsPerInchX() * page.scale;
     const double sy = dotsPerInchY / unitsPerInchY() * page.scale;
     const auto rect = [&](const QRect &r) { return QRectF(r.x() * sx, r.y() * sy, r.width() * sx, r.height() * sy); };
@@ -90,7 +95,7 @@ void PagePainter::paint(QPainter &painter, const PageModel &model, int index, do
     painter.restore();
 }
 
-bool PagePainter::paintAll(const PageModel &model, QPagedPaintDevice &device, QString *error)
+bool PagePainter::paintAll(const PageModel &model, QPagedPaintDevice &device, QString *error, const Progress &progress)
 {
     if (model.pages.empty())
         return fail(error, QStringLiteral("the report has no pages"));
@@ -106,13 +111,19 @@ bool PagePainter::paintAll(const PageModel &model, QPagedPaintDevice &device, QS
             return fail(error, QStringLiteral("page %1 could not be started").arg(i + 1));
         }
         paint(painter, model, i, device.logicalDpiX(), device.logicalDpiY());
+        if (progress && !progress(i + 1)) {
+            if (auto *printer = dynamic_cast<QPrinter *>(&device))
+                printer->abort();
+            painter.end();
+            return fail(error, QStringLiteral("stopped after page %1").arg(i + 1));
+        }
     }
     if (!painter.end())
         return fail(error, QStringLiteral("the output could not be finished"));
     return true;
 }
 
-bool writePdf(const PageModel &model, const QString &path, QString *error)
+bool writePdf(const PageModel &model, const QString &path, QString *error, const PagePainter::Progress &progress)
 {
     if (model.pages.empty())
         return fail(error, QStringLiteral("The file %1 was not written: the report has no pages").arg(path));
@@ -124,7 +135,7 @@ bool writePdf(const PageModel &model, const QString &path, QString *error)
         writer.setCreator(QStringLiteral("Ludmox"));
         writer.setResolution(600);
         QString problem;
-        if (!PagePainter::paintAll(model, writer, &problem)) {
+        if (!PagePainter::paintAll(model, writer, &problem, progress)) {
             file.cancelWriting();
             return fail(error, QStringLiteral("The file %1 could not be written: %2").arg(path, problem));
         }

@@ -5,7 +5,9 @@
 #include "report/crosstab_layout.h"
 #include "report/report_context.h"
 
+#include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace rt {
 
@@ -37,15 +39,20 @@ public:
     {
     }
 
-    std::vector<PlannedPage> run()
+    // Plans the rows up to (not including) `end`, and the summary once the last row is planned.
+    void planRows(int end)
     {
-        m_pages.assign(1, {});
-        m_pages.back().restartsNumbers = true;
         const int n = m_ctx.rowCount();
-        m_pageTop = m_y = pageTop(n > 0 ? 0 : -1);
+        if (!m_started) {
+            m_started = true;
+            m_pages.assign(1, {});
+            m_pages.back().restartsNumbers = true;
+            m_pageTop = m_y = pageTop(n > 0 ? 0 : -1);
+        }
         const int levels = m_ctx.groupLevels();
         std::vector<int> headers;
-        for (int r = 0; r < n; ++r) {
+        for (end = std::min(end, n); m_next < end; ++m_next) {
+            const int r = m_next;
             const int first = m_ctx.breakLevel(r);
             if (r > 0) {
                 bool newPage = false;
@@ -79,9 +86,17 @@ public:
                           height(BandKind::GroupTrailer, l, r, m_def.groups[size_t(l - 1)].trailerHeight));
             }
         }
-        place(BandKind::Summary, 0, n - 1, height(BandKind::Summary, 0, n - 1, m_def.bands.summary));
-        return std::move(m_pages);
+        if (m_next == n && !m_done) {
+            place(BandKind::Summary, 0, n - 1, height(BandKind::Summary, 0, n - 1, m_def.bands.summary));
+            m_done = true;
+        }
     }
+
+    bool done() const { return m_done; }
+    int rowsPlanned() const { return m_next; }
+    std::vector<PlannedPage> &pages() { return m_pages; }
+    // Pages no later band can land on: all of them once planned, else all but the last.
+    int closedPages() const { return m_done ? int(m_pages.size()) : std::max(0, int(m_pages.size()) - 1); }
 
 private:
     // A band without height prints nothing, however long its texts.
@@ -123,10 +138,305 @@ private:
     int m_bottom;
     int m_y = 0;
     int m_pageTop = 0; // of the page being planned
+    int m_next = 0;    // the next row to plan
+    bool m_started = false;
+    bool m_done = false;
     std::vector<PlannedPage> m_pages;
 };
 
+// Page numbers restart where a group asks for it; each run counts its own pages.
+std::vector<std::pair<int, int>> pageNumbers(const std::vector<PlannedPage> &planned, size_t pages)
+{
+    std::vector<std::pair<int, int>> numbers(pages);
+    for (size_t start = 0; start < pages;) {
+        size_t end = start + 1;
+        while (end < pages && !planned[end].restartsNumbers)
+            ++end;
+        for (size_t p = start; p < end; ++p)
+            numbers[p] = {int(p - start) + 1, int(end - start)};
+        start = end;
+    }
+    return numbers;
+}
+
+// The first row of each of the first `pages` pages that holds rows, and after them the row that
+// follows their last one, so that a "for page" aggregate of the last of them ends where it does.
+std::vector<int> pageStarts(const std::vector<PlannedPage> &planned, size_t pages)
+{
+    std::vector<int> starts;
+    int after = -1;
+    for (size_t p = 0; p < pages; ++p) {
+        if (planned[p].firstDetail >= 0) {
+            starts.push_back(planned[p].firstDetail);
+            after = planned[p].lastDetail + 1;
+        }
+    }
+    if (after >= 0)
+        starts.push_back(after);
+    return starts;
+}
+
 } // namespace
+
+struct LayoutRun::State
+{
+    State(const Definition &def, const ExpressionContext &rows, ReportOptions opts)
+        : options(std::move(opts)), ctx(def, rows, options.now)
+    {
+    }
+
+    enum class Phase { Planning, Rendering, Complete };
+
+    ReportOptions options;
+    ReportContext ctx;
+    PageModel model;
+    Phase phase = Phase::Planning;
+    int left = 0;
+    int contentTop = 0;
+    int bodyBottom = 0;
+    std::optional<BandRenderer> renderer;
+    std::optional<Planner> planner;
+    std::vector<PlannedPage> planned; // once planning is over
+    std::vector<std::pair<int, int>> numbers;
+    int rendered = 0;
+    int previousRow = -1;
+    // The page last shown before it was laid out for good, and how many pages were closed then.
+    int provisionalIndex = -1;
+    int provisionalClosed = 0;
+    Page provisional;
+
+    void renderPage(Page &page, const PlannedPage &p, std::pair<int, int> number, int previous)
+    {
+        // Room for every item the page's bands may add, so the items never move while it fills.
+        size_t most = renderer->mostItems(BandKind::Header, 0) + renderer->mostItems(BandKind::Footer, 0);
+        for (const Slot &slot : p.placed)
+            most += renderer->mostItems(slot.band, slot.level);
+        page.items.reserve(most);
+        page.number = number.first;
+        page.count = number.second;
+        ctx.setPage(page.number, page.count);
+        renderer->startPage();
+        const int headerRow = p.firstDetail >= 0 ? p.firstDetail : !p.placed.empty() ? p.placed.front().row : previous;
+        const int footerRow = p.lastDetail >= 0 ? p.lastDetail : !p.placed.empty() ? p.placed.back().row : headerRow;
+        renderer->render(BandKind::Header, 0, headerRow, {left, contentTop}, page);
+        for (const Slot &slot : p.placed) {
+            if (slot.band == BandKind::Detail)
+                ctx.prefetchTexts(slot.row + ReportContext::TextsAhead);
+            renderer->render(slot.band, slot.level, slot.row, {left, slot.y}, page);
+        }
+        renderer->render(BandKind::Footer, 0, footerRow, {left, bodyBottom}, page);
+        page.textBlock.squeeze();
+    }
+
+    // The row a page without rows of its own prints in its header: the one before's footer row.
+    static int footerRowOf(const PlannedPage &p, int headerRow)
+    {
+        return p.lastDetail >= 0 ? p.lastDetail : !p.placed.empty() ? p.placed.back().row : headerRow;
+    }
+
+    // Pages are planned; from here on every page is laid out as it prints.
+    void startRendering(size_t pages)
+    {
+        planned = std::move(planner->pages());
+        planned.resize(pages);
+        planner.reset();
+        numbers = pageNumbers(planned, planned.size());
+        ctx.setPageStarts(pageStarts(planned, planned.size()));
+        model.pages.resize(planned.size());
+        phase = planned.empty() ? Phase::Complete : Phase::Rendering;
+        if (phase == Phase::Complete)
+            finish();
+    }
+
+    void renderNext()
+    {
+        const size_t i = size_t(rendered);
+        Page &page = model.pages[i];
+        // Pages of one report hold about as much text each: room for a little more than the
+        // last one's saves growing the block step by step and most of the room left over.
+        if (i > 0)
+            page.textBlock.reserve(model.pages[i - 1].textBlock.size() * 9 / 8 + 16);
+        renderPage(page, planned[i], numbers[i], previousRow);
+        const PlannedPage &p = planned[i];
+        const int headerRow = p.firstDetail >= 0  ? p.firstDetail
+                              : !p.placed.empty() ? p.placed.front().row
+                                                  : previousRow;
+        previousRow = footerRowOf(p, headerRow);
+        if (++rendered == int(planned.size()))
+            finish();
+    }
+
+    void finish()
+    {
+        phase = Phase::Complete;
+        planned = {};
+        provisional = {};
+        provisionalIndex = -1;
+        model.problems << ctx.problems();
+    }
+};
+
+LayoutRun::LayoutRun(const Definition &def, const ExpressionContext &rows, ReportOptions options)
+    : m(std::make_unique<State>(def, rows, std::move(options)))
+{
+    State &s = *m;
+    if (def.crossTab) {
+        s.model = CrossTabLayout(s.ctx, s.options).layout();
+        s.phase = State::Phase::Complete;
+        return;
+    }
+    PageModel &model = s.model;
+    model.pageSize = s.options.pageSize;
+    model.orientation = s.options.orientation.value_or(def.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    model.size = PageModel::paperSize(model.pageSize, model.orientation);
+    const PageFrame frame = PageFrame::make(s.options, model.orientation);
+    const int bodyTop = frame.content.top() + def.bands.header;
+    s.bodyBottom = frame.content.top() + frame.content.height() - def.bands.footer;
+    s.contentTop = frame.content.top();
+    s.left = frame.content.left();
+    if (s.bodyBottom <= bodyTop)
+        model.problems << QStringLiteral("%1: the header and footer bands leave no room on the page").arg(def.name);
+    s.renderer.emplace(s.ctx, model, s.options.font);
+    s.planner.emplace(s.ctx, *s.renderer, bodyTop, s.bodyBottom);
+}
+
+LayoutRun::LayoutRun(const DataStore &store, const ReportOptions &options)
+    : LayoutRun(store.definition(), store.context(), options)
+{
+}
+
+LayoutRun::~LayoutRun() = default;
+
+bool LayoutRun::advance(std::chrono::milliseconds budget)
+{
+    // Rows planned between looks at the clock: a few milliseconds' work at most.
+    constexpr int RowsAtATime = 64;
+    State &s = *m;
+    const auto deadline = std::chrono::steady_clock::now() + budget;
+    while (s.phase != State::Phase::Complete) {
+        if (s.phase == State::Phase::Planning) {
+            s.planner->planRows(s.planner->rowsPlanned() + RowsAtATime);
+            if (s.planner->done())
+                s.startRendering(s.planner->pages().size());
+        } else {
+            s.renderNext();
+        }
+        if (std::chrono::steady_clock::now() >= deadline)
+            break;
+    }
+    return s.phase != State::Phase::Complete;
+}
+
+void LayoutRun::finish()
+{
+    while (advance(std::chrono::hours(1))) {
+    }
+}
+
+void LayoutRun::stop()
+{
+    State &s = *m;
+    if (s.phase == State::Phase::Planning) {
+        s.startRendering(size_t(s.planner->closedPages()));
+        finish();
+    } else if (s.phase == State::Phase::Rendering) {
+        s.model.pages.resize(size_t(s.rendered));
+        s.finish();
+    }
+}
+
+bool LayoutRun::isComplete() const
+{
+    return m->phase == State::Phase::Complete;
+}
+
+bool LayoutRun::isPlanned() const
+{
+    return m->phase != State::Phase::Planning;
+}
+
+int LayoutRun::pagesKnown() const
+{
+    const State &s = *m;
+    return s.phase == State::Phase::Planning ? s.planner->closedPages() : int(s.model.pages.size());
+}
+
+int LayoutRun::pagesLaidOut() const
+{
+    const State &s = *m;
+    return s.phase == State::Phase::Complete ? int(s.model.pages.size()) : s.rendered;
+}
+
+double LayoutRun::progress() const
+{
+    // Planning a row and printing it take about as long: each half the work.
+    const State &s = *m;
+    switch (s.phase) {
+    case State::Phase::Planning: {
+        const int rows = s.ctx.rowCount();
+        return rows > 0 ? 0.5 * s.planner->rowsPlanned() / rows : 0.0;
+    }
+    case State::Phase::Rendering: return 0.5 + 0.5 * s.rendered / double(s.planned.size());
+    case State::Phase::Complete: break;
+    }
+    return 1.0;
+}
+
+int LayoutRun::rowCount() const
+{
+    return m->ctx.rowCount();
+}
+
+const Page *LayoutRun::page(int index)
+{
+    State &s = *m;
+    if (index < 0)
+        return nullptr;
+    if (s.phase != State::Phase::Planning) {
+        if (index < pagesLaidOut())
+            return &s.model.pages[size_t(index)];
+        if (s.phase == State::Phase::Complete || index >= int(s.planned.size()))
+            return nullptr;
+    }
+    const std::vector<PlannedPage> &planned = s.phase == State::Phase::Planning ? s.planner->pages() : s.planned;
+    const int closed = s.phase == State::Phase::Planning ? s.planner->closedPages() : int(planned.size());
+    if (index >= closed)
+        return nullptr;
+    if (s.provisionalIndex == index && s.provisionalClosed == closed)
+        return &s.provisional;
+    // Laid out now with the pages known so far; laid out again once all are known.
+    const std::vector<int> finalStarts = s.phase == State::Phase::Rendering ? pageStarts(planned, planned.size())
+                                                                            : std::vector<int>();
+    s.ctx.setPageStarts(pageStarts(planned, size_t(index) + 1));
+    int previous = -1;
+    for (int p = index - 1; p >= 0 && previous < 0; --p) {
+        const PlannedPage &before = planned[size_t(p)];
+        previous = State::footerRowOf(before, before.firstDetail >= 0 ? before.firstDetail : -1);
+    }
+    const std::vector<std::pair<int, int>> numbers = s.phase == State::Phase::Planning
+                                                         ? pageNumbers(planned, size_t(closed))
+                                                         : s.numbers;
+    s.provisional = Page();
+    s.renderPage(s.provisional, planned[size_t(index)], numbers[size_t(index)], previous);
+    // Planning goes on as it began, before any page was printed.
+    s.ctx.setPageStarts(finalStarts);
+    if (s.phase == State::Phase::Planning)
+        s.ctx.setPage(1, 1);
+    s.provisionalIndex = index;
+    s.provisionalClosed = closed;
+    return &s.provisional;
+}
+
+const PageModel &LayoutRun::model() const
+{
+    return m->model;
+}
+
+PageModel LayoutRun::takeModel()
+{
+    finish();
+    return std::move(m->model);
+}
 
 ReportLayout::ReportLayout(const Definition &def, const ExpressionContext &rows, ReportOptions options)
     : m_def(def), m_rows(rows), m_options(std::move(options))
@@ -140,76 +450,7 @@ PageModel ReportLayout::layout(const DataStore &store, const ReportOptions &opti
 
 PageModel ReportLayout::layout() const
 {
-    ReportContext ctx(m_def, m_rows, m_options.now);
-    if (m_def.crossTab)
-        return CrossTabLayout(ctx, m_options).layout();
-
-    PageModel model;
-    model.pageSize = m_options.pageSize;
-    model.orientation = m_options.orientation.value_or(m_def.landscape ? QPageLayout::Landscape
-                                                                       : QPageLayout::Portrait);
-    model.size = PageModel::paperSize(model.pageSize, model.orientation);
-    const PageFrame frame = PageFrame::make(m_options, model.orientation);
-    const int bodyTop = frame.content.top() + m_def.bands.header;
-    const int bodyBottom = frame.content.top() + frame.content.height() - m_def.bands.footer;
-    if (bodyBottom <= bodyTop)
-        model.problems << QStringLiteral("%1: the header and footer bands leave no room on the page").arg(m_def.name);
-
-    BandRenderer renderer(ctx, model, m_options.font);
-    const std::vector<PlannedPage> planned = Planner(ctx, renderer, bodyTop, bodyBottom).run();
-
-    // Page numbers restart where a group asks for it; each run counts its own pages.
-    std::vector<std::pair<int, int>> numbers(planned.size());
-    for (size_t start = 0; start < planned.size();) {
-        size_t end = start + 1;
-        while (end < planned.size() && !planned[end].restartsNumbers)
-            ++end;
-        for (size_t p = start; p < end; ++p)
-            numbers[p] = {int(p - start) + 1, int(end - start)};
-        start = end;
-    }
-    std::vector<int> pageStarts;
-    for (const PlannedPage &p : planned) {
-        if (p.firstDetail >= 0)
-            pageStarts.push_back(p.firstDetail);
-    }
-    ctx.setPageStarts(std::move(pageStarts));
-
-    model.pages.resize(planned.size());
-    const int left = frame.content.left();
-    int previousRow = -1;
-    for (size_t i = 0; i < planned.size(); ++i) {
-        const PlannedPage &p = planned[i];
-        Page &page = model.pages[i];
-        // Room for every item the page's bands may add, so the items never move while it fills.
-        size_t most = renderer.mostItems(BandKind::Header, 0) + renderer.mostItems(BandKind::Footer, 0);
-        for (const Slot &slot : p.placed)
-            most += renderer.mostItems(slot.band, slot.level);
-        page.items.reserve(most);
-        // Pages of one report hold about as much text each: room for a little more than the
-        // last one's saves growing the block step by step and most of the room left over.
-        if (i > 0)
-            page.textBlock.reserve(model.pages[i - 1].textBlock.size() * 9 / 8 + 16);
-        page.number = numbers[i].first;
-        page.count = numbers[i].second;
-        ctx.setPage(page.number, page.count);
-        renderer.startPage();
-        const int headerRow = p.firstDetail >= 0  ? p.firstDetail
-                              : !p.placed.empty() ? p.placed.front().row
-                                                  : previousRow;
-        const int footerRow = p.lastDetail >= 0 ? p.lastDetail : !p.placed.empty() ? p.placed.back().row : headerRow;
-        renderer.render(BandKind::Header, 0, headerRow, {left, frame.content.top()}, page);
-        for (const Slot &slot : p.placed) {
-            if (slot.band == BandKind::Detail)
-                ctx.prefetchTexts(slot.row + ReportContext::TextsAhead);
-            renderer.render(slot.band, slot.level, slot.row, {left, slot.y}, page);
-        }
-        renderer.render(BandKind::Footer, 0, footerRow, {left, bodyBottom}, page);
-        page.textBlock.squeeze();
-        previousRow = footerRow;
-    }
-    model.problems << ctx.problems();
-    return model;
+    return LayoutRun(m_def, m_rows, m_options).takeModel();
 }
 
 } // namespace rt

@@ -16,9 +16,52 @@
 #include "report/page_model.h"
 #include "report/report_options.h"
 
+#include <chrono>
+#include <memory>
+
 namespace rt {
 
 class DataStore;
+
+// A layout done a piece at a time, so that a long report's first page can be shown while the
+// rest is laid out. The rows are planned into pages first, then each page is printed with its
+// final number and count. A page asked for before it is printed is printed on the spot with the
+// pages known so far (its count still growing). The definition and rows must outlive the run
+// and stay unchanged while it runs.
+class LayoutRun
+{
+public:
+    LayoutRun(const Definition &def, const ExpressionContext &rows, ReportOptions options = {});
+    explicit LayoutRun(const DataStore &store, const ReportOptions &options = {});
+    ~LayoutRun();
+    LayoutRun(const LayoutRun &) = delete;
+    LayoutRun &operator=(const LayoutRun &) = delete;
+
+    // Lays out further for about `budget`; false once the layout is complete.
+    bool advance(std::chrono::milliseconds budget);
+    void finish();
+    // Ends the report at the pages laid out so far, numbered among themselves: while planning,
+    // the pages whose bands are all placed (printed now); once printing, the pages printed.
+    void stop();
+    bool isComplete() const;
+    bool isPlanned() const; // every page is known, with its number and count
+    // Pages that can be shown: planned whole so far, or all of them once planned.
+    int pagesKnown() const;
+    int pagesLaidOut() const; // printed as they print at the end
+    double progress() const;  // 0 to 1
+    int rowCount() const;     // of the report
+    // Page `index` (0-based) as it stands: for good once printed, else printed now with the
+    // pages known so far; null when it is not known yet. Valid until the next call.
+    const Page *page(int index);
+    // The fonts and names the pages use; the pages themselves once complete.
+    const PageModel &model() const;
+    // The whole layout, finishing it first.
+    PageModel takeModel();
+
+private:
+    struct State;
+    std::unique_ptr<State> m;
+};
 
 class ReportLayout
 {

@@ -1,5 +1,6 @@
 // Laying out a grouped report: 10,000 rows in 200 groups, and 100,000 rows in 2,000 groups to
-// show that time and memory grow in line with the rows. LUDMOX_BENCH_SMOKE=1 uses 2,000 rows.
+// show that time and memory grow in line with the rows, and how soon the first page of the
+// larger one is known. LUDMOX_BENCH_SMOKE=1 uses 2,000 rows.
 #include "dw/data_store.h"
 #include "dw/definition_loader.h"
 #include "report/report_layout.h"
@@ -134,5 +135,40 @@ void BM_GroupedReportLayoutGrowth(benchmark::State &state)
 }
 
 BENCHMARK(BM_GroupedReportLayoutGrowth)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// How soon the first page of a 100,000-row report can be shown, the rest laid out afterwards, and
+// that time over the whole layout's, which is when the first page showed before (`vs_whole`).
+void BM_FirstPage(benchmark::State &state)
+{
+    const int rows = smoke() ? 2000 : 100000;
+    const std::unique_ptr<DataStore> store = makeRows(rows, rows / 50);
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> firstMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        {
+            LayoutRun run(*store);
+            while (run.pagesKnown() == 0 && run.advance(std::chrono::milliseconds(1))) {
+            }
+            benchmark::DoNotOptimize(run.page(0));
+        }
+        const Clock::duration first = Clock::now() - start;
+        start = Clock::now();
+        {
+            const PageModel model = ReportLayout::layout(*store);
+            benchmark::DoNotOptimize(model.pages.size());
+        }
+        const Clock::duration whole = Clock::now() - start;
+        firstMs.push_back(std::chrono::duration<double, std::milli>(first).count());
+        ratios.push_back(double(first.count()) / double(whole.count()));
+    }
+    std::sort(firstMs.begin(), firstMs.end());
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["first_page_ms"] = firstMs[firstMs.size() / 2];
+    state.counters["vs_whole"] = ratios[ratios.size() / 2];
+}
+
+BENCHMARK(BM_FirstPage)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace rt;
@@ -472,6 +474,153 @@ TEST(ReportLayout, LandscapeDefinitionPrintsOnLandscapePaper)
     const PageModel model = ReportLayout::layout(*store);
     EXPECT_EQ(model.orientation, QPageLayout::Landscape);
     EXPECT_GT(model.size.width(), model.size.height());
+}
+
+// ---- laid out a piece at a time ----
+
+struct PiecesCase
+{
+    const char *name;
+    std::function<std::unique_ptr<DataStore>()> store;
+};
+
+class InPieces : public ::testing::TestWithParam<PiecesCase>
+{
+};
+
+// However small the pieces, and whichever pages are looked at before they are laid out for
+// good, the report comes out as when laid out in one go.
+TEST_P(InPieces, ComesOutAsLaidOutWhole)
+{
+    const std::unique_ptr<DataStore> store = GetParam().store();
+    const PageModel whole = ReportLayout::layout(*store, fixedClock());
+    LayoutRun run(*store, fixedClock());
+    int looked = 0;
+    while (run.advance(std::chrono::milliseconds(0))) {
+        // The first page and the last one known, as a reader paging ahead would.
+        if (run.pagesKnown() > 0) {
+            ASSERT_NE(run.page(0), nullptr);
+            ASSERT_NE(run.page(run.pagesKnown() - 1), nullptr);
+            ++looked;
+        }
+        EXPECT_EQ(run.page(run.pagesKnown()), nullptr) << "no page beyond those known";
+    }
+    const PageModel model = run.takeModel();
+    ASSERT_EQ(model.pages.size(), whole.pages.size());
+    for (size_t p = 0; p < whole.pages.size(); ++p) {
+        EXPECT_EQ(model.texts(int(p)), whole.texts(int(p))) << "page " << p + 1;
+        EXPECT_EQ(model.pages[p].number, whole.pages[p].number);
+        EXPECT_EQ(model.pages[p].count, whole.pages[p].count);
+        ASSERT_EQ(model.pages[p].items.size(), whole.pages[p].items.size());
+        for (size_t i = 0; i < whole.pages[p].items.size(); ++i)
+            EXPECT_EQ(model.pages[p].items[i].box, whole.pages[p].items[i].box);
+    }
+    EXPECT_EQ(model.problems, whole.problems);
+    if (whole.pages.size() > 3) {
+        EXPECT_GT(looked, 0) << "pages were looked at before the layout was complete";
+    }
+}
+
+const char *pageTotalsJson()
+{
+    return R"j({
+  "presentation": "report", "external": true,
+  "columns": [ { "name": "s_item", "type": "char(5)", "band": "groupHeader", "group": 1,
+                 "x": 10, "y": 0, "width": 200, "height": 60 },
+               { "name": "d_qty", "type": "decimal", "x": 10, "y": 0, "width": 200, "height": 60 } ],
+  "computes": [ { "name": "f_page_qty", "expression": "sum(d_qty for page)", "band": "footer",
+                  "x": 10, "y": 0, "width": 400, "height": 60 },
+                { "name": "page_1", "expression": "'Page ' + page() + ' of ' + pageCount()", "band": "header",
+                  "x": 10, "y": 0, "width": 400, "height": 60 } ],
+  "groups": [ { "by": "s_item", "headerHeight": 70, "newPage": true, "resetPage": true } ],
+  "bands": { "header": 70, "detail": 400, "footer": 70 }
+})j";
+}
+
+std::unique_ptr<DataStore> pageTotalsStore()
+{
+    std::vector<std::vector<Value>> rows;
+    for (int i = 0; i < 300; ++i)
+        rows.push_back({QStringLiteral("I%1").arg(i / 70), Value(Decimal(i % 9 + 1))});
+    return makeStore(pageTotalsJson(), "r_test_page_totals.json", rows);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(LayoutRun, InPieces, ::testing::Values(
+    PiecesCase{"sales", [] { return salesStore(); }},
+    PiecesCase{"ledger", [] { return ledgerStore(); }},
+    PiecesCase{"long_sales", [] { return longSalesStore(3000); }},
+    PiecesCase{"page_totals_restarting_numbers", pageTotalsStore},
+    PiecesCase{"cross_tab", [] { return makeStore(crossTabJson("sum(d_amount for crosstab)"), "r_test_crosstab.json",
+                                                  crossTabRows()); }},
+    PiecesCase{"no_rows", [] { return makeStore(salesReportJson(), "r_test_sales.json", {},
+                                                {at(5, 1, 0), at(5, 31, 0)}); }}),
+    [](const ::testing::TestParamInfo<PiecesCase> &param) { return std::string(param.param.name); });
+// clang-format on
+
+// A page shown before every page is known says how many are known so far; once complete it says
+// the count of them all.
+TEST(LayoutRun, PageShownEarlyCountsThePagesKnownThenAll)
+{
+    const std::unique_ptr<DataStore> store = longSalesStore(3000);
+    LayoutRun run(*store, fixedClock());
+    while (run.pagesKnown() < 2)
+        ASSERT_TRUE(run.advance(std::chrono::milliseconds(0)));
+    ASSERT_FALSE(run.isPlanned());
+    const int known = run.pagesKnown();
+    const Page *early = run.page(0);
+    ASSERT_NE(early, nullptr);
+    const QStringList earlyTexts = [&] {
+        QStringList texts;
+        for (const PageItem &item : early->items) {
+            if (item.kind == PageItemKind::Text)
+                texts << early->text(item).toString();
+        }
+        return texts;
+    }();
+    EXPECT_TRUE(earlyTexts.contains(u"Page 1 of %1"_s.arg(known))) << str(earlyTexts.join(u" | "_s));
+
+    const PageModel model = run.takeModel();
+    const int count = int(model.pages.size());
+    ASSERT_GT(count, known);
+    QStringList finalTexts = model.texts(0);
+    EXPECT_TRUE(finalTexts.contains(u"Page 1 of %1"_s.arg(count)));
+    finalTexts.replace(finalTexts.indexOf(u"Page 1 of %1"_s.arg(count)), u"Page 1 of %1"_s.arg(known));
+    EXPECT_EQ(earlyTexts, finalTexts) << "the rest of the page is as it prints";
+}
+
+// Stopped while the pages are being planned, the report ends at the last page planned whole,
+// its pages numbered among themselves; stopped while they are printed, at the last one printed.
+TEST(LayoutRun, StopEndsTheReportAtThePagesLaidOut)
+{
+    const std::unique_ptr<DataStore> store = longSalesStore(3000);
+    const PageModel whole = ReportLayout::layout(*store, fixedClock());
+    {
+        LayoutRun run(*store, fixedClock());
+        while (run.pagesKnown() < 3)
+            ASSERT_TRUE(run.advance(std::chrono::milliseconds(0)));
+        const int known = run.pagesKnown();
+        run.stop();
+        EXPECT_TRUE(run.isComplete());
+        EXPECT_FALSE(run.advance(std::chrono::milliseconds(0)));
+        const PageModel model = run.takeModel();
+        ASSERT_EQ(int(model.pages.size()), known);
+        for (int p = 0; p < known; ++p) {
+            EXPECT_TRUE(model.texts(p).contains(u"Page %1 of %2"_s.arg(p + 1).arg(known))) << p;
+            EXPECT_EQ(model.texts(p, BandKind::Detail), whole.texts(p, BandKind::Detail)) << p;
+        }
+        EXPECT_TRUE(model.texts(known - 1, BandKind::Summary).isEmpty()) << "no total of rows left out";
+    }
+    {
+        LayoutRun run(*store, fixedClock());
+        while (run.pagesLaidOut() < 5)
+            ASSERT_TRUE(run.advance(std::chrono::milliseconds(0)));
+        run.stop();
+        const PageModel model = run.takeModel();
+        ASSERT_EQ(model.pages.size(), 5u);
+        for (int p = 0; p < 5; ++p)
+            EXPECT_EQ(model.texts(p), whole.texts(p)) << "printed pages stay as printed";
+    }
 }
 
 } // namespace

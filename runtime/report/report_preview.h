@@ -1,6 +1,10 @@
 #pragma once
 // The print preview of a laid-out report: a tool bar (first / previous / next / last page,
-// "Page n of m", zoom in / out, fit width, fit page, print, save as PDF) over the pages.
+// "Page n of m", zoom in / out, fit width, fit page, print, save as PDF) over the page shown.
+// A long report is shown while it is laid out: its first page as soon as it is known, the rest
+// a piece at a time between the user's events, with a progress bar of the pages laid out so far
+// and Stop, which ends the report at those pages. Printing and saving wait for the layout, then
+// paint page after page under a progress window whose Stop throws the output away.
 // Printing asks for the printer and saving for the file through choosers: the program's
 // default ones show the print dialog and the save dialog; a caller (or a test) may put in its
 // own, so the preview works without a person at the screen. A print or save that fails (not
@@ -10,15 +14,22 @@
 #include <QKeySequence>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <memory>
 
 class QAction;
 class QLabel;
 class QPrinter;
-class QPrintPreviewWidget;
+class QProgressBar;
+class QProgressDialog;
+class QScrollArea;
+class QTimer;
 
 namespace rt {
+
+class LayoutRun;
+class PreviewPage;
 
 class ReportPreview : public QWidget
 {
@@ -35,8 +46,17 @@ public:
 
     // `title` names the print job and the suggested PDF file.
     void setPageModel(PageModel model, const QString &title = {});
+    // Shows the report `run` lays out, laying out the rest after the first page is shown (a
+    // short report, of up to 2,000 rows, is laid out whole first).
+    void setLayout(std::unique_ptr<LayoutRun> run, const QString &title = {});
+    // The laid-out pages; complete once isLayingOut() is false.
     const PageModel &pageModel() const { return m_model; }
+    bool isLayingOut() const { return m_run != nullptr; }
+    // How long a long report's layout may run before its first page is shown (one laid out
+    // whole by then shows complete), and in each piece between the user's events.
+    void setLayoutPace(std::chrono::milliseconds first, std::chrono::milliseconds piece);
 
+    // While laying out: the pages known so far.
     int pageCount() const;
     int currentPage() const;   // 1-based; 0 without pages
     QString pageLabel() const; // "Page 2 of 3"
@@ -59,24 +79,53 @@ public slots:
     void fitInView();
     bool print();
     bool saveAsPdf();
+    // Ends the layout at the pages laid out so far.
+    void stopLayout();
 
 signals:
+    // The layout is complete (or stopped): pageModel() holds every page.
+    void layoutFinished();
     void currentPageChanged(int page);
     // A print or save failed; `message` says what and why.
     void failed(const QString &message);
 
 private:
-    void paintPages(QPrinter *printer);
+    friend class PreviewPage;
     bool fail(const QString &message);
     void updateState();
+    void startModel(const QString &title);
+    // Lays out for about `budget` more; adopts the pages once the run is complete.
+    void layOut(std::chrono::milliseconds budget);
+    void adoptModel();
+    // The page shown, null when there is none.
+    const Page *shownPage();
+    void showPage(int page);
+    void applyZoom();
+    // Completes the layout under `progress`; false when the user stopped waiting.
+    bool waitForLayout(QProgressDialog &progress);
+    // A progress window over painting the pages; `stopped` is set when the user stops it.
+    std::function<bool(int)> paintProgress(QProgressDialog &progress, bool &stopped);
+    void resizeEvent(QResizeEvent *event) override;
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &shortcut,
                         const std::function<void()> &run);
 
+    enum class ZoomMode { FitWidth, FitPage, Custom };
+
     PageModel m_model;
+    std::unique_ptr<LayoutRun> m_run;
     QString m_title;
-    std::unique_ptr<QPrinter> m_previewPrinter;
-    QPrintPreviewWidget *m_view = nullptr;
+    QScrollArea *m_scroll = nullptr;
+    PreviewPage *m_view = nullptr;
     QLabel *m_pageLabel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QWidget *m_progressRow = nullptr; // the bar and Stop, shown while laying out
+    QAction *m_stop = nullptr;
+    QTimer *m_layoutTimer = nullptr;
+    ZoomMode m_zoomMode = ZoomMode::FitWidth;
+    double m_zoom = 1.0;
+    int m_current = 0; // 1-based; 0 without pages
+    std::chrono::milliseconds m_firstPiece{150};
+    std::chrono::milliseconds m_piece{40};
     QAction *m_first = nullptr;
     QAction *m_previous = nullptr;
     QAction *m_next = nullptr;
@@ -84,7 +133,7 @@ private:
     PrinterChooser m_choosePrinter;
     FileChooser m_chooseFile;
     QString m_lastError;
-    int m_shownPage = 0;
+    int m_shownPage = 0; // as last announced by currentPageChanged()
 };
 
 } // namespace rt

@@ -132,6 +132,20 @@ inline std::unique_ptr<DataStore> salesStore()
     return makeStore(salesReportJson(), "r_test_sales.json", values, {at(5, 1, 0), at(5, 31, 0)});
 }
 
+// The sales report over `rows` sales, 30 a day from May 1st, of amounts 0.01 to 9.99: about 27
+// to a page, so a report of many pages.
+inline std::unique_ptr<DataStore> longSalesStore(int rows)
+{
+    std::vector<std::vector<Value>> values;
+    values.reserve(size_t(rows));
+    const QDateTime start(QDate(2024, 5, 1), QTime(8, 0));
+    for (int i = 0; i < rows; ++i)
+        values.push_back({QStringLiteral("S%1").arg(i + 1, 6, 10, QLatin1Char('0')),
+                          Value(start.addDays(i / 30).addSecs(60 * (i % 30))),
+                          Value(Decimal::fromParts(i % 999 + 1, 2))});
+    return makeStore(salesReportJson(), "r_test_sales.json", values, {at(5, 1, 0), at(12, 31, 0)});
+}
+
 // A stock ledger: a running balance of receipts less issues, quantities hidden where they are 0.
 inline std::unique_ptr<DataStore> ledgerStore()
 {
