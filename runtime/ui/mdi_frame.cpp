@@ -115,6 +115,12 @@ void MdiFrame::addSheet(Window *sheet)
     sub->move(at);
     sheet->attachToFrame(this, sub);
     sub->installEventFilter(this);
+    // Before the sheet that is active now is told to give up the focus: what it holds then is
+    // the field it has to get back.
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+        noteFocus(QApplication::focusWidget());
+        m_switching = true;
+    });
     connect(sheet, &Window::closed, this, &MdiFrame::syncActiveSheet);
     connect(sheet, &QObject::destroyed, this, [this, sheet] { m_fields.remove(sheet); });
     connect(sheet, &Window::menuChanged, this, &MdiFrame::syncActiveSheet);
@@ -149,6 +155,9 @@ void MdiFrame::showSheet(Window *sheet)
 
 void MdiFrame::syncActiveSheet()
 {
+    // Choosing a sheet here activates its sub-window, which comes back here; the focus settles
+    // once the outer call is done.
+    ++m_syncing;
     Window *wanted = sheetOf(m_area->currentSubWindow());
     if (!wanted || wanted->isShuttingDown() || wanted->container()->isHidden())
         wanted = GetFirstSheet();
@@ -167,11 +176,14 @@ void MdiFrame::syncActiveSheet()
             if (m_activeSheet == wanted && scriptPlacements() == placements)
                 resumeField(wanted, false);
         }
-        // A sheet just opened has its first field by now.
-        noteFocus(QApplication::focusWidget());
     }
     Menu *own = menu();
     presentMenu(m_activeSheet && m_activeSheet->menu() ? m_activeSheet->menu() : own);
+    if (--m_syncing == 0) {
+        m_switching = false;
+        // A sheet just opened has its first field by now.
+        noteFocus(QApplication::focusWidget());
+    }
 }
 
 // After a message box or another program, the area may hand the activation to a minimized
@@ -191,12 +203,12 @@ void MdiFrame::resumeSheet()
     m_area->setActiveSubWindow(wanted);
 }
 
-// Only while the sheet is active and the control shown: the focus passes through other controls
-// while sheets open and close.
+// Only while the sheet is active and the control shown, and not while the active sheet changes:
+// the focus passes through other controls while sheets open, close and go behind others.
 void MdiFrame::noteFocus(QWidget *now)
 {
     Window *sheet = m_activeSheet;
-    if (!now || !sheet || sheet->isClosing() || !sheet->isAncestorOf(now) || !now->isVisible())
+    if (m_switching || !now || !sheet || sheet->isClosing() || !sheet->isAncestorOf(now) || !now->isVisible())
         return;
     // A field of a data window control is kept as the control, which puts the caret back on its
     // current item.

@@ -87,6 +87,8 @@ private:
     QPointer<Menu> m_presented;
     // The control each sheet had the keyboard focus in last while it was active.
     QHash<const Window *, QPointer<QWidget>> m_fields;
+    bool m_switching = false; // between a sheet's being chosen and its being the active one
+    int m_syncing = 0;
 };
 
 } // namespace rt
