@@ -1,4 +1,5 @@
 // The one queue behind postEvent; the rules are documented in core/events.h.
+#include "core/post_queue.h"
 #include "core/events.h"
 
 #include <QCoreApplication>
@@ -60,6 +61,8 @@ public:
         }
         if (hasRunnable())
             scheduleDrain();
+        else
+            scheduleIdle();
     }
 
     bool hasRunnable() const
@@ -86,15 +89,41 @@ public:
             Qt::QueuedConnection);
     }
 
+    // Queued too: the idle handler never runs inside the script that ran the last call (Yield).
+    void scheduleIdle()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (m_idleScheduled || !app || !m_idleHandler)
+            return;
+        m_idleScheduled = true;
+        QMetaObject::invokeMethod(
+            app,
+            [this] {
+                m_idleScheduled = false;
+                if (m_idleHandler && !hasRunnable())
+                    m_idleHandler();
+            },
+            Qt::QueuedConnection);
+    }
+
+    void setIdleHandler(std::function<void()> handler) { m_idleHandler = std::move(handler); }
+
     int size() const { return int(m_calls.size()); }
     int level() const { return m_level; }
 
-    void raise() { ++m_level; }
+    void raise()
+    {
+        ++m_level;
+        if (!hasRunnable())
+            scheduleIdle();
+    }
     void lower()
     {
         --m_level;
         if (hasRunnable())
             scheduleDrain();
+        else
+            scheduleIdle();
     }
 
 private:
@@ -102,6 +131,8 @@ private:
     quint64 m_nextSequence = 0;
     int m_level = 0;
     bool m_drainScheduled = false;
+    bool m_idleScheduled = false;
+    std::function<void()> m_idleHandler;
 };
 
 } // namespace
@@ -163,6 +194,16 @@ void Yield()
 int pendingPostedCalls()
 {
     return PostQueue::instance().size();
+}
+
+bool hasRunnablePostedCalls()
+{
+    return PostQueue::instance().hasRunnable();
+}
+
+void setPostQueueIdleHandler(std::function<void()> handler)
+{
+    PostQueue::instance().setIdleHandler(std::move(handler));
 }
 
 int modalLevel()

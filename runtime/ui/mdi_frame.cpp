@@ -1,10 +1,11 @@
 #include "ui/mdi_frame.h"
 
 #include "core/events.h"
+#include "ui/data_window.h"
 #include "ui/menu.h"
 #include "ui/menu_presenter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -37,6 +38,8 @@ MdiFrame::MdiFrame(QWidget *parent)
     layout->addWidget(m_statusBar);
     connect(m_area, &QMdiArea::subWindowActivated, this, &MdiFrame::syncActiveSheet);
     connect(this, &Window::menuChanged, this, &MdiFrame::syncActiveSheet);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { noteFocus(now); });
+    connect(m_menuBar, &QMenuBar::triggered, this, &MdiFrame::returnFromMenu);
 }
 
 MdiFrame::~MdiFrame()
@@ -44,6 +47,8 @@ MdiFrame::~MdiFrame()
     // The sheets and the area go with the widget tree, after this object has stopped being a
     // frame; nothing they report may reach it any more.
     disconnect(m_area, nullptr, this, nullptr);
+    disconnect(m_menuBar, nullptr, this, nullptr);
+    disconnect(qApp, nullptr, this, nullptr);
     for (QMdiSubWindow *sub : m_area->subWindowList()) {
         if (Window *sheet = sheetOf(sub))
             disconnect(sheet, nullptr, this, nullptr);
@@ -110,7 +115,14 @@ void MdiFrame::addSheet(Window *sheet)
     sub->move(at);
     sheet->attachToFrame(this, sub);
     sub->installEventFilter(this);
+    // Before the sheet that is active now is told to give up the focus: what it holds then is
+    // the field it has to get back.
+    connect(sub, &QMdiSubWindow::aboutToActivate, this, [this] {
+        noteFocus(QApplication::focusWidget());
+        m_switching = true;
+    });
     connect(sheet, &Window::closed, this, &MdiFrame::syncActiveSheet);
+    connect(sheet, &QObject::destroyed, this, [this, sheet] { m_fields.remove(sheet); });
     connect(sheet, &Window::menuChanged, this, &MdiFrame::syncActiveSheet);
 }
 
@@ -143,6 +155,9 @@ void MdiFrame::showSheet(Window *sheet)
 
 void MdiFrame::syncActiveSheet()
 {
+    // Choosing a sheet here activates its sub-window, which comes back here; the focus settles
+    // once the outer call is done.
+    ++m_syncing;
     Window *wanted = sheetOf(m_area->currentSubWindow());
     if (!wanted || wanted->isShuttingDown() || wanted->container()->isHidden())
         wanted = GetFirstSheet();
@@ -155,11 +170,20 @@ void MdiFrame::syncActiveSheet()
             m_area->setActiveSubWindow(static_cast<QMdiSubWindow *>(wanted->container()));
         if (previous && !previous->isShuttingDown())
             triggerEvent(previous, "deactivate");
-        if (wanted && m_activeSheet == wanted)
+        if (wanted && m_activeSheet == wanted) {
+            const quint64 placements = scriptPlacements();
             triggerEvent(wanted, "activate");
+            if (m_activeSheet == wanted && scriptPlacements() == placements)
+                resumeField(wanted, false);
+        }
     }
     Menu *own = menu();
     presentMenu(m_activeSheet && m_activeSheet->menu() ? m_activeSheet->menu() : own);
+    if (--m_syncing == 0) {
+        m_switching = false;
+        // A sheet just opened has its first field by now.
+        noteFocus(QApplication::focusWidget());
+    }
 }
 
 // After a message box or another program, the area may hand the activation to a minimized
@@ -177,6 +201,56 @@ void MdiFrame::resumeSheet()
     if (current && !current->isMinimized())
         return; // a sheet the user chose on the way back
     m_area->setActiveSubWindow(wanted);
+}
+
+// Only while the sheet is active and the control shown, and not while the active sheet changes:
+// the focus passes through other controls while sheets open, close and go behind others.
+void MdiFrame::noteFocus(QWidget *now)
+{
+    Window *sheet = m_activeSheet;
+    if (m_switching || !now || !sheet || sheet->isClosing() || !sheet->isAncestorOf(now) || !now->isVisible())
+        return;
+    // A field of a data window control is kept as the control, which puts the caret back on its
+    // current item.
+    QWidget *control = now;
+    for (QWidget *w = now; w && w != sheet; w = w->parentWidget()) {
+        if (qobject_cast<DataWindow *>(w))
+            control = w;
+    }
+    m_fields.insert(sheet, control);
+}
+
+void MdiFrame::resumeField(Window *sheet, bool orAnyField)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *field = m_fields.value(sheet);
+    if (field && field->isVisible() && field->isEnabled() && sheet->isAncestorOf(field)) {
+        if (!focus || (focus != field && !field->isAncestorOf(focus)))
+            field->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    // The field is gone (hidden by the command): the keys go to a field the sheet shows.
+    if (!orAnyField || (focus && focus->isVisible() && sheet->isAncestorOf(focus)))
+        return;
+    for (QWidget *w = sheet->nextInFocusChain(); w && w != sheet; w = w->nextInFocusChain()) {
+        if (sheet->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+// The command has run: a command that put the caret somewhere (a field, another window) keeps
+// it there; one that left it on the bar, or nowhere, gives it back to the active sheet's field.
+void MdiFrame::returnFromMenu()
+{
+    Window *sheet = m_activeSheet;
+    if (!sheet || sheet->isClosing())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != m_menuBar && focus->isVisible())
+        return;
+    resumeField(sheet, true);
 }
 
 // A sheet's title bar acts on the button it last saw the pointer over, and forgets that button

@@ -7,9 +7,14 @@
 // takes its place (a sheet that closes gets close and destroy instead); when the frame itself is activated or deactivated, its active
 // sheet follows (activate after the frame's, deactivate before the frame's). When the frame
 // closes, the sheets still open close after the frame's close event, without closequery.
+//
+// A sheet that becomes active again (the sheet over it closed or went behind it) gets back the
+// field it had, unless its activate event placed the cursor itself; so does the active sheet
+// after a command of the menu bar that left the keyboard on the bar.
 #include "ui/menu.h"
 #include "ui/window.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 
@@ -61,6 +66,11 @@ protected:
 private:
     void syncActiveSheet();
     void resumeSheet();
+    void noteFocus(QWidget *now);
+    // Gives the sheet back the field it had; when that is gone, `orAnyField` puts the caret in
+    // the first field the sheet shows (unless it is in one already).
+    void resumeField(Window *sheet, bool orAnyField);
+    void returnFromMenu();
     void presentMenu(Menu *menu);
     QPoint cascadePosition() const;
     int cascadeStep() const;
@@ -75,6 +85,10 @@ private:
     QPointer<Window> m_activeSheet;
     QPointer<Window> m_resumeSheet; // the sheet to go on with when the frame is active again
     QPointer<Menu> m_presented;
+    // The control each sheet had the keyboard focus in last while it was active.
+    QHash<const Window *, QPointer<QWidget>> m_fields;
+    bool m_switching = false; // between a sheet's being chosen and its being the active one
+    int m_syncing = 0;
 };
 
 } // namespace rt

@@ -7,6 +7,7 @@
 #include "core/program_folder.h"
 #include "core/units.h"
 #include "ui/data_window.h"
+#include "ui/key_queue.h"
 #include "ui/mdi_frame.h"
 #include "ui/menu.h"
 
@@ -166,6 +167,7 @@ bool keptForRestore(const QPointer<QWidget> &subWindow, std::optional<int> x, st
 Window::Window(QWidget *parent) : QWidget(parent), m_backColor(ColorWindowBackground)
 {
     KeyRouter::ensureInstalled();
+    KeyQueue::ensureInstalled();
     connect(&m_timer, &QTimer::timeout, this, [this] { triggerEvent(this, "timer"); });
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+// What the runtime's own input handling needs to know of the post queue (core/events.h): whether
+// the work a key or a script started is still queued, and when it is over.
+#include <functional>
+
+namespace rt {
+
+// Whether calls the current modal level may run are queued.
+bool hasRunnablePostedCalls();
+
+// Called from the event loop each time the queue has run out of calls the current modal level
+// may run: after a pass that leaves none, and after a modal level is raised or lowered. One
+// handler; an empty function removes it.
+void setPostQueueIdleHandler(std::function<void()> handler);
+
+} // namespace rt

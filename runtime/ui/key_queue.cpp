@@ -1,0 +1,241 @@
+#include "ui/key_queue.h"
+
+#include "core/post_queue.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QWidget>
+#include <QWindow>
+
+namespace rt {
+
+namespace {
+
+KeyQueue *installed = nullptr;
+
+// Long enough for any save or posting between two passes of the event loop.
+constexpr int PatienceMs = 5000;
+
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+}
+
+// A window the system activates when it is shown, so that the keys typed next are its.
+bool takesKeyboard(const QWidget &window)
+{
+    const Qt::WindowType type = window.windowType();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return false;
+    if (window.testAttribute(Qt::WA_ShowWithoutActivating))
+        return false;
+    return !(window.windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint));
+}
+
+QWidget *widgetOf(const QWindow *window)
+{
+    if (!window)
+        return nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->windowHandle() == window)
+            return top;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<QKeyEvent> copyOf(const QKeyEvent &e, QEvent::Type type)
+{
+    auto copy = std::make_unique<QKeyEvent>(type, e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
+                                            e.nativeModifiers(), e.text(), e.isAutoRepeat(), e.count());
+    copy->setTimestamp(e.timestamp());
+    return copy;
+}
+
+// What the window system does with a press before the window gets it: a shortcut of the
+// window acts unless the focused control takes the key for itself.
+bool triggerShortcut(QWindow &to, const QKeyEvent &press)
+{
+    const std::unique_ptr<QKeyEvent> override = copyOf(press, QEvent::ShortcutOverride);
+    override->ignore();
+    QCoreApplication::sendEvent(&to, override.get());
+    if (override->isAccepted())
+        return false;
+    QWidget *top = widgetOf(&to);
+    if (!top)
+        return false;
+    const QKeySequence typed(press.keyCombination());
+    for (QAction *action : top->findChildren<QAction *>()) {
+        if (action->isEnabled() && action->isVisible() && action->shortcuts().contains(typed)) {
+            action->trigger();
+            return true;
+        }
+    }
+    // A menu bar's mnemonic (Alt+F) opens its drop-down.
+    for (QMenuBar *bar : top->findChildren<QMenuBar *>()) {
+        if (!bar->isVisible())
+            continue;
+        for (QAction *action : bar->actions()) {
+            if (action->isEnabled() && action->isVisible() && QKeySequence::mnemonic(action->text()) == typed) {
+                bar->setActiveAction(action);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void KeyQueue::ensureInstalled()
+{
+    if (installed || !qApp)
+        return;
+    installed = new KeyQueue(qApp);
+    qApp->installEventFilter(installed);
+    installed->m_patience.setSingleShot(true);
+    installed->m_patience.setInterval(PatienceMs);
+    connect(&installed->m_patience, &QTimer::timeout, installed, [] { installed->release(true); });
+    setPostQueueIdleHandler([] {
+        if (installed)
+            installed->release();
+    });
+    connect(installed, &QObject::destroyed, [] {
+        installed = nullptr;
+        setPostQueueIdleHandler({});
+    });
+}
+
+int KeyQueue::heldKeys()
+{
+    return installed ? int(installed->m_held.size()) : 0;
+}
+
+bool KeyQueue::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (isKey(type)) {
+        // Only what the window system hands to a window; the keys handed on here come back
+        // not spontaneous.
+        if (!event->spontaneous() || !watched->isWindowType())
+            return false;
+        return keyEvent(static_cast<QWindow *>(watched), static_cast<QKeyEvent *>(event));
+    }
+    if (!watched->isWidgetType())
+        return false;
+    auto *widget = static_cast<QWidget *>(watched);
+    switch (type) {
+    case QEvent::Show:
+        if (widget->isWindow())
+            noteShown(widget);
+        break;
+    case QEvent::WindowActivate:
+        if (widget->isWindow()) {
+            m_activated.removeAll(widget);
+            m_activated.removeAll(nullptr);
+            m_activated.append(widget);
+            m_opened = nullptr;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (m_opened && widget->window() != m_opened)
+            m_opened = nullptr; // the user chose another window
+        break;
+    default: break;
+    }
+    return false;
+}
+
+void KeyQueue::noteShown(QWidget *window)
+{
+    QWidget *active = QApplication::activeWindow();
+    if (active && active != window && takesKeyboard(*window))
+        m_opened = window;
+}
+
+QWidget *KeyQueue::openedWindow() const
+{
+    QWidget *opened = m_opened;
+    if (!opened || !opened->isVisible() || opened->isActiveWindow())
+        return nullptr;
+    return opened;
+}
+
+bool KeyQueue::keyEvent(QWindow *window, QKeyEvent *event)
+{
+    if (!m_held.empty() || hasRunnablePostedCalls()) {
+        // Accepted, the override lets the press come as a key, to be held with the others; its
+        // shortcut acts when the press is handed on.
+        if (event->type() != QEvent::ShortcutOverride)
+            hold(window, *event);
+        event->accept();
+        return true;
+    }
+    const QWidget *own = widgetOf(window);
+    // A pop-up of the window (a drop-down list, a menu) keeps its keys.
+    if (own && own->windowType() == Qt::Popup)
+        return false;
+    QWidget *opened = openedWindow();
+    QWindow *to = opened && own != opened ? opened->windowHandle() : window->isVisible() ? window : receiverOf(window);
+    if (!to || to == window)
+        return false;
+    event->accept();
+    if (event->type() != QEvent::ShortcutOverride)
+        handOn(*copyOf(*event, event->type()), to);
+    return true;
+}
+
+void KeyQueue::hold(QWindow *window, const QKeyEvent &event)
+{
+    m_held.push_back({copyOf(event, event.type()), window});
+    if (!m_patience.isActive())
+        m_patience.start();
+}
+
+// The window a key held back belongs to: the one on its way to the keyboard, else the active
+// one, else the one it came to, else (one window gone, the next not activated yet) the one
+// active last that is still shown.
+QWindow *KeyQueue::receiverOf(QWindow *window) const
+{
+    if (QWidget *opened = openedWindow())
+        return opened->windowHandle();
+    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        return active->windowHandle();
+    if (window && window->isVisible())
+        return window;
+    for (auto it = m_activated.crbegin(); it != m_activated.crend(); ++it) {
+        if (*it && (*it)->isVisible())
+            return (*it)->windowHandle();
+    }
+    return nullptr;
+}
+
+void KeyQueue::release(bool whateverIsQueued)
+{
+    if (m_releasing)
+        return;
+    m_releasing = true;
+    while (!m_held.empty() && (whateverIsQueued || !hasRunnablePostedCalls())) {
+        Held key = std::move(m_held.front());
+        m_held.pop_front();
+        if (QWindow *to = receiverOf(key.window))
+            handOn(*key.event, to);
+        whateverIsQueued = false;
+    }
+    if (m_held.empty())
+        m_patience.stop();
+    else if (!m_patience.isActive())
+        m_patience.start();
+    m_releasing = false;
+}
+
+void KeyQueue::handOn(QKeyEvent &event, QWindow *to)
+{
+    if (!to || (event.type() == QEvent::KeyPress && triggerShortcut(*to, event)))
+        return;
+    QCoreApplication::sendEvent(to, &event);
+}
+
+} // namespace rt

@@ -1,0 +1,74 @@
+#pragma once
+// Keys typed ahead of the program: each key is handled by the window and field that the keys
+// before it made current, however soon it comes after them.
+//
+// - A key that reaches a window while the work an earlier key (or a script) started is still
+//   queued (calls the current modal level may run, core/events.h) waits, with every key after
+//   it, until that work is done; then they go on in the order typed, each once the work of
+//   the one before it is done. So the keys after F2 go to the window the save opens, and the
+//   keys after Tab to the field the Tab ends in.
+// - A window that opens while another window of the program has the keyboard takes the keys
+//   typed after it opened, also those the window system still hands to the other window
+//   before it has activated the new one (until the new one is activated or hidden, or the user
+//   clicks another window). Windows that open without taking the keyboard (pop-ups, tool tips)
+//   do not.
+// - A key held back is handed on as it would have been typed: a shortcut of the window it
+//   goes to still acts.
+//
+// The keys a window system hands to a window that a modal one blocks never reach the program:
+// those typed after a modal window was shown and before it was activated are lost; the ones
+// held back until it was shown go to it.
+//
+// Installed on the application by the first Window.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
+#include <memory>
+
+class QKeyEvent;
+class QWidget;
+class QWindow;
+
+namespace rt {
+
+class KeyQueue : public QObject
+{
+public:
+    static void ensureInstalled();
+    // How many keys (presses and releases) wait; for tests.
+    static int heldKeys();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    using QObject::QObject;
+
+    struct Held
+    {
+        std::unique_ptr<QKeyEvent> event;
+        QPointer<QWindow> window;
+    };
+
+    bool keyEvent(QWindow *window, QKeyEvent *event);
+    void hold(QWindow *window, const QKeyEvent &event);
+    void release(bool whateverIsQueued = false);
+    void handOn(QKeyEvent &event, QWindow *to);
+    QWidget *openedWindow() const;
+    QWindow *receiverOf(QWindow *window) const;
+    void noteShown(QWidget *window);
+
+    std::deque<Held> m_held;
+    // The window opened while another had the keyboard, until it is activated.
+    QPointer<QWidget> m_opened;
+    // The windows activated, the last one last (while none is active: between one window going
+    // and the next being activated).
+    QList<QPointer<QWidget>> m_activated;
+    bool m_releasing = false;
+    // Keys never wait for ever behind calls that keep posting new ones.
+    QTimer m_patience;
+};
+
+} // namespace rt

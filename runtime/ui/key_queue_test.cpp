@@ -1,0 +1,127 @@
+// Keys typed ahead of the program: each goes where the keys before it lead, however soon it
+// comes. The keys are handed to the window as the window system hands them, to the window it
+// believes has the keyboard, with nothing run in between.
+#include "ui/key_queue.h"
+
+#include "core/events.h"
+#include "core/post_queue.h"
+#include "ui/window.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A top-level window with two fields.
+struct TwoFields
+{
+    std::unique_ptr<rt::Window> window = std::make_unique<rt::Window>();
+    QLineEdit *first = new QLineEdit(window.get());
+    QLineEdit *second = new QLineEdit(window.get());
+
+    TwoFields()
+    {
+        auto *layout = new QVBoxLayout(window.get());
+        layout->addWidget(first);
+        layout->addWidget(second);
+    }
+    void activate(QLineEdit *field)
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        field->setFocus();
+        QApplication::processEvents();
+    }
+    QWindow *system() const { return window->windowHandle(); }
+};
+
+class KeyQueueTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_sheet.activate(m_sheet.first);
+        ASSERT_EQ(QApplication::focusWidget(), m_sheet.first);
+    }
+
+    // Typed as the window system delivers keys: to `to`, at once.
+    static void type(QWindow *to, const QString &text)
+    {
+        for (const QChar c : text) {
+            const int key = c.toUpper().unicode();
+            qt_handleKeyEvent(to, QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            qt_handleKeyEvent(to, QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        }
+    }
+
+    // The event loop runs until the queued work is done and no key waits any more.
+    static void settle()
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && (rt::KeyQueue::heldKeys() > 0 || rt::hasRunnablePostedCalls()))
+            QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    TwoFields m_sheet;
+};
+
+// A key whose work is queued in two steps (a Tab that moves on once its checks have run): the
+// keys typed right after it wait for that work, then go to the field it moved to.
+TEST_F(KeyQueueTest, KeysTypedWhileAKeysWorkIsQueuedGoToTheFieldThatWorkMakesCurrent)
+{
+    rt::postCall(m_sheet.window.get(),
+                 [this] { rt::postCall(m_sheet.window.get(), [this] { m_sheet.second->setFocus(); }); });
+    type(m_sheet.system(), u"25"_s);
+    EXPECT_EQ(rt::KeyQueue::heldKeys(), 4) << "each press and release waits";
+
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), QString());
+    EXPECT_EQ(m_sheet.second->text(), u"25"_s);
+}
+
+// A window that a key's work opens takes the keys typed after that key: those that waited for
+// the work, and those the window system still hands to the old window before the new one is
+// activated.
+TEST_F(KeyQueueTest, AWindowAKeyOpensTakesTheKeysTypedAfterItBeforeItIsActive)
+{
+    TwoFields preview;
+    preview.first->setFocus();
+    rt::postCall(m_sheet.window.get(), [&] { rt::postCall(m_sheet.window.get(), [&] { preview.window->show(); }); });
+    type(m_sheet.system(), u"ab"_s);
+    settle();
+    EXPECT_EQ(preview.first->text(), u"ab"_s) << "the keys that waited for the work";
+
+    // Shown, not active yet: the window system still delivers to the old window.
+    TwoFields next;
+    next.first->setFocus();
+    next.window->show();
+    ASSERT_FALSE(next.window->isActiveWindow());
+    type(m_sheet.system(), u"cd"_s);
+    EXPECT_EQ(next.first->text(), u"cd"_s) << "the keys before the activation";
+    EXPECT_EQ(m_sheet.first->text(), QString());
+    EXPECT_EQ(preview.first->text(), u"ab"_s);
+}
+
+// A click on another window is the user choosing it: the keys go where the window system
+// sends them again.
+TEST_F(KeyQueueTest, AfterAClickOnAnotherWindowTheOpenedOneNoLongerTakesTheKeys)
+{
+    TwoFields opened;
+    opened.first->setFocus();
+    opened.window->show();
+    QTest::mouseClick(m_sheet.second, Qt::LeftButton);
+    type(m_sheet.system(), u"e"_s);
+    EXPECT_EQ(opened.first->text(), QString());
+    EXPECT_EQ(m_sheet.first->text() + m_sheet.second->text(), u"e"_s);
+}
+
+} // namespace
