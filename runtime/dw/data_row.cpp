@@ -206,6 +206,49 @@ void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
     m_values.forgetFrom(staying * m_width);
 }
 
+void RowBuffer::interleave(RowBuffer &&rows, const std::vector<char> &fromRows)
+{
+    Q_ASSERT(rows.m_width == m_width && fromRows.size() == size() + rows.size());
+    if (rows.empty())
+        return;
+    if (empty()) {
+        *this = std::move(rows);
+        return;
+    }
+    if (rows.size() > size()) {
+        std::vector<char> fromThis(fromRows.size());
+        for (size_t i = 0; i < fromRows.size(); ++i)
+            fromThis[i] = !fromRows[i];
+        rows.interleave(std::move(*this), fromThis);
+        *this = std::move(rows);
+        return;
+    }
+    // From the end: each row of this buffer moves up once, to its place, past the rows still
+    // to come in before it; those at the start that nothing comes in before stay.
+    const size_t added = rows.size();
+    makeRoom(added);
+    m_values.appendRoom(added * m_width);
+    m_meta.resize(size() + added);
+    Value *values = m_values.data();
+    const Value *incoming = rows.m_values.data();
+    size_t own = m_meta.size() - added;
+    size_t other = added;
+    for (size_t i = m_meta.size(); other > 0;) {
+        --i;
+        if (fromRows[i]) {
+            --other;
+            ValueBlock::relocate(values + i * m_width, incoming + other * m_width, m_width);
+            m_meta[i] = rows.m_meta[other];
+        } else {
+            --own;
+            ValueBlock::relocate(values + i * m_width, values + own * m_width, m_width);
+            m_meta[i] = m_meta[own];
+        }
+    }
+    rows.m_values.forget();
+    rows.m_meta.clear(); // the changes belong to this buffer now
+}
+
 void RowBuffer::erase(size_t row)
 {
     Q_ASSERT(row < size());

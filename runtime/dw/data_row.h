@@ -91,6 +91,10 @@ public:
     // large buffer losing a few rows keeps its block, and one losing most rows to an empty
     // `to` hands its block over with them.
     void moveRowsTo(const char *flags, bool which, RowBuffer &to);
+    // Merges every row of `rows` (of the same width) in: row i of the result is the next row of
+    // `rows` when fromRows[i] is set, else the next row of this buffer, each side in its order;
+    // `rows` is left empty. The smaller side moves into the larger's block.
+    void interleave(RowBuffer &&rows, const std::vector<char> &fromRows);
     void erase(size_t row);
     // Row i of the result is row order[i] of the buffer before (each row once).
     void reorder(const std::vector<size_t> &order);

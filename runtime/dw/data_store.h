@@ -105,6 +105,9 @@ public:
     int modifiedCount() const; // DataModified and NewModified rows, primary and filter
     int getRow() const { return m_currentRow; }
     int setRow(int row);
+    // No current row (GetRow answers 0): a list the user is on no entry of. The next filter
+    // makes its first row current again.
+    void clearRow() { m_currentRow = 0; }
     int columnCount() const { return int(m_def.columns.size()); }
 
     // Items. Columns by name or number; computed fields by name (evaluated on demand, so
@@ -131,6 +134,9 @@ public:
     // a search for what a user typed.
     int findValue(const ColumnRef &column, const Value &value, int start, int end) const;
     int setFilter(const QString &expression); // -1 for a bad expression (the old one stays)
+    // The rows keep their order: a row the filter lets back in takes its place among the
+    // shown ones again, as before the filter hid it (a list narrowed and widened again is in
+    // its order). A sort orders the shown rows; the hidden ones come back after them.
     int filter();
     int setSort(const QString &sortText); // "col A, upper(name) D"; -1 when it does not parse
     int sort();
@@ -205,6 +211,12 @@ private:
     QStringList knownNames() const;
     Value initialValue(const ColumnDef &column) const;
     void changed();
+    // The places of the rows (see m_shownPlaces): made when they are missing, dropped while
+    // no row is hidden, and given to `count` rows that came in before row `at` (0-based) of
+    // `buffer` (primary or filter).
+    void ensurePlaces();
+    void dropPlaces();
+    void placeRows(Buffer buffer, size_t at, size_t count);
     // The same rows filtered or sorted anew: changed(), still the rows that were read.
     void rearranged();
     int fail(const QString &message) const;
@@ -223,6 +235,12 @@ private:
     RowBuffer m_primary;
     RowBuffer m_filter;
     RowBuffer m_deleted;
+    // While the filter hides rows: where each row of the primary and of the filter buffer
+    // stands in the store's order (each buffer's in ascending order), so that the rows a filter
+    // lets back in go to their places. Empty while every row is shown: the primary buffer's
+    // order is then the store's.
+    std::vector<quint64> m_shownPlaces;
+    std::vector<quint64> m_hiddenPlaces;
     int m_currentRow = 0;
     std::vector<Value> m_arguments; // of the last retrieve, by definition argument
     bool m_appendNextRetrieve = false;

@@ -153,10 +153,12 @@ int DataStore::filter()
     const ResetNotice notice(*this);
     const quint64 before = m_generation;
     LikeFilterTexts &texts = likeFilterTextsOf(this);
-    // Over the primary rows, then the filtered-out ones; empty when nothing moves.
+    const size_t shownRows = m_primary.size();
+    const size_t rows = shownRows + m_filter.size();
+    // Over the primary rows, then the filtered-out ones.
     std::vector<char> keep;
     if (!m_filterExpression) {
-        m_primary.append(std::move(m_filter));
+        keep.assign(rows, char(1));
     } else {
         QStringList columns;
         for (const ColumnDef &c : m_def.columns)
@@ -174,29 +176,65 @@ int DataStore::filter()
             const BufferContext ctx(*this, m_primary, BufferContext::freshGeneration());
             for (size_t i = 0; i < keep.size(); ++i)
                 keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
+            std::vector<char> wasHidden(rows, char(0));
+            std::fill(wasHidden.begin() + qsizetype(shownRows), wasHidden.end(), char(1));
+            m_primary.moveRowsTo(wasHidden.data(), true, m_filter);
         }
-        // The kept rows first, then the others, each in their order: only the rows that
-        // change buffers move, and each large buffer keeps its block.
-        const size_t shownRows = m_primary.size();
+    }
+    // Nothing moves when the filter keeps what is shown and hides what is hidden.
+    const bool still = std::all_of(keep.begin(), keep.begin() + qsizetype(shownRows), [](char k) { return k; })
+                       && std::none_of(keep.begin() + qsizetype(shownRows), keep.end(), [](char k) { return k; });
+    std::vector<quint32> from; // the rows in their new order (shown, then hidden), by their old index
+    if (!still) {
+        ensurePlaces();
+        // Each side's rows in the order of their places: the shown rows from the primary rows
+        // kept and the hidden rows let back in, the hidden ones from the rest.
+        std::vector<char> shownFromHidden, hiddenFromShown;
+        std::vector<quint64> shownPlaces, hiddenPlaces;
+        from.reserve(rows);
+        const auto place = [&](size_t i) { return i < shownRows ? m_shownPlaces[i] : m_hiddenPlaces[i - shownRows]; };
+        for (const bool kept : {true, false}) {
+            std::vector<char> &flags = kept ? shownFromHidden : hiddenFromShown;
+            std::vector<quint64> &places = kept ? shownPlaces : hiddenPlaces;
+            size_t a = 0, b = shownRows;
+            for (;;) {
+                while (a < shownRows && bool(keep[a]) != kept)
+                    ++a;
+                while (b < rows && bool(keep[b]) != kept)
+                    ++b;
+                if (a == shownRows && b == rows)
+                    break;
+                const bool wasHidden = a == shownRows || (b < rows && place(b) < place(a));
+                const size_t i = wasHidden ? b++ : a++;
+                from.push_back(quint32(i));
+                places.push_back(place(i));
+                flags.push_back(char(kept == wasHidden));
+            }
+        }
+        // Only the rows that change buffers leave their buffer; each then goes to its place.
         RowBuffer leaving(m_primary.width()), coming(m_primary.width());
         // The hidden rows that stay join the leaving ones when these are more: room for them
         // all at once, so that a narrowing that hides many rows of a big list moves each row
         // once. When most shown rows leave they take the shown rows' block along instead.
-        const auto hiddenIn = [&](size_t from, size_t to) {
-            return size_t(std::count(keep.begin() + qsizetype(from), keep.begin() + qsizetype(to), char(0)));
+        const auto hiddenIn = [&](size_t begin, size_t end) {
+            return size_t(std::count(keep.begin() + qsizetype(begin), keep.begin() + qsizetype(end), char(0)));
         };
         const size_t leavingRows = hiddenIn(0, shownRows);
-        const size_t stayingHidden = hiddenIn(shownRows, keep.size());
+        const size_t stayingHidden = hiddenIn(shownRows, rows);
         if (leavingRows > stayingHidden && 2 * leavingRows <= shownRows)
             leaving.reserve(leavingRows + stayingHidden);
         m_primary.moveRowsTo(keep.data(), false, leaving);
         m_filter.moveRowsTo(keep.data() + shownRows, true, coming);
-        m_primary.append(std::move(coming));
-        m_filter.insert(0, std::move(leaving));
+        m_primary.interleave(std::move(coming), shownFromHidden);
+        m_filter.interleave(std::move(leaving), hiddenFromShown);
+        m_shownPlaces = std::move(shownPlaces);
+        m_hiddenPlaces = std::move(hiddenPlaces);
+        if (m_filter.empty())
+            dropPlaces();
     }
     m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());
     rearranged();
-    texts.follow(keep, before, m_generation);
+    texts.follow(from, before, m_generation);
     return 1;
 }
 
@@ -262,6 +300,10 @@ int DataStore::sort()
         return false;
     });
     m_primary.reorder(order);
+    // The shown rows are placed in their new order, the hidden ones after them.
+    dropPlaces();
+    if (!m_filter.empty())
+        ensurePlaces();
     rearranged();
     return 1;
 }
@@ -302,7 +344,9 @@ int DataStore::copyRows(int start, int end, Buffer buffer, DataStore &target, in
     const bool primary = targetBuffer == Buffer::Primary;
     if (primary)
         target.notify([first, last](DataStoreObserver &o) { o.rowsAboutToBeInserted(first, last); });
+    const size_t copied = copies.size();
     dest.insert(at, std::move(copies));
+    target.placeRows(targetBuffer, at, copied);
     if (target.m_currentRow == 0 && target.rowCount() > 0)
         target.m_currentRow = 1;
     target.changed();

@@ -295,9 +295,12 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
             m_primary.clear();
             m_filter.clear();
             m_deleted.clear();
+            dropPlaces();
             m_currentRow = 0;
         }
+        const size_t read = fresh.size();
         m_primary.append(std::move(fresh));
+        placeRows(Buffer::Primary, m_primary.size() - read, read);
         m_arguments = std::move(args);
         changed();
         if (m_filterExpression)

@@ -543,6 +543,55 @@ TEST(DataStore, LikeFiltersAtEveryKeyKeepRowsAsTheFullTestDoes)
     filterBoth(upperName, u"NUT"_s);
 }
 
+// Rows a filter lets back in take their places again, whatever filter hid them and whatever
+// changed the shown rows meanwhile: a list narrowed and widened again is in its order.
+TEST(DataStore, AFilterLetsRowsBackInTheirPlaces)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    fill(s, {{u"Anchor"_s, "a", 1},
+             {u"Bolt"_s, "b", 2},
+             {u"Clamp"_s, "a", 3},
+             {u"Drill"_s, "b", 4},
+             {u"Eyelet"_s, "a", 5},
+             {u"File"_s, "b", 6}});
+    const auto filterBy = [&](const QString &filter) {
+        ASSERT_EQ(s.setFilter(filter), 1);
+        ASSERT_EQ(s.filter(), 1);
+    };
+    using Names = std::vector<std::string>;
+    // Narrowed key by key and taken back, by a like test and by one of another kind.
+    filterBy(u"upper(s_name) like '%L%'"_s);
+    EXPECT_EQ(values(s, "s_name"), (Names{"Bolt", "Clamp", "Drill", "Eyelet", "File"}));
+    filterBy(u"upper(s_name) like '%LL%'"_s);
+    EXPECT_EQ(values(s, "s_name"), (Names{"Drill"}));
+    EXPECT_EQ(values(s, "s_name", Buffer::Filter), (Names{"Anchor", "Bolt", "Clamp", "Eyelet", "File"}));
+    filterBy(u"upper(s_name) like '%E%'"_s);
+    EXPECT_EQ(values(s, "s_name"), (Names{"Eyelet", "File"}));
+    filterBy(u"n_value <> 3"_s);
+    EXPECT_EQ(values(s, "s_name"), (Names{"Anchor", "Bolt", "Drill", "Eyelet", "File"}));
+    filterBy(QString());
+    EXPECT_EQ(values(s, "s_name"), (Names{"Anchor", "Bolt", "Clamp", "Drill", "Eyelet", "File"}));
+    EXPECT_EQ(s.filteredCount(), 0);
+
+    // A row put in, and one deleted, while others are hidden.
+    filterBy(u"s_group = 'a'"_s);
+    EXPECT_EQ(values(s, "s_name"), (Names{"Anchor", "Clamp", "Eyelet"}));
+    s.setItem(s.insertRow(2), "s_name", u"Brace"_s);
+    s.setItem(s.insertRow(0), "s_name", u"Gauge"_s);
+    s.deleteRow(4);
+    filterBy(QString());
+    EXPECT_EQ(values(s, "s_name"), (Names{"Anchor", "Brace", "Bolt", "Clamp", "Drill", "File", "Gauge"}))
+        << "a row put in comes right after the row before it, a row added after every row";
+
+    // Sorted while rows are hidden: the hidden ones come back after the sorted ones.
+    filterBy(u"s_group = 'b'"_s);
+    ASSERT_EQ(s.setSort(u"s_name D"_s), 1);
+    ASSERT_EQ(s.sort(), 1);
+    filterBy(QString());
+    EXPECT_EQ(values(s, "s_name"), (Names{"File", "Drill", "Bolt", "Anchor", "Brace", "Clamp", "Gauge"}));
+}
+
 // ---- copyRows ----
 
 TEST_F(LinesDatabase, CopyRowsMakesNewModifiedRowsInTheTarget)

@@ -166,22 +166,17 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     m_generation = generation;
 }
 
-void LikeFilterTexts::follow(const std::vector<char> &keep, quint64 before, quint64 after)
+void LikeFilterTexts::follow(const std::vector<quint32> &from, quint64 before, quint64 after)
 {
-    if (m_generation != before || (!keep.empty() && keep.size() != m_spans.size())) {
+    if (m_generation != before || (!from.empty() && from.size() != m_spans.size())) {
         m_spans.clear();
         m_ascii.clear();
         m_chars.clear();
         m_key.clear();
-    } else if (!keep.empty()) {
-        std::vector<Span> ordered;
-        ordered.reserve(m_spans.size());
-        for (const bool kept : {true, false}) {
-            for (size_t r = 0; r < keep.size(); ++r) {
-                if (bool(keep[r]) == kept)
-                    ordered.push_back(m_spans[r]);
-            }
-        }
+    } else if (!from.empty()) {
+        std::vector<Span> ordered(from.size());
+        for (size_t r = 0; r < from.size(); ++r)
+            ordered[r] = m_spans[from[r]];
         m_spans = std::move(ordered);
     }
     m_generation = after;

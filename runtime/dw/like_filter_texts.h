@@ -41,10 +41,10 @@ public:
     // `test` finds it; the texts are worked out anew only when the subject or the rows'
     // `generation` changed since they were kept.
     void test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep);
-    // The rows, at generation `before`, were split by `keep` (the kept rows first, then the
-    // others, each in order; an empty `keep` left every row where it was) and now stand at
-    // `after`. Texts kept for other rows than those are dropped.
-    void follow(const std::vector<char> &keep, quint64 before, quint64 after);
+    // The rows, at generation `before`, were put in a new order, row i of which was row
+    // from[i] before (an empty `from` left every row where it was), and now stand at `after`.
+    // Texts kept for other rows than those are dropped.
+    void follow(const std::vector<quint32> &from, quint64 before, quint64 after);
 
 private:
     // Where a row's folded text lies: in m_ascii, or in m_chars when `wide`; a negative length

@@ -11,7 +11,12 @@
 //                                2 or 3 the text is dropped (nothing convertible can be stored)
 //                                and the focus may move
 //   itemchanged(row, dwo, data)  0 store the value; 1 not stored, the text and the focus stay;
-//                                2 not stored, the old value is shown again and the focus may move
+//                                2 not stored, the old value is shown again and the focus may move;
+//                                when the script put the cursor back on the item itself (a
+//                                refused code), the refused text stays there, selected, for the
+//                                user to see and type over, and the text counts as not accepted
+// Neither is raised for a text that stands for the value the item holds (an emptied text on
+// an item that holds nothing among them).
 // A script's SetItem raises neither.
 //
 // Other events (raised by name on the control, so a descendant class defines them as
@@ -29,7 +34,8 @@
 // sqlsyntax, buffer, row) (0 shows the error; buffer 0 primary, 1 filter, 2 delete).
 //
 // Keys: every key press on the control first raises ue_key_down(key, keyflags) with the key
-// codes of core/key_codes.h; answering 1 stops the control's own handling of that key. Then
+// codes of core/key_codes.h; answering 1 stops the control's own handling of that key (a key
+// an open drop-down list takes alone, Escape, goes to the list only). Then
 // Tab / Shift+Tab move to the next / previous column in tab order that can take the focus on
 // that row (tab order > 0, visible, not protected), wrapping to the next / previous row; the
 // last column of a grid's last row stays where it is. Past the last field that takes typing of
@@ -168,6 +174,8 @@ private:
     void watchEditor(QWidget *editor);
     void edited();
     void refreshEditor();
+    // The whole text of the edit control selected, so the next key typed replaces it.
+    void selectEditorText();
     // Opens or closes the editor when the current item's protection changed under it.
     void reconcileEditor();
     bool moveTo(int row, int column, bool accept);

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -202,18 +203,29 @@ int DataWindow::AcceptText()
         } else {
             refreshEditor();
         }
-    } else if (value->identical(m_store->getItemValue(row, column + 1))) {
+    } else if (const Value held = m_store->getItemValue(row, column + 1);
+               value->identical(held) || (text.isEmpty() && held.isNull())) {
+        // Typing that ends where it began changes nothing (an emptied text on an item that
+        // holds nothing stores no empty text).
         m_dirty = false;
     } else {
+        const quint64 placedBefore = placements;
+        QPointer<QWidget> editor = m_editor;
         const long answer = raise("itemchanged", {qlonglong(row), name, text});
         if (answer == 1) {
+            result = -1;
+        } else if (answer == 2 && placements != placedBefore && editor && editor == m_editor && GetRow() == row
+                   && m_column == column) {
+            // The checks refused the text and put the cursor back on it: it stays, selected, so
+            // the user sees what was refused and types over it.
+            selectEditorText();
             result = -1;
         } else if (answer == 2) {
             refreshEditor();
         } else {
             // The editor keeps the text the value came from (a script may accept while the
             // user is still typing).
-            QPointer<QWidget> editor = m_editor;
+            editor = m_editor;
             if (editor)
                 editor->setProperty(EditStyleDelegate::KeepTypedText, true);
             const int stored = m_store->setItem(row, column + 1, *value);
@@ -227,6 +239,15 @@ int DataWindow::AcceptText()
     }
     m_accepting = false;
     return result;
+}
+
+void DataWindow::selectEditorText()
+{
+    auto *line = qobject_cast<QLineEdit *>(m_editor);
+    if (!line && m_editor)
+        line = m_editor->findChild<QLineEdit *>();
+    if (line)
+        line->selectAll();
 }
 
 // Moves between the control's own parts (the grid, an edit control) are no focus change.
@@ -463,6 +484,8 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
 
 bool DataWindow::handleKey(QKeyEvent *event)
 {
+    if (m_editor && delegate(m_column) && delegate(m_column)->listTakes(m_editor, *event))
+        return false;
     const KeyCode code = keyCodeFromQt(event->key(), event->modifiers());
     const quint64 key = ++m_keysHandled;
     m_placementsAtKey = placements;

@@ -133,6 +133,9 @@ struct ItemChangedAnswer
     const char *stored;   // s_code of row 1 afterwards
     const char *position; // current item after Tab
     const char *text;     // the edit control's text afterwards
+    // The script puts the cursor back on the item before it answers (a refused code); the
+    // text left is then selected, for the next key to replace.
+    bool placesBack = false;
 };
 
 class ItemChangedAnswers : public DataWindowGrid, public ::testing::WithParamInterface<ItemChangedAnswer>
@@ -143,20 +146,37 @@ TEST_P(ItemChangedAnswers, DecideWhetherTheValueIsStoredAndTheFocusMoves)
 {
     const ItemChangedAnswer &c = GetParam();
     openLines({{u"A1"_s, u"OP"_s}});
-    answers["itemchanged"] = c.answer;
+    setScript(dw, "itemchanged", [&](const EventArgs &args) -> long {
+        raised.push_back({"itemchanged", args});
+        if (c.placesBack) {
+            dw->SetFocus();
+            dw->SetColumn(u"s_code"_s);
+        }
+        return c.answer;
+    });
     typeText(*dw, u"ZZ9"_s);
     pressKey(*dw, Qt::Key_Tab);
     EXPECT_EQ(named("itemchanged").size(), 1u);
     EXPECT_EQ(dw->GetItemString(1, "s_code").toString().toStdString(), c.stored);
     EXPECT_EQ(at(), c.position);
     EXPECT_EQ(dw->GetText().toStdString(), c.text);
+    if (c.placesBack) {
+        auto *line = qobject_cast<QLineEdit *>(dw->editor());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->selectedText().toStdString(), c.text);
+        EXPECT_EQ(dw->AcceptText(), -1) << "the refused text is not taken at the next accept either";
+        EXPECT_EQ(named("itemchanged").size(), 2u);
+        QTest::keyClicks(line, u"B7"_s);
+        EXPECT_EQ(dw->GetText(), u"B7"_s) << "typing replaces the refused text";
+    }
 }
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Answers, ItemChangedAnswers,
                          ::testing::Values(ItemChangedAnswer{0, "ZZ9", "1:d_qty", ""},
                                            ItemChangedAnswer{1, "A1", "1:s_code", "ZZ9"},
-                                           ItemChangedAnswer{2, "A1", "1:d_qty", ""}));
+                                           ItemChangedAnswer{2, "A1", "1:d_qty", ""},
+                                           ItemChangedAnswer{2, "A1", "1:s_code", "ZZ9", true}));
 // clang-format on
 
 TEST_F(DataWindowGrid, RejectedTextStaysUntilTheUserCorrectsIt)
@@ -216,6 +236,15 @@ TEST_F(DataWindowGrid, TheSameValueTypedAgainIsNoChange)
     typeText(*dw, u"5.00"_s);
     EXPECT_EQ(dw->AcceptText(), 1);
     EXPECT_TRUE(named("itemchanged").empty());
+
+    // Typed into an item that holds nothing and taken back to nothing: no change either.
+    dw->SetItem(1, "s_code", Value());
+    ASSERT_EQ(dw->SetColumn(u"s_code"_s), 1);
+    typeText(*dw, u"Q"_s);
+    pressKey(*dw, Qt::Key_Backspace);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_TRUE(named("itemchanged").empty());
+    EXPECT_TRUE(dw->GetItemString(1, "s_code").isNull());
 }
 
 struct ItemErrorAnswer

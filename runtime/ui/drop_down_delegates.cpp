@@ -133,6 +133,11 @@ bool DropDownDataWindowDelegate::wantsKey(const QWidget *editor, const QKeyEvent
     return static_cast<const DropDownEditor *>(editor)->handlesKey(event.key(), event.modifiers());
 }
 
+bool DropDownDataWindowDelegate::listTakes(const QWidget *editor, const QKeyEvent &event) const
+{
+    return event.key() == Qt::Key_Escape && static_cast<const DropDownEditor *>(editor)->isListShown();
+}
+
 void DropDownDataWindowDelegate::setReadOnly(QWidget *editor, bool readOnly) const
 {
     static_cast<DropDownEditor *>(editor)->setReadOnly(readOnly);

@@ -55,6 +55,7 @@ public:
     void setEditorText(QWidget *editor, const QString &text) const override;
     void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const override;
     bool wantsKey(const QWidget *editor, const QKeyEvent &event) const override;
+    bool listTakes(const QWidget *editor, const QKeyEvent &event) const override;
 
 protected:
     QWidget *makeEditor(QWidget *parent) const override;

@@ -67,7 +67,14 @@ DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, cons
     connect(m_edit, &QLineEdit::textEdited, this, &DropDownEditor::typed);
     connect(m_list, &QListView::clicked, this, &DropDownEditor::choose);
     connect(m_filter, &QAbstractItemModel::modelReset, this, &DropDownEditor::followChild);
-    connect(m_button, &QToolButton::clicked, this, [this] { isListShown() ? hideList() : showList(); });
+    connect(m_button, &QToolButton::clicked, this, [this] {
+        if (isListShown()) {
+            hideList();
+            return;
+        }
+        keepBeforeList();
+        showList();
+    });
     m_edit->installEventFilter(this);
 }
 
@@ -231,7 +238,8 @@ void DropDownEditor::typed(const QString &text)
             if (begins(i))
                 on = i;
         }
-        if (!on.isValid())
+        // An emptied text is on no entry, so nothing is taken from it.
+        if (!on.isValid() && !text.trimmed().isEmpty())
             on = m_filter->index(0, m_list->modelColumn());
         highlight(on);
         if (on.isValid() && !text.trimmed().isEmpty())
@@ -239,10 +247,11 @@ void DropDownEditor::typed(const QString &text)
         return;
     }
     m_filter->setPrefix(text);
-    if (m_filter->rowCount() > 0) {
+    if (text.trimmed().isEmpty()) {
+        highlight(QModelIndex());
+    } else if (m_filter->rowCount() > 0) {
         highlight(m_filter->index(0, m_list->modelColumn()));
-        if (!text.isEmpty())
-            showList();
+        showList();
     }
     emit edited();
 }
@@ -250,16 +259,49 @@ void DropDownEditor::typed(const QString &text)
 void DropDownEditor::highlight(const QModelIndex &proxyIndex)
 {
     m_list->setCurrentIndex(proxyIndex);
-    if (m_child && proxyIndex.isValid())
+    if (!m_child)
+        return;
+    if (proxyIndex.isValid())
         m_child->setRow(m_filter->mapToSource(proxyIndex).row() + 1);
+    else
+        m_child->clearRow();
 }
 
 void DropDownEditor::followChild()
 {
     const int row = m_child ? m_child->getRow() : 0;
-    if (row < 1)
+    if (row < 1) {
+        m_list->setCurrentIndex(QModelIndex());
         return;
+    }
     m_list->setCurrentIndex(m_filter->mapFromSource(m_model->index(row - 1, m_list->modelColumn())));
+}
+
+void DropDownEditor::keepBeforeList()
+{
+    const int row = m_child ? m_child->getRow() : 0;
+    m_beforeList = {m_edit->text(), m_chosenData, m_chosenDisplay, m_hasChoice,
+                    row >= 1 ? m_child->getItemValue(row, m_dataColumn) : Value()};
+}
+
+void DropDownEditor::restoreBeforeList()
+{
+    const Held held = m_beforeList;
+    const bool retyped = m_edit->text() != held.text;
+    m_edit->setText(held.text);
+    m_chosenData = held.chosenData;
+    m_chosenDisplay = held.chosenDisplay;
+    m_hasChoice = held.hasChoice;
+    m_filter->setPrefix(QString());
+    // The scripts hear of the text given back as of any other, and narrow the list to it.
+    if (retyped && !m_narrowByTyping)
+        emit edited();
+    const int row = m_child && !held.entry.isNull()
+                        ? m_child->findValue(m_dataColumn, held.entry, 1, m_child->rowCount())
+                        : 0;
+    highlight(row > 0 ? m_filter->mapFromSource(m_model->index(row - 1, m_list->modelColumn())) : QModelIndex());
+    if (retyped && m_narrowByTyping)
+        emit edited();
 }
 
 void DropDownEditor::choose(const QModelIndex &proxyIndex)
@@ -305,6 +347,8 @@ bool DropDownEditor::eventFilter(QObject *watched, QEvent *event)
     if (watched != m_edit || event->type() != QEvent::KeyPress)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
+    if (!isListShown())
+        keepBeforeList();
     if (!m_allowEdit && m_button->isEnabled() && pickTyped(*key))
         return true;
     switch (key->key()) {
@@ -321,6 +365,7 @@ bool DropDownEditor::eventFilter(QObject *watched, QEvent *event)
         if (!isListShown())
             return false;
         hideList();
+        restoreBeforeList();
         return true;
     default: return false;
     }

@@ -24,7 +24,12 @@
 // sheet, is listed), its filter kept, the entry the editor is on still highlighted.
 //
 // The list is a window that never takes the focus, so every key stays with the line: Up and
-// Down move through the list (opening it), Enter chooses, Escape closes, F4 toggles.
+// Down move through the list (opening it), Enter chooses, Escape closes, F4 toggles. Escape
+// gives the field back as it was before the list opened (its text, the value it stood for and
+// the entry it was on), undoing what was typed or chosen since; nothing else hears that key.
+//
+// An empty text (or blanks only) is on no entry: the child has no current row.
+#include "core/value.h"
 #include "ui/typed_prefix.h"
 
 #include <QPointer>
@@ -107,6 +112,9 @@ private:
     int rowForDisplay(const QString &display) const;
     // Reads the child again as stored (see above).
     void refreshList();
+    // The field as it stands, kept while the list is closed, and given back by Escape.
+    void keepBeforeList();
+    void restoreBeforeList();
     // A key typed into an editor that allows no editing; false when it types no character.
     bool pickTyped(const QKeyEvent &key);
 
@@ -125,6 +133,15 @@ private:
     QString m_chosenDisplay;
     bool m_hasChoice = false;
     TypedPrefix m_typed;
+    struct Held
+    {
+        QString text;
+        QString chosenData;
+        QString chosenDisplay;
+        bool hasChoice = false;
+        Value entry; // the data value of the entry the field was on; null for none
+    };
+    Held m_beforeList;
 };
 
 } // namespace rt

@@ -96,6 +96,102 @@ TEST_F(DropDownDataWindow, TheHighlightedEntryIsTheChildsCurrentRow)
     EXPECT_EQ(people->getRow(), 4);
 }
 
+// Escape in the open list closes it and gives the field back as it was before the list opened,
+// however the list was opened and whatever was typed or chosen in it; the key goes no further
+// (a sheet's key map would start closing the sheet on it).
+struct EscapeCase
+{
+    const char *name;
+    const char16_t *held;  // the item's value before; null: none
+    const char16_t *typed; // typed over the field before the key below
+    Qt::Key key;           // then pressed, unless Qt::Key_unknown
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const EscapeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EscapeInTheList : public DropDownDataWindow, public ::testing::WithParamInterface<EscapeCase>
+{
+};
+
+TEST_P(EscapeInTheList, ClosesTheListAndGivesTheFieldBack)
+{
+    const EscapeCase &c = GetParam();
+    DataStore *people = dw->GetChild("s_person");
+    const QString held = c.held ? QString::fromUtf16(c.held) : QString();
+    if (c.held) {
+        ASSERT_EQ(dw->SetItem(1, "s_person", held), 1);
+    }
+    const int heldRow = c.held ? people->findValue("s_person_id", Value(held), 1, people->rowCount()) : 0;
+    if (heldRow > 0)
+        people->setRow(heldRow);
+    const int entryBefore = people->getRow();
+    const QString shown = editor()->displayText();
+    dw->SetFocus();
+    raised.clear();
+    if (c.typed)
+        typeText(*dw, QString::fromUtf16(c.typed));
+    if (c.key != Qt::Key_unknown)
+        pressKey(*dw, c.key, c.modifiers);
+    ASSERT_TRUE(editor()->isListShown());
+    ASSERT_NE(editor()->displayText(), shown) << "the field changed while the list was open";
+
+    pressKey(*dw, Qt::Key_Escape);
+    EXPECT_FALSE(editor()->isListShown());
+    EXPECT_EQ(editor()->displayText(), shown);
+    EXPECT_EQ(dw->GetText(), held);
+    EXPECT_EQ(people->getRow(), entryBefore) << "the list is on the entry it was on";
+    EXPECT_EQ(editor()->listed().size(), 5) << "the whole list again";
+    for (const Raised &key : named("ue_key_down"))
+        EXPECT_NE(key.arg(0), 27) << "the key map heard the Escape";
+
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "1:d_amount");
+    EXPECT_TRUE(named("itemchanged").empty()) << "nothing was chosen";
+    EXPECT_EQ(dw->GetItemString(1, "s_person").toString(), held);
+}
+
+// clang-format off
+const EscapeCase kEscapes[] = {
+    {"AfterTyping", u"C3", u"smi", Qt::Key_unknown, Qt::NoModifier},
+    {"AfterAltDownOnAnEmptyField", nullptr, nullptr, Qt::Key_Down, Qt::AltModifier},
+    {"AfterMovingDownTheList", u"C3", nullptr, Qt::Key_Down, Qt::NoModifier},
+    {"AfterTypingThenMoving", u"C1", u"o'", Qt::Key_Down, Qt::NoModifier},
+};
+// clang-format on
+
+std::string escapeName(const ::testing::TestParamInfo<EscapeCase> &c)
+{
+    return c.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, EscapeInTheList, ::testing::ValuesIn(kEscapes), escapeName);
+
+TEST_F(DropDownDataWindow, EscapeWithTheListClosedIsTheKeyMaps)
+{
+    dw->SetFocus();
+    pressKey(*dw, Qt::Key_Escape);
+    ASSERT_FALSE(named("ue_key_down").empty());
+    EXPECT_EQ(named("ue_key_down").back().arg(0), 27);
+}
+
+// Typing taken back to nothing leaves the field on no entry: nothing can be taken from it.
+TEST_F(DropDownDataWindow, AnEmptiedTextIsOnNoEntry)
+{
+    DataStore *people = dw->GetChild("s_person");
+    dw->SetFocus();
+    QTest::keyClicks(testing::keyTarget(*dw), u"sm"_s);
+    EXPECT_EQ(people->getRow(), 4);
+    pressKey(*dw, Qt::Key_Backspace);
+    pressKey(*dw, Qt::Key_Backspace);
+    EXPECT_EQ(people->getRow(), 0);
+    EXPECT_EQ(dw->GetText(), QString());
+    EXPECT_EQ(editor()->listed().size(), 5);
+}
+
 // A list the scripts narrow: typing raises editchanged with the typed text (not a data value),
 // the script filters the child, and moving through what is left does not narrow it further.
 const QByteArray ScriptedOrdersJson = R"json({
@@ -171,6 +267,40 @@ TEST_F(ScriptNarrowedDropDown, TheScriptsFilterIsWhatTheListShows)
     pressKey(*dw, Qt::Key_Tab);
     ASSERT_EQ(named("itemchanged").size(), 1u);
     EXPECT_EQ(named("itemchanged")[0].text(2), u"C1"_s);
+}
+
+// The cashier's line: an emptied text is on no entry, and Escape gives the line back the entry
+// it held, the scripts narrowing the list to the text given back.
+TEST_F(ScriptNarrowedDropDown, AnEmptiedTextIsOnNoEntry)
+{
+    dw->SetFocus();
+    QTest::keyClicks(testing::keyTarget(*dw), u"bo"_s);
+    EXPECT_EQ(people->getRow(), 2);
+    pressKey(*dw, Qt::Key_Backspace);
+    pressKey(*dw, Qt::Key_Backspace);
+    EXPECT_EQ(editor()->listed().size(), 4);
+    EXPECT_EQ(people->getRow(), 0) << "no entry for the scripts to pick";
+}
+
+TEST_F(ScriptNarrowedDropDown, EscapeGivesTheLineBackItsEntry)
+{
+    ASSERT_EQ(dw->SetItem(1, "s_person", u"C3"_s), 1);
+    ASSERT_EQ(editor()->displayText(), u"Cy Nut"_s);
+    dw->SetFocus();
+    typeText(*dw, u"bolt"_s);
+    ASSERT_TRUE(editor()->isListShown());
+    ASSERT_EQ(editor()->listed().size(), 3);
+    raised.clear();
+    pressKey(*dw, Qt::Key_Escape);
+    EXPECT_EQ(editor()->displayText(), u"Cy Nut"_s);
+    EXPECT_EQ(dw->GetText(), u"C3"_s);
+    ASSERT_FALSE(named("editchanged").empty());
+    EXPECT_EQ(named("editchanged").back().text(2), u"Cy Nut"_s) << "the scripts hear of the text given back";
+    EXPECT_EQ(editor()->listed(), QStringList{u"Cy Nut"_s});
+    EXPECT_EQ(people->getItemString(people->getRow(), "s_person_id").toString(), u"C3"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_TRUE(named("itemchanged").empty());
+    EXPECT_EQ(dw->GetItemString(1, "s_person").toString(), u"C3"_s);
 }
 
 TEST_F(ScriptNarrowedDropDown, TypedTextMatchingAWholeNameStillReportsTheText)
@@ -316,6 +446,28 @@ std::string pickName(const ::testing::TestParamInfo<TypedPick> &pick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Picks, FixedDropDown, ::testing::ValuesIn(kPicks), pickName);
+
+// The same on a list of a code table: Escape in its open list closes it, the entry stays as it
+// was, and nothing else hears the key.
+TEST_F(FixedDropDown, EscapeInAnOpenCodeTableListClosesItOnly)
+{
+    ASSERT_EQ(dw->SetItem(1, "s_size", u"M"_s), 1);
+    ASSERT_EQ(dw->SetColumn(u"s_size"_s), 1);
+    dw->SetFocus();
+    raised.clear();
+    pressKey(*dw, Qt::Key_Down, Qt::AltModifier);
+    QWidget *popup = QApplication::activePopupWidget();
+    ASSERT_NE(popup, nullptr) << "Alt+Down opens the list";
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Down);
+    QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(dw->GetText(), u"M"_s);
+    for (const Raised &key : named("ue_key_down"))
+        EXPECT_NE(key.arg(0), 27) << "the key map heard the Escape";
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_TRUE(named("itemchanged").empty());
+    EXPECT_EQ(dw->GetItemString(1, "s_size").toString(), u"M"_s);
+}
 
 TEST_F(FixedDropDown, APauseStartsANewPrefix)
 {

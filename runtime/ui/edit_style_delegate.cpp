@@ -52,6 +52,11 @@ bool EditStyleDelegate::wantsKey(const QWidget *, const QKeyEvent &) const
     return false;
 }
 
+bool EditStyleDelegate::listTakes(const QWidget *, const QKeyEvent &) const
+{
+    return false;
+}
+
 // Qt's own handling (Tab commits and closes, focus out commits) would bypass the control.
 bool EditStyleDelegate::eventFilter(QObject *, QEvent *)
 {

@@ -58,6 +58,9 @@ public:
     virtual void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const = 0;
     // Keys the editor handles itself rather than the control (arrows in a list).
     virtual bool wantsKey(const QWidget *editor, const QKeyEvent &event) const;
+    // Keys the editor's open list takes alone (Escape closes it): the control's key map does
+    // not hear them, so they act on nothing behind the list.
+    virtual bool listTakes(const QWidget *editor, const QKeyEvent &event) const;
     // The editor took the keyboard focus for `reason` (an auto-selecting edit selects its text
     // again, so the first key typed replaces it).
     virtual void focused(QWidget *editor, Qt::FocusReason reason) const;
