@@ -40,7 +40,7 @@ protected:
         layer(u"SYS0000000"_s, 1, u"A"_s, u"2025-12-01"_s, u"3"_s, u"0"_s);
         layer(u"SYS0000003"_s, 1, u"B"_s, u"2025-01-01"_s, u"50"_s, u"50"_s);
     }
-    uo_check_inv_qty check;
+    posting::uo_check_inv_qty check;
 };
 
 TEST_F(Allocation, TakesLayersOldestFirstOrRefuses)
@@ -132,7 +132,7 @@ TEST_F(Allocation, ReadsTheLayersUnderTheWriteLock)
 
 TEST_F(Allocation, LayersAlreadyTakenByThisPostingCountAgainstTheNextLine)
 {
-    uo_update_remaining_inv layers;
+    posting::uo_update_remaining_inv layers;
     check.uf_set_pending_layers(&layers);
     posting::AllocationRows rows;
     QString message, arg;
@@ -164,7 +164,7 @@ protected:
     {
         return value(u"SELECT d_remaining_qty FROM inventory WHERE s_system_tran_no = '%1'"_s.arg(systemNo(system)));
     }
-    uo_update_remaining_inv layers;
+    posting::uo_update_remaining_inv layers;
 };
 
 TEST_F(LayerUpdate, AddsOnPlusAndSubtractsOtherwise)

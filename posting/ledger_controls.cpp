@@ -5,6 +5,8 @@
 
 using namespace Qt::StringLiterals;
 
+namespace posting {
+
 uo_inventory::uo_inventory(const QString &name, QWidget *parent) : uo_posting_dw(name, u"dw_inventory"_s, parent) {}
 
 uo_accounts_payable::uo_accounts_payable(const QString &name, QWidget *parent)
@@ -25,13 +27,13 @@ nv_misc *dw_accounts_receivable::numbering() const
 namespace {
 
 long append(dw_accounts_receivable &control, nv_misc *numbering, const QString &tranNo, const rt::Value &date,
-            const QString &customer, const std::vector<posting::ReceivableRow> &rows, QString *error)
+            const QString &customer, const std::vector<ReceivableRow> &rows, QString *error)
 {
     if (!numbering) {
         *error = u"no utility object draws system numbers"_s;
         return -1;
     }
-    return posting::appendReceivables(control.store(), *numbering, tranNo, date, customer, rows, error);
+    return appendReceivables(control.store(), *numbering, tranNo, date, customer, rows, error);
 }
 
 } // namespace
@@ -66,3 +68,5 @@ long dw_accounts_receivable::ue_add_sales_with_payment(const QString &a_s_tran_n
                              &error);
     return result(code, error);
 }
+
+} // namespace posting

@@ -7,6 +7,8 @@
 
 class nv_misc;
 
+namespace posting {
+
 class uo_inventory : public uo_posting_dw
 {
     Q_OBJECT
@@ -53,3 +55,5 @@ private:
 
     nv_misc *i_nv_numbering = nullptr;
 };
+
+} // namespace posting

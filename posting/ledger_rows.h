@@ -45,7 +45,7 @@ struct PayableRow
 
 // Each appends its row to `store` and returns the row's number.
 // An incoming row ("I"): a new cost layer (received, delivered or opening stock) that still
-// holds all of its quantity.
+// holds all of its quantity. Only incoming_stock.h writes them.
 int appendIncomingLayer(rt::DataStore &store, const StockRow &row);
 // An outgoing row ("O"): takes its quantity from the layer named in s_ref_rcv_no and holds
 // nothing itself. Only outgoing_stock.h writes them.

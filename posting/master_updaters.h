@@ -5,6 +5,8 @@
 // a master row fails the call (-1, uf_error_text) and changes nothing.
 #include "posting/uo_posting_dw.h"
 
+namespace posting {
+
 class uo_item_master_update : public uo_posting_dw
 {
     Q_OBJECT
@@ -40,3 +42,5 @@ public:
     // Adds a_d_add to the supplier's balance. 1 done, -1 failed.
     Q_INVOKABLE virtual long uf_add_balance(const QString &a_s_supplier_code, const rt::Value &a_d_add);
 };
+
+} // namespace posting

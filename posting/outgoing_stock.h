@@ -6,11 +6,12 @@
 #include "posting/cost_layers.h"
 
 class nv_misc;
+
+namespace posting {
+
 class uo_check_inv_qty;
 class uo_item_master_update;
 class uo_update_remaining_inv;
-
-namespace posting {
 
 // The posting controls a form fills for its outgoing lines, and what draws the rows' numbers.
 struct OutgoingControls

@@ -48,10 +48,10 @@ protected:
         return out;
     }
 
-    uo_check_inv_qty check;
-    uo_update_remaining_inv lowered;
-    uo_item_master_update stock;
-    uo_inventory rows;
+    posting::uo_check_inv_qty check;
+    posting::uo_update_remaining_inv lowered;
+    posting::uo_item_master_update stock;
+    posting::uo_inventory rows;
 };
 
 TEST_P(OutgoingStock, TakesTheLayersOldestFirstOrHoldsNothing)

@@ -92,10 +92,14 @@ struct Books
         check(tx.execute(u"INSERT INTO customer (s_customer_code, d_balance) VALUES ('C1', 0)"_s));
         check(tx.execute(fillerInsert(rows - Lines * LayersPerLine)));
         check(tx.commit());
-        // The planner's statistics, so that the server too chooses the indexes. ANALYZE writes
-        // them in the write transaction it opens, so that is committed too.
-        check(tx.executeImmediate(u"ANALYZE"_s));
-        check(tx.commit());
+        // The planner's statistics, so that the server too chooses the indexes. Only the tables
+        // filled here, named one by one: an ANALYZE of the whole database would also lock the
+        // tables of the tests that create and drop their own schemas meanwhile. ANALYZE writes
+        // the statistics in the write transaction it opens, so that is committed too.
+        for (const QString &table : {u"item_master"_s, u"inventory"_s, u"customer"_s}) {
+            check(tx.executeImmediate(u"ANALYZE "_s + table));
+            check(tx.commit());
+        }
         tx.disconnect();
     }
 

@@ -134,12 +134,12 @@ protected:
 
     std::vector<Line> lines;
     uo_dw header{u"dw_2"_s};
-    uo_check_inv_qty check;
-    uo_update_remaining_inv layers;
-    uo_item_master_update items;
-    uo_customer_update customers;
-    uo_inventory inventory;
-    dw_accounts_receivable ar;
+    posting::uo_check_inv_qty check;
+    posting::uo_update_remaining_inv layers;
+    posting::uo_item_master_update items;
+    posting::uo_customer_update customers;
+    posting::uo_inventory inventory;
+    posting::dw_accounts_receivable ar;
 };
 
 TEST_F(PostingSave, WritesOneOutgoingRowPerLayerAndAddsUp)

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace posting {
+
 class uo_update_remaining_inv;
 
 class uo_check_inv_qty : public uo_posting_dw
@@ -21,7 +23,7 @@ public:
     // or the layers could not be read ("SYS0000001" and the database's text). On anything but
     // 0, a_rcv_rows is left as it was passed.
     virtual int ue_check(const QString &a_s_item_code, const rt::Value &a_d_unit_cost, const rt::Value &a_d_qty,
-                         posting::AllocationRows &a_rcv_rows, QString &a_s_err_message, QString &a_s_arg1);
+                         AllocationRows &a_rcv_rows, QString &a_s_err_message, QString &a_s_arg1);
 
     // The layer control of the same posting: what it already took counts against the layers.
     void uf_set_pending_layers(uo_update_remaining_inv *a_dw_layers);
@@ -29,3 +31,5 @@ public:
 private:
     QPointer<uo_update_remaining_inv> i_dw_pending;
 };
+
+} // namespace posting

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+namespace posting {
+
 uo_posting_dw::uo_posting_dw(const QString &name, const QString &dataObject, QWidget *parent) : uo_dw(name, parent)
 {
     if (!setDataObject(dataObject))
@@ -21,3 +23,5 @@ long uo_posting_dw::result(long code, const QString &error)
     i_s_error = code < 0 ? error : QString();
     return code;
 }
+
+} // namespace posting

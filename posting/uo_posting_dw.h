@@ -4,6 +4,8 @@
 // controls never save, commit, roll back or show a message: the form's one save writes them.
 #include "gridex/control/uo_dw.h"
 
+namespace posting {
+
 class uo_posting_dw : public uo_dw
 {
     Q_OBJECT
@@ -26,3 +28,5 @@ protected:
 
     QString i_s_error;
 };
+
+} // namespace posting

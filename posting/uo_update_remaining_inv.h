@@ -5,6 +5,8 @@
 // The save checks the quantity it read, so a layer another user lowered meanwhile fails it.
 #include "posting/uo_posting_dw.h"
 
+namespace posting {
+
 class uo_update_remaining_inv : public uo_posting_dw
 {
     Q_OBJECT
@@ -19,3 +21,5 @@ public:
     Q_INVOKABLE virtual long ue_update(const QString &a_s_system_tran_no, long a_i_no, const QString &a_s_item_code,
                                        const rt::Value &a_d_qty, const QString &a_c_type);
 };
+
+} // namespace posting

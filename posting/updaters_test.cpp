@@ -27,9 +27,9 @@ protected:
         gridex::UnitOfWork unit(sqlca);
         return control.Update() == 1 && unit.commit();
     }
-    uo_item_master_update items;
-    uo_customer_update customers;
-    uo_supplier_update suppliers;
+    posting::uo_item_master_update items;
+    posting::uo_customer_update customers;
+    posting::uo_supplier_update suppliers;
 };
 
 TEST_F(MasterUpdate, StockOnHandFollowsTheType)
@@ -73,7 +73,7 @@ TEST_F(MasterUpdate, AMissingMasterRowFailsTheCallAndChangesNothing)
     {
         const char *label;
         std::function<long()> call;
-        uo_posting_dw *control;
+        posting::uo_posting_dw *control;
     };
     const Case cases[] = {
         {"item", [&] { return items.ue_update_stock_on_hand(u"ZZ"_s, rt::Value(1), u"-"_s); }, &items},
@@ -140,7 +140,7 @@ protected:
         return out;
     }
     const rt::Value date{QDateTime(QDate(2026, 12, 1), QTime(9, 30))};
-    dw_accounts_receivable ar;
+    posting::dw_accounts_receivable ar;
 };
 
 TEST_F(Receivables, ACashSaleIsAChargeAndItsReceipt)

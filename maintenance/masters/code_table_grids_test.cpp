@@ -7,6 +7,15 @@
 #include "utility/uo_easy_bar.h"
 #include "window/sheet/sheet_control.h"
 
+#include "core/units.h"
+#include "ui/data_store_model.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -235,6 +244,44 @@ protected:
         return sheet;
     }
 };
+
+// The message and what to do about it share the room the sheet gives them: as it opens and
+// maximised, no room stays unused beside them and nothing scrolls across; with room enough,
+// texts of 80 characters show whole.
+TEST_F(CodeGrid, MessagesUseTheRoomTheSheetGivesThem)
+{
+    const QString message = u"The form could not be saved, because another program kept the database busy too."_s;
+    const QString whatToDo = u"Yes saves them, No closes without saving, Cancel (if shown) keeps the form open."_s;
+    ASSERT_EQ(message.size(), 80);
+    ASSERT_EQ(whatToDo.size(), 80);
+    exec({u"DELETE FROM messages"_s, u"INSERT INTO messages (s_message_code, s_message, s_what_to_do) "
+                                     u"VALUES ('SYS0000002', '%1', '%2')"_s.arg(message, whatToDo)});
+    auto *sheet = open<w_messages>(u"w_messages"_s);
+    ASSERT_NE(sheet, nullptr);
+    auto *grid = qobject_cast<QTableView *>(sheet->dw_1->presentation());
+    ASSERT_NE(grid, nullptr);
+    const int messageColumn = sheet->dw_1->model().columnOf(u"s_message"_s);
+    const int whatColumn = sheet->dw_1->model().columnOf(u"s_what_to_do"_s);
+    const auto usesTheRoom = [&] {
+        QApplication::processEvents();
+        EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "nothing scrolls across";
+        const int right = grid->horizontalHeader()->sectionViewportPosition(whatColumn) + grid->columnWidth(whatColumn);
+        EXPECT_LE(grid->viewport()->width() - right,
+                  grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid) + 4)
+            << "no room left unused";
+        EXPECT_EQ(grid->columnWidth(messageColumn), grid->columnWidth(whatColumn)) << "shared alike";
+    };
+    SCOPED_TRACE("as it opens");
+    usesTheRoom();
+    EXPECT_GE(grid->columnWidth(whatColumn), rt::units::toPixelsX(1600)) << "no narrower than defined";
+
+    sheet->setState(rt::WindowState::Maximized);
+    SCOPED_TRACE("maximised");
+    usesTheRoom();
+    const QFontMetrics metrics(grid->font());
+    for (const QString &text : {message, whatToDo})
+        EXPECT_LT(metrics.horizontalAdvance(text), grid->columnWidth(whatColumn)) << "shows whole";
+}
 
 TEST_F(CodeGrid, TabAddsARowAndF2Saves)
 {

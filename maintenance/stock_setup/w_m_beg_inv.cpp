@@ -4,8 +4,8 @@
 #include "core/ini_file.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
+#include "posting/incoming_stock.h"
 #include "posting/ledger_controls.h"
-#include "posting/ledger_rows.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "ui/class_registry.h"
@@ -38,7 +38,7 @@ w_m_beg_inv::w_m_beg_inv() : a_w_maintenance(u"a_m_beginning_inventory"_s)
     Resize(3360, 1360);
     dw_1->setDataObject(u"dw_beg_inv"_s);
     dw_1->place(55, 48, 3200, 888);
-    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_inv = new posting::uo_inventory(u"dw_inv"_s, this);
     p_1 = new rt::Picture(u"p_1"_s, this);
     p_1->place(27, 1000, 3237, 40);
     p_1->setPictureName(u"bar.gif"_s);
@@ -191,17 +191,22 @@ QString w_m_beg_inv::layOpenLines(std::vector<int> &closedRows)
         if (system.isEmpty())
             return u"no system number could be drawn for the layer of "_s + item.toString();
         const rt::Value reference = dw_1->GetItemString(row, u"s_tran_no"_s);
-        posting::appendIncomingLayer(dw_inv->store(), {.s_system_tran_no = system,
-                                                       .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
-                                                       .s_item_code = item,
-                                                       .s_location_code = location,
-                                                       .dt_date = dw_1->GetItemDateTime(row, u"dt_date"_s),
-                                                       .s_ref_tran_no = reference,
-                                                       .c_type = u"B"_s,
-                                                       .d_qty = dw_1->GetItemDecimal(row, u"d_qty"_s),
-                                                       .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
-                                                       .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s),
-                                                       .s_ref_rcv_no = reference});
+        // Opening stock lays its layer only: the item's stock on hand is kept as it is.
+        if (posting::postIncoming(sqlca, dw_inv->store(),
+                                  {.s_system_tran_no = system,
+                                   .i_no = dw_1->GetItemNumber(row, u"i_no"_s),
+                                   .s_item_code = item,
+                                   .s_location_code = location,
+                                   .dt_date = dw_1->GetItemDateTime(row, u"dt_date"_s),
+                                   .s_ref_tran_no = reference,
+                                   .c_type = u"B"_s,
+                                   .d_qty = dw_1->GetItemDecimal(row, u"d_qty"_s),
+                                   .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
+                                   .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s),
+                                   .s_ref_rcv_no = reference},
+                                  {.raisesStock = false, .setsLastCost = false})
+            == 0)
+            return u"the layer of "_s + item.toString() + u" could not be laid"_s;
         dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
         closedRows.push_back(row);
         ++row;

@@ -18,7 +18,9 @@
 namespace rt {
 class Picture;
 }
+namespace posting {
 class uo_inventory;
+} // namespace posting
 
 class w_m_beg_inv : public a_w_maintenance
 {
@@ -31,7 +33,7 @@ public:
     static const QString TranNo;
 
     // The layers a posting makes, written with the lines by the linked save.
-    uo_inventory *dw_inv;
+    posting::uo_inventory *dw_inv;
     rt::Picture *p_1;
     // The last item change was to the quantity or unit cost of this row.
     bool i_b_item_changed = false;

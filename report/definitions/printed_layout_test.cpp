@@ -1,5 +1,5 @@
 // Every printed definition of the program (documents and reports alike) is checked as it
-// would come out of the report engine: each caption fits its box in the report font, no caption
+// would come out of the report engine: each caption fits its box in its face, no caption
 // shares a spot on the paper with another object, and nothing reaches past the printable width.
 #include "core/decimal.h"
 #include "dw/display_format.h"
@@ -24,6 +24,7 @@ struct Placed
     int level;
     QRect box;
     std::optional<QString> caption; // the text of a static text
+    rt::FontSpec face;              // a static text's: the report's or its own
 };
 
 bool printed(const rt::PropertyText &visible)
@@ -49,35 +50,48 @@ int bandHeight(const rt::Definition &def, rt::BandKind band, int level)
 std::vector<Placed> placedObjects(const rt::Definition &def)
 {
     std::vector<Placed> out;
+    const rt::FontSpec body = rt::ReportOptions().font;
     const auto add = [&](const QString &name, rt::BandKind band, int level, const rt::Geometry &g,
-                         const rt::PropertyText &visible, std::optional<QString> caption) {
+                         const rt::PropertyText &visible, std::optional<QString> caption, rt::FontSpec face) {
         if (printed(visible) && g.width > 0 && g.height > 0 && bandHeight(def, band, level) > 0)
-            out.push_back({name, band, level, QRect(g.x, g.y, g.width, g.height), std::move(caption)});
+            out.push_back({name, band, level, QRect(g.x, g.y, g.width, g.height), std::move(caption), face});
     };
     for (const rt::ColumnDef &c : def.columns)
-        add(c.name, c.band, c.groupLevel, c.geometry, c.visible, std::nullopt);
+        add(c.name, c.band, c.groupLevel, c.geometry, c.visible, std::nullopt, body);
     for (const rt::ComputeDef &c : def.computes)
-        add(c.name, c.band, c.groupLevel, c.geometry, c.visible, std::nullopt);
-    for (const rt::TextDef &t : def.texts)
-        add(t.name, t.band, t.groupLevel, t.geometry, t.visible, t.text);
+        add(c.name, c.band, c.groupLevel, c.geometry, c.visible, std::nullopt, body);
+    for (const rt::TextDef &t : def.texts) {
+        rt::FontSpec face = body;
+        if (t.pointSize > 0)
+            face.pointSize = t.pointSize;
+        face.bold = face.bold || t.bold;
+        add(t.name, t.band, t.groupLevel, t.geometry, t.visible, t.text, face);
+    }
     return out;
 }
 
-// The width of `text` in layout units, in the font the engine prints with.
-double printedWidth(const QString &text)
+// The metrics of `face` as the engine prints it, in layout units across (or down the page).
+QFontMetricsF printedMetrics(const rt::FontSpec &face, Qt::Orientation axis = Qt::Horizontal)
 {
-    const rt::ReportOptions options;
-    static QImage device = [] {
+    const auto device = [](double unitsPerInch) {
         QImage image(1, 1, QImage::Format_RGB32);
-        const int dotsPerMeter = int(std::lround(rt::unitsPerInchX() / 0.0254));
+        const int dotsPerMeter = int(std::lround(unitsPerInch / 0.0254));
         image.setDotsPerMeterX(dotsPerMeter);
         image.setDotsPerMeterY(dotsPerMeter);
         return image;
-    }();
-    QFont font(options.font.family);
-    font.setPointSizeF(options.font.pointSize);
-    font.setBold(options.font.bold);
-    return QFontMetricsF(font, &device).horizontalAdvance(text);
+    };
+    static const QImage across = device(rt::unitsPerInchX());
+    static const QImage down = device(rt::unitsPerInchY());
+    QFont font(face.family);
+    font.setPointSizeF(face.pointSize);
+    font.setBold(face.bold);
+    return QFontMetricsF(font, const_cast<QImage *>(axis == Qt::Horizontal ? &across : &down));
+}
+
+// The width of `text` in layout units, in the font the engine prints with.
+double printedWidth(const QString &text, const rt::FontSpec &face = rt::ReportOptions().font)
+{
+    return printedMetrics(face).horizontalAdvance(text);
 }
 
 using reporttest::printedDefinitions;
@@ -90,8 +104,10 @@ TEST(PrintedLayout, EveryCaptionFitsItsBoxWithRoomToSpare)
     for (const rt::Definition *def : defs) {
         for (const Placed &o : placedObjects(*def)) {
             if (o.caption) {
-                EXPECT_LE(printedWidth(*o.caption + u' '), o.box.width())
+                EXPECT_LE(printedWidth(*o.caption + u' ', o.face), o.box.width())
                     << qPrintable(def->name) << ": \"" << qPrintable(*o.caption) << "\" (" << qPrintable(o.name) << ")";
+                EXPECT_LE(printedMetrics(o.face, Qt::Vertical).height(), o.box.height())
+                    << qPrintable(def->name) << ": \"" << qPrintable(*o.caption) << "\" is taller than its box";
             }
         }
     }

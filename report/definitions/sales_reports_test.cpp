@@ -1,5 +1,13 @@
 #include "report/testing/report_test_fixture.h"
 
+#include "report/page_model.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <algorithm>
+#include <cmath>
+#include <map>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -151,6 +159,76 @@ TEST_F(ProductServiceSummaries, CrossTabHasAColumnPerDayWithSales)
               (QStringList{u"Daily Total 100.00 150.00 250.00"_s, u"Daily Total 0.25 0.50 0.75"_s}))
         << qPrintable(*text);
     EXPECT_FALSE(text->contains(u"05/05/2024"_s)) << "the next day is outside";
+}
+
+// The width of `text` in layout units across, in `face` as the engine prints it.
+double printedWidth(const QString &text, const rt::FontSpec &face)
+{
+    static const QImage device = [] {
+        QImage image(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(std::lround(rt::unitsPerInchX() / 0.0254));
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+        return image;
+    }();
+    QFont font(face.family);
+    font.setPointSizeF(face.pointSize);
+    font.setBold(face.bold);
+    return QFontMetricsF(font, const_cast<QImage *>(&device)).horizontalAdvance(text);
+}
+
+// "Daily Total" stands right-aligned in the Description column, and amounts of seven digits side
+// by side, in the bold of the total lines too, keep at least two digits' room between them.
+TEST_F(ProductServiceSummaries, DailyTotalsStandRightAndLargeAmountsStandApart)
+{
+    given({u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_amount) VALUES"
+           " ('S6', '1', 'P2', 'Keyboard', 8765432.19), ('S7', '1', 'P2', 'Keyboard', 7654321.09)"_s});
+    posted(u"S6"_s, 6, u"2024-05-01 10:00:00"_s);
+    posted(u"S7"_s, 7, u"2024-05-02 10:00:00"_s);
+    const QPointer<w_print_preview> w = preview({u"3"_s, day(5, 1), day(5, 4), u"r_monthly_product_services_report"_s});
+    ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
+    const rt::PageModel &model = w->preview().pageModel();
+    ASSERT_EQ(model.pages.size(), 1u) << "three days and the total fit across one page";
+    const rt::Page &page = model.pages[0];
+    const auto itemsReading = [&](const QString &text) {
+        std::vector<const rt::PageItem *> found;
+        for (const rt::PageItem &item : page.items) {
+            if (page.text(item) == text)
+                found.push_back(&item);
+        }
+        return found;
+    };
+    const std::vector<const rt::PageItem *> description = itemsReading(u"Description"_s);
+    ASSERT_EQ(description.size(), 1u);
+    const std::vector<const rt::PageItem *> dailyTotals = itemsReading(u"Daily Total"_s);
+    ASSERT_EQ(dailyTotals.size(), 2u);
+    for (const rt::PageItem *label : dailyTotals) {
+        EXPECT_EQ(label->box.left(), description[0]->box.left());
+        EXPECT_EQ(label->box.right(), description[0]->box.right());
+        EXPECT_TRUE(label->alignment & Qt::AlignRight);
+    }
+
+    // Per printed line, the amounts from left to right (each right-aligned in its cell).
+    std::map<int, std::vector<const rt::PageItem *>> lines;
+    static const QRegularExpression amount(u"^[0-9,]*\\.[0-9]{2}$"_s);
+    for (const rt::PageItem &item : page.items) {
+        if (amount.match(page.text(item)).hasMatch())
+            lines[item.box.top()].push_back(&item);
+    }
+    int widePairs = 0;
+    for (auto &[top, amounts] : lines) {
+        std::sort(amounts.begin(), amounts.end(),
+                  [](const rt::PageItem *a, const rt::PageItem *b) { return a->box.left() < b->box.left(); });
+        for (size_t i = 1; i < amounts.size(); ++i) {
+            const rt::FontSpec &face = model.fonts[size_t(amounts[i]->font)];
+            const QString text = page.text(*amounts[i]).toString();
+            const double gap = amounts[i]->box.right() - printedWidth(text, face) - amounts[i - 1]->box.right();
+            EXPECT_GE(gap, printedWidth(u"00"_s, face))
+                << qPrintable(page.text(*amounts[i - 1]).toString() + u" | "_s + text);
+            widePairs += text.size() >= 12 && page.text(*amounts[i - 1]).size() >= 12 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(widePairs, 0) << "two seven-digit amounts stood side by side";
 }
 
 } // namespace

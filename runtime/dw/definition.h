@@ -108,6 +108,9 @@ struct TextDef
     PropertyText visible{QStringLiteral("1")};
     Geometry geometry;
     QString alignment;
+    // A printed title's own face: its size in points (0: the report's) and a heavy weight.
+    int pointSize = 0;
+    bool bold = false;
 };
 
 struct PictureDef

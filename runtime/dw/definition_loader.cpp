@@ -371,7 +371,9 @@ ComputeDef readCompute(const QJsonValue &v, const QString &path)
 
 TextDef readText(const QJsonValue &v, const QString &path)
 {
-    const Reader r(v, path, {"name", "text", "band", "group", "visible", "x", "y", "width", "height", "alignment"});
+    const Reader r(v, path,
+                   {"name", "text", "band", "group", "visible", "x", "y", "width", "height", "alignment", "pointSize",
+                    "bold"});
     TextDef t;
     t.name = r.string("name");
     t.text = r.string("text");
@@ -380,6 +382,8 @@ TextDef readText(const QJsonValue &v, const QString &path)
     t.visible = r.property("visible", t.visible);
     t.geometry = readGeometry(r);
     t.alignment = readAlignment(r);
+    t.pointSize = r.integer("pointSize", 0, 0);
+    t.bold = r.boolean("bold");
     return t;
 }
 

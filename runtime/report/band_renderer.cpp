@@ -139,11 +139,23 @@ void BandRenderer::collect()
         switch (o.kind) {
         case Kind::Column: o.visible = &property(m_def.columns[size_t(o.index)].visible); break;
         case Kind::Compute: o.visible = &property(m_def.computes[size_t(o.index)].visible); break;
-        case Kind::Text: o.visible = &property(m_def.texts[size_t(o.index)].visible); break;
+        case Kind::Text: {
+            const TextDef &t = m_def.texts[size_t(o.index)];
+            o.visible = &property(t.visible);
+            // A title in a face of its own is sized for it and keeps to its line.
+            if (t.pointSize > 0 || t.bold) {
+                FontSpec own = m_model.fonts[size_t(m_font)];
+                if (t.pointSize > 0)
+                    own.pointSize = t.pointSize;
+                own.bold = t.bold;
+                o.font = m_model.addFont(own);
+            }
+            break;
+        }
         case Kind::Picture: o.visible = &property(m_def.pictures[size_t(o.index)].visible); break;
         case Kind::Line: break;
         }
-        o.mayWrap = mayOutgrowItsBox(o);
+        o.mayWrap = o.font < 0 && mayOutgrowItsBox(o);
         m_bands[entry.second.first].push_back(o);
     }
 }
@@ -363,7 +375,7 @@ void BandRenderer::addText(Page &page, BandKind band, int level, int row, const 
     item.name = o.name;
     item.box = box;
     item.alignment = aligned;
-    item.font = m_font;
+    item.font = o.font >= 0 ? o.font : m_font;
     if (o.mayWrap)
         fit(page, item);
 }

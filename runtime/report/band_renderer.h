@@ -64,6 +64,7 @@ private:
         const Property *visible = nullptr; // read for every row printed, so found once
         int name = -1;                     // in the page model's names
         bool mayWrap = false;              // its text can be wider than its box
+        int font = -1;                     // a face of its own in the page model's fonts; -1: the report's
     };
     // A text that wrapped: its place in the band and the height its added lines take.
     struct Grown

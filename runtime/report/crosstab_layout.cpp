@@ -31,6 +31,8 @@ struct GridLine
     BandKind band;
     int tableRow;      // data lines: the table row; else -1
     QStringList texts; // one per grid column
+    // A total line's label (in the last row column) right-aligned, as its text object is.
+    bool labelRight = false;
 };
 
 // Columns and lines of the whole grid, before it is cut into pages.
@@ -56,6 +58,12 @@ QString textOr(const Definition &def, const QString &name, const QString &fallba
 {
     const TextDef *t = textNamed(def, name);
     return t ? t->text : fallback;
+}
+
+bool alignedRight(const Definition &def, const QString &name)
+{
+    const TextDef *t = textNamed(def, name);
+    return t && t->alignment == QStringLiteral("right");
 }
 
 QString rowHeading(const Definition &def, const QString &expression)
@@ -126,25 +134,27 @@ Grid makeGrid(const Definition &def, const CrossTabResult &table)
         if (groupTotals) {
             QStringList texts = labelled(groupLabel);
             amounts(group.line, texts);
-            grid.lines.push_back({BandKind::GroupTrailer, -1, texts});
+            grid.lines.push_back({BandKind::GroupTrailer, -1, texts, alignedRight(def, GroupTotalText)});
         }
     }
     QStringList texts = labelled(textOr(def, GrandTotalText, QStringLiteral("Grand Total")));
     amounts(table.total, texts);
-    grid.lines.push_back({BandKind::Summary, -1, texts});
+    grid.lines.push_back({BandKind::Summary, -1, texts, alignedRight(def, GrandTotalText)});
     return grid;
 }
 
 // Text widths are estimated from the number of characters at the font's size, so the layout
-// needs no font machinery and comes out the same on every machine.
+// needs no font machinery and comes out the same on every machine: every character as wide as
+// a digit of the bold face the totals print in, and two average characters between neighbours,
+// so two long amounts side by side never run together.
 void measure(Grid &grid, const Definition &def, const FontSpec &font)
 {
-    const double charWidth = 0.6 * font.pointSize / 72.0 * unitsPerInchX();
+    const double em = font.pointSize / 72.0 * unitsPerInchX();
     for (size_t c = 0; c < grid.columns.size(); ++c) {
         qsizetype longest = std::max<qsizetype>(grid.columns[c].heading.size(), 3);
         for (const GridLine &line : grid.lines)
             longest = std::max(longest, line.texts[qsizetype(c)].size());
-        grid.columns[c].width = int(std::ceil((double(longest) + 2.0) * charWidth));
+        grid.columns[c].width = int(std::ceil((0.7 * double(longest) + 1.2) * em));
     }
     for (int k = 0; k < grid.keyCount; ++k) {
         const int column = def.columnIndex(def.crossTab->rows[k].trimmed());
@@ -336,7 +346,7 @@ private:
     RepeatSuppressor m_suppressor;
 };
 
-void addCell(Page &page, BandKind band, int row, QRect box, const QString &text, bool key, int font)
+void addCell(Page &page, BandKind band, int row, QRect box, const QString &text, Qt::Alignment alignment, int font)
 {
     if (text.isEmpty())
         return;
@@ -345,7 +355,7 @@ void addCell(Page &page, BandKind band, int row, QRect box, const QString &text,
     item.groupLevel = band == BandKind::GroupTrailer ? 1 : 0;
     item.row = row;
     item.box = box;
-    item.alignment = (key ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
+    item.alignment = alignment | Qt::AlignVCenter;
     item.font = font;
     page.add(item, text);
 }
@@ -365,24 +375,26 @@ public:
     void place(const GridPage &plan, const std::vector<int> &slice, RepeatedKeys &repeated, Page &page) const
     {
         if (plan.headingY >= 0)
-            placeLine(page, slice, plan.headingY, BandKind::Header, -1, m_headings, {}, m_bold);
+            placeLine(page, slice, plan.headingY, {BandKind::Header, -1, m_headings}, {}, m_bold);
         for (const auto &[l, lineY] : plan.lines) {
             const GridLine &line = m_grid.lines[size_t(l)];
-            placeLine(page, slice, lineY, line.band, line.tableRow, line.texts, repeated.skipped(line),
+            placeLine(page, slice, lineY, line, repeated.skipped(line),
                       line.band == BandKind::Detail ? m_plain : m_bold);
         }
     }
 
 private:
-    void placeLine(Page &page, const std::vector<int> &slice, int y, BandKind band, int row, const QStringList &texts,
+    void placeLine(Page &page, const std::vector<int> &slice, int y, const GridLine &line,
                    const std::vector<bool> &skip, int font) const
     {
         int x = m_frame.content.left();
         for (int c : slice) {
             const GridColumn &column = m_grid.columns[size_t(c)];
-            const bool key = column.kind == GridKind::Key;
+            const bool label = line.labelRight && c == m_grid.keyCount - 1;
+            const Qt::Alignment alignment = column.kind == GridKind::Key && !label ? Qt::AlignLeft : Qt::AlignRight;
             if (!(c < int(skip.size()) && skip[size_t(c)]))
-                addCell(page, band, row, QRect(x, y, column.width, m_frame.rowHeight), texts[c], key, font);
+                addCell(page, line.band, line.tableRow, QRect(x, y, column.width, m_frame.rowHeight), line.texts[c],
+                        alignment, font);
             x += column.width;
         }
     }

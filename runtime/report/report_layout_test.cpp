@@ -377,6 +377,39 @@ TEST(ReportLayout, TextWiderThanItsColumnWrapsAndTheRowGrows)
     EXPECT_EQ(next->box.height(), 60) << "a text that fits keeps its box";
 }
 
+// A title in a face of its own prints in it, on its one line; every other text keeps the
+// report's face.
+TEST(ReportLayout, ATextWithAFaceOfItsOwnPrintsInIt)
+{
+    const char *json = R"j({
+  "presentation": "report", "external": true,
+  "columns": [ { "name": "s_name", "type": "char(80)", "x": 10, "y": 4, "width": 400, "height": 60 } ],
+  "texts": [ { "name": "t_title", "text": "Supplier P.O. Receipt", "x": 10, "y": 10, "width": 1200, "height": 110,
+               "pointSize": 16, "bold": true },
+             { "name": "t_company", "text": "Acme", "x": 10, "y": 130, "width": 300, "height": 60, "bold": true },
+             { "name": "t_plain", "text": "Item", "x": 10, "y": 200, "width": 300, "height": 60 } ],
+  "bands": { "header": 260, "detail": 70 }
+})j";
+    const auto store = makeStore(json, "r_test_faces.json", {{"Nails"}});
+    ReportOptions options;
+    const PageModel model = ReportLayout::layout(*store, options);
+    ASSERT_EQ(model.pages.size(), 1u);
+    const Page &page = model.pages[0];
+    const auto faceOf = [&](const char *name) {
+        const PageItem *item = findItem(model, page, QString::fromLatin1(name));
+        EXPECT_NE(item, nullptr) << name;
+        return item ? model.fonts[size_t(item->font)] : FontSpec();
+    };
+    EXPECT_EQ(faceOf("t_title"), (FontSpec{options.font.family, 16, true}));
+    EXPECT_EQ(faceOf("t_company"), (FontSpec{options.font.family, options.font.pointSize, true}));
+    EXPECT_EQ(faceOf("t_plain"), options.font);
+    EXPECT_EQ(faceOf("s_name"), options.font);
+    const PageItem *title = findItem(model, page, u"t_title"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(page.text(*title), u"Supplier P.O. Receipt"_s) << "on its one line";
+    EXPECT_EQ(title->box.height(), 110);
+}
+
 // A group's header never stands alone at the foot of a page: it goes over with its first line.
 TEST(ReportLayout, GroupHeaderKeepsWithItsFirstLine)
 {

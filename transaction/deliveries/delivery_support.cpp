@@ -4,8 +4,7 @@
 #include "db/unit_of_work.h"
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
-#include "posting/ledger_rows.h"
-#include "posting/one_row_update.h"
+#include "posting/incoming_stock.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "transaction/deliveries/order_pick.h"
@@ -56,24 +55,20 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
         const rt::Decimal amount = decimalOf(lines.GetItemDecimal(line, u"f_amount"_s)).round(4);
         total += amount;
 
-        posting::appendIncomingLayer(layers.store(),
-                                     {.s_system_tran_no = systemNo,
-                                      .i_no = line,
-                                      .s_item_code = item,
-                                      .s_location_code = location,
-                                      .dt_date = date,
-                                      .s_ref_tran_no = number,
-                                      .c_type = u"SDR"_s,
-                                      .d_qty = delivered,
-                                      .d_unit_cost = cost,
-                                      .d_amount = amount,
-                                      .s_ref_rcv_no = reference == LayerReference::Order ? order : number});
-
-        if (!posting::changeOneRow(sqlca,
-                                   u"UPDATE item_master "
-                                   u"SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
-                                   u"WHERE s_item_code = ?"_s,
-                                   {delivered.toVariant(), item.toVariant()}))
+        if (posting::postIncoming(sqlca, layers.store(),
+                                  {.s_system_tran_no = systemNo,
+                                   .i_no = line,
+                                   .s_item_code = item,
+                                   .s_location_code = location,
+                                   .dt_date = date,
+                                   .s_ref_tran_no = number,
+                                   .c_type = u"SDR"_s,
+                                   .d_qty = delivered,
+                                   .d_unit_cost = cost,
+                                   .d_amount = amount,
+                                   .s_ref_rcv_no = reference == LayerReference::Order ? order : number},
+                                  {.raisesStock = true, .setsLastCost = false})
+            == 0)
             return false;
 
         posting::appendPayable(payables.store(), {.s_system_tran_no = systemNo,
@@ -85,10 +80,7 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                                                   .d_amount = amount,
                                                   .s_ref_rcv_no = order});
     }
-    return posting::changeOneRow(sqlca,
-                                 u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
-                                 u"WHERE s_supplier_code = ?"_s,
-                                 {rt::Value(total).toVariant(), supplier.toVariant()});
+    return posting::raiseSupplierBalance(sqlca, supplier, rt::Value(total));
 }
 
 // Each line's amount is its delivered quantity times its unit cost as stored (4 places), and

@@ -43,11 +43,11 @@ w_supplier_delivery::w_supplier_delivery()
     dw_1->place(55, 768, 3250, 552);
 
     // Posting controls: never shown, written only by the linked save.
-    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_inv = new posting::uo_inventory(u"dw_inv"_s, this);
     dw_accounts_payable = new uo_dw(u"dw_accounts_payable"_s, this);
     dw_accounts_payable->setDataObject(u"dw_accounts_payable"_s);
     dw_accounts_payable->hide();
-    dw_sup_update = new uo_supplier_update(u"dw_sup_update"_s, this);
+    dw_sup_update = new posting::uo_supplier_update(u"dw_sup_update"_s, this);
     dw_sup_update->hide();
 
     installControlScripts();

@@ -30,8 +30,10 @@
 #include <optional>
 
 class uo_dw;
+namespace posting {
 class uo_inventory;
 class uo_supplier_update;
+} // namespace posting
 namespace rt {
 class Picture;
 }
@@ -53,11 +55,11 @@ public:
     // The band above the line grid.
     rt::Picture *p_2;
     // Posting controls: the cost layers and the payables a posting writes.
-    uo_inventory *dw_inv;
+    posting::uo_inventory *dw_inv;
     uo_dw *dw_accounts_payable;
     // The supplier row; the posting raises the balance by a relative update instead, so this
     // control is neither linked nor filled.
-    uo_supplier_update *dw_sup_update;
+    posting::uo_supplier_update *dw_sup_update;
 
     // The line whose unit cost or delivered quantity changed last.
     long i_l_row_changed = 0;

@@ -60,14 +60,14 @@ w_supplier_delivery_bak::w_supplier_delivery_bak()
     p_2->place(0, 652, 2286, 120);
     p_2->setPictureName(u"bar-details.gif"_s);
     // The tallies sit below the lines, where the clerk can see them beside the alerts.
-    dw_4 = new uo_inventory(u"dw_4"_s, this);
+    dw_4 = new posting::uo_inventory(u"dw_4"_s, this);
     dw_4->setDataObject(u"dw_compute_qty_inv"_s);
     dw_4->place(55, 1380, 1580, 560);
-    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_inv = new posting::uo_inventory(u"dw_inv"_s, this);
     dw_accounts_payable = new uo_dw(u"dw_accounts_payable"_s, this);
     dw_accounts_payable->setDataObject(u"dw_accounts_payable"_s);
     dw_accounts_payable->hide();
-    dw_sup_update = new uo_supplier_update(u"dw_sup_update"_s, this);
+    dw_sup_update = new posting::uo_supplier_update(u"dw_sup_update"_s, this);
     dw_sup_update->hide();
     dw_5 = new uo_dw(u"dw_5"_s, this);
     dw_5->setDataObject(u"dw_dr_qty"_s);

@@ -21,8 +21,10 @@
 #include <QString>
 
 class uo_dw;
+namespace posting {
 class uo_inventory;
 class uo_supplier_update;
+} // namespace posting
 namespace rt {
 class Picture;
 }
@@ -43,12 +45,12 @@ public:
     rt::Picture *p_1;
     rt::Picture *p_2;
     // Tally of what earlier deliveries against the order brought, a row per line; never saved.
-    uo_inventory *dw_4;
+    posting::uo_inventory *dw_4;
     // Posting controls: the cost layers and the payables a posting writes.
-    uo_inventory *dw_inv;
+    posting::uo_inventory *dw_inv;
     uo_dw *dw_accounts_payable;
     // The supplier row; the posting raises the balance by a relative update instead.
-    uo_supplier_update *dw_sup_update;
+    posting::uo_supplier_update *dw_sup_update;
     // Tally of what this delivery, as stored, delivers, a row per line; never saved.
     uo_dw *dw_5;
 

@@ -43,11 +43,11 @@ w_issuance_entry::w_issuance_entry()
     dw_1->place(87, 756, 3058, 528);
 
     // Posting controls: never shown, written only by the linked save.
-    dw_check_inv = new uo_check_inv_qty(u"dw_check_inv"_s, this);
-    dw_update_remaining_inv = new uo_update_remaining_inv(u"dw_update_remaining_inv"_s, this);
-    dw_inv = new uo_inventory(u"dw_inv"_s, this);
-    dw_item_master_update = new uo_item_master_update(u"dw_item_master_update"_s, this);
-    dw_customer_update = new uo_customer_update(u"dw_customer_update"_s, this);
+    dw_check_inv = new posting::uo_check_inv_qty(u"dw_check_inv"_s, this);
+    dw_update_remaining_inv = new posting::uo_update_remaining_inv(u"dw_update_remaining_inv"_s, this);
+    dw_inv = new posting::uo_inventory(u"dw_inv"_s, this);
+    dw_item_master_update = new posting::uo_item_master_update(u"dw_item_master_update"_s, this);
+    dw_customer_update = new posting::uo_customer_update(u"dw_customer_update"_s, this);
     // What one line of a posting took from a layer counts against that layer for the next.
     dw_check_inv->uf_set_pending_layers(dw_update_remaining_inv);
 

@@ -20,12 +20,14 @@
 
 #include <QString>
 
+namespace posting {
 class uo_check_inv_qty;
 class uo_customer_update;
-class uo_easy_bar;
 class uo_inventory;
 class uo_item_master_update;
 class uo_update_remaining_inv;
+} // namespace posting
+class uo_easy_bar;
 namespace rt {
 class Picture;
 }
@@ -42,11 +44,11 @@ public:
     // The heading bar between header and lines.
     rt::Picture *p_2;
     // Posting controls, never shown. dw_check_inv only reads; the rest are saved with the lines.
-    uo_check_inv_qty *dw_check_inv;
-    uo_update_remaining_inv *dw_update_remaining_inv;
-    uo_inventory *dw_inv;
-    uo_item_master_update *dw_item_master_update;
-    uo_customer_update *dw_customer_update;
+    posting::uo_check_inv_qty *dw_check_inv;
+    posting::uo_update_remaining_inv *dw_update_remaining_inv;
+    posting::uo_inventory *dw_inv;
+    posting::uo_item_master_update *dw_item_master_update;
+    posting::uo_customer_update *dw_customer_update;
     uo_easy_bar *uo_1;
 
     // The last item change of the lines: true when it was a quantity or issued cost, on row

@@ -31,7 +31,7 @@ w_misc_payables_entry::w_misc_payables_entry() : a_w_header_detail(u"m_misc_paya
     p_1->place(0, 8, 2473, 60);
     p_1->setPictureName(u"bar.gif"_s);
 
-    dw_accounts_payable = new uo_accounts_payable(u"dw_accounts_payable"_s, this);
+    dw_accounts_payable = new posting::uo_accounts_payable(u"dw_accounts_payable"_s, this);
     dw_accounts_payable->place(1614, 2256, 416, 200);
 
     dw_3 = new uo_dw(u"dw_3"_s, this);

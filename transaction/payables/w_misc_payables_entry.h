@@ -20,7 +20,9 @@
 
 #include <QString>
 
+namespace posting {
 class uo_accounts_payable;
+} // namespace posting
 class uo_dw;
 namespace rt {
 class GroupBox;
@@ -38,7 +40,7 @@ public:
 
     rt::Picture *p_1;
     // The payable rows a posting writes; never shown.
-    uo_accounts_payable *dw_accounts_payable;
+    posting::uo_accounts_payable *dw_accounts_payable;
     // The pay lines.
     uo_dw *dw_3;
     rt::GroupBox *gb_2;

@@ -42,8 +42,8 @@ w_supplier_po::w_supplier_po()
     p_2->setFocusPolicy(Qt::NoFocus);
 
     // Posting controls: never shown, written only by the linked save.
-    dw_accounts_payable = new uo_accounts_payable(u"dw_accounts_payable"_s, this);
-    dw_supplier_update = new uo_supplier_update(u"dw_supplier_update"_s, this);
+    dw_accounts_payable = new posting::uo_accounts_payable(u"dw_accounts_payable"_s, this);
+    dw_supplier_update = new posting::uo_supplier_update(u"dw_supplier_update"_s, this);
 
     installControlScripts();
 }

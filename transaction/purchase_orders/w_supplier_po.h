@@ -19,8 +19,10 @@
 
 #include <QString>
 
+namespace posting {
 class uo_accounts_payable;
 class uo_supplier_update;
+} // namespace posting
 namespace rt {
 class Picture;
 }
@@ -39,8 +41,8 @@ public:
     rt::Picture *p_2;
     // Posting controls: the payables a posting writes, and a supplier-balance control that is
     // linked into the save and never filled (an order changes no balance).
-    uo_accounts_payable *dw_accounts_payable;
-    uo_supplier_update *dw_supplier_update;
+    posting::uo_accounts_payable *dw_accounts_payable;
+    posting::uo_supplier_update *dw_supplier_update;
 
     // The line whose unit cost or quantity changed last.
     long i_l_row_changed = 0;

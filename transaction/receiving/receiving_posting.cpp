@@ -1,7 +1,6 @@
 // Saving and posting a receiving document. A posting fills the posting controls, makes its
 // embedded master-row updates and saves the closed header with them in one transaction; it
 // either writes all of that once or nothing at all.
-#include "posting/one_row_update.h"
 #include "transaction/receiving/receiving_support.h"
 #include "transaction/receiving/w_receiving_entry.h"
 
@@ -9,6 +8,7 @@
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
+#include "posting/incoming_stock.h"
 #include "posting/ledger_controls.h"
 #include "posting/ledger_rows.h"
 #include "services/app_globals.h"
@@ -18,15 +18,6 @@
 
 using namespace Qt::StringLiterals;
 using window::hasChanges;
-
-namespace {
-
-QVariant bound(const rt::Value &value)
-{
-    return value.toVariant();
-}
-
-} // namespace
 
 long w_receiving_entry::ue_update()
 {
@@ -108,42 +99,24 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
                                                               .c_type = u"RCV"_s,
                                                               .d_amount = amount,
                                                               .s_ref_rcv_no = number});
-        const int layer = posting::appendIncomingLayer(dw_inv->store(), {.s_system_tran_no = a_s_system_no,
-                                                                         .i_no = line,
-                                                                         .s_item_code = item,
-                                                                         .s_location_code = location,
-                                                                         .dt_date = date,
-                                                                         .s_ref_tran_no = number,
-                                                                         .c_type = u"RCV"_s,
-                                                                         .d_qty = qty,
-                                                                         .d_unit_cost = cost,
-                                                                         .d_amount = amount,
-                                                                         .s_ref_rcv_no = number});
-
-        // The item's last cost is the one its new layer holds.
-        if (!posting::changeOneRow(sqlca, u"UPDATE item_master SET d_current_unit_cost = ? WHERE s_item_code = ?"_s,
-                                   {bound(dw_inv->GetItemDecimal(layer, u"d_unit_cost"_s)), bound(item)}))
+        // The item's stock rises and its last cost is the one its new layer holds.
+        if (posting::postIncoming(sqlca, dw_inv->store(),
+                                  {.s_system_tran_no = a_s_system_no,
+                                   .i_no = line,
+                                   .s_item_code = item,
+                                   .s_location_code = location,
+                                   .dt_date = date,
+                                   .s_ref_tran_no = number,
+                                   .c_type = u"RCV"_s,
+                                   .d_qty = qty,
+                                   .d_unit_cost = cost,
+                                   .d_amount = amount,
+                                   .s_ref_rcv_no = number},
+                                  {.raisesStock = true, .setsLastCost = true})
+            == 0)
             return false;
     }
-
-    // Balance and stock rise by what this document adds to the figure stored now, never to a
-    // figure read earlier, so another clerk's posting in between is kept.
-    const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
-    if (!posting::changeOneRow(sqlca,
-                               u"UPDATE supplier SET d_balance = ROUND(COALESCE(d_balance, 0) + ?, 4) "
-                               u"WHERE s_supplier_code = ?"_s,
-                               {bound(total), bound(supplier)}))
-        return false;
-    for (int line = 1; line <= dw_1->RowCount(); ++line) {
-        if (!posting::changeOneRow(sqlca,
-                                   u"UPDATE item_master "
-                                   u"SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
-                                   u"WHERE s_item_code = ?"_s,
-                                   {bound(dw_1->GetItemDecimal(line, u"d_qty"_s)),
-                                    bound(dw_1->GetItemString(line, u"s_item_code"_s))}))
-            return false;
-    }
-    return true;
+    return posting::raiseSupplierBalance(sqlca, supplier, dw_2->GetItemDecimal(header, u"d_total_amount"_s));
 }
 
 // What the posting left in the form goes once its unit of work is rolled back (before any

@@ -44,7 +44,7 @@ w_receiving_entry::w_receiving_entry()
     dw_1->setY(768);
 
     // Posting controls: never shown, written only by the linked save.
-    dw_inv = new uo_inventory(u"dw_inv"_s, this);
+    dw_inv = new posting::uo_inventory(u"dw_inv"_s, this);
     dw_accounts_payable = new uo_dw(u"dw_accounts_payable"_s, this);
     dw_accounts_payable->setDataObject(u"dw_accounts_payable"_s);
     dw_accounts_payable->hide();

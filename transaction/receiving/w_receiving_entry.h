@@ -23,7 +23,9 @@
 
 class uo_dw;
 class uo_easy_bar;
+namespace posting {
 class uo_inventory;
+} // namespace posting
 namespace rt {
 class Picture;
 }
@@ -40,7 +42,7 @@ public:
     // The band above the line grid; the display modes move it with the grid.
     rt::Picture *p_2;
     // Posting controls: the cost layers and the payables a posting writes.
-    uo_inventory *dw_inv;
+    posting::uo_inventory *dw_inv;
     uo_dw *dw_accounts_payable;
     uo_easy_bar *uo_1;
 

@@ -60,12 +60,12 @@ w_sales_entry::w_sales_entry()
     st_thanks->setTextColor(ThanksColor);
     st_thanks->hide();
 
-    dw_check_inv = new uo_check_inv_qty(u"dw_check_inv"_s, this);
-    dw_update_remaining_inv = new uo_update_remaining_inv(u"dw_update_remaining_inv"_s, this);
-    dw_inv = new uo_inventory(u"dw_inv"_s, this);
-    dw_item_master_update = new uo_item_master_update(u"dw_item_master_update"_s, this);
-    dw_customer_update = new uo_customer_update(u"dw_customer_update"_s, this);
-    dw_accounts_receivables = new dw_accounts_receivable(u"dw_accounts_receivables"_s, this);
+    dw_check_inv = new posting::uo_check_inv_qty(u"dw_check_inv"_s, this);
+    dw_update_remaining_inv = new posting::uo_update_remaining_inv(u"dw_update_remaining_inv"_s, this);
+    dw_inv = new posting::uo_inventory(u"dw_inv"_s, this);
+    dw_item_master_update = new posting::uo_item_master_update(u"dw_item_master_update"_s, this);
+    dw_customer_update = new posting::uo_customer_update(u"dw_customer_update"_s, this);
+    dw_accounts_receivables = new posting::dw_accounts_receivable(u"dw_accounts_receivables"_s, this);
     // Two lines of one item never take the same units twice.
     dw_check_inv->uf_set_pending_layers(dw_update_remaining_inv);
 

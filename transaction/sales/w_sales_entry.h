@@ -33,13 +33,15 @@ class StaticText;
 namespace gridex {
 class UnitOfWork;
 }
+namespace posting {
 class dw_accounts_receivable;
 class uo_check_inv_qty;
 class uo_customer_update;
-class uo_easy_bar_print;
 class uo_inventory;
 class uo_item_master_update;
 class uo_update_remaining_inv;
+} // namespace posting
+class uo_easy_bar_print;
 
 class w_sales_entry : public a_w_header_detail
 {
@@ -52,13 +54,13 @@ public:
     // Own controls, in the order they are created.
     rt::StaticText *st_thanks;
     // The hidden posting controls. All but dw_check_inv are saved with the sale.
-    uo_check_inv_qty *dw_check_inv;
-    uo_update_remaining_inv *dw_update_remaining_inv;
-    uo_inventory *dw_inv;
-    uo_item_master_update *dw_item_master_update;
+    posting::uo_check_inv_qty *dw_check_inv;
+    posting::uo_update_remaining_inv *dw_update_remaining_inv;
+    posting::uo_inventory *dw_inv;
+    posting::uo_item_master_update *dw_item_master_update;
     // Linked into the save, never filled: a cash sale leaves the customer's balance alone.
-    uo_customer_update *dw_customer_update;
-    dw_accounts_receivable *dw_accounts_receivables;
+    posting::uo_customer_update *dw_customer_update;
+    posting::dw_accounts_receivable *dw_accounts_receivables;
     // The cashier's prompt line between header and lines.
     rt::StaticText *st_1;
     uo_easy_bar_print *uo_1;

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTextBrowser>
 #include <gtest/gtest.h>
@@ -143,6 +144,33 @@ TEST_F(TimeTrackingSheet, TheBandBelowTheRowsShowsTheirCountAndTotalAmount)
     const int number = grid().model().columnOf(u"s_tran_no"_s);
     EXPECT_FALSE(rows->isColumnHidden(number));
     EXPECT_EQ(grid().model().index(0, number).data().toString(), u"TTE0000001"_s);
+}
+
+// Every column, the status too, shows under its heading at the sheet's own size, also beside the
+// scroll bar of many lines.
+TEST_F(TimeTrackingSheet, EveryColumnShowsAtTheSheetsOwnSize)
+{
+    entry(u"TTE0000001"_s, QDateTime(now().date(), QTime(10, 30)), u"SV1"_s, u"1234567.5"_s, u"CL"_s);
+    open();
+    auto *rows = qobject_cast<QTableView *>(grid().presentation());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rt::testing::gridHeadings(grid()),
+              (QStringList{u"Entry No."_s, u" Date"_s, u" Service Code"_s, QString(), u"Description"_s, u" In"_s,
+                           u"Out"_s, u"Total"_s, u"Amount"_s, u" Status"_s}));
+    QApplication::processEvents();
+    EXPECT_EQ(rows->horizontalScrollBar()->maximum(), 0) << "the lines fit their control";
+    for (int more = 0; more < 30; ++more)
+        grid().InsertRow(0);
+    QApplication::processEvents();
+    ASSERT_GT(rows->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(rows->horizontalScrollBar()->maximum(), 0) << "also beside the scroll bar of many lines";
+    // The widest texts show whole in their cells, beside the cells' margins.
+    const QFontMetrics metrics(rows->font());
+    for (const char *column : {"dt_date", "d_amount", "compute_1"}) {
+        const QModelIndex cell = rows->model()->index(0, grid().model().columnOf(QString::fromLatin1(column)));
+        EXPECT_LE(metrics.horizontalAdvance(cell.data().toString()) + 8, rows->visualRect(cell).width())
+            << column << " " << qPrintable(cell.data().toString());
+    }
 }
 
 TEST_F(TimeTrackingSheet, RetrievesWholeCalendarDays)
