@@ -4,7 +4,7 @@
 #include "posting/incoming_stock.h"
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
-#include "posting/posting_test_fixture.h"
+#include "posting/testing/posting_test_fixture.h"
 #include "posting/testing/books_check.h"
 
 namespace postingtest {
