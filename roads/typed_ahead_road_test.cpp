@@ -158,8 +158,8 @@ TEST_P(TypedAheadModeRoad, AfterAMenuCommandByKeysTheSaleTakesTheNextItem)
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplayModes, TypedAheadModeRoad, ::testing::Values(true, false),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? std::string("Basic") : std::string("ShownFields");
+                         [](const ::testing::TestParamInfo<bool> &mode) {
+                             return mode.param ? std::string("Basic") : std::string("ShownFields");
                          });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/post_queue.h"
 #include "ui/window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -109,6 +110,26 @@ TEST_F(KeyQueueTest, AWindowAKeyOpensTakesTheKeysTypedAfterItBeforeItIsActive)
     EXPECT_EQ(next.first->text(), u"cd"_s) << "the keys before the activation";
     EXPECT_EQ(m_sheet.first->text(), QString());
     EXPECT_EQ(preview.first->text(), u"ab"_s);
+}
+
+// A shortcut typed while a key's work is queued acts once that work is done, in its turn:
+// held back, it is not typed into the field either.
+TEST_F(KeyQueueTest, AShortcutTypedAheadActsInItsTurn)
+{
+    QAction save(u"Save"_s);
+    save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_sheet.window->addAction(&save);
+    QStringList happened;
+    QObject::connect(&save, &QAction::triggered, [&] { happened << u"shortcut"_s + m_sheet.first->text(); });
+    rt::postCall(m_sheet.window.get(), [&] { happened << u"work"_s; });
+    type(m_sheet.system(), u"7"_s);
+    qt_handleKeyEvent(m_sheet.system(), QEvent::KeyPress, Qt::Key_K, Qt::ControlModifier);
+    qt_handleKeyEvent(m_sheet.system(), QEvent::KeyRelease, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(happened, QStringList());
+
+    settle();
+    EXPECT_EQ(happened, (QStringList{u"work"_s, u"shortcut7"_s}));
+    EXPECT_EQ(m_sheet.first->text(), u"7"_s);
 }
 
 // A click on another window is the user choosing it: the keys go where the window system
