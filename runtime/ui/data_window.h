@@ -35,8 +35,8 @@
 // the focus by a click only), wrapping to the next / previous row; the last column of a grid's
 // last row stays where it is. Past the last field that takes typing of a free form, and before
 // the first one of the first row, the focus goes on to the next / previous control of the
-// window (ui/focus_chain.h), round to the control's own first / last field when it is the
-// window's only one; a data window control takes it in its first / last field that takes
+// window (ui/focus_chain.h), round to a free form's own first / last field when it is the
+// window's only control; a data window control takes it in its first / last field that takes
 // typing. A move made for Enter presses the window's default button when it has one, else
 // goes on only to another data window control. Enter, Up and Down move a row in the same
 // column; Page Up / Page Down a page. Every move accepts the text first.
@@ -176,8 +176,8 @@ private:
     // No field past `position` of `order` (going `forward`, or back) takes typing, and the
     // current row is the control's last (first).
     bool typesNoFurther(const std::vector<int> &order, int position, bool forward) const;
-    // The focus goes on to the window's next (previous) control, or round to the control's own
-    // first (last) field when it is the window's only one; for Enter the window's default
+    // The focus goes on to the window's next (previous) control, or round to a free form's own
+    // first (last) field when it is the window's only control; for Enter the window's default
     // button is pressed instead, or the next data window control entered. False when Enter
     // finds neither.
     bool leave(bool forward);

@@ -407,11 +407,13 @@ bool DataWindow::leave(bool forward)
             dw->enter(forward);
         return dw;
     }
-    // The window's only control: round to its own first (last) field, as the focus goes round
-    // a window's controls.
+    // A free form that is the window's only control: round to its own first (last) field, as
+    // the focus goes round a window's controls.
     QWidget *next = nextControl(*this, forward);
-    if (!next)
+    if (!next && m_store->definition().presentation == Presentation::FreeForm)
         next = this;
+    if (!next)
+        return false;
     if (auto *dw = qobject_cast<DataWindow *>(next)) {
         dw->enter(forward);
         return true;
