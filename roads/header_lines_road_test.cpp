@@ -44,14 +44,15 @@ TEST_F(HeaderLinesRoad, APurchaseOrderIsTypedFromItsHeaderIntoItsLinesAndBack)
     type(u"Rush order"_s);
     // The remarks are the header's last field: Tab goes on to the first line.
     ASSERT_TRUE(typeThenMove({}, u"Tab"_s, u"dw_1"_s, u"s_item_code"_s, 1));
+    // The item's name and unit take no typing: Tab passes over them.
     type(u"NAIL"_s);
-    ASSERT_TRUE(tabThrough(u"dw_1"_s, {u"s_item_name"_s, u"s_unit"_s, u"d_unit_cost"_s}, 1));
+    ASSERT_TRUE(tabThrough(u"dw_1"_s, {u"d_unit_cost"_s}, 1));
     retype(u"1.5"_s);
     ASSERT_TRUE(typeThenMove({}, u"Tab"_s, u"dw_1"_s, u"d_qty"_s, 1));
     retype(u"4"_s);
 
     // Back from the line's first field to the header's last one, and the remarks mended there.
-    for (const char16_t *column : {u"d_unit_cost", u"s_unit", u"s_item_name", u"s_item_code"})
+    for (const char16_t *column : {u"d_unit_cost", u"s_item_code"})
         ASSERT_TRUE(typeThenMove({}, u"shift+Tab"_s, u"dw_1"_s, QString::fromUtf16(column), 1));
     ASSERT_TRUE(typeThenMove({}, u"shift+Tab"_s, u"dw_2"_s, u"s_remarks"_s));
     retype(u"Rush order by Friday"_s);

@@ -27,16 +27,14 @@ TEST_F(MarkupRoad, TheFirstKeysReachTheGridAndTheTypedPricesAreSaved)
 
     // The caret stands in the first line's item code, where the first keys go.
     ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_item_code"_s, 1));
-    ASSERT_TRUE(typeThenMove(u"I1"_s, u"Tab"_s, u"dw_1"_s, u"s_item_name"_s, 1));
-    ASSERT_TRUE(typeThenMove({}, u"Tab"_s, u"dw_1"_s, u"d_last_unit_cost"_s, 1));
-    ASSERT_TRUE(typeThenMove({}, u"Tab"_s, u"dw_1"_s, u"d_markup"_s, 1));
+    // The item's name and last cost take no typing: Tab passes over them to the markup.
+    ASSERT_TRUE(typeThenMove(u"I1"_s, u"Tab"_s, u"dw_1"_s, u"d_markup"_s, 1));
     ASSERT_TRUE(typeThenMove(u"5"_s, u"Tab"_s, u"dw_1"_s, u"d_selling_price"_s, 1));
     ASSERT_TRUE(typeThenMove({}, u"Return"_s, u"dw_1"_s, u"s_item_code"_s, 2));
 
     // The second line's price, and Insert Row from the menu before leaving it.
-    ASSERT_TRUE(typeThenMove(u"I2"_s, u"Tab"_s, u"dw_1"_s, u"s_item_name"_s, 2));
-    for (const QString &column : {u"d_last_unit_cost"_s, u"d_markup"_s, u"d_selling_price"_s})
-        ASSERT_TRUE(typeThenMove({}, u"Tab"_s, u"dw_1"_s, column, 2));
+    ASSERT_TRUE(typeThenMove(u"I2"_s, u"Tab"_s, u"dw_1"_s, u"d_markup"_s, 2));
+    ASSERT_TRUE(typeThenMove({}, u"Tab"_s, u"dw_1"_s, u"d_selling_price"_s, 2));
     type(u"30"_s);
     ASSERT_TRUE(menuKey(u"alt+f"_s, u"File"_s, u"Insert Row"_s));
     key(u"Return"_s);

@@ -77,4 +77,45 @@ std::string refusalName(const ::testing::TestParamInfo<Refusal> &refusal)
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SignInRoad, ::testing::ValuesIn(kRefusals), refusalName);
 
+// A new database: the sign-in offers the first administrator password, selected, so the user
+// who types it as told replaces it; Tab leaves the password for the user name, selected too.
+class FirstSignInRoad : public roads::RoadFixture
+{
+protected:
+    ::testing::AssertionResult passwordOffered()
+    {
+        if (auto up = start(); !up)
+            return up;
+        return waitFor(
+            [](const roads::Desk &d) { return d[u"column"_s] == u"s_password"_s && d[u"text"_s] == adminPassword(); },
+            u"the first administrator password offered"_s);
+    }
+
+    ::testing::AssertionResult signedIn()
+    {
+        if (auto in = waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s); !in)
+            return in;
+        return waitForRows(u"SELECT s_user_name FROM user_master"_s, {u"ADMIN"_s});
+    }
+};
+
+TEST_F(FirstSignInRoad, TheOfferedPasswordTypedAgainSignsIn)
+{
+    ASSERT_TRUE(passwordOffered());
+    type(adminPassword());
+    key(u"Return"_s);
+    ASSERT_TRUE(signedIn());
+}
+
+TEST_F(FirstSignInRoad, TabLeavesThePasswordAndEachFieldTabbedIntoIsTypedOver)
+{
+    ASSERT_TRUE(passwordOffered());
+    key(u"Tab"_s);
+    type(u"Admin"_s);
+    key(u"Tab"_s);
+    type(adminPassword());
+    key(u"Return"_s);
+    ASSERT_TRUE(signedIn());
+}
+
 } // namespace

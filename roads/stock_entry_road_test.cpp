@@ -58,7 +58,7 @@ const EntryForm kReceiving{
     .stock = {u"GLUE|14", u"NAIL|30"},
 };
 
-// The item name takes the focus but no typing.
+// The item name takes no typing: Tab passes over it.
 const EntryForm kIssuance{
     .name = "Issuance",
     .sheet = u"w_issuance_entry",
@@ -67,8 +67,8 @@ const EntryForm kIssuance{
     .party = u"s_customer_code",
     .partyCode = u"C001",
     .newLineKey = u"Return",
-    .lines = {{{u"s_item_code", u"NAIL"}, {u"s_item_name", u""}, {u"d_qty", u"3"}, {u"d_issued_cost", u"2.75"}},
-              {{u"s_item_code", u"GLUE"}, {u"s_item_name", u""}, {u"d_qty", u"1"}, {u"d_issued_cost", u"6.5"}}},
+    .lines = {{{u"s_item_code", u"NAIL"}, {u"d_qty", u"3"}, {u"d_issued_cost", u"2.75"}},
+              {{u"s_item_code", u"GLUE"}, {u"d_qty", u"1"}, {u"d_issued_cost", u"6.5"}}},
     .headerSql = u"SELECT s_customer_code, COALESCE(s_ref_form_no, ''), COALESCE(s_terms, ''), c_status,"
                  u" d_total_amount FROM issuance_hdr ORDER BY s_tran_no",
     .linesSql = u"SELECT h.s_customer_code, d.s_item_code, d.d_qty, d.d_issued_cost,"

@@ -30,17 +30,13 @@ TEST_F(SupplierOrderRoad, AnOrderTypedAndSavedByF2IsSavedOnceAndPosted)
     type(u"30 days"_s);
 
     ASSERT_TRUE(click(u"dw_1"_s, u"s_item_code"_s, 1));
+    // The item's name and unit take no typing: Tab passes over them, and the cost and the
+    // quantity are typed over what the fields hold, in one stream.
     type(u"NAIL"_s);
-    for (const char16_t *passed : {u"s_item_name", u"s_unit"}) {
-        key(u"Tab"_s);
-        ASSERT_TRUE(waitForField(u"dw_1"_s, QString::fromUtf16(passed), 1));
-    }
     key(u"Tab"_s);
-    ASSERT_TRUE(waitForField(u"dw_1"_s, u"d_unit_cost"_s, 1));
-    retype(u"1.5"_s);
+    type(u"1.5"_s);
     key(u"Tab"_s);
-    ASSERT_TRUE(waitForField(u"dw_1"_s, u"d_qty"_s, 1));
-    retype(u"4"_s);
+    type(u"4"_s);
     key(u"Tab"_s);
     ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_item_code"_s, 2));
     // One save, whose number is told once.

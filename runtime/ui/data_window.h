@@ -36,15 +36,16 @@
 // Keys: every key press on the control first raises ue_key_down(key, keyflags) with the key
 // codes of core/key_codes.h; answering 1 stops the control's own handling of that key (a key
 // an open drop-down list takes alone, Escape, goes to the list only). Then
-// Tab / Shift+Tab move to the next / previous column in tab order that can take the focus on
-// that row (tab order > 0, visible, not protected), wrapping to the next / previous row; the
-// last column of a grid's last row stays where it is. Past the last field that takes typing of
-// a free form (display-only ones after it passed over), and before the first one of the first
-// row, the focus goes on to the next / previous control of the window (ui/focus_chain.h), a
-// data window control taking it in its first / last field that takes typing. A move made for
-// Enter stays there, or presses the window's default button when it has one. Enter, Up and
-// Down move a row in the same column; Page Up / Page Down a page. Every move accepts the text
-// first.
+// Tab / Shift+Tab move to the next / previous column in tab order that takes typing on that
+// row (tab order > 0, visible, not protected, not display-only: a display-only column takes
+// the focus by a click only), wrapping to the next / previous row; the last column of a grid's
+// last row stays where it is. Past the last field that takes typing of a free form, and before
+// the first one of the first row, the focus goes on to the next / previous control of the
+// window (ui/focus_chain.h), round to a free form's own first / last field when it is the
+// window's only control; a data window control takes it in its first / last field that takes
+// typing. A move made for Enter presses the window's default button when it has one, else
+// goes on only to another data window control. Enter, Up and Down move a row in the same
+// column; Page Up / Page Down a page. Every move accepts the text first.
 //
 // InsertRow, DeleteRow and Retrieve accept the text being typed first, with its checks: a
 // refused text keeps its message and the rows stay as they are (the call answers -1). Other
@@ -183,8 +184,10 @@ private:
     // No field past `position` of `order` (going `forward`, or back) takes typing, and the
     // current row is the control's last (first).
     bool typesNoFurther(const std::vector<int> &order, int position, bool forward) const;
-    // The focus goes on to the window's next (previous) control; for Enter the window's
-    // default button is pressed instead. False when there is nowhere to go.
+    // The focus goes on to the window's next (previous) control, or round to a free form's own
+    // first (last) field when it is the window's only control; for Enter the window's default
+    // button is pressed instead, or the next data window control entered. False when Enter
+    // finds neither.
     bool leave(bool forward);
     // Arrived from the previous (next) control.
     void enter(bool forward);

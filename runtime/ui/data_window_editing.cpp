@@ -88,13 +88,15 @@ void DataWindow::openEditor()
     m_editor = editor;
     m_dirty = false;
     watchEditor(editor);
-    // A grid selects a new edit control's whole text. Moved there by a key (Tab, Enter, an
-    // arrow), that stays: what is typed next replaces the field. Placed by the program (rows
-    // arriving, a sheet opening, a script), the column's own rule decides at once, as in a
-    // free-form control: selected only when it auto-selects, else the caret after the text, so
+    // Moved there by a key (Tab, Enter, an arrow, or a script the key ran), the whole text is
+    // selected, in a grid as in a free form: what is typed next replaces the field. Placed by
+    // the program (rows arriving, a sheet opening, a script), the column's own rule decides at
+    // once: selected when it auto-selects or holds a number, else the caret after the text, so
     // the first keys typed add to a stored name however soon they come.
     if (!m_placementsAtKey)
         delegate(m_column)->setEditorData(editor, m_model->index(row - 1, m_column));
+    else
+        delegate(m_column)->selectText(editor);
     if (focusInside)
         editor->setFocus(Qt::OtherFocusReason);
 }
@@ -307,12 +309,14 @@ bool DataWindow::moveTo(int row, int column, bool accept)
     return true;
 }
 
+// Only a placement that took place counts: a refused one leaves the cursor, and the key that
+// was moving it, where they were.
 int DataWindow::SetRow(int row)
 {
-    ++placements;
-    if (row < 1 || row > RowCount())
+    if (row < 1 || row > RowCount() || !moveTo(row, m_column, true))
         return -1;
-    return moveTo(row, m_column, true) ? 1 : -1;
+    ++placements;
+    return 1;
 }
 
 int DataWindow::ScrollToRow(int row)
@@ -323,21 +327,23 @@ int DataWindow::ScrollToRow(int row)
     return result;
 }
 
-// A column without a tab order, or one that cannot take the focus on the current row, is refused.
+// A column without a tab order, or one that cannot take the focus on the current row (hidden
+// in the form's display mode, protected), is refused.
 int DataWindow::SetColumn(int column)
 {
-    ++placements;
     const int c = column - 1;
     if (c < 0 || c >= m_store->columnCount() || m_store->definition().columns[size_t(c)].tabOrder <= 0)
         return -1;
     const int row = GetRow();
     if (row < 1) {
+        ++placements;
         m_column = c;
         m_columnByDefault = false;
         return 1;
     }
     if (!m_model->canFocus(row, c) || !moveTo(row, c, true))
         return -1;
+    ++placements;
     m_columnByDefault = false;
     return 1;
 }
@@ -376,9 +382,11 @@ int DataWindow::tabMove(bool forward)
     const int step = forward ? 1 : -1;
     if (typesNoFurther(order, position, forward) && leave(forward))
         return 1;
+    // A display-only field takes the focus by a click, never by Tab: the keys typed after the
+    // Tab belong in the next field that takes them.
     for (;;) {
         for (position += step; position >= 0 && position < int(order.size()); position += step) {
-            if (m_model->canFocus(row, order[size_t(position)]))
+            if (canType(row, order[size_t(position)]))
                 return moveTo(row, order[size_t(position)], false) ? 1 : -1;
         }
         row += step;
@@ -407,15 +415,24 @@ bool DataWindow::typesNoFurther(const std::vector<int> &order, int position, boo
 
 bool DataWindow::leave(bool forward)
 {
-    // Enter stays in the form (a form that signs in or saves on it goes on there), unless the
-    // window has a default button for it.
+    // Enter presses the window's default button when it has one. Else it goes on, as Tab does,
+    // to the next data window control (a document's lines after its header), but to no other
+    // control: a form that signs in or saves on Enter goes on there.
     if (m_keyBeingHandled == Qt::Key_Return || m_keyBeingHandled == Qt::Key_Enter) {
-        QPushButton *button = forward ? defaultButton(*this) : nullptr;
-        if (button)
+        if (QPushButton *button = forward ? defaultButton(*this) : nullptr) {
             button->click();
-        return button;
+            return true;
+        }
+        auto *dw = qobject_cast<DataWindow *>(nextControl(*this, forward));
+        if (dw)
+            dw->enter(forward);
+        return dw;
     }
+    // A free form that is the window's only control: round to its own first (last) field, as
+    // the focus goes round a window's controls.
     QWidget *next = nextControl(*this, forward);
+    if (!next && m_store->definition().presentation == Presentation::FreeForm)
+        next = this;
     if (!next)
         return false;
     if (auto *dw = qobject_cast<DataWindow *>(next)) {
@@ -427,6 +444,7 @@ bool DataWindow::leave(bool forward)
 }
 
 // Arrived by Tab: the first field that takes typing on the current row; by Shift+Tab the last.
+// Its text is selected, as in any field reached by Tab.
 void DataWindow::enter(bool forward)
 {
     const int row = GetRow();
@@ -437,6 +455,8 @@ void DataWindow::enter(bool forward)
     if (column != order.end() && *column != m_column)
         moveTo(row, *column, true);
     focusEditor();
+    if (m_editor && delegate(m_column))
+        delegate(m_column)->selectText(m_editor);
 }
 
 int DataWindow::moveRows(int delta)
@@ -478,6 +498,15 @@ bool DataWindow::eventFilter(QObject *watched, QEvent *event)
                            : event->type() == QEvent::MouseButtonDblClick ? "doubleclicked"
                                                                           : "clicked";
         raise(name, {qlonglong(pos.x()), qlonglong(pos.y()), qlonglong(GetRow()), GetColumnName()});
+        // A click on a number nobody has typed into yet selects all of it, wherever it lands:
+        // the digits typed then replace the value rather than go in beside it.
+        if (m_editor && !m_dirty && event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton
+            && delegate(m_column) && delegate(m_column)->selectsOnClick()) {
+            if (!m_editor->hasFocus())
+                m_editor->setFocus(Qt::MouseFocusReason);
+            delegate(m_column)->selectText(m_editor);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -64,7 +64,9 @@ TEST_F(DataWindowGrid, EditSettingsLimitHideAndProtectTheText)
     pressKey(*dw, Qt::Key_Tab);
     EXPECT_EQ(dw->GetItemString(1, "s_secret").toString(), u"pw1"_s);
     EXPECT_EQ(dw->model().index(0, 1).data().toString(), u"***"_s);
-    EXPECT_EQ(at(), "1:s_fixed") << "display-only columns take the focus";
+    EXPECT_EQ(at(), "1:s_secret") << "Tab passes over a display-only column";
+    ASSERT_TRUE(testing::clickObject(*dw, u"s_fixed"_s, 1));
+    EXPECT_EQ(at(), "1:s_fixed") << "display-only columns take the focus by a click";
     typeText(*dw, u"ZZ"_s);
     EXPECT_EQ(dw->GetText(), u"AB"_s);
     EXPECT_EQ(dw->AcceptText(), 1);

@@ -45,11 +45,22 @@ QString EditDelegate::editorText(const QWidget *editor) const
     return e ? e->data : text;
 }
 
+bool EditDelegate::isNumber() const
+{
+    const ColumnDef &c = columnDef();
+    return (c.type == ValueType::Decimal || c.type == ValueType::Long) && c.edit.codeTable.empty();
+}
+
+bool EditDelegate::selectsWhole() const
+{
+    return columnDef().edit.autoSelect || isNumber();
+}
+
 void EditDelegate::setEditorText(QWidget *editor, const QString &text) const
 {
     auto *edit = static_cast<QLineEdit *>(editor);
     edit->setText(text);
-    if (columnDef().edit.autoSelect)
+    if (selectsWhole())
         edit->selectAll();
 }
 
@@ -60,12 +71,12 @@ void EditDelegate::watch(QWidget *editor, QObject *context, const EditorHooks &h
 }
 
 // A line edit selects its text itself when tabbed into, and loses the selection whenever the
-// focus leaves it; an auto-selecting field the program moves the caret back into (a command key,
-// a script) selects it again, as when it was opened, else the first digits typed after the
-// decimals of a filled amount are refused.
+// focus leaves it; an auto-selecting field or a number the program moves the caret back into
+// (a command key, a script) selects it again, as when it was opened, so the digits typed
+// replace the amount rather than add to it.
 void EditDelegate::focused(QWidget *editor, Qt::FocusReason reason) const
 {
-    if (columnDef().edit.autoSelect && reason == Qt::OtherFocusReason)
+    if (selectsWhole() && reason == Qt::OtherFocusReason)
         static_cast<QLineEdit *>(editor)->selectAll();
 }
 

@@ -15,10 +15,15 @@ public:
     void setEditorText(QWidget *editor, const QString &text) const override;
     void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const override;
     void focused(QWidget *editor, Qt::FocusReason reason) const override;
+    bool selectsOnClick() const override { return isNumber(); }
 
 protected:
     QWidget *makeEditor(QWidget *parent) const override;
     void setReadOnly(QWidget *editor, bool readOnly) const override;
+    // A number column: its value is typed over whole, never added to.
+    bool isNumber() const;
+    // The text is selected whenever the program puts it into the editor or moves the caret back.
+    bool selectsWhole() const;
 };
 
 class EditMaskDelegate : public EditDelegate

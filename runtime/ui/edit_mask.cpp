@@ -86,10 +86,11 @@ void EditMask::buildTextMask()
     }
 }
 
+// Every digit typed stays in the field, also one the mask has no place for: the text is then
+// refused with a message when it is accepted, never dropped as it is typed.
 QString EditMask::numberPattern() const
 {
-    const QString decimals = m_decimals > 0 ? QStringLiteral("(\\.[0-9]{0,%1})?").arg(m_decimals) : QString();
-    return QStringLiteral("^-?[0-9,]*%1$").arg(decimals);
+    return m_decimals > 0 ? QStringLiteral("^-?[0-9,]*(\\.[0-9]*)?$") : QStringLiteral("^-?[0-9,]*$");
 }
 
 QString EditMask::text(const Value &value) const
@@ -98,6 +99,13 @@ QString EditMask::text(const Value &value) const
         return QString();
     if (m_kind == Kind::Text)
         return value.toString();
+    if (m_kind == Kind::Number) {
+        // As it is typed: no grouping, the mask's decimals.
+        QString plain = QStringLiteral("0");
+        if (m_decimals > 0)
+            plain += u'.' + QString(m_decimals, u'0');
+        return formatValue(value, plain);
+    }
     return formatValue(value, m_mask);
 }
 

@@ -4,8 +4,9 @@
 // the value typed text stands for.
 //
 // Date and time masks are positional (a Qt input mask: digits in place of the letters, the
-// separators fixed). Number masks take digits, grouping commas, a sign and at most as many
-// decimals as the mask has. Other masks are text: '#' a digit, 'a' a letter or digit, 'x' any
+// separators fixed). Number masks take digits, grouping commas, a sign and a point as they are
+// typed, and show a value plainly (no grouping, the mask's decimals); a text with more places
+// than the mask has does not read as a value. Other masks are text: '#' a digit, 'a' a letter or digit, 'x' any
 // character, '!' any character shown in upper case, '^' in lower case.
 #include "core/value.h"
 
@@ -25,7 +26,8 @@ public:
     const QString &mask() const { return m_mask; }
     // The QLineEdit input mask; empty for a number mask.
     QString inputMask() const { return m_inputMask; }
-    // For a number mask: the pattern the typed text must match (a QRegularExpression).
+    // For a number mask: the pattern the typed text must match (a QRegularExpression): it
+    // refuses what is no digit, sign, comma or point, and keeps every digit.
     QString numberPattern() const;
     int decimals() const { return m_decimals; }
 

@@ -63,11 +63,16 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"###,###.00", ValueType::Long, "12.00", "12"}));
 // clang-format on
 
-TEST(EditMaskText, ShowsValuesInTheMasksForm)
+// A number is shown as it is typed, whatever its value: "0.00", never the ".00" of the mask
+// with nowhere for the caret to type a digit.
+TEST(EditMaskText, ShowsDatesInTheMasksFormAndNumbersPlainly)
 {
     EXPECT_EQ(EditMask(u"mm/dd/yyyy hh:mm AM/PM"_s).text(Value(QDateTime(QDate(2024, 1, 5), QTime(13, 7)))),
               u"01/05/2024 01:07 PM"_s);
-    EXPECT_EQ(EditMask(u"##,###,###.00"_s).text(Value(Decimal(1234567))), u"1,234,567.00"_s);
+    EXPECT_EQ(EditMask(u"##,###,###.00"_s).text(Value(Decimal(1234567))), u"1234567.00"_s);
+    EXPECT_EQ(EditMask(u"##,###,###.00"_s).text(Value(Decimal(0))), u"0.00"_s);
+    EXPECT_EQ(EditMask(u"###,###.00"_s).text(Value(Decimal::parse(u"-15.5"_s).value())), u"-15.50"_s);
+    EXPECT_EQ(EditMask(u"#####"_s).text(Value(qint64(25000))), u"25000"_s);
     EXPECT_EQ(EditMask(u"hh:mm"_s).text(Value(QTime(9, 5))), u"09:05"_s);
     EXPECT_EQ(EditMask(u"mm/dd/yyyy"_s).text(Value::null(ValueType::Date)), QString());
 }
@@ -89,14 +94,20 @@ TEST(EditMaskEditor, DateMasksTakeDigitsInPlace)
     EXPECT_EQ(show(EditMask(u"mm/dd/yyyy"_s).value(empty.text(), ValueType::Date)), "<null>");
 }
 
-TEST(EditMaskEditor, NumberMasksRefuseExtraDecimalsAndLetters)
+// A digit the mask has no place for stays in the field, where the mask's reading refuses it
+// (with a message when the text is accepted); a letter is no digit and never gets in.
+TEST(EditMaskEditor, NumberMasksRefuseLettersAndKeepEveryDigit)
 {
     const EditMask mask(u"##,###,###.00"_s);
     ASSERT_EQ(mask.kind(), EditMask::Kind::Number);
     QLineEdit edit;
     edit.setValidator(new QRegularExpressionValidator(QRegularExpression(mask.numberPattern()), &edit));
     QTest::keyClicks(&edit, u"12x3.456"_s);
-    EXPECT_EQ(edit.text(), u"123.45"_s);
+    EXPECT_EQ(edit.text(), u"123.456"_s);
+    EXPECT_FALSE(mask.value(edit.text(), ValueType::Decimal));
+    edit.clear();
+    QTest::keyClicks(&edit, u"1,250.5"_s);
+    EXPECT_EQ(mask.value(edit.text(), ValueType::Decimal)->toString(), u"1250.5"_s);
 }
 
 TEST(EditMaskEditor, TextMasksKeepLiteralsAndCase)

@@ -5,6 +5,8 @@
 #include "ui/edit_delegates.h"
 #include "ui/item_text.h"
 
+#include <QLineEdit>
+
 namespace rt {
 
 EditStyleDelegate::EditStyleDelegate(DataStoreModel &model, int column, QObject *parent)
@@ -46,6 +48,15 @@ std::optional<Value> EditStyleDelegate::valueFromText(const QString &text) const
 }
 
 void EditStyleDelegate::focused(QWidget *, Qt::FocusReason) const {}
+
+void EditStyleDelegate::selectText(QWidget *editor) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    if (!edit)
+        edit = editor->findChild<QLineEdit *>();
+    if (edit)
+        edit->selectAll();
+}
 
 bool EditStyleDelegate::wantsKey(const QWidget *, const QKeyEvent &) const
 {

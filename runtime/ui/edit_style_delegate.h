@@ -67,6 +67,12 @@ public:
     // Takes typing or only shows, as the item now allows: an editor kept open while its column
     // turns display-only or editable follows the column.
     void followEditable(QWidget *editor, const QModelIndex &index) const;
+    // Selects the editor's whole text, so that what is typed next replaces it (a field reached
+    // by Tab or Enter).
+    virtual void selectText(QWidget *editor) const;
+    // A click on the editor, before anything was typed into it, selects its whole text rather
+    // than placing the caret (a number: typing replaces it, never adds digits to it).
+    virtual bool selectsOnClick() const { return false; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

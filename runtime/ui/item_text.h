@@ -1,7 +1,7 @@
 #pragma once
 // The text a column's editor shows for a value, and the value typed text stands for. Plain
 // edits show numbers without grouping, dates as mm/dd/yyyy (with hh:mm:ss for a datetime);
-// edit masks show the mask's form; drop-downs and check boxes hold the data value itself; a
+// edit masks show dates and texts in the mask's form and numbers plainly (ui/edit_mask.h); drop-downs and check boxes hold the data value itself; a
 // code table shows the display value of the entry whose data value the column holds.
 #include "core/value.h"
 #include "dw/definition.h"

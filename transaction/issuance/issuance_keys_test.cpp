@@ -9,6 +9,8 @@
 #include "ui/shape_controls.h"
 #include "utility/w_print_preview.h"
 
+#include <QApplication>
+
 namespace issuancetest {
 namespace {
 
@@ -132,6 +134,30 @@ TEST_F(IssuanceKeys, TheHeaderKeepsItsHighlightedColumnWhenTheLinesTakeTheFocus)
     rt::Yield();
     EXPECT_FALSE(sheet->dw_2->i_b_focus);
     EXPECT_EQ(sheet->dw_2->Describe(u"s_terms.background.color"_s), u"14800298"_s);
+}
+
+// In the basic layout the terms are hidden, so the customer's check cannot send the caret
+// there: the key that leaves the accepted code goes on to the line's item code, and from there
+// past the item's name, which takes no typing, to the quantity.
+TEST_F(IssuanceKeys, InTheBasicLayoutTheKeysAfterTheCustomerReachTheLine)
+{
+    gs_user_level = u"basic"_s;
+    ASSERT_NE(open(), nullptr);
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        sheet->dw_2->SetFocus();
+        sheet->dw_2->SetColumn(u"s_customer_code"_s);
+        rt::testing::typeText(*sheet->dw_2, u"C001"_s);
+        rt::testing::pressKey(*sheet->dw_2, key);
+        rt::Yield();
+        EXPECT_EQ(header(u"s_customer_name"_s), u"Cora Reyes"_s);
+        EXPECT_EQ(QApplication::focusWidget(), rt::testing::keyTarget(*sheet->dw_1)) << key;
+        EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s) << key;
+        rt::testing::typeText(*sheet->dw_1, u"NAIL"_s);
+        rt::testing::pressKey(*sheet->dw_1, key);
+        rt::Yield();
+        EXPECT_EQ(sheet->dw_1->GetColumnName(), u"d_qty"_s) << key;
+    }
+    EXPECT_EQ(askedCodes(), QStringList());
 }
 
 TEST_F(IssuanceKeys, EscInEitherControlClosesTheSheet)

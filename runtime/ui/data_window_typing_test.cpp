@@ -1,0 +1,176 @@
+// What the keys typed after a move replace: Tab passes over what takes no typing, a field
+// reached by a key is typed over whole, a number clicked is typed over whole, and a refused
+// placement by a script leaves the key's own move alone.
+#include "data_window_test_fixture.h"
+#include "testing/data_window_driver.h"
+
+#include <QLineEdit>
+
+namespace rt::dwuitest {
+namespace {
+
+using testing::keyTarget;
+using testing::pressKey;
+using testing::typeText;
+
+class DataWindowTyping : public DataWindowFixture
+{
+protected:
+    // Keys as they come, with nothing selected first (typeText selects the text first).
+    void keys(const QString &text) { QTest::keyClicks(keyTarget(*dw), text); }
+
+    QLineEdit *edit() const { return qobject_cast<QLineEdit *>(dw->editor()); }
+};
+
+// A display-only column takes the focus by a click, but Tab and Shift+Tab pass over it: the
+// keys typed after them belong in the next field that takes typing.
+TEST_F(DataWindowTyping, TabPassesOverADisplayOnlyColumnThatAClickStillReaches)
+{
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    ASSERT_EQ(dw->Modify(u"d_qty.edit.displayonly=yes"_s), QString());
+    dw->SetFocus();
+    QApplication::processEvents();
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "1:c_status");
+    pressKey(*dw, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), "1:s_code");
+    pressKey(*dw, Qt::Key_Tab);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "2:s_code") << "on to the next row past the display-only column";
+
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_qty"_s, 1));
+    EXPECT_EQ(at(), "1:d_qty");
+}
+
+// A script that asks for a field the user cannot reach now (hidden by the form's display mode)
+// is refused and has placed nothing: the Tab that raised its check goes on as Tab goes.
+TEST_F(DataWindowTyping, ARefusedPlacementLeavesTheKeysMoveAlone)
+{
+    openLines({{u"A1"_s, u"OP"_s}});
+    ASSERT_EQ(dw->Modify(u"c_status.visible='0'"_s), QString());
+    quint64 placedBefore = 0;
+    long answer = 0;
+    setScript(dw, "itemchanged", [&](const EventArgs &) -> long {
+        placedBefore = scriptPlacements();
+        answer = dw->SetColumn(u"c_status"_s);
+        return 0;
+    });
+    dw->SetFocus();
+    QApplication::processEvents();
+    typeText(*dw, u"ZZ9"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(answer, -1);
+    EXPECT_EQ(scriptPlacements(), placedBefore);
+    EXPECT_EQ(at(), "1:d_qty");
+    EXPECT_EQ(dw->SetRow(5), -1);
+    EXPECT_EQ(scriptPlacements(), placedBefore) << "a row that is not there is no placement either";
+}
+
+// A free form's field reached by Tab or Shift+Tab, or placed by the checks a Tab ran, has its
+// text selected, as a grid's has: the keys typed replace it. Placed by the program outside a
+// key, a name keeps the caret after its text.
+TEST_F(DataWindowTyping, AFieldReachedByAKeyIsTypedOverWhole)
+{
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_form"_s));
+    dw->InsertRow(0);
+    dw->SetItem(1, "s_code", u"ABC"_s);
+    dw->SetItem(1, "d_price", Value(Decimal(30)));
+    ASSERT_EQ(dw->SetColumn(u"s_code"_s), 1);
+    dw->SetFocus();
+    QApplication::processEvents();
+    keys(u"D"_s);
+    EXPECT_EQ(dw->GetText(), u"ABCD"_s) << "placed by the program: the name is added to";
+
+    pressKey(*dw, Qt::Key_Tab);
+    ASSERT_EQ(at(), "1:d_price");
+    keys(u"45"_s);
+    EXPECT_EQ(dw->GetText(), u"45"_s);
+    pressKey(*dw, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(at(), "1:s_code");
+    keys(u"XY"_s);
+    EXPECT_EQ(dw->GetText(), u"XY"_s);
+
+    // The code's check sends the caret to the price itself, as a found supplier makes its
+    // terms current.
+    setScript(dw, "itemchanged",
+              [this](const EventArgs &) -> long { return dw->SetColumn(u"d_price"_s) == 1 ? 0 : 1; });
+    pressKey(*dw, Qt::Key_Tab);
+    ASSERT_EQ(at(), "1:d_price");
+    keys(u"60"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"XY"_s);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_price").toString(), u"60"_s);
+}
+
+// Past the last field of the window's only control, Tab goes round to its first field.
+TEST_F(DataWindowTyping, TabPastTheLastFieldOfTheOnlyControlGoesRound)
+{
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_form"_s));
+    dw->InsertRow(0);
+    dw->SetItem(1, "s_code", u"ABC"_s);
+    ASSERT_EQ(dw->SetColumn(u"dt_date"_s), 1);
+    dw->SetFocus();
+    QApplication::processEvents();
+    pressKey(*dw, Qt::Key_Tab);
+    ASSERT_EQ(at(), "1:s_code");
+    keys(u"NEW"_s);
+    EXPECT_EQ(dw->GetText(), u"NEW"_s);
+    pressKey(*dw, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(at(), "1:dt_date");
+}
+
+const QByteArray AmountsJson = R"json({
+  "name": "d_test_dw_amounts", "external": true, "presentation": "grid",
+  "columns": [
+    { "name": "s_code", "type": "char(10)", "tabOrder": 10, "x": 10, "width": 200 },
+    { "name": "d_qty", "type": "decimal", "tabOrder": 20, "format": "#,##0.00", "x": 220, "width": 300 },
+    { "name": "d_cost", "type": "decimal", "tabOrder": 30, "x": 530, "width": 300,
+      "edit": { "style": "editMask", "mask": "##,###,###.00" } }
+  ]
+})json";
+
+// A number clicked shows its value plainly, all of it selected, wherever the click lands and
+// whether the cell had the caret or not, until something is typed into it; a digit the mask has
+// no place for stays in the field and is refused with a message when the text is accepted.
+TEST_F(DataWindowTyping, ANumberClickedIsTypedOverWholeAndNoDigitIsDroppedUnsaid)
+{
+    QString error;
+    ASSERT_TRUE(DefinitionRegistry::registerDefinition(AmountsJson, &error)) << error.toStdString();
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_amounts"_s));
+    dw->InsertRow(0);
+    dw->SetItem(1, "d_qty", Value(*Decimal::parse(u"1.00"_s)));
+    dw->SetItem(1, "d_cost", Value(Decimal(0)));
+    dw->SetFocus();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_cost"_s, 1));
+    ASSERT_EQ(at(), "1:d_cost");
+    ASSERT_NE(edit(), nullptr);
+    EXPECT_EQ(edit()->text(), u"0.00"_s) << "plainly, with a place before the point to type";
+    EXPECT_EQ(edit()->selectedText(), u"0.00"_s);
+    keys(u"15.25"_s);
+    EXPECT_EQ(dw->GetText(), u"15.25"_s);
+
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_qty"_s, 1));
+    ASSERT_EQ(at(), "1:d_qty");
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_cost").toString(), u"15.25"_s);
+    // The cell has the caret now; clicked again, left of its text, it is still typed over.
+    QTest::mouseClick(edit(), Qt::LeftButton, Qt::NoModifier, QPoint(2, edit()->height() / 2));
+    keys(u"5"_s);
+    EXPECT_EQ(dw->GetText(), u"5"_s);
+    // Once typed into, a click places the caret as in any text.
+    QTest::mouseClick(edit(), Qt::LeftButton, Qt::NoModifier, QPoint(edit()->width() - 2, edit()->height() / 2));
+    EXPECT_FALSE(edit()->hasSelectedText());
+
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_cost"_s, 1));
+    keys(u"1.234"_s);
+    EXPECT_EQ(dw->GetText(), u"1.234"_s) << "the third decimal is in the field";
+    answers["itemerror"] = 1;
+    EXPECT_EQ(dw->AcceptText(), -1);
+    EXPECT_EQ(named("itemerror").size(), 1u) << "the text is refused with a word, not silently cut";
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toString(), u"5"_s);
+    DefinitionRegistry::unregisterDefinition(u"d_test_dw_amounts"_s);
+}
+
+} // namespace
+} // namespace rt::dwuitest
