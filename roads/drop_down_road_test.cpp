@@ -98,4 +98,30 @@ TEST_F(DropDownRoad, TheListShowsATypeAddedWhileTheSheetWasOpen)
     ASSERT_NO_FATAL_FAILURE(addressAndSave(u"Z9"_s, u"Return"_s));
 }
 
+// Alt+Down opens the type's list and Escape closes it: the field is empty as before, and the
+// sheet is not closing. The save then asks for the type; picked by typing, it is stored.
+TEST_F(DropDownRoad, EscapeClosesTheOpenListOnlyAndLeavesTheFieldAsItWas)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(chooseFromMenu(u"alt+i Inventory, m Maintenance, Customer Master File"_s));
+    ASSERT_TRUE(waitForSheet(u"w_m_customer"_s));
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_customer_name"_s));
+    type(u"Ana Cruz"_s);
+    key(u"Tab"_s);
+    key(u"alt+Down"_s);
+    key(u"Escape"_s);
+    key(u"Tab"_s);
+    type(u"12 Main St"_s);
+    key(u"F2"_s);
+    QString title;
+    ASSERT_TRUE(answer(u"Return"_s, &title));
+    EXPECT_EQ(title, u"SYS0000003"_s) << "the type is still empty, and no question about closing";
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_customer_type_code"_s));
+    type(u"Wh"_s);
+    key(u"F2"_s);
+    EXPECT_TRUE(waitForRows(u"SELECT s_customer_name, s_customer_type_code, s_address_1 FROM customer"_s,
+                            {u"Ana Cruz|W|12 Main St"_s}));
+}
+
 } // namespace

@@ -150,6 +150,33 @@ protected:
         return rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s)
             .replaceInStrings(u"|"_s, u"="_s);
     }
+
+    // Apple (I3, by the kg at 3) and Screen cleaner (I4, a bottle at 5), ten of each in stock:
+    // the list reads Anchor Bolt, Apple, Hinge Plate, Screen cleaner.
+    void moreItems()
+    {
+        exec({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost,"
+              " d_current_selling_price, d_stock_on_hand) VALUES"
+              " ('I3', 'Apple', 'kg', 2, 3, 10), ('I4', 'Screen cleaner', 'btl', 4, 5, 10)"_s,
+              layer(u"SYS0000902"_s, 1, u"I3"_s, u"2024-01-02"_s, 10, u"2"_s),
+              layer(u"SYS0000902"_s, 2, u"I4"_s, u"2024-01-02"_s, 10, u"4"_s)});
+    }
+
+    // The invoice preview that F2 opens once the sale is posted, closed by Escape.
+    void closeInvoice()
+    {
+        ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"window"_s] == u"w_print_preview"_s; },
+                            u"the invoice preview"_s));
+        key(u"Escape"_s);
+        ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"CL"_s}));
+    }
+
+    // Each stored line: product, description, unit, price, quantity.
+    QStringList lines()
+    {
+        return rows(u"SELECT s_product_code, s_description, s_unit, d_selling_price, d_qty FROM sales_entry_dtl"
+                    " ORDER BY s_product_code"_s);
+    }
 };
 
 // Two sales rung up one after the other, F3 between them and the next item typed at once.
@@ -232,6 +259,64 @@ TEST_F(SalesRoad, AfterARefusedSaveAndADeletedLineTheNextKeysLandInTheLines)
     ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"CL"_s}));
     EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|10|3|I1x3"_s}));
     EXPECT_EQ(stock(), (QStringList{u"I1=2"_s, u"I2=20"_s}));
+    EXPECT_EQ(books(), QStringList());
+}
+
+// The item's description typed and taken back to nothing picks no item: the line stays empty,
+// so the sale has no line to save.
+TEST_F(SalesRoad, AnEmptiedDescriptionPicksNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(moreItems());
+    ASSERT_TRUE(openSales());
+    type(u"sc"_s);
+    key(u"BackSpace"_s);
+    key(u"BackSpace"_s);
+    key(u"Tab"_s);
+    key(u"F2"_s);
+    QString title;
+    ASSERT_TRUE(answer(u"Return"_s, &title));
+    EXPECT_EQ(title, u"SYS0000009"_s);
+    EXPECT_TRUE(rows(u"SELECT s_tran_no FROM sales_entry_hdr"_s).isEmpty());
+}
+
+// A line holding Apple, typed over with "scr" and left by Escape, holds Apple still: its text,
+// unit and price, and that is what the sale posts.
+TEST_F(SalesRoad, EscapeGivesTheLineBackItsItem)
+{
+    ASSERT_NO_FATAL_FAILURE(moreItems());
+    ASSERT_TRUE(openSales());
+    type(u"Apple"_s);
+    key(u"Tab"_s);
+    type(u"2"_s);
+    key(u"shift+Tab"_s);
+    type(u"scr"_s);
+    key(u"Escape"_s);
+    key(u"F8"_s);
+    type(u"10"_s);
+    key(u"F2"_s);
+    ASSERT_NO_FATAL_FAILURE(closeInvoice());
+    EXPECT_EQ(lines(), QStringList{u"I3|Apple|kg|3|2"_s});
+    EXPECT_EQ(sales(), QStringList{u"SAL0000001|CL|10|6|I3x2"_s});
+    EXPECT_EQ(books(), QStringList());
+}
+
+// Narrowed to Screen cleaner and taken back, the list is in name order again: its first entry,
+// taken by Down, is Anchor Bolt.
+TEST_F(SalesRoad, TheListNarrowedAndWidenedIsInItsOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(moreItems());
+    ASSERT_TRUE(openSales());
+    type(u"sc"_s);
+    key(u"BackSpace"_s);
+    key(u"BackSpace"_s);
+    key(u"Down"_s);
+    key(u"Tab"_s);
+    type(u"1"_s);
+    key(u"F8"_s);
+    type(u"10"_s);
+    key(u"F2"_s);
+    ASSERT_NO_FATAL_FAILURE(closeInvoice());
+    EXPECT_EQ(sales(), QStringList{u"SAL0000001|CL|10|1|I1x1"_s});
     EXPECT_EQ(books(), QStringList());
 }
 

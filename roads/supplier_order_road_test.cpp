@@ -16,6 +16,17 @@ protected:
         EntryRoadFixture::SetUp();
         ASSERT_NO_FATAL_FAILURE(displayMode(false));
     }
+
+    // An order of ten boxes of nails, posted.
+    void postedOrder()
+    {
+        exec({u"INSERT INTO supplier_po_entry_hdr (s_tran_no, dt_date, s_supplier_code, d_total_amount, s_prepared_by,"
+              " c_status) VALUES ('PO00000001', '2024-04-01 09:00:00', 'S001', 15, 'ann', 'CL')"_s,
+              u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount)"
+              " VALUES ('PO00000001', 'NAIL', 10, 1.5, 15)"_s,
+              u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_supplier_code, dt_date, s_ref_tran_no, c_type,"
+              " d_amount) VALUES ('SEED000001', 1, 'S001', '2024-04-01 09:00:00', 'PO00000001', 'PO', 15)"_s});
+    }
 };
 
 TEST_F(SupplierOrderRoad, AnOrderTypedAndSavedByF2IsSavedOnceAndPosted)
@@ -56,13 +67,7 @@ TEST_F(SupplierOrderRoad, AnOrderTypedAndSavedByF2IsSavedOnceAndPosted)
 
 TEST_F(SupplierOrderRoad, AnOverDeliveryIsCorrectedWhereTheMessageSendsTheCaretAndNewFormStartsOnTheOrder)
 {
-    // An order of ten boxes of nails, posted.
-    exec({u"INSERT INTO supplier_po_entry_hdr (s_tran_no, dt_date, s_supplier_code, d_total_amount, s_prepared_by,"
-          " c_status) VALUES ('PO00000001', '2024-04-01 09:00:00', 'S001', 15, 'ann', 'CL')"_s,
-          u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount)"
-          " VALUES ('PO00000001', 'NAIL', 10, 1.5, 15)"_s,
-          u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_supplier_code, dt_date, s_ref_tran_no, c_type,"
-          " d_amount) VALUES ('SEED000001', 1, 'S001', '2024-04-01 09:00:00', 'PO00000001', 'PO', 15)"_s});
+    ASSERT_NO_FATAL_FAILURE(postedOrder());
     ASSERT_TRUE(start(u"w_supplier_delivery"_s));
     ASSERT_TRUE(signIn());
     ASSERT_TRUE(waitForSheet(u"w_supplier_delivery"_s));
@@ -112,6 +117,34 @@ TEST_F(SupplierOrderRoad, AnOverDeliveryIsCorrectedWhereTheMessageSendsTheCaretA
                    " FROM supplier_delivery_dtl ORDER BY s_tran_no"_s),
               (QStringList{u"NAIL|10|8|12"_s, u"NAIL|10|2|3"_s}));
     EXPECT_EQ(rows(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'NAIL'"_s), QStringList{u"30"_s});
+    EXPECT_EQ(books(), QStringList());
+}
+
+// An order number that is not stored is refused with its message, and stays in its field,
+// selected: the right number typed next replaces it, and the delivery is received against it.
+TEST_F(SupplierOrderRoad, ARefusedOrderNumberStaysSelectedForTheNextToReplace)
+{
+    ASSERT_NO_FATAL_FAILURE(postedOrder());
+    ASSERT_TRUE(start(u"w_supplier_delivery"_s));
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(waitForSheet(u"w_supplier_delivery"_s));
+    ASSERT_TRUE(waitForField(u"dw_2"_s, u"s_supplier_code"_s));
+    ASSERT_TRUE(click(u"dw_2"_s, u"s_ref_po_no"_s));
+    ASSERT_TRUE(waitForField(u"dw_2"_s, u"s_ref_po_no"_s));
+
+    type(u"PO99"_s);
+    key(u"Tab"_s);
+    ASSERT_NO_FATAL_FAILURE(expectMessage(u"SYS0000007"_s));
+    ASSERT_TRUE(
+        waitFor([](const roads::Desk &d) { return d[u"column"_s] == u"s_ref_po_no"_s && d[u"text"_s] == u"PO99"_s; },
+                u"the refused number still in its field"_s));
+    type(u"PO00000001"_s);
+    key(u"Tab"_s);
+    key(u"F2"_s);
+    ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted(u"SYS0000042"_s));
+    ASSERT_TRUE(waitForRows(u"SELECT s_ref_po_no, c_status, d_total_amount FROM supplier_delivery_hdr"_s,
+                            {u"PO00000001|CL|15"_s}));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_dr_qty FROM supplier_delivery_dtl"_s), QStringList{u"NAIL|10"_s});
     EXPECT_EQ(books(), QStringList());
 }
 
