@@ -1,5 +1,6 @@
 #include "posting/outgoing_stock.h"
 
+#include "core/stored_figures.h"
 #include "dw/data_store.h"
 #include "posting/ledger_rows.h"
 #include "posting/master_updaters.h"
@@ -23,7 +24,7 @@ AllocationResult failed(const QString &why)
 rt::Value outgoingAmount(const rt::Value &unitCost, const rt::Decimal &qty)
 {
     const rt::Decimal cost = unitCost.isNull() ? rt::Decimal() : unitCost.toDecimal();
-    return rt::Value((cost * qty).round(4));
+    return rt::Value((cost * qty).round(rt::stored::Scale));
 }
 
 AllocationResult postOutgoing(const OutgoingControls &controls, const OutgoingLine &line, AllocationRows &taken)
@@ -35,7 +36,14 @@ AllocationResult postOutgoing(const OutgoingControls &controls, const OutgoingLi
         return {covered, message, arg};
     if (controls.stock.ue_update_stock_on_hand(line.item, line.qty, u"-"_s) != 1)
         return failed(controls.stock.uf_error_text());
+    // Each row is its quantity at the line's cost, rounded; the last one takes what the line's
+    // amount leaves, so the rows of a line split over layers add up to the line as stored.
+    rt::Decimal rest =
+        outgoingAmount(line.unitCost, line.qty.isNull() ? rt::Decimal() : line.qty.toDecimal()).toDecimal();
     for (const AllocationRow &layer : taken) {
+        const bool last = &layer == &taken.back();
+        const rt::Value amount = last ? rt::Value(rest) : outgoingAmount(layer.d_unit_cost, layer.d_qty);
+        rest -= amount.toDecimal();
         const QString system = controls.numbering ? controls.numbering->get_next_tran_no(u"SYS"_s) : QString();
         if (system.isEmpty())
             return failed(u"no system number could be drawn for the stock of "_s + line.item);
@@ -48,7 +56,7 @@ AllocationResult postOutgoing(const OutgoingControls &controls, const OutgoingLi
                                           .c_type = line.type,
                                           .d_qty = layer.d_qty,
                                           .d_unit_cost = layer.d_unit_cost,
-                                          .d_amount = outgoingAmount(layer.d_unit_cost, layer.d_qty),
+                                          .d_amount = amount,
                                           .s_ref_rcv_no = layer.s_ref_rcv_no});
         if (controls.lowered.ue_update(layer.s_ref_rcv_no, long(layer.i_no), layer.s_item_code, rt::Value(layer.d_qty),
                                        u"-"_s)

@@ -1,6 +1,6 @@
 // Outgoing stock through the one routine every outgoing posting uses: the layers taken oldest
-// first, one outgoing row per layer at the line's unit cost, the layers and the stock lowered,
-// and nothing held when stock is short.
+// first, one outgoing row per layer at the line's unit cost (adding up to the line's amount),
+// the layers and the stock lowered, and nothing held when stock is short.
 #include "posting/outgoing_stock.h"
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
@@ -89,9 +89,13 @@ TEST_P(OutgoingStock, TakesTheLayersOldestFirstOrHoldsNothing)
         return;
     }
     QStringList expected;
+    // 1.00003 a unit, rounded to the 4 places of storage for each row; the last row takes what
+    // the line's amount leaves, so the rows add up to the line (120 units: 120.0036, not 120).
+    const rt::Decimal cost = *rt::Decimal::parse(u"1.00003"_s);
+    rt::Decimal rest = (rt::Decimal(c.qty) * cost).round(4);
     for (std::size_t i = 0; i < c.taken.size(); ++i) {
-        // 1.00003 a unit, rounded to the 4 places of storage for each row.
-        const rt::Decimal amount = (rt::Decimal(c.taken[i]) * *rt::Decimal::parse(u"1.00003"_s)).round(4);
+        const rt::Decimal amount = i + 1 < c.taken.size() ? (rt::Decimal(c.taken[i]) * cost).round(4) : rest;
+        rest -= amount;
         expected << u"%1 O %2 %3 ISS0000001"_s.arg(systemNo(int(i) + 100)).arg(c.taken[i]).arg(amount.toString());
     }
     EXPECT_EQ(heldRows(), expected);

@@ -19,9 +19,9 @@ namespace {
 
 const QByteArray SaleJson = R"json({
   "name": "d_posting_sale", "presentation": "freeForm",
-  "sql": "SELECT s_tran_no, s_customer_code, dt_date, d_total_amount, c_status FROM t_sale WHERE s_tran_no = :a_s_tran_no",
+  "sql": "SELECT s_tran_no, s_customer_code, dt_date, d_total_amount, c_status FROM t_sale_hdr WHERE s_tran_no = :a_s_tran_no",
   "arguments": [ { "name": "a_s_tran_no", "type": "string" } ],
-  "update": { "table": "t_sale", "key": ["s_tran_no"], "where": "keyAndModified",
+  "update": { "table": "t_sale_hdr", "key": ["s_tran_no"], "where": "keyAndModified",
               "updatable": ["s_tran_no", "s_customer_code", "dt_date", "d_total_amount", "c_status"] },
   "columns": [
     { "name": "s_tran_no", "type": "char(10)" }, { "name": "s_customer_code", "type": "char(10)" },
@@ -45,12 +45,15 @@ protected:
         PostingTest::SetUp();
         QString error;
         ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(SaleJson, &error)) << qPrintable(error);
-        given(u"CREATE TABLE t_sale (s_tran_no TEXT COLLATE NOCASE PRIMARY KEY, s_customer_code TEXT, dt_date TEXT, "
-              u"d_total_amount NUMERIC, c_status TEXT);"
-              u"INSERT INTO t_sale VALUES ('SAL0000001', 'C1', '2026-12-01 10:00:00', 33, 'OP');"
-              u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES ('A', 'Apple', 14), "
-              u"('B', 'Banana', 5);"
-              u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Cora', 0)"_s);
+        given(
+            u"CREATE TABLE t_sale_hdr (s_tran_no TEXT COLLATE NOCASE PRIMARY KEY, s_customer_code TEXT, dt_date TEXT, "
+            u"d_total_amount NUMERIC, c_status TEXT);"
+            u"INSERT INTO t_sale_hdr VALUES ('SAL0000001', 'C1', '2026-12-01 10:00:00', 33, 'OP');"
+            u"CREATE TABLE t_sale_dtl (s_tran_no TEXT COLLATE NOCASE, s_item_code TEXT, d_amount NUMERIC);"
+            u"INSERT INTO t_sale_dtl VALUES ('SAL0000001', 'A', 24), ('SAL0000001', 'B', 9);"
+            u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES ('A', 'Apple', 14), "
+            u"('B', 'Banana', 5);"
+            u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Cora', 0)"_s);
         layer(systemNo(901), 1, u"A"_s, u"2026-01-05"_s, u"10"_s, u"10"_s);
         layer(systemNo(900), 1, u"A"_s, u"2026-01-01"_s, u"4"_s, u"4"_s);
         layer(systemNo(900), 2, u"B"_s, u"2026-01-01"_s, u"5"_s, u"5"_s);
@@ -119,18 +122,19 @@ protected:
     QStringList stored()
     {
         QStringList all;
-        for (const char *sql : {"SELECT * FROM inventory ORDER BY s_system_tran_no, i_no, s_item_code",
-                                "SELECT * FROM accounts_receivables ORDER BY s_system_tran_no, i_no",
-                                "SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1",
-                                "SELECT s_customer_code, d_balance FROM customer ORDER BY 1", "SELECT * FROM t_sale",
-                                "SELECT s_form_name, s_last_tran_no FROM transaction_parameter ORDER BY 1"})
+        for (const char *sql :
+             {"SELECT * FROM inventory ORDER BY s_system_tran_no, i_no, s_item_code",
+              "SELECT * FROM accounts_receivables ORDER BY s_system_tran_no, i_no",
+              "SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1",
+              "SELECT s_customer_code, d_balance FROM customer ORDER BY 1", "SELECT * FROM t_sale_hdr",
+              "SELECT s_form_name, s_last_tran_no FROM transaction_parameter ORDER BY 1"})
             all << rows(QString::fromLatin1(sql));
         return all;
     }
 
     const std::vector<posting::testing::PostedDocument> sales{
-        {u"t_sale"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-        {u"t_sale"_s, u"inventory"_s, u"SAL"_s, {}, {}, {}}};
+        {u"t_sale_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
+        {u"t_sale_hdr"_s, u"inventory"_s, u"SAL"_s, {}, {}, {}}};
 
     std::vector<Line> lines;
     uo_dw header{u"dw_2"_s};
@@ -158,7 +162,7 @@ TEST_F(PostingSave, WritesOneOutgoingRowPerLayerAndAddsUp)
               (QStringList{u"A|2"_s, u"B|2"_s}));
     EXPECT_EQ(rows(u"SELECT s_system_tran_no, i_no, c_type, c_in_out, d_amount FROM accounts_receivables ORDER BY 1"_s),
               (QStringList{u"SYS0000004|1|AR1|I|33"_s, u"SYS0000005|2|CA1|O|33"_s}));
-    EXPECT_EQ(value(u"SELECT c_status FROM t_sale"_s), u"CL"_s);
+    EXPECT_EQ(value(u"SELECT c_status FROM t_sale_hdr"_s), u"CL"_s);
     EXPECT_EQ(posting::testing::booksCheck(*reader, sales), QStringList());
     EXPECT_FALSE(sqlca.inTransaction());
 }

@@ -8,6 +8,7 @@
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "services/nv_misc.h"
+#include "ui/item_text.h"
 #include "ui/prompter.h"
 
 using namespace Qt::StringLiterals;
@@ -113,6 +114,13 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
             continue;
         if (!c.tag.trimmed().isEmpty())
             label = c.tag.trimmed();
+        if (rt::tooLargeFigure(c, text)) {
+            rt::MessageBox(u"Invalid Value"_s,
+                           u"\"%1\" is larger than the largest amount %2 takes, %3. The previous value is kept."_s.arg(
+                               text, label, rt::largestFigureText()),
+                           rt::MessageIcon::Exclamation);
+            return;
+        }
         switch (c.type) {
         case rt::ValueType::Decimal:
         case rt::ValueType::Long: kind = u"number"_s; break;

@@ -7,7 +7,8 @@
 //  - 0 <= d_remaining_qty <= d_qty on every layer;
 //  - for each kind of document named: every "CL" document has its ledger rows, every ledger
 //    row of that kind has a "CL" document, and (where a total column is named) the document's
-//    rows add up to its total;
+//    total is the sum of its stored line amounts and its rows add up to that total (or to the
+//    lines they are made from), to the last of the 4 stored places;
 //  - no two ledger rows share a key;
 //  - each item's stock on hand moves with what its layers hold, each customer's balance with
 //    its open receivables and charges, each supplier's with its open receiving and delivery
@@ -41,7 +42,20 @@ struct PostedDocument
     // The closed document raises the balance of the customer its header names by its total
     // (an issuance, which writes no receivable row).
     bool chargesCustomer = false;
+    // The rows add up to the lines this condition picks (a sale's item lines, the only ones
+    // with stock rows) instead of to the header's total; empty: to the total.
+    QString linesPicked;
 };
+
+// The table of a document's lines and the column of their amounts: "sales_entry_hdr" keeps its
+// lines in "sales_entry_dtl".
+inline QString linesTableOf(const QString &headerTable)
+{
+    QString lines = headerTable;
+    if (lines.endsWith(QLatin1String("_hdr")))
+        lines.replace(lines.size() - 4, 4, QStringLiteral("_dtl"));
+    return lines;
+}
 
 namespace detail {
 
@@ -171,11 +185,16 @@ inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocume
     }
     for (const PostedDocument &d : documents) {
         const QString kind = d.headerTable + QLatin1Char('/') + d.ledgerType;
+        const QString withLines =
+            d.linesPicked.isEmpty()
+                ? QString()
+                : QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 l WHERE l.s_tran_no = h.s_tran_no AND %2)")
+                      .arg(linesTableOf(d.headerTable), d.linesPicked);
         detail::collect(
             t, kind + QStringLiteral(": closed document without ledger rows"),
-            QStringLiteral("SELECT h.s_tran_no FROM %1 h WHERE h.c_status = 'CL' AND NOT EXISTS (SELECT 1 FROM %2 r "
+            QStringLiteral("SELECT h.s_tran_no FROM %1 h WHERE h.c_status = 'CL'%4 AND NOT EXISTS (SELECT 1 FROM %2 r "
                            "WHERE r.s_ref_tran_no = h.s_tran_no AND r.c_type = '%3')")
-                .arg(d.headerTable, d.ledgerTable, d.ledgerType),
+                .arg(d.headerTable, d.ledgerTable, d.ledgerType, withLines),
             &broken);
         detail::collect(
             t, kind + QStringLiteral(": ledger row without a closed document"),
@@ -185,14 +204,32 @@ inline QStringList booksCheck(rt::Transaction &t, const std::vector<PostedDocume
             &broken);
         if (d.totalColumn.isEmpty())
             continue;
+        // Every figure of a document is the sum of its lines as stored, to the last stored place:
+        // the header's total, and the rows made from it. Only the float noise of a SQLite sum is
+        // rounded away (both sides are kept to 4 places), so a drift of 0.0001 is found.
+        const QString lines = linesTableOf(d.headerTable);
+        detail::collect(
+            t, kind + QStringLiteral(": total is not the sum of its lines"),
+            QStringLiteral("SELECT s_tran_no, total, lines_sum FROM ("
+                           "SELECT h.s_tran_no, ROUND(h.%2, 4) AS total, ROUND(COALESCE((SELECT SUM(l.d_amount) "
+                           "FROM %3 l WHERE l.s_tran_no = h.s_tran_no), 0), 4) AS lines_sum FROM %1 h "
+                           "WHERE h.c_status = 'CL') AS documents WHERE total IS NULL OR total <> lines_sum")
+                .arg(d.headerTable, d.totalColumn, lines),
+            &broken);
         const QString direction = d.inOut.isEmpty() ? QString() : QStringLiteral(" AND r.c_in_out = '%1'").arg(d.inOut);
+        const QString expected =
+            d.linesPicked.isEmpty()
+                ? QStringLiteral("h.%1").arg(d.totalColumn)
+                : QStringLiteral(
+                      "COALESCE((SELECT SUM(l.d_amount) FROM %1 l WHERE l.s_tran_no = h.s_tran_no AND %2), 0)")
+                      .arg(lines, d.linesPicked);
         detail::collect(
             t, kind + QStringLiteral(": rows do not add up to the total"),
             QStringLiteral("SELECT s_tran_no, total, rows_sum FROM ("
-                           "SELECT h.s_tran_no, ROUND(h.%4, 4) AS total, ROUND(COALESCE((SELECT SUM(r.%5) FROM %2 r "
+                           "SELECT h.s_tran_no, ROUND(%4, 4) AS total, ROUND(COALESCE((SELECT SUM(r.%5) FROM %2 r "
                            "WHERE r.s_ref_tran_no = h.s_tran_no AND r.c_type = '%3'%6), 0), 4) AS rows_sum FROM %1 h "
                            "WHERE h.c_status = 'CL') AS documents WHERE total IS NULL OR total <> rows_sum")
-                .arg(d.headerTable, d.ledgerTable, d.ledgerType, d.totalColumn, d.amountColumn, direction),
+                .arg(d.headerTable, d.ledgerTable, d.ledgerType, expected, d.amountColumn, direction),
             &broken);
     }
     detail::compareFigures(t, documents, openings, &broken);

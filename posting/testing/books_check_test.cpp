@@ -21,11 +21,14 @@ protected:
     {
         PostingTest::SetUp();
         // A sound book: a layer of 10 with 4 taken by one sale, whose two receivable rows add
-        // up to its total; the item's stock is what its layer holds, the customer owes nothing
-        // (the sale was paid) and the supplier is owed what one receiving left open.
+        // up to its total, the sum of its lines; the item's stock is what its layer holds, the
+        // customer owes nothing (the sale was paid) and the supplier is owed what one receiving
+        // left open.
         given(
-            u"CREATE TABLE t_doc (s_tran_no TEXT PRIMARY KEY, c_status TEXT, d_total NUMERIC);"
-            u"INSERT INTO t_doc VALUES ('D1', 'CL', 20), ('D2', 'OP', 5);"
+            u"CREATE TABLE t_doc_hdr (s_tran_no TEXT PRIMARY KEY, c_status TEXT, d_total NUMERIC);"
+            u"INSERT INTO t_doc_hdr VALUES ('D1', 'CL', 20), ('D2', 'OP', 5);"
+            u"CREATE TABLE t_doc_dtl (s_tran_no TEXT, i_line INTEGER, d_amount NUMERIC);"
+            u"INSERT INTO t_doc_dtl VALUES ('D1', 1, 0.1667), ('D1', 2, 0.0003), ('D1', 3, 19.833), ('D2', 1, 5);"
             u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, c_in_out, c_type, s_ref_tran_no, d_qty, "
             u"d_remaining_qty, s_ref_rcv_no) VALUES ('SYS0000001', 1, 'A', 'I', 'RCV', 'R1', 10, 6, 'R1'), "
             u"('SYS0000002', 1, 'A', 'O', 'SAL', 'D1', 4, 0, 'SYS0000001');"
@@ -39,7 +42,7 @@ protected:
             u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S1', 'Sam', 3)"_s);
     }
     const std::vector<posting::testing::PostedDocument> docs{
-        {u"t_doc"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total"_s, u"d_amount"_s, u"I"_s}};
+        {u"t_doc_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total"_s, u"d_amount"_s, u"I"_s}};
 };
 
 TEST_F(BooksCheck, SoundBooksPass)
@@ -73,12 +76,19 @@ TEST_F(BooksCheck, ReportsEachBrokenRule)
          "outgoing row names no layer"},
         {"a layer holding more than it received", "UPDATE inventory SET d_remaining_qty = 12 WHERE c_in_out = 'I'",
          "layer remaining outside"},
-        {"a closed document without rows", "UPDATE t_doc SET c_status = 'CL' WHERE s_tran_no = 'D2'",
-         "t_doc/AR1: closed document without ledger rows"},
-        {"rows of a document that is not closed", "UPDATE t_doc SET c_status = 'OP' WHERE s_tran_no = 'D1'",
-         "t_doc/AR1: ledger row without a closed document"},
+        {"a closed document without rows", "UPDATE t_doc_hdr SET c_status = 'CL' WHERE s_tran_no = 'D2'",
+         "t_doc_hdr/AR1: closed document without ledger rows"},
+        {"rows of a document that is not closed", "UPDATE t_doc_hdr SET c_status = 'OP' WHERE s_tran_no = 'D1'",
+         "t_doc_hdr/AR1: ledger row without a closed document"},
         {"rows that do not add up", "UPDATE accounts_receivables SET d_amount = 7.4999 WHERE i_no = 2",
-         "t_doc/AR1: rows do not add up to the total"},
+         "t_doc_hdr/AR1: rows do not add up to the total"},
+        {"a line stored 0.0001 off the total it was summed into",
+         "UPDATE t_doc_dtl SET d_amount = 0.1668 WHERE i_line = 1",
+         "t_doc_hdr/AR1: total is not the sum of its lines: D1|"},
+        {"a total and its rows 0.0001 short of the lines",
+         "UPDATE t_doc_hdr SET d_total = 19.9999 WHERE s_tran_no = 'D1';"
+         "UPDATE accounts_receivables SET d_amount = 7.4999 WHERE i_no = 2",
+         "t_doc_hdr/AR1: total is not the sum of its lines: D1|"},
         {"stock on hand its layers do not hold", "UPDATE item_master SET d_stock_on_hand = 7",
          "stock on hand beside its layers|A moved apart by 1"},
         {"a customer balance without its receivables", "UPDATE customer SET d_balance = 5",
@@ -88,8 +98,8 @@ TEST_F(BooksCheck, ReportsEachBrokenRule)
     };
     for (const BrokenBook &c : cases) {
         SCOPED_TRACE(c.label);
-        ASSERT_NE(db.transaction().executeImmediate(QString::fromLatin1(c.sql)), -1)
-            << qPrintable(db.transaction().SQLErrText());
+        for (const QString &statement : QString::fromLatin1(c.sql).split(u';'))
+            ASSERT_NE(db.transaction().executeImmediate(statement), -1) << qPrintable(db.transaction().SQLErrText());
         const QStringList found = posting::testing::booksCheck(db.transaction(), docs); // sees the change
         EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const QString &f) {
             return f.startsWith(QString::fromLatin1(c.expected));

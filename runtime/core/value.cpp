@@ -1,6 +1,7 @@
 #include "core/value.h"
 
 #include "core/datetime.h"
+#include "core/stored_figures.h"
 
 #include <cmath>
 #include <limits>
@@ -453,7 +454,7 @@ QVariant Value::toVariant() const
         if (!m_block && !m_chars)
             return QVariant(QStringLiteral(""));
         return QVariant(text());
-    case ValueType::Decimal: return toDecimal().round(4).toString();
+    case ValueType::Decimal: return toDecimal().round(stored::Scale).toString();
     case ValueType::Long: return QVariant::fromValue<qlonglong>(m_int);
     case ValueType::Boolean: return m_int ? 1 : 0;
     case ValueType::Date:

@@ -1,5 +1,6 @@
 #include "dw/data_store.h"
 
+#include "core/stored_figures.h"
 #include "dw/buffer_context.h"
 #include "dw/definition_registry.h"
 #include "dw/like_filter_texts.h"
@@ -437,10 +438,14 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
     if (ref.column < 0)
         return fail(QStringLiteral("SetItem: %1 is not a column").arg(column.toString()));
     const ColumnDef &c = m_def.columns[size_t(ref.column)];
-    const std::optional<Value> converted = value.convertTo(c.type);
+    std::optional<Value> converted = value.convertTo(c.type);
     if (!converted)
         return fail(
             QStringLiteral("SetItem: '%1' is not a valid %2 for %3").arg(value.toString(), typeName(c.type), c.name));
+    // A column holds a decimal as it is stored: a line amount set from an unrounded product is
+    // rounded here, once, and every total summed from the column adds what the rows will hold.
+    if (c.type == ValueType::Decimal && !converted->isNull() && converted->toDecimal().scale() > stored::Scale)
+        converted = Value(converted->toDecimal().round(stored::Scale));
     const Row r = m_primary[size_t(row - 1)];
     if (r.isStored())
         r.keepOriginals();

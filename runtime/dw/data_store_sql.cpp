@@ -1,8 +1,10 @@
 // Retrieve and Update of a DataStore: the only parts that talk to the database.
+#include "core/stored_figures.h"
 #include "db/row_cursor.h"
 #include "db/sql_words.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
+#include "dw/display_format.h"
 #include "dw/retrieved_lists.h"
 #include "dw/update_plan.h"
 
@@ -343,6 +345,16 @@ int DataStore::update(bool accept, bool resetFlag)
             }
             if (answer == 2)
                 continue;
+        }
+        for (const Value &v : s.values) {
+            // A figure the database would keep as another number (a product of large typed
+            // figures) stops the save instead of being stored changed.
+            if (v.type() == ValueType::Decimal && !v.isNull() && !stored::fits(v.toDecimal()))
+                return raiseDbError(0,
+                                    QStringLiteral("%1 is larger than the largest amount kept, %2; it was not saved.")
+                                        .arg(formatValue(v, QStringLiteral("#,##0.00##")),
+                                             formatValue(Value(stored::largest()), QStringLiteral("#,##0.0000"))),
+                                    s.sql, s.buffer, s.row);
         }
         toRun.push_back(&s);
     }

@@ -1,4 +1,5 @@
 // Retrieve and Update against a real database: statuses, statement order, keys, failures.
+#include "core/stored_figures.h"
 #include "dw/testing/data_store_test_fixture.h"
 #include "testing/server_trace.h"
 
@@ -231,6 +232,43 @@ TEST_F(LinesDatabase, QuotesAndSqlTextAreStoredLiterally)
     EXPECT_EQ(m_store.getItemString(1, "s_item").toString(), tricky);
     EXPECT_EQ(m_store.retrieve({tricky}), 0) << "an argument is a value, never SQL";
     EXPECT_EQ(table(u"SELECT count(*) FROM lines"_s), std::vector<std::string>{"4"});
+}
+
+// ---- figures as storage keeps them ----
+
+// A decimal is rounded once, half away from zero, to the 4 places storage keeps, when it lands
+// in a column; up to 15 significant digits it comes back from either database unchanged.
+TEST_F(LinesDatabase, AFigureIsRoundedOnceToTheStoredPlacesAndComesBackUnchanged)
+{
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(1, "d_price", Value(*Decimal::parse(u"0.33335"_s))), 1);
+    ASSERT_EQ(m_store.setItem(2, "d_price", Value(*Decimal::parse(u"-0.00025"_s))), 1);
+    ASSERT_EQ(m_store.setItem(3, "d_price", Value(stored::largest())), 1);
+    ASSERT_EQ(m_store.setItem(3, "d_qty", Value(*Decimal::parse(u"-12345678901.2345"_s))), 1);
+    EXPECT_EQ(str(m_store.getItemValue(1, "d_price")), "0.3334");
+    EXPECT_EQ(str(m_store.getItemValue(2, "d_price")), "-0.0003");
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    retrieveT1();
+    EXPECT_EQ(str(m_store.getItemValue(1, "d_price")), "0.3334");
+    EXPECT_EQ(str(m_store.getItemValue(2, "d_price")), "-0.0003");
+    EXPECT_EQ(str(m_store.getItemValue(3, "d_price")), "99999999999.9999");
+    EXPECT_EQ(str(m_store.getItemValue(3, "d_qty")), "-12345678901.2345");
+}
+
+// A figure beyond what both databases keep exactly (a product of large typed figures) stops the
+// save with the largest amount kept; nothing is stored changed.
+TEST_F(LinesDatabase, AFigureBeyondTheStoredDigitsIsNeverStored)
+{
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(1, "s_item", u"B"_s), 1);
+    ASSERT_EQ(m_store.setItem(2, "d_qty", Value(*Decimal::parse(u"99999999999999.99"_s))), 1);
+    EXPECT_EQ(m_store.update(), -1);
+    ASSERT_EQ(m_events.errors.size(), 1u);
+    EXPECT_EQ(m_events.errors[0].text.toStdString(),
+              "99,999,999,999,999.99 is larger than the largest amount kept, 99,999,999,999.9999; it was not saved.");
+    EXPECT_EQ(m_events.errors[0].row, 2);
+    EXPECT_FALSE(m_tx.inTransaction()) << "nothing was sent";
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|2|n1", "2|B|3|n2", "3|C|4|n3"}));
 }
 
 // ---- a statement that fails in the middle ----

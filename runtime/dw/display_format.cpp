@@ -3,6 +3,7 @@
 #include "core/recent_texts.h"
 #include "dw/date_text.h"
 
+#include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
 #include <algorithm>
@@ -681,6 +682,33 @@ void appendFormatted(QString &out, const Value &value, const QString &format)
     case Shown::Whole: out += whole; break;
     case Shown::OwnText: out += value.stringView(); break;
     }
+}
+
+namespace {
+
+// Text a number format or a plain number gives: digits, perhaps grouped, a point, a sign or
+// parentheses, a currency or percent sign.
+bool looksLikeFigure(const QString &text)
+{
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!QStringView(u",.-()$% ").contains(c))
+            return false;
+    }
+    return digit;
+}
+
+} // namespace
+
+QString fitFigure(const QString &text, const QFontMetricsF &metrics, qreal width)
+{
+    if (metrics.horizontalAdvance(text) <= width || !looksLikeFigure(text))
+        return text;
+    const qreal hash = metrics.horizontalAdvance(QLatin1Char('#'));
+    const int count = hash > 0 ? int(width / hash) : 0;
+    return QString(std::max(1, count), QLatin1Char('#'));
 }
 
 } // namespace rt

@@ -23,6 +23,8 @@
 #include "core/value.h"
 #include <QString>
 
+class QFontMetricsF;
+
 namespace rt {
 
 QString formatValue(const Value &value, const QString &format);
@@ -30,5 +32,11 @@ QString formatValue(const Value &value, const QString &format);
 // page), without a string of their own.
 void appendFormatted(QString &out, const Value &value, const QString &format);
 QString formatGeneral(const Value &value); // formatValue(value, "[general]"); null gives ""
+
+// A shown figure (digits with grouping, point, sign, parentheses, "$" or "%") as it is drawn in
+// `width` of `metrics`'s font: the text itself when it fits, otherwise "#" across the width,
+// so that a figure too wide for its field is never drawn with its leading digits cut off
+// (",999,999.98" reads as a smaller amount). Any other text is returned as it is.
+QString fitFigure(const QString &text, const QFontMetricsF &metrics, qreal width);
 
 } // namespace rt

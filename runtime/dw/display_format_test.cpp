@@ -1,9 +1,12 @@
 #include "dw/display_format.h"
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
 
+using namespace Qt::StringLiterals;
 using rt::Decimal;
 using rt::Value;
 using rt::ValueType;
@@ -137,5 +140,23 @@ INSTANTIATE_TEST_SUITE_P(General, DisplayFormat, ::testing::Values(
     FormatCase{Value("next week"), "mm/dd/yyyy", "next week"},
     FormatCase{Value::null(ValueType::String), "", ""}));
 // clang-format on
+
+// A figure too wide for its room shows as "#" across it, never as its last digits; a figure that
+// fits, and any text that is not a figure, is drawn as it is.
+TEST(FitFigure, AFigureTooWideShowsAsHashesOtherTextAsItIs)
+{
+    const QFontMetricsF metrics{QFont()};
+    const QString wide = u"199,999,999,999,999.98"_s;
+    const qreal room = metrics.horizontalAdvance(u"999,999.98"_s);
+    const QString hashes = rt::fitFigure(wide, metrics, room);
+    EXPECT_FALSE(hashes.isEmpty());
+    EXPECT_EQ(hashes, QString(hashes.size(), u'#'));
+    EXPECT_LE(metrics.horizontalAdvance(hashes), room);
+    for (const QString &figure : {u"-1,234.50"_s, u"(1,234.50)"_s, u"$12.00"_s, u"50%"_s, u".50"_s})
+        EXPECT_EQ(rt::fitFigure(figure, metrics, 1), u"#"_s) << qPrintable(figure);
+    EXPECT_EQ(rt::fitFigure(wide, metrics, metrics.horizontalAdvance(wide)), wide) << "just fits";
+    for (const QString &text : {u"Nails 2in and a long name"_s, u"01/05/2024"_s, u"CUS0000001"_s, u"--"_s})
+        EXPECT_EQ(rt::fitFigure(text, metrics, 1), text) << qPrintable(text);
+}
 
 } // namespace

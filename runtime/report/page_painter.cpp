@@ -1,9 +1,11 @@
 #include "report/page_painter.h"
 
 #include "core/program_folder.h"
+#include "dw/display_format.h"
 
 #include <QFileInfo>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -74,7 +76,13 @@ void PagePainter::paint(QPainter &painter, const PageModel &model, const Page &p
                 currentFont = item.font >= 0 && item.font < int(fonts.size()) ? item.font : 0;
                 painter.setFont(fonts[size_t(currentFont)]);
             }
-            painter.drawText(rect(item.box), int(item.alignment), page.text(item).toString());
+            {
+                // A figure too wide for its box prints as "####", never with its leading digits cut.
+                const QRectF box = rect(item.box);
+                painter.drawText(box, int(item.alignment),
+                                 fitFigure(page.text(item).toString(), QFontMetricsF(painter.font(), painter.device()),
+                                           box.width()));
+            }
             break;
         case PageItemKind::Line: {
             const QLine line = item.line();

@@ -3,6 +3,7 @@
 #include "core/units.h"
 #include "ui/data_store_model.h"
 #include "ui/edit_style_delegate.h"
+#include "ui/figure_text.h"
 #include "ui/grid_bands.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ DataGridView::DataGridView(DataStoreModel &model, QWidget *parent) : QTableView(
     setTabKeyNavigation(false);
     setFocusPolicy(Qt::StrongFocus);
     setWordWrap(false);
+    // Cells of computed fields; the columns' own edit styles fit their figures alike.
+    setItemDelegate(new FigureCellDelegate(this));
     horizontalHeader()->setHighlightSections(true);
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->viewport()->installEventFilter(this);

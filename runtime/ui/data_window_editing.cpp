@@ -8,6 +8,7 @@
 #include "ui/data_window_view.h"
 #include "ui/edit_style_delegate.h"
 #include "ui/focus_chain.h"
+#include "ui/item_text.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
 
@@ -199,7 +200,11 @@ int DataWindow::AcceptText()
         const long answer = raise("itemerror", {qlonglong(row), name, text});
         if (answer == 0)
             MessageBox(QStringLiteral("DataWindow Error"),
-                       QStringLiteral("Item '%1' does not pass validation test.").arg(text), MessageIcon::StopSign);
+                       tooLargeFigure(d->columnDef(), text)
+                           ? QStringLiteral("Item '%1' is larger than the largest amount taken, %2.")
+                                 .arg(text, largestFigureText())
+                           : QStringLiteral("Item '%1' does not pass validation test.").arg(text),
+                       MessageIcon::StopSign);
         if (answer == 0 || answer == 1) {
             result = -1;
         } else {

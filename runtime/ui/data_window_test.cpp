@@ -293,6 +293,29 @@ INSTANTIATE_TEST_SUITE_P(Answers, ItemErrorAnswers,
                                            ItemErrorAnswer{2, 1, false, "3"}, ItemErrorAnswer{3, 1, false, "3"}));
 // clang-format on
 
+// A figure beyond what both databases keep exactly is refused as it is typed, with the largest
+// amount taken; the largest itself is taken.
+TEST_F(DataWindowGrid, AFigureBeyondTheStoredDigitsIsRefusedNamingTheLargestTaken)
+{
+    ScriptedAnswers user;
+    user.prompter().answer(1);
+    openLines({{u"A1"_s, u"OP"_s}});
+    dw->SetItem(1, "d_qty", Decimal(3));
+    ASSERT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+    typeText(*dw, u"99999999999999.99"_s);
+    EXPECT_EQ(dw->AcceptText(), -1);
+    ASSERT_EQ(named("itemerror").size(), 1u);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_EQ(user.prompter().asked()[0].text,
+              u"Item '99999999999999.99' is larger than the largest amount taken, 99,999,999,999.9999."_s);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toString(), u"3"_s);
+
+    dw->SetText(u"99999999999.9999"_s);
+    EXPECT_EQ(dw->AcceptText(), 1);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toDecimal().toString(), u"99999999999.9999"_s);
+    EXPECT_EQ(user.problems(), QString());
+}
+
 // Tab visits the columns in tab order that can take the focus on each row: s_note has no tab
 // order and d_qty is protected on the closed row 2.
 // The checks of a value that place the cursor themselves (a code found makes another field

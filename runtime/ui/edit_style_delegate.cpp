@@ -3,6 +3,7 @@
 #include "ui/data_store_model.h"
 #include "ui/drop_down_delegates.h"
 #include "ui/edit_delegates.h"
+#include "ui/figure_text.h"
 #include "ui/item_text.h"
 
 #include <QLineEdit>
@@ -12,6 +13,12 @@ namespace rt {
 EditStyleDelegate::EditStyleDelegate(DataStoreModel &model, int column, QObject *parent)
     : QStyledItemDelegate(parent), m_model(model), m_column(column)
 {
+}
+
+void EditStyleDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    fitFigureCell(*option);
 }
 
 const ColumnDef &EditStyleDelegate::columnDef() const

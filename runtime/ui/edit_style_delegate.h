@@ -76,6 +76,8 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // The cell's text as drawn: a figure too wide for the cell shows as "####".
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     virtual QWidget *makeEditor(QWidget *parent) const = 0;
     virtual void setReadOnly(QWidget *editor, bool readOnly) const = 0;
     DataStoreModel &model() const { return m_model; }

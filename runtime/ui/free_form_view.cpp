@@ -5,6 +5,7 @@
 #include "ui/control.h"
 #include "ui/data_store_model.h"
 #include "ui/edit_style_delegate.h"
+#include "ui/figure_text.h"
 
 #include <QApplication>
 #include <QHash>
@@ -87,7 +88,7 @@ void FreeFormView::relayout()
     auto add = [this, &spare](const QString &name, int column, BandKind band, const Geometry &g) -> QLabel * {
         QLabel *label = spare.take(name.toLower());
         if (!label) {
-            label = new QLabel(this);
+            label = new FigureLabel(this);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
         }
         label->setObjectName(name);

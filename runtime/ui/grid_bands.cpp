@@ -4,6 +4,7 @@
 #include "dw/display_format.h"
 #include "ui/control.h"
 #include "ui/data_store_model.h"
+#include "ui/figure_text.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -32,7 +33,7 @@ GridBands::GridBands(DataStoreModel &model, std::function<int(int)> toPixelX, QW
         auto add = [this](Kind kind, size_t index, BandKind band, const QString &name) -> QLabel * {
             if (!inBands(band))
                 return nullptr;
-            auto *label = new QLabel(this);
+            auto *label = new FigureLabel(this);
             label->setObjectName(name);
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             m_items.push_back({kind, int(index), label});

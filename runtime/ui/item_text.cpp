@@ -1,5 +1,6 @@
 #include "ui/item_text.h"
 
+#include "core/stored_figures.h"
 #include "dw/display_format.h"
 #include "ui/edit_mask.h"
 
@@ -59,7 +60,9 @@ QString editText(const ColumnDef &column, const Value &value)
     return plainText(value);
 }
 
-std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
+namespace {
+
+std::optional<Value> convertedText(const ColumnDef &column, const QString &text)
 {
     if (column.edit.kind == EditStyleKind::EditMask)
         return EditMask(column.edit.mask).value(text, column.type);
@@ -68,6 +71,31 @@ std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
             return Value(e->data).convertTo(column.type);
     }
     return Value(text).convertTo(column.type);
+}
+
+bool beyondStorage(const std::optional<Value> &value)
+{
+    return value && value->type() == ValueType::Decimal && !value->isNull() && !stored::fits(value->toDecimal());
+}
+
+} // namespace
+
+std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
+{
+    std::optional<Value> value = convertedText(column, text);
+    if (beyondStorage(value))
+        return std::nullopt;
+    return value;
+}
+
+bool tooLargeFigure(const ColumnDef &column, const QString &text)
+{
+    return column.type == ValueType::Decimal && beyondStorage(convertedText(column, text));
+}
+
+QString largestFigureText()
+{
+    return formatValue(Value(stored::largest()), QStringLiteral("#,##0.0000"));
 }
 
 } // namespace rt

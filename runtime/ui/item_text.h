@@ -12,8 +12,13 @@
 namespace rt {
 
 QString editText(const ColumnDef &column, const Value &value);
-// nullopt when the text does not convert to the column's type.
+// nullopt when the text does not convert to the column's type, or is a number beyond what
+// storage keeps exactly (tooLargeFigure): a figure is refused at entry, never changed by its save.
 std::optional<Value> valueFromText(const ColumnDef &column, const QString &text);
+// Whether the typed text is a number larger than the largest amount stored exactly.
+bool tooLargeFigure(const ColumnDef &column, const QString &text);
+// What a refused figure's message says: the largest amount taken, "99,999,999,999.9999".
+QString largestFigureText();
 // The code table entry whose data value equals `value` (as the column's type); nullptr if none.
 const CodeTableEntry *codeTableEntry(const ColumnDef &column, const Value &value);
 // The entry whose display value equals `display` without case; nullptr if none.
