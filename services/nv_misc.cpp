@@ -1,5 +1,7 @@
 #include "services/nv_misc.h"
 
+#include "services/failure_kept.h"
+
 #include "core/datetime.h"
 #include "core/program_folder.h"
 #include "db/transaction.h"
@@ -13,11 +15,28 @@
 #include <QTime>
 #include <algorithm>
 #include <optional>
+#include <utility>
 #include <sodium.h>
 
 using namespace Qt::StringLiterals;
 
 std::unique_ptr<nv_misc> gnv_misc;
+
+namespace services {
+namespace {
+QString g_failureKept;
+}
+
+QString failureKept()
+{
+    return g_failureKept;
+}
+
+QString setFailureKept(const QString &kept)
+{
+    return std::exchange(g_failureKept, kept);
+}
+} // namespace services
 
 namespace {
 
@@ -87,8 +106,9 @@ int nv_misc::showCoded(const QString &code, int buttons, const QStringList &extr
                 if (extra.trimmed() != detail)
                     rest << extra;
             }
+            const QString kept = services::failureKept();
             return show(code, 0, rest, 1, failure_advice(cause),
-                        {failure_cause(cause), u"Nothing of this step was saved."_s, detail});
+                        {failure_cause(cause), kept.isEmpty() ? u"Nothing of this step was saved."_s : kept, detail});
         }
     }
     return show(code, buttons, extras);

@@ -3,6 +3,7 @@
 #include "gridex/control/control_messages.h"
 
 #include "db/transaction.h"
+#include "services/failure_kept.h"
 #include "services/nv_misc.h"
 
 #include <utility>
@@ -57,13 +58,24 @@ void UnitOfWork::onCommitRefused(long code, const QString &text)
 PostingWork::PostingWork(rt::Transaction &transaction, std::function<void()> putBack)
     : UnitOfWork(transaction, Encloses::Save, postingNotSaved()),
       m_transaction(transaction),
-      m_putBack(std::move(putBack))
+      m_putBack(std::move(putBack)),
+      // Until it commits, a failed statement's message (the posting's own steps, its save's)
+      // says the document stays saved and open.
+      m_keptBefore(services::setFailureKept(postingNotSaved()))
 {
+}
+
+PostingWork::~PostingWork()
+{
+    rollback(); // here, while the form can still be put back
+    services::setFailureKept(m_keptBefore);
 }
 
 void PostingWork::onEnded(bool committed)
 {
-    if (!committed && m_putBack)
+    if (committed)
+        services::setFailureKept(m_keptBefore);
+    else if (m_putBack)
         std::exchange(m_putBack, {})();
     UnitOfWork::onEnded(committed);
 }

@@ -46,6 +46,7 @@ class PostingWork : public UnitOfWork
 {
 public:
     PostingWork(rt::Transaction &transaction, std::function<void()> putBack);
+    ~PostingWork() override;
 
     // Ends the unit (rolled back unless it has ended) and tells why the posting stopped:
     // `code` ("SYS0000001": a step of the posting failed) with `detail` (why; the failed
@@ -62,6 +63,7 @@ protected:
 private:
     rt::Transaction &m_transaction;
     std::function<void()> m_putBack;
+    QString m_keptBefore; // what the enclosing work said stays stored, put back at the end
 };
 
 } // namespace gridex

@@ -192,8 +192,9 @@ TEST_F(PurchaseOrderPosting, F5SavesAChangedOrderFirstAndLeavesAClosedOneAlone)
     sheet->dw_2->SetFocus();
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F5);
     rt::Yield();
-    // The number is told once, by the save that gave it: not again after the posting question.
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s, u"SYS0000035"_s}));
+    // A stored order's number was told when it was given: neither this save nor the posting's
+    // tells it again.
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000035"_s}));
     EXPECT_EQ(rows(u"SELECT s_remarks, c_status, d_total_amount FROM supplier_po_entry_hdr"_s),
               QStringList{u"deliver by noon|CL|10"_s});
     EXPECT_EQ(payablesOf(u"PO0000007"_s), u"2|10"_s);
@@ -203,7 +204,7 @@ TEST_F(PurchaseOrderPosting, F5SavesAChangedOrderFirstAndLeavesAClosedOneAlone)
     rt::testing::pressKey(*sheet->dw_2, Qt::Key_F5);
     rt::Yield();
     sheet->ue_post_form();
-    EXPECT_EQ(askedCodes().size(), 4);
+    EXPECT_EQ(askedCodes().size(), 2);
     EXPECT_EQ(payablesOf(u"PO0000007"_s), u"2|10"_s);
     EXPECT_EQ(books(), QStringList());
 }

@@ -152,13 +152,13 @@ TEST_F(PurchaseOrderForm, AnOpenOrderIsSavedWhileAnotherUserHoldsTheLock)
     lockedBy(u"bob"_s);
     user.prompter().answer(1); // the lock
     open();
-    user.prompter().answer(1); // the number
     user.prompter().answer(2); // not posted now
     sheet->ue_retrieve(u"PO0000007"_s);
     type(*sheet->dw_2, 1, u"s_remarks"_s, u"call first"_s);
     EXPECT_EQ(sheet->ue_update(), 1);
     rt::Yield();
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000014"_s, u"SYS0000013"_s, u"SYS0000016"_s}));
+    // A stored order keeps its number untold.
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000014"_s, u"SYS0000016"_s}));
     EXPECT_EQ(value(u"SELECT s_remarks FROM supplier_po_entry_hdr"_s), u"call first"_s);
     EXPECT_EQ(value(u"SELECT c_locked || '|' || s_user_name FROM transaction_parameter WHERE s_form_name = 'PO'"_s),
               u"Y|bob"_s)
