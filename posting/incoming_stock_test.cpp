@@ -4,8 +4,8 @@
 #include "posting/incoming_stock.h"
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
-#include "posting/testing/posting_test_fixture.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/posting_test_fixture.h"
 
 namespace postingtest {
 namespace {

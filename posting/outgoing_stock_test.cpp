@@ -5,8 +5,8 @@
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
-#include "posting/testing/posting_test_fixture.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/posting_test_fixture.h"
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
 

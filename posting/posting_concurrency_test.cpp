@@ -5,9 +5,9 @@
 #include "dw/definition_registry.h"
 #include "posting/cost_layers.h"
 #include "posting/held_rows.h"
-#include "posting/testing/posting_test_fixture.h"
 #include "posting/receivables.h"
 #include "posting/testing/books_check.h"
+#include "posting/testing/posting_test_fixture.h"
 
 #include <atomic>
 #include <thread>

@@ -15,8 +15,8 @@
 #include <QTime>
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <sodium.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 

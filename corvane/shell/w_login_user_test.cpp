@@ -1,8 +1,8 @@
 #include "corvane/shell/w_login_user.h"
 
 #include "core/ini_file.h"
-#include "corvane/shell/testing/shell_window_test_fixture.h"
 #include "corvane/shell/shell_windows.h"
+#include "corvane/shell/testing/shell_window_test_fixture.h"
 #include "corvane/shell/w_mdi.h"
 #include "testing/data_window_driver.h"
 #include "testing/test_server.h"

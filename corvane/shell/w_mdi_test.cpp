@@ -1,8 +1,8 @@
 #include "corvane/shell/w_mdi.h"
 
 #include "core/ini_file.h"
-#include "corvane/shell/testing/shell_window_test_fixture.h"
 #include "corvane/shell/shell_windows.h"
+#include "corvane/shell/testing/shell_window_test_fixture.h"
 #include "ui/menu.h"
 #include "ui/window_open.h"
 #include "window/base/a_w.h"

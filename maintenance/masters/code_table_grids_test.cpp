@@ -1,7 +1,7 @@
 #include "maintenance/masters/code_table_grids.h"
 
-#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "maintenance/masters/payables_code_sheets.h"
+#include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "maintenance/masters/w_messages.h"
 #include "testing/data_window_driver.h"
 #include "utility/uo_easy_bar.h"

@@ -1,7 +1,7 @@
 // DataStore rows and items, computed fields, filter / sort / find, copyRows, GetChild and
 // Describe / Modify.
-#include "dw/testing/data_store_test_fixture.h"
 #include "dw/definition_registry.h"
+#include "dw/testing/data_store_test_fixture.h"
 
 #include <functional>
 
