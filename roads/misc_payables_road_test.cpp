@@ -43,8 +43,8 @@ TEST_F(MiscPayablesRoad, ARefusedSaveKeepsTheFirstLineAndTheMendedDocumentIsPost
     for (int message = 0; message < 3; ++message)
         ASSERT_TRUE(answerCode(u"SYS0000003"_s)) << message;
     ASSERT_TRUE(waitForField(u"dw_2"_s, u"s_terms"_s));
-    ASSERT_TRUE(typeThenMove(u"30 days"_s, u"shift+Tab"_s, u"dw_2"_s, u"s_description"_s));
-    ASSERT_TRUE(typeThenMove({}, u"shift+Tab"_s, u"dw_2"_s, u"s_misc_ap_code"_s));
+    // Back past the payee's description, which takes no typing, to the payee.
+    ASSERT_TRUE(typeThenMove(u"30 days"_s, u"shift+Tab"_s, u"dw_2"_s, u"s_misc_ap_code"_s));
     // The payee found, the caret goes on to the terms.
     ASSERT_TRUE(typeThenMove(u"P1"_s, u"Tab"_s, u"dw_2"_s, u"s_terms"_s));
     for (const QString &column : {u"dt_due_date"_s, u"s_remarks"_s, u"s_ref_form_no"_s})

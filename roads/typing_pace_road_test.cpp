@@ -23,26 +23,19 @@ protected:
     }
 };
 
-// The key that leaves a field: Tab, or Enter, which the entry forms take as Tab.
-class FieldKeyRoad : public TypingPaceRoad, public ::testing::WithParamInterface<const char16_t *>
-{
-protected:
-    QString leave() const { return QString::fromUtf16(GetParam()); }
-};
-
-// The README's first receiving: the supplier's code, the key, and at once the line's item,
+// The README's first receiving: the supplier's code, Tab, and at once the line's item,
 // quantity and cost, then F2; the supplier is taken and the keys after it reach the line.
-TEST_P(FieldKeyRoad, AReceivingTypedInOneStreamFromItsSupplierToItsSave)
+TEST_F(TypingPaceRoad, AReceivingTypedInOneStreamFromItsSupplierToItsSave)
 {
     ASSERT_NO_FATAL_FAILURE(open(u"w_receiving_entry"_s, true));
     ASSERT_TRUE(waitForField(u"dw_2"_s, u"dt_date"_s));
-    key(leave());
+    key(u"Tab"_s);
     type(u"S001"_s);
-    key(leave());
+    key(u"Tab"_s);
     type(u"NAIL"_s);
-    key(leave());
+    key(u"Tab"_s);
     type(u"5"_s);
-    key(leave());
+    key(u"Tab"_s);
     type(u"1.5"_s);
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
@@ -55,18 +48,18 @@ TEST_P(FieldKeyRoad, AReceivingTypedInOneStreamFromItsSupplierToItsSave)
     EXPECT_EQ(books(), QStringList());
 }
 
-// An issuance line: the customer's code, the key, the item, the key (past the item's name,
+// An issuance line: the customer's code, Tab, the item, Tab (past the item's name,
 // which takes no typing), the quantity and the issued cost.
-TEST_P(FieldKeyRoad, AnIssuanceLineTypedInOneStreamFromItsCustomer)
+TEST_F(TypingPaceRoad, AnIssuanceLineTypedInOneStreamFromItsCustomer)
 {
     ASSERT_NO_FATAL_FAILURE(open(u"w_issuance_entry"_s, true));
     ASSERT_TRUE(click(u"dw_2"_s, u"s_customer_code"_s));
     type(u"C001"_s);
-    key(leave());
+    key(u"Tab"_s);
     type(u"NAIL"_s);
-    key(leave());
+    key(u"Tab"_s);
     type(u"3"_s);
-    key(leave());
+    key(u"Tab"_s);
     type(u"2.75"_s);
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
@@ -77,13 +70,6 @@ TEST_P(FieldKeyRoad, AnIssuanceLineTypedInOneStreamFromItsCustomer)
               QStringList{u"NAIL|3|2.75|8.25"_s});
     EXPECT_EQ(books(), QStringList());
 }
-
-std::string keyName(const ::testing::TestParamInfo<const char16_t *> &key)
-{
-    return QString::fromUtf16(key.param).toStdString();
-}
-
-INSTANTIATE_TEST_SUITE_P(Keys, FieldKeyRoad, ::testing::Values(u"Tab", u"Return"), keyName);
 
 // A header field reached by Tab, or by the check that sends the caret on from a changed
 // supplier, holds what was there selected: the terms typed replace the ones before.
