@@ -345,7 +345,7 @@ protected:
     // it is the first clerk's own), in one transaction of their own.
     void postElsewhere(const QString &number, const QString &delivered, bool itsOwnDelivery = false)
     {
-        const QStringList sql = {
+        QStringList sql = {
             itsOwnDelivery
                 ? u"UPDATE supplier_delivery_hdr SET c_status = 'CL' WHERE s_tran_no = '%1'"_s.arg(number)
                 : u"INSERT INTO supplier_delivery_hdr (s_tran_no, s_ref_po_no, s_supplier_code, d_total_amount, "
@@ -360,6 +360,9 @@ protected:
                 delivered),
             u"UPDATE supplier SET d_balance = d_balance + %1 * 1.5 WHERE s_supplier_code = 'S001'"_s.arg(delivered),
         };
+        if (!itsOwnDelivery) // a new delivery has its line, as its total does
+            sql << u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code, d_qty, d_dr_qty, d_unit_cost, d_amount) "
+                   "VALUES ('%1', 'NAIL', 10, %2, 1.5, %2 * 1.5)"_s.arg(number, delivered);
         for (const QString &statement : sql)
             ASSERT_EQ(other.execute(statement), 0) << qPrintable(other.SQLErrText());
         ASSERT_EQ(other.commit(), 0);

@@ -524,5 +524,61 @@ TEST_F(ReceivingPosting, AFailedPostingLeavesNothingForALaterSaveOrTheCloseQuest
     EXPECT_EQ(books(), QStringList());
 }
 
+// A receipt whose lines each round in the 4th place: the total, the payables, the layers and
+// the supplier's balance are the sum of the lines as stored, on the form and in the database.
+struct ReceiptFigures
+{
+    const char *label;
+    const char *costs; // of NAIL, BOLT and GLUE, received 0.5, 2.5 and 1.5
+    QStringList lines; // the stored line amounts, by item, in ten-thousandths
+    const char *total;
+    const char *balance; // the supplier's, from 100
+};
+
+std::string caseName(const ::testing::TestParamInfo<ReceiptFigures> &c)
+{
+    return QString::fromLatin1(c.param.label).replace(u' ', u'_').toStdString();
+}
+
+class ReceivingFigures : public ReceivingPosting, public ::testing::WithParamInterface<ReceiptFigures>
+{
+};
+
+TEST_P(ReceivingFigures, TheTotalAndItsRowsAreTheSumOfTheStoredLines)
+{
+    const ReceiptFigures &c = GetParam();
+    const QStringList costs = QString::fromLatin1(c.costs).split(u' ');
+    open();
+    fill(u"S001"_s,
+         {{u"NAIL"_s, u"0.5"_s, costs[0]}, {u"BOLT"_s, u"2.5"_s, costs[1]}, {u"GLUE"_s, u"1.5"_s, costs[2]}});
+    EXPECT_EQ(header(u"d_total_amount"_s), QString::fromLatin1(c.total)) << "on the form";
+    answerYesButDoNotPrint();
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+    rt::Yield();
+
+    EXPECT_EQ(rows(u"SELECT c_status, d_total_amount FROM receiving_hdr"_s),
+              QStringList{u"CL|"_s + QString::fromLatin1(c.total)});
+    // In ten-thousandths: what both databases keep, read without their own ways of printing it.
+    EXPECT_EQ(rows(u"SELECT ROUND(d_amount * 10000) FROM receiving_dtl ORDER BY s_item_code"_s), c.lines);
+    EXPECT_EQ(rows(u"SELECT ROUND(d_amount * 10000) FROM accounts_payable ORDER BY i_no"_s), c.lines);
+    EXPECT_EQ(rows(u"SELECT ROUND(d_amount * 10000) FROM inventory ORDER BY s_item_code"_s), c.lines);
+    EXPECT_EQ(rows(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S001'"_s),
+              QStringList{QString::fromLatin1(c.balance)});
+    EXPECT_EQ(books(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundingInTheFourthPlace, ReceivingFigures,
+                         ::testing::Values(ReceiptFigures{"unrounded products adding to less",
+                                                          "0.3333 0.0001 1.0003",
+                                                          {u"3"_s, u"15005"_s, u"1667"_s},
+                                                          "1.6675",
+                                                          "101.6675"},
+                                           ReceiptFigures{"a whole cent beside two roundings",
+                                                          "0.10 0.0001 1.0003",
+                                                          {u"3"_s, u"15005"_s, u"500"_s},
+                                                          "1.5508",
+                                                          "101.5508"}),
+                         caseName);
+
 } // namespace
 } // namespace receivingtest

@@ -539,4 +539,80 @@ TEST_F(SalesPosting, TwoCashiersSellingTheLastUnitsAtOnceNeverOversell)
     EXPECT_EQ(books().filter(u"AR1"_s).size() + books().filter(u"CA1"_s).size(), 0);
 }
 
+// A sale whose lines each round in the 4th place: the total, both receivable rows and the stock
+// rows are the sum of the lines as stored, on the form and in the database; a line taken from
+// two layers has rows adding up to it.
+struct SaleFigures
+{
+    const char *label;
+    const char *prices;    // of I1, I2 and I3, sold 0.5, 2.5 and 1.5
+    const char *i1Layers;  // the open layers of I1, oldest first
+    const char *lines;     // the stored line amounts, in ten-thousandths
+    const char *stockRows; // the outgoing rows' amounts, likewise
+    const char *total;
+};
+
+std::string caseName(const ::testing::TestParamInfo<SaleFigures> &c)
+{
+    return QString::fromLatin1(c.param.label).replace(u' ', u'_').toStdString();
+}
+
+class SalesFigures : public SalesPosting, public ::testing::WithParamInterface<SaleFigures>
+{
+};
+
+TEST_P(SalesFigures, TheTotalAndItsRowsAreTheSumOfTheStoredLines)
+{
+    const SaleFigures &c = GetParam();
+    const QStringList prices = QString::fromLatin1(c.prices).split(u' ');
+    const QStringList layers = QString::fromLatin1(c.i1Layers).split(u' ');
+    exec({u"UPDATE item_master SET d_current_unit_cost = %1, d_current_selling_price = %1 "
+          "WHERE s_item_code = 'I1'"_s.arg(prices[0]),
+          u"UPDATE item_master SET d_current_unit_cost = %1, d_current_selling_price = %1 "
+          "WHERE s_item_code = 'I2'"_s.arg(prices[1]),
+          u"UPDATE item_master SET d_current_unit_cost = %1, d_current_selling_price = %1 "
+          "WHERE s_item_code = 'I3'"_s.arg(prices[2]),
+          u"UPDATE item_master SET d_stock_on_hand = 1 WHERE s_item_code = 'I1'"_s});
+    for (int i = 0; i < layers.size(); ++i)
+        layer(u"SYS000091%1"_s.arg(i), 1, u"I1"_s, u"2024-01-0%1"_s.arg(i + 1), layers[i]);
+    if (layers.size() > 1)
+        exec({u"UPDATE item_master SET d_stock_on_hand = 0.5 WHERE s_item_code = 'I1'"_s});
+    openBooks();
+    open();
+    sellItem(u"nails"_s, u"0.5"_s);
+    sellItem(u"t's 50%"_s, u"2.5"_s);
+    sellItem(u"anchor"_s, u"1.5"_s);
+    const QString total = QString::fromLatin1(c.total);
+    EXPECT_EQ(sheet->dw_2->GetItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(4), total) << "on the form";
+    payAndSave(u"5"_s);
+
+    EXPECT_EQ(scalar(u"SELECT c_status FROM sales_entry_hdr"_s), u"CL"_s);
+    EXPECT_EQ(rows(u"SELECT ROUND(d_amount * 10000) FROM sales_entry_dtl ORDER BY s_product_code"_s),
+              QString::fromLatin1(c.lines));
+    const QString stored = rt::Decimal::parse(total)->toString();
+    EXPECT_EQ(rows(u"SELECT d_total_amount FROM sales_entry_hdr"_s), stored);
+    EXPECT_EQ(rows(u"SELECT c_type, d_amount FROM accounts_receivables ORDER BY i_no"_s),
+              u"AR1|%1, CA1|%1"_s.arg(stored));
+    EXPECT_EQ(
+        rows(
+            u"SELECT ROUND(d_amount * 10000) FROM inventory WHERE c_in_out = 'O' ORDER BY s_item_code, s_ref_rcv_no"_s),
+        QString::fromLatin1(c.stockRows));
+    EXPECT_EQ(posting::testing::booksCheck(sqlca,
+                                           {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s,
+                                             u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
+                                            {u"sales_entry_hdr"_s, u"inventory"_s, u"SAL"_s, u"d_total_amount"_s,
+                                             u"d_amount"_s, u"O"_s, false, u"l.c_sale_type = '1'"_s}},
+                                           openings),
+              QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(RoundingInTheFourthPlace, SalesFigures,
+                         ::testing::Values(SaleFigures{"unrounded products adding to less", "0.3333 0.0001 1.0003", "1",
+                                                       "1667, 3, 15005", "1667, 3, 15005", "1.6675"},
+                                           SaleFigures{"a whole cent beside two roundings", "0.10 0.0001 1.0003", "1",
+                                                       "500, 3, 15005", "500, 3, 15005", "1.5508"},
+                                           SaleFigures{"a line taken from two layers", "0.3333 0.0001 1.0003",
+                                                       "0.25 0.25", "1667, 3, 15005", "833, 834, 3, 15005", "1.6675"}),
+                         caseName);
+
 } // namespace
