@@ -1,8 +1,8 @@
 // What the keys typed after a move replace: Tab passes over what takes no typing, a field
 // reached by a key is typed over whole, a number clicked is typed over whole, and a refused
 // placement by a script leaves the key's own move alone.
-#include "data_window_test_fixture.h"
 #include "testing/data_window_driver.h"
+#include "ui/testing/data_window_test_fixture.h"
 
 #include <QLineEdit>
 
