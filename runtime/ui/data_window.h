@@ -220,6 +220,10 @@ private:
     int m_shownRow = 0;             // the current row as last shown and reported
     bool m_dirty = false;           // the user changed the edit text since it was last set
     bool m_accepting = false;
+    // A text the checks refused and left in its editor to be seen: leaving it unchanged gives
+    // the item back its value, as a refusal that let the cursor go would have.
+    QPointer<QWidget> m_refusedEditor;
+    QString m_refusedText;
     bool m_hasFocus = false;
     QString m_lastError;
     quint64 m_lastKeyDelivery = 0;

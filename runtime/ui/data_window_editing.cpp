@@ -143,6 +143,7 @@ void DataWindow::closeEditor()
 void DataWindow::edited()
 {
     m_dirty = true;
+    m_refusedEditor.clear();
     const EditStyleDelegate *d = m_editor ? delegate(m_column) : nullptr;
     raise("editchanged", {qlonglong(GetRow()), GetColumnName(), d ? d->typedText(m_editor) : GetText()});
 }
@@ -193,6 +194,12 @@ int DataWindow::AcceptText()
         return 1;
     m_accepting = true;
     const QString text = d->editorText(m_editor);
+    if (m_refusedEditor && m_refusedEditor == m_editor && text == m_refusedText) {
+        m_refusedEditor.clear();
+        refreshEditor();
+        m_accepting = false;
+        return 1;
+    }
     const QString name = columnName(column);
     int result = 1;
     const std::optional<Value> value = d->valueFromText(text);
@@ -224,8 +231,10 @@ int DataWindow::AcceptText()
         } else if (answer == 2 && placements != placedBefore && editor && editor == m_editor && GetRow() == row
                    && m_column == column) {
             // The checks refused the text and put the cursor back on it: it stays, selected, so
-            // the user sees what was refused and types over it.
+            // the user sees what was refused and types over it, or leaves it unchanged.
             selectEditorText();
+            m_refusedEditor = editor;
+            m_refusedText = text;
             result = -1;
         } else if (answer == 2) {
             refreshEditor();

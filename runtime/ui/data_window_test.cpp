@@ -166,10 +166,17 @@ TEST_P(ItemChangedAnswers, DecideWhetherTheValueIsStoredAndTheFocusMoves)
         auto *line = qobject_cast<QLineEdit *>(dw->editor());
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->selectedText().toStdString(), c.text);
-        EXPECT_EQ(dw->AcceptText(), -1) << "the refused text is not taken at the next accept either";
-        EXPECT_EQ(named("itemchanged").size(), 2u);
         QTest::keyClicks(line, u"B7"_s);
         EXPECT_EQ(dw->GetText(), u"B7"_s) << "typing replaces the refused text";
+        EXPECT_EQ(dw->AcceptText(), -1) << "what is typed over it is checked in its turn";
+        EXPECT_EQ(named("itemchanged").size(), 2u);
+        // Left as it was refused, the text gives the item back its value and lets the cursor
+        // go, without asking again: the user may leave the field, never store what was refused.
+        EXPECT_EQ(dw->AcceptText(), 1);
+        EXPECT_EQ(named("itemchanged").size(), 2u);
+        EXPECT_EQ(dw->GetText(), u"A1"_s);
+        EXPECT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+        EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"A1"_s);
     }
 }
 

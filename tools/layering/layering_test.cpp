@@ -83,14 +83,14 @@ TEST_F(LayeringTest, EachBreachIsFound)
         // A test of a library whose tests link only it.
         {"base/core/value_test.cpp", "#include <mid/control/control.h>\n",
          "base/core/value_test.cpp:1: rt_core includes \"mid/control/control.h\" of mid, which rt_core does not build on"},
-        // Library code must not include test code, even its own.
-        {"high/forms/other.cpp", "#include \"form_test_fixture.h\"\n",
-         "high/forms/other.cpp:1: library code includes the test code \"form_test_fixture.h\""},
+        // Library code must not include test code, even its own beside it.
+        {"high/forms/other.cpp", "#include \"testing/form_fixture.h\"\n",
+         "high/forms/other.cpp:1: library code includes the test code \"testing/form_fixture.h\""},
         // Nor the test support of a testing/ folder, whatever its file is called.
         {"high/forms/other.cpp", "#include \"high/testing/books.h\"\n",
          "high/forms/other.cpp:1: library code includes the test code \"high/testing/books.h\""},
     };
-    write(u"high/forms/form_test_fixture.h"_s, u"#pragma once\n"_s);
+    write(u"high/forms/testing/form_fixture.h"_s, u"#pragma once\n"_s);
     write(u"high/testing/books.h"_s, u"#pragma once\n"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);

@@ -147,11 +147,10 @@ TEST_F(PurchaseOrderLineKeys, ALineTypedFieldAfterFieldKeepsItsQuantityAndThenAd
     for (const Typed &t : {Typed{Qt::Key_Tab, u"NAIL"}, Typed{Qt::Key_Return, u"GLUE"}}) {
         const int row = lines.GetRow();
         SCOPED_TRACE(row);
-        // The item's name and unit, filled from the item, are passed over as they are.
-        for (const QString &field : {QString::fromUtf16(t.item), QString(), QString(), u"2.5"_s, u"3"_s}) {
+        // The item's name and unit, filled from the item and taking no typing, are passed over.
+        for (const QString &field : {QString::fromUtf16(t.item), u"2.5"_s, u"3"_s}) {
             EXPECT_EQ(lines.RowCount(), row) << "no line before the quantity is left";
-            if (!field.isEmpty())
-                rt::testing::typeText(lines, field);
+            rt::testing::typeText(lines, field);
             rt::testing::pressKey(lines, t.key);
             rt::Yield();
         }
