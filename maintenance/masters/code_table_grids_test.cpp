@@ -247,7 +247,7 @@ protected:
 
 // The message and what to do about it share the room the sheet gives them: as it opens and
 // maximised, no room stays unused beside them and nothing scrolls across; with room enough,
-// texts of 80 characters show whole.
+// texts of 80 characters show whole, and without, both are cut alike.
 TEST_F(CodeGrid, MessagesUseTheRoomTheSheetGivesThem)
 {
     const QString message = u"The form could not be saved, because another program kept the database busy too."_s;
@@ -269,18 +269,40 @@ TEST_F(CodeGrid, MessagesUseTheRoomTheSheetGivesThem)
         EXPECT_LE(grid->viewport()->width() - right,
                   grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid) + 4)
             << "no room left unused";
-        EXPECT_EQ(grid->columnWidth(messageColumn), grid->columnWidth(whatColumn)) << "shared alike";
     };
     SCOPED_TRACE("as it opens");
     usesTheRoom();
+    EXPECT_EQ(grid->columnWidth(messageColumn), grid->columnWidth(whatColumn))
+        << "too long for the room, both are shared it alike";
     EXPECT_GE(grid->columnWidth(whatColumn), rt::units::toPixelsX(1600)) << "no narrower than defined";
 
     sheet->setState(rt::WindowState::Maximized);
     SCOPED_TRACE("maximised");
     usesTheRoom();
     const QFontMetrics metrics(grid->font());
-    for (const QString &text : {message, whatToDo})
-        EXPECT_LT(metrics.horizontalAdvance(text), grid->columnWidth(whatColumn)) << "shows whole";
+    EXPECT_LT(metrics.horizontalAdvance(message), grid->columnWidth(messageColumn)) << "shows whole";
+    EXPECT_LT(metrics.horizontalAdvance(whatToDo), grid->columnWidth(whatColumn)) << "shows whole";
+}
+
+// The messages are shorter than what to do about them: as the sheet opens, each takes the room
+// its longest text needs and what to do shows whole.
+TEST_F(CodeGrid, AShortMessageLeavesWhatToDoTheRoomItNeeds)
+{
+    const QString whatToDo = u"Try again. If it happens again, show the text above to your administrator now."_s;
+    exec({u"DELETE FROM messages"_s,
+          u"INSERT INTO messages (s_message_code, s_message, s_what_to_do) "
+          u"VALUES ('SYS0000001', 'The database could not complete this step.', '%1')"_s.arg(whatToDo)});
+    auto *sheet = open<w_messages>(u"w_messages"_s);
+    ASSERT_NE(sheet, nullptr);
+    auto *grid = qobject_cast<QTableView *>(sheet->dw_1->presentation());
+    ASSERT_NE(grid, nullptr);
+    QApplication::processEvents();
+    const int messageColumn = sheet->dw_1->model().columnOf(u"s_message"_s);
+    const int whatColumn = sheet->dw_1->model().columnOf(u"s_what_to_do"_s);
+    const QFontMetrics metrics(grid->font());
+    EXPECT_LT(metrics.horizontalAdvance(whatToDo), grid->columnWidth(whatColumn)) << "shows whole";
+    EXPECT_LT(grid->columnWidth(messageColumn), grid->columnWidth(whatColumn));
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << "nothing scrolls across";
 }
 
 TEST_F(CodeGrid, TabAddsARowAndF2Saves)

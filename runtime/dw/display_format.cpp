@@ -684,11 +684,7 @@ void appendFormatted(QString &out, const Value &value, const QString &format)
     }
 }
 
-namespace {
-
-// Text a number format or a plain number gives: digits, perhaps grouped, a point, a sign or
-// parentheses, a currency or percent sign.
-bool looksLikeFigure(const QString &text)
+bool looksLikeFigure(QStringView text)
 {
     bool digit = false;
     for (const QChar c : text) {
@@ -699,8 +695,6 @@ bool looksLikeFigure(const QString &text)
     }
     return digit;
 }
-
-} // namespace
 
 QString fitFigure(const QString &text, const QFontMetricsF &metrics, qreal width)
 {

@@ -33,6 +33,10 @@ QString formatValue(const Value &value, const QString &format);
 void appendFormatted(QString &out, const Value &value, const QString &format);
 QString formatGeneral(const Value &value); // formatValue(value, "[general]"); null gives ""
 
+// Text a number format or a plain number gives: digits, perhaps grouped, a point, a sign or
+// parentheses, a currency or percent sign.
+bool looksLikeFigure(QStringView text);
+
 // A shown figure (digits with grouping, point, sign, parentheses, "$" or "%") as it is drawn in
 // `width` of `metrics`'s font: the text itself when it fits, otherwise "#" across the width,
 // so that a figure too wide for its field is never drawn with its leading digits cut off

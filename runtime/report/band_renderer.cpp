@@ -319,7 +319,9 @@ int BandRenderer::growth(BandKind band, int level, int row) const
         const Geometry &g = geometryOf(o);
         m_measured.clear();
         appendText(m_measured, o, row);
-        if (m_fitter.fits(m_measured, g.width))
+        // A figure is never broken over lines (its parts would read as two amounts): too wide,
+        // it prints as not fitting.
+        if (m_fitter.fits(m_measured, g.width) || looksLikeFigure(m_measured))
             continue;
         const int lines = TextFitter::lineCount(m_fitter.wrapped(m_measured, g.width));
         grown.push_back({g.y, g.y + g.height, (lines - 1) * m_fitter.lineHeight()});
@@ -330,7 +332,7 @@ int BandRenderer::growth(BandKind band, int level, int row) const
 void BandRenderer::fit(Page &page, PageItem &item)
 {
     const QStringView text = page.text(item);
-    if (m_fitter.fits(text, item.box.width()))
+    if (m_fitter.fits(text, item.box.width()) || looksLikeFigure(text))
         return;
     const QString lines = m_fitter.wrapped(text, item.box.width());
     const int growth = (TextFitter::lineCount(lines) - 1) * m_fitter.lineHeight();

@@ -130,6 +130,31 @@ TEST(PdfOutput, HiddenAndSuppressedValuesAreNotPrinted)
     EXPECT_FALSE(text->contains(u".00"_s)) << "the zero quantity is hidden:\n" << str(*text);
 }
 
+// A figure too wide for its box prints as "####" rather than with its leading digits cut,
+// which would read as a smaller amount; one that fits prints whole beside it.
+TEST(PdfOutput, AFigureTooWideForItsBoxPrintsAsNotFitting)
+{
+    const char *json = R"j({
+  "presentation": "report", "external": true,
+  "columns": [
+    { "name": "d_amount", "type": "decimal", "format": "#,##0.00", "alignment": "right",
+      "x": 10, "y": 0, "width": 300, "height": 60 }
+  ],
+  "bands": { "detail": 70 }
+})j";
+    const auto store = makeStore(json, "r_test_wide.json", {{dec("99999999999.9999")}, {dec("1234.5")}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"wide.pdf"_s);
+    QString error;
+    ASSERT_TRUE(writePdf(ReportLayout::layout(*store), path, &error)) << str(error);
+    const std::optional<QString> text = pdfText(path);
+    if (!text)
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_TRUE(text->contains(u"####"_s)) << str(*text);
+    EXPECT_FALSE(text->contains(u"999"_s)) << "no part of the wide figure is printed:\n" << str(*text);
+    EXPECT_TRUE(text->contains(u"1,234.50"_s)) << str(*text);
+}
+
 TEST(PdfOutput, FailureLeavesAnExistingFileAsItWas)
 {
     QTemporaryDir dir;
