@@ -1,6 +1,7 @@
 #include "ui/key_queue.h"
 
 #include "core/post_queue.h"
+#include "ui/blocked_key_relay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -95,6 +96,7 @@ void KeyQueue::ensureInstalled()
         return;
     installed = new KeyQueue(qApp);
     qApp->installEventFilter(installed);
+    BlockedKeyRelay::ensureInstalled();
     installed->m_patience.setSingleShot(true);
     installed->m_patience.setInterval(PatienceMs);
     connect(&installed->m_patience, &QTimer::timeout, installed, [] { installed->release(true); });
@@ -150,8 +152,10 @@ bool KeyQueue::eventFilter(QObject *watched, QEvent *event)
 
 void KeyQueue::noteShown(QWidget *window)
 {
+    // A modal one takes them also when it comes up between two windows (the one before it
+    // gone, the next one not activated yet).
     QWidget *active = QApplication::activeWindow();
-    if (active && active != window && takesKeyboard(*window))
+    if (active != window && (active || window->isModal()) && takesKeyboard(*window))
         m_opened = window;
 }
 
@@ -196,20 +200,22 @@ void KeyQueue::hold(QWindow *window, const QKeyEvent &event)
 
 // The window a key held back belongs to: the one on its way to the keyboard, else the active
 // one, else the one it came to, else (one window gone, the next not activated yet) the one
-// active last that is still shown.
+// active last that is still shown. A window a modal one blocks would drop it: it is the modal
+// one's.
 QWindow *KeyQueue::receiverOf(QWindow *window) const
 {
+    QWindow *to = nullptr;
     if (QWidget *opened = openedWindow())
-        return opened->windowHandle();
-    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
-        return active->windowHandle();
-    if (window && window->isVisible())
-        return window;
-    for (auto it = m_activated.crbegin(); it != m_activated.crend(); ++it) {
+        to = opened->windowHandle();
+    else if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        to = active->windowHandle();
+    else if (window && window->isVisible())
+        to = window;
+    for (auto it = m_activated.crbegin(); !to && it != m_activated.crend(); ++it) {
         if (*it && (*it)->isVisible())
-            return (*it)->windowHandle();
+            to = (*it)->windowHandle();
     }
-    return nullptr;
+    return BlockedKeyRelay::isBlocked(to) ? QGuiApplication::modalWindow() : to;
 }
 
 void KeyQueue::release(bool whateverIsQueued)

@@ -15,9 +15,10 @@
 // - A key held back is handed on as it would have been typed: a shortcut of the window it
 //   goes to still acts.
 //
-// The keys a window system hands to a window that a modal one blocks never reach the program:
-// those typed after a modal window was shown and before it was activated are lost; the ones
-// held back until it was shown go to it.
+// The keys a window system hands to a window that a modal one blocks, typed after a modal
+// window was shown and before it was activated, Qt drops before they reach this filter: the
+// blocked key relay (ui/blocked_key_relay.h) keeps them and hands them in again once the modal
+// window is active; the ones held back until it was shown go to it from here.
 //
 // Installed on the application by the first Window.
 #include <QList>
