@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstring>
+#include <memory>
 #include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
@@ -48,13 +49,6 @@ QWindow *parentOf(const QWindow *window)
     return window->parent() ? window->parent() : window->transientParent();
 }
 
-QWindow *rootOf(QWindow *window)
-{
-    while (QWindow *parent = parentOf(window))
-        window = parent;
-    return window;
-}
-
 } // namespace
 
 void BlockedKeyRelay::ensureInstalled()
@@ -74,8 +68,10 @@ void BlockedKeyRelay::ensureInstalled()
     qGuiApp->installNativeEventFilter(installed);
 }
 
-BlockedKeyRelay::BlockedKeyRelay(Send send, QObject *parent) : QObject(parent), m_send(std::move(send))
+BlockedKeyRelay::BlockedKeyRelay(Send send, QObject *parent)
+    : QObject(parent), m_send(std::move(send)), m_anchor(std::make_unique<QWindow>())
 {
+    m_anchor->create();
     m_check.setInterval(CheckMs);
     connect(&m_check, &QTimer::timeout, this, &BlockedKeyRelay::sendIfFree);
     m_patience.setSingleShot(true);
@@ -135,10 +131,10 @@ bool BlockedKeyRelay::key(const RawKey &raw)
     const bool cameBack = (key.response_type & SentBit) && m_onTheirWay > 0;
     if (cameBack && --m_onTheirWay == 0)
         m_patience.stop();
+    // None: the window it was sent to is gone (a box answered by the key before it), and none
+    // has the keyboard yet; it waits for the next one.
     QWindow *to = receiverOf(key);
-    if (!to)
-        return false;
-    const bool blocked = isBlocked(to);
+    const bool blocked = !to || isBlocked(to);
     if (!blocked && m_kept.empty() && m_onTheirWay == 0)
         return false;
     if (cameBack && blocked) {
@@ -170,13 +166,13 @@ void BlockedKeyRelay::sendIfFree()
     if (!to || isBlocked(to))
         return;
     m_check.stop();
+    // Through a window of the relay's own: a box the keys went to may be gone when they come
+    // back, and Qt reads no key sent to a window it no longer has. Qt hands each to the window
+    // with the keyboard.
+    const auto destination = std::uint32_t(m_anchor->winId());
     for (RawKey &raw : m_kept) {
         xcb_key_press_event_t key;
         std::memcpy(&key, raw.data(), sizeof key);
-        // Qt hands a key to the window with the keyboard; the one it was sent to need only
-        // still be there when it comes back, and a box it went to may be gone by then.
-        QWindow *sentTo = windowOf(key.event);
-        const auto destination = std::uint32_t(rootOf(sentTo ? sentTo : to)->winId());
         key.response_type &= ~SentBit;
         key.event = destination;
         std::memcpy(raw.data(), &key, sizeof key);

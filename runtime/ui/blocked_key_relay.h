@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QWindow;
 
@@ -45,12 +46,15 @@ public:
     // Keys taken and not sent back yet, and those sent back that have not come back; for tests.
     int keptKeys() const { return int(m_kept.size()); }
     int keysOnTheirWay() const { return m_onTheirWay; }
+    const QWindow &anchor() const { return *m_anchor; }
 
 private:
     bool key(const RawKey &key);
     void sendIfFree();
 
     Send m_send;
+    // Never shown: the window the keys are sent back through.
+    std::unique_ptr<QWindow> m_anchor;
     std::deque<RawKey> m_kept;
     // Kept keys that came back while the keys still went to a blocked window: older than any
     // key kept since, they go first.

@@ -81,9 +81,9 @@ TEST_F(BlockedKeyRelayTest, KeysToAWindowABoxBlocksGoToTheBoxOnceItIsActiveInThe
 
     activate(box.get());
     EXPECT_EQ(m_sent, (std::vector<std::uint8_t>{11, 12}));
-    // Through the window the box stands over: the box may be gone when they come back.
-    const auto frameId = std::uint32_t(m_frame.windowHandle()->winId());
-    EXPECT_EQ(m_sentTo, (std::vector<std::uint32_t>{frameId, frameId}));
+    // Through a window of the relay's own: the box may be gone when they come back.
+    const auto anchor = std::uint32_t(m_relay.anchor().winId());
+    EXPECT_EQ(m_sentTo, (std::vector<std::uint32_t>{anchor, anchor}));
 
     EXPECT_TRUE(key(*box, 13)) << "typed while the others are on their way back";
     EXPECT_EQ(m_sent, (std::vector<std::uint8_t>{11, 12, 13}));

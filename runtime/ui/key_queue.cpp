@@ -1,5 +1,6 @@
 #include "ui/key_queue.h"
 
+#include "core/events.h"
 #include "core/post_queue.h"
 #include "ui/blocked_key_relay.h"
 
@@ -19,6 +20,13 @@ KeyQueue *installed = nullptr;
 
 // Long enough for any save or posting between two passes of the event loop.
 constexpr int PatienceMs = 5000;
+
+// A message box or response window has closed and the script that opened it has not gone on
+// yet: it may open the next one, which the keys typed after the answer are for.
+bool betweenModalWindows()
+{
+    return modalLevel() > 0 && !QGuiApplication::modalWindow();
+}
 
 bool isKey(QEvent::Type type)
 {
@@ -157,6 +165,10 @@ void KeyQueue::noteShown(QWidget *window)
     QWidget *active = QApplication::activeWindow();
     if (active != window && (active || window->isModal()) && takesKeyboard(*window))
         m_opened = window;
+    // The keys that waited for it go to it.
+    if (window->isModal() && !m_held.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { release(); }, Qt::QueuedConnection);
 }
 
 QWidget *KeyQueue::openedWindow() const
@@ -169,7 +181,7 @@ QWidget *KeyQueue::openedWindow() const
 
 bool KeyQueue::keyEvent(QWindow *window, QKeyEvent *event)
 {
-    if (!m_held.empty() || hasRunnablePostedCalls()) {
+    if (!m_held.empty() || hasRunnablePostedCalls() || betweenModalWindows()) {
         // Accepted, the override lets the press come as a key, to be held with the others; its
         // shortcut acts when the press is handed on.
         if (event->type() != QEvent::ShortcutOverride)
@@ -223,7 +235,7 @@ void KeyQueue::release(bool whateverIsQueued)
     if (m_releasing)
         return;
     m_releasing = true;
-    while (!m_held.empty() && (whateverIsQueued || !hasRunnablePostedCalls())) {
+    while (!m_held.empty() && (whateverIsQueued || !(hasRunnablePostedCalls() || betweenModalWindows()))) {
         Held key = std::move(m_held.front());
         m_held.pop_front();
         if (QWindow *to = receiverOf(key.window))

@@ -12,6 +12,9 @@
 //   before it has activated the new one (until the new one is activated or hidden, or the user
 //   clicks another window). Windows that open without taking the keyboard (pop-ups, tool tips)
 //   do not.
+// - A key that comes after a message box or response window has closed, and before the script
+//   that opened it has gone on (it may open the next box), waits for it: the answer to the next
+//   question, typed ahead, goes to the next question.
 // - A key held back is handed on as it would have been typed: a shortcut of the window it
 //   goes to still acts.
 //

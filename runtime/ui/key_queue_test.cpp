@@ -132,6 +132,26 @@ TEST_F(KeyQueueTest, AShortcutTypedAheadActsInItsTurn)
     EXPECT_EQ(m_sheet.first->text(), u"7"_s);
 }
 
+// One box answered, the script that asked it has not gone on yet: the keys typed next wait for
+// it, and go to the box it asks next, not to the window under it.
+TEST_F(KeyQueueTest, KeysTypedAfterOneAnswerGoToTheNextQuestion)
+{
+    TwoFields question;
+    question.first->setFocus();
+    {
+        const rt::ModalScope scriptStillAsking;
+        type(m_sheet.system(), u"y"_s);
+        EXPECT_EQ(rt::KeyQueue::heldKeys(), 2);
+        question.window->setWindowModality(Qt::ApplicationModal);
+        question.window->show();
+        settle();
+        EXPECT_EQ(question.first->text(), u"y"_s);
+        question.window->hide();
+    }
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), QString());
+}
+
 // A click on another window is the user choosing it: the keys go where the window system
 // sends them again.
 TEST_F(KeyQueueTest, AfterAClickOnAnotherWindowTheOpenedOneNoLongerTakesTheKeys)
