@@ -22,10 +22,11 @@ KeyQueue *installed = nullptr;
 constexpr int PatienceMs = 5000;
 
 // A message box or response window has closed and the script that opened it has not gone on
-// yet: it may open the next one, which the keys typed after the answer are for.
+// yet: it may open the next one, which the keys typed after the answer are for. (A pop-up menu
+// raises the modal level too, and takes its keys.)
 bool betweenModalWindows()
 {
-    return modalLevel() > 0 && !QGuiApplication::modalWindow();
+    return modalLevel() > 0 && !QGuiApplication::modalWindow() && !QApplication::activePopupWidget();
 }
 
 bool isKey(QEvent::Type type)

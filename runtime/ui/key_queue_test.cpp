@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -150,6 +151,22 @@ TEST_F(KeyQueueTest, KeysTypedAfterOneAnswerGoToTheNextQuestion)
     }
     settle();
     EXPECT_EQ(m_sheet.first->text(), QString());
+}
+
+// A pop-up menu raises the modal level as a box does, and its keys are its own at once.
+TEST_F(KeyQueueTest, APopUpMenuTakesItsKeysAtOnce)
+{
+    QMenu menu;
+    menu.addAction(u"First"_s);
+    menu.addAction(u"Second"_s);
+    const rt::ModalScope menuOpen;
+    menu.popup(m_sheet.window->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    qt_handleKeyEvent(menu.windowHandle(), QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(rt::KeyQueue::heldKeys(), 0);
+    EXPECT_NE(menu.activeAction(), nullptr);
+    menu.hide();
 }
 
 // A click on another window is the user choosing it: the keys go where the window system
