@@ -23,19 +23,26 @@ protected:
     }
 };
 
-// The README's first receiving: the supplier's code, Tab, and at once the line's item,
+// The key that leaves a field: Tab, or Enter, which the entry forms take as Tab.
+class FieldKeyRoad : public TypingPaceRoad, public ::testing::WithParamInterface<const char16_t *>
+{
+protected:
+    QString leave() const { return QString::fromUtf16(GetParam()); }
+};
+
+// The README's first receiving: the supplier's code, the key, and at once the line's item,
 // quantity and cost, then F2; the supplier is taken and the keys after it reach the line.
-TEST_F(TypingPaceRoad, AReceivingTypedInOneStreamFromItsSupplierToItsSave)
+TEST_P(FieldKeyRoad, AReceivingTypedInOneStreamFromItsSupplierToItsSave)
 {
     ASSERT_NO_FATAL_FAILURE(open(u"w_receiving_entry"_s, true));
     ASSERT_TRUE(waitForField(u"dw_2"_s, u"dt_date"_s));
-    key(u"Tab"_s);
+    key(leave());
     type(u"S001"_s);
-    key(u"Tab"_s);
+    key(leave());
     type(u"NAIL"_s);
-    key(u"Tab"_s);
+    key(leave());
     type(u"5"_s);
-    key(u"Tab"_s);
+    key(leave());
     type(u"1.5"_s);
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
@@ -48,18 +55,18 @@ TEST_F(TypingPaceRoad, AReceivingTypedInOneStreamFromItsSupplierToItsSave)
     EXPECT_EQ(books(), QStringList());
 }
 
-// An issuance line: the customer's code, Tab, the item, Tab (past the item's name,
+// An issuance line: the customer's code, the key, the item, the key (past the item's name,
 // which takes no typing), the quantity and the issued cost.
-TEST_F(TypingPaceRoad, AnIssuanceLineTypedInOneStreamFromItsCustomer)
+TEST_P(FieldKeyRoad, AnIssuanceLineTypedInOneStreamFromItsCustomer)
 {
     ASSERT_NO_FATAL_FAILURE(open(u"w_issuance_entry"_s, true));
     ASSERT_TRUE(click(u"dw_2"_s, u"s_customer_code"_s));
     type(u"C001"_s);
-    key(u"Tab"_s);
+    key(leave());
     type(u"NAIL"_s);
-    key(u"Tab"_s);
+    key(leave());
     type(u"3"_s);
-    key(u"Tab"_s);
+    key(leave());
     type(u"2.75"_s);
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
@@ -68,6 +75,31 @@ TEST_F(TypingPaceRoad, AnIssuanceLineTypedInOneStreamFromItsCustomer)
                             {u"C001|CL|8.25"_s}));
     EXPECT_EQ(rows(u"SELECT s_item_code, d_qty, d_issued_cost, d_amount FROM issuance_dtl"_s),
               QStringList{u"NAIL|3|2.75|8.25"_s});
+    EXPECT_EQ(books(), QStringList());
+}
+
+// The whole receiving in one stream with Enter between the fields, the save's three answers
+// typed right after F2 with no wait for its messages: each answer goes to its message (the
+// number told, yes to the posting, no to the print), however late the message comes up.
+TEST_F(TypingPaceRoad, AReceivingAndTheAnswersToItsSaveTypedInOneStream)
+{
+    ASSERT_NO_FATAL_FAILURE(open(u"w_receiving_entry"_s, true));
+    ASSERT_TRUE(waitForField(u"dw_2"_s, u"dt_date"_s));
+    QString out;
+    ASSERT_TRUE(xdesk().xdotool({u"key"_s, u"--delay"_s, u"30"_s,     u"Return"_s, u"S"_s,     u"0"_s,
+                                 u"0"_s,   u"1"_s,       u"Return"_s, u"N"_s,      u"A"_s,     u"I"_s,
+                                 u"L"_s,   u"Return"_s,  u"5"_s,      u"Return"_s, u"1"_s,     u"period"_s,
+                                 u"5"_s,   u"F2"_s,      u"Return"_s, u"Return"_s, u"Escape"_s},
+                                &out))
+        << qPrintable(out);
+
+    ASSERT_TRUE(waitForRows(u"SELECT s_supplier_code, c_status, d_total_amount FROM receiving_hdr"_s,
+                            {u"S001|CL|7.5"_s}, 60000));
+    ASSERT_TRUE(waitFor(
+        [](const roads::Desk &d) { return d[u"modal"_s].isEmpty() && d[u"window"_s] == u"w_receiving_entry"_s; },
+        u"the messages of the save answered and gone, the keys back on the receiving"_s));
+    EXPECT_EQ(rows(u"SELECT s_item_code, d_qty, d_unit_cost, d_amount FROM receiving_dtl"_s),
+              QStringList{u"NAIL|5|1.5|7.5"_s});
     EXPECT_EQ(books(), QStringList());
 }
 
@@ -149,5 +181,12 @@ TEST_F(TypingPaceRoad, AMaskedAmountClickedIsTypedOver)
     ASSERT_TRUE(waitForRows(u"SELECT s_item_code, d_qty, d_issued_cost, d_amount FROM issuance_dtl"_s,
                             {u"NAIL|3|15.25|45.75"_s}));
 }
+
+std::string keyName(const ::testing::TestParamInfo<const char16_t *> &key)
+{
+    return QString::fromUtf16(key.param).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, FieldKeyRoad, ::testing::Values(u"Tab", u"Return"), keyName);
 
 } // namespace

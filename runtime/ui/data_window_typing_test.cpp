@@ -4,7 +4,13 @@
 #include "testing/data_window_driver.h"
 #include "ui/testing/data_window_test_fixture.h"
 
+#include "core/key_codes.h"
+#include "core/post_queue.h"
+#include "ui/key_queue.h"
+
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QWindow>
 
 namespace rt::dwuitest {
 namespace {
@@ -170,6 +176,49 @@ TEST_F(DataWindowTyping, ANumberClickedIsTypedOverWholeAndNoDigitIsDroppedUnsaid
     EXPECT_EQ(named("itemerror").size(), 1u) << "the text is refused with a word, not silently cut";
     EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toString(), u"5"_s);
     DefinitionRegistry::unregisterDefinition(u"d_test_dw_amounts"_s);
+}
+
+// Enter moves as the entry forms have it, by a move queued behind its key: the keys typed
+// right after it, in the same stream, wait for that move and go to the field it makes current,
+// in a grid and in a free form.
+TEST_F(DataWindowTyping, KeysTypedRightAfterEnterGoToTheFieldItsQueuedMoveMakesCurrent)
+{
+    setScript(dw, "ue_key_down", [this](const EventArgs &args) -> long {
+        if (args.value(0).toLongLong() != key::Enter)
+            return 0;
+        postCall(dw, [this] { dw->SendTab(); });
+        return 1;
+    });
+    const auto stream = [this](const QString &text) {
+        QWindow *to = window.windowHandle();
+        for (const QChar c : text) {
+            const int k = c == u'\r' ? int(Qt::Key_Return) : c.toUpper().unicode();
+            const QString typed = c == u'\r' ? QString() : QString(c);
+            qt_handleKeyEvent(to, QEvent::KeyPress, k, Qt::NoModifier, typed);
+            qt_handleKeyEvent(to, QEvent::KeyRelease, k, Qt::NoModifier, typed);
+        }
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && (KeyQueue::heldKeys() > 0 || hasRunnablePostedCalls()))
+            QApplication::processEvents();
+    };
+
+    openLines({{u"A1"_s, u"OP"_s}});
+    dw->SetFocus();
+    QApplication::processEvents();
+    stream(u"B2\r12"_s);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"A1B2"_s);
+    EXPECT_EQ(at(), "1:d_qty");
+    EXPECT_EQ(dw->GetText(), u"12"_s);
+
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_form"_s));
+    dw->InsertRow(0);
+    ASSERT_EQ(dw->SetColumn(u"s_code"_s), 1);
+    dw->SetFocus();
+    QApplication::processEvents();
+    stream(u"WIDE\r7\r"_s);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"WIDE"_s);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_price").toString(), u"7"_s);
+    EXPECT_EQ(at(), "1:dt_date");
 }
 
 } // namespace

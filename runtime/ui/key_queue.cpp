@@ -1,6 +1,8 @@
 #include "ui/key_queue.h"
 
+#include "core/events.h"
 #include "core/post_queue.h"
+#include "ui/blocked_key_relay.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,14 @@ KeyQueue *installed = nullptr;
 
 // Long enough for any save or posting between two passes of the event loop.
 constexpr int PatienceMs = 5000;
+
+// A message box or response window has closed and the script that opened it has not gone on
+// yet: it may open the next one, which the keys typed after the answer are for. (A pop-up menu
+// raises the modal level too, and takes its keys.)
+bool betweenModalWindows()
+{
+    return modalLevel() > 0 && !QGuiApplication::modalWindow() && !QApplication::activePopupWidget();
+}
 
 bool isKey(QEvent::Type type)
 {
@@ -95,6 +105,7 @@ void KeyQueue::ensureInstalled()
         return;
     installed = new KeyQueue(qApp);
     qApp->installEventFilter(installed);
+    BlockedKeyRelay::ensureInstalled();
     installed->m_patience.setSingleShot(true);
     installed->m_patience.setInterval(PatienceMs);
     connect(&installed->m_patience, &QTimer::timeout, installed, [] { installed->release(true); });
@@ -150,9 +161,15 @@ bool KeyQueue::eventFilter(QObject *watched, QEvent *event)
 
 void KeyQueue::noteShown(QWidget *window)
 {
+    // A modal one takes them also when it comes up between two windows (the one before it
+    // gone, the next one not activated yet).
     QWidget *active = QApplication::activeWindow();
-    if (active && active != window && takesKeyboard(*window))
+    if (active != window && (active || window->isModal()) && takesKeyboard(*window))
         m_opened = window;
+    // The keys that waited for it go to it.
+    if (window->isModal() && !m_held.empty())
+        QMetaObject::invokeMethod(
+            this, [this] { release(); }, Qt::QueuedConnection);
 }
 
 QWidget *KeyQueue::openedWindow() const
@@ -165,7 +182,7 @@ QWidget *KeyQueue::openedWindow() const
 
 bool KeyQueue::keyEvent(QWindow *window, QKeyEvent *event)
 {
-    if (!m_held.empty() || hasRunnablePostedCalls()) {
+    if (!m_held.empty() || hasRunnablePostedCalls() || betweenModalWindows()) {
         // Accepted, the override lets the press come as a key, to be held with the others; its
         // shortcut acts when the press is handed on.
         if (event->type() != QEvent::ShortcutOverride)
@@ -196,20 +213,22 @@ void KeyQueue::hold(QWindow *window, const QKeyEvent &event)
 
 // The window a key held back belongs to: the one on its way to the keyboard, else the active
 // one, else the one it came to, else (one window gone, the next not activated yet) the one
-// active last that is still shown.
+// active last that is still shown. A window a modal one blocks would drop it: it is the modal
+// one's.
 QWindow *KeyQueue::receiverOf(QWindow *window) const
 {
+    QWindow *to = nullptr;
     if (QWidget *opened = openedWindow())
-        return opened->windowHandle();
-    if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
-        return active->windowHandle();
-    if (window && window->isVisible())
-        return window;
-    for (auto it = m_activated.crbegin(); it != m_activated.crend(); ++it) {
+        to = opened->windowHandle();
+    else if (QWidget *active = QApplication::activeWindow(); active && active->isVisible())
+        to = active->windowHandle();
+    else if (window && window->isVisible())
+        to = window;
+    for (auto it = m_activated.crbegin(); !to && it != m_activated.crend(); ++it) {
         if (*it && (*it)->isVisible())
-            return (*it)->windowHandle();
+            to = (*it)->windowHandle();
     }
-    return nullptr;
+    return BlockedKeyRelay::isBlocked(to) ? QGuiApplication::modalWindow() : to;
 }
 
 void KeyQueue::release(bool whateverIsQueued)
@@ -217,7 +236,7 @@ void KeyQueue::release(bool whateverIsQueued)
     if (m_releasing)
         return;
     m_releasing = true;
-    while (!m_held.empty() && (whateverIsQueued || !hasRunnablePostedCalls())) {
+    while (!m_held.empty() && (whateverIsQueued || !(hasRunnablePostedCalls() || betweenModalWindows()))) {
         Held key = std::move(m_held.front());
         m_held.pop_front();
         if (QWindow *to = receiverOf(key.window))

@@ -12,12 +12,16 @@
 //   before it has activated the new one (until the new one is activated or hidden, or the user
 //   clicks another window). Windows that open without taking the keyboard (pop-ups, tool tips)
 //   do not.
+// - A key that comes after a message box or response window has closed, and before the script
+//   that opened it has gone on (it may open the next box), waits for it: the answer to the next
+//   question, typed ahead, goes to the next question.
 // - A key held back is handed on as it would have been typed: a shortcut of the window it
 //   goes to still acts.
 //
-// The keys a window system hands to a window that a modal one blocks never reach the program:
-// those typed after a modal window was shown and before it was activated are lost; the ones
-// held back until it was shown go to it.
+// The keys a window system hands to a window that a modal one blocks, typed after a modal
+// window was shown and before it was activated, Qt drops before they reach this filter: the
+// blocked key relay (ui/blocked_key_relay.h) keeps them and hands them in again once the modal
+// window is active; the ones held back until it was shown go to it from here.
 //
 // Installed on the application by the first Window.
 #include <QList>

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -130,6 +131,42 @@ TEST_F(KeyQueueTest, AShortcutTypedAheadActsInItsTurn)
     settle();
     EXPECT_EQ(happened, (QStringList{u"work"_s, u"shortcut7"_s}));
     EXPECT_EQ(m_sheet.first->text(), u"7"_s);
+}
+
+// One box answered, the script that asked it has not gone on yet: the keys typed next wait for
+// it, and go to the box it asks next, not to the window under it.
+TEST_F(KeyQueueTest, KeysTypedAfterOneAnswerGoToTheNextQuestion)
+{
+    TwoFields question;
+    question.first->setFocus();
+    {
+        const rt::ModalScope scriptStillAsking;
+        type(m_sheet.system(), u"y"_s);
+        EXPECT_EQ(rt::KeyQueue::heldKeys(), 2);
+        question.window->setWindowModality(Qt::ApplicationModal);
+        question.window->show();
+        settle();
+        EXPECT_EQ(question.first->text(), u"y"_s);
+        question.window->hide();
+    }
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), QString());
+}
+
+// A pop-up menu raises the modal level as a box does, and its keys are its own at once.
+TEST_F(KeyQueueTest, APopUpMenuTakesItsKeysAtOnce)
+{
+    QMenu menu;
+    menu.addAction(u"First"_s);
+    menu.addAction(u"Second"_s);
+    const rt::ModalScope menuOpen;
+    menu.popup(m_sheet.window->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    qt_handleKeyEvent(menu.windowHandle(), QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    EXPECT_EQ(rt::KeyQueue::heldKeys(), 0);
+    EXPECT_NE(menu.activeAction(), nullptr);
+    menu.hide();
 }
 
 // A click on another window is the user choosing it: the keys go where the window system
