@@ -149,6 +149,12 @@ TEST_F(SalesPosting, TheNextSaleListsTheStockThePostingLeft)
                        + list.getItemDecimal(r, u"d_stock_on_hand"_s).toDecimal().toString(2);
         return out;
     };
+    // Every item of the list, narrowed as typed or not, as the next line offers it.
+    const auto all = [&](rt::DataStore &list) {
+        list.setFilter(QString());
+        list.filter();
+        return listed(list);
+    };
     const auto wholeRead = [&] {
         rt::DataStore whole;
         EXPECT_TRUE(whole.setDataObject(u"dddw_item_master"_s));
@@ -163,18 +169,18 @@ TEST_F(SalesPosting, TheNextSaleListsTheStockThePostingLeft)
     w_print_preview::current()->Close();
     press(*sheet->dw_1, Qt::Key_F3);
     typeIn(*sheet->dw_1, u"b"_s);
-    EXPECT_EQ(listed(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I2|Bolt's 50% off|8.00"_s,
-                                                               u"I1|Nails 2in|0.00"_s, u"I4|Washer|0.00"_s}));
-    EXPECT_EQ(listed(*sheet->i_dddw_item_master), wholeRead());
+    EXPECT_EQ(listed(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I2|Bolt's 50% off|8.00"_s}));
+    EXPECT_EQ(all(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I2|Bolt's 50% off|8.00"_s,
+                                                            u"I1|Nails 2in|0.00"_s, u"I4|Washer|0.00"_s}));
+    EXPECT_EQ(all(*sheet->i_dddw_item_master), wholeRead());
 
     std::unique_ptr<rt::Transaction> other = db.connectAnother();
     ASSERT_EQ(other->execute(u"UPDATE item_master SET s_item_name = 'Zinc nails' WHERE s_item_code = 'I1'"_s), 0);
     ASSERT_EQ(other->commit(), 0);
     press(*sheet->dw_1, Qt::Key_Escape);
-    typeIn(*sheet->dw_1, u"z"_s);
-    EXPECT_EQ(listed(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I2|Bolt's 50% off|8.00"_s,
-                                                               u"I4|Washer|0.00"_s, u"I1|Zinc nails|0.00"_s}));
-    EXPECT_EQ(listed(*sheet->i_dddw_item_master), wholeRead());
+    typeIn(*sheet->dw_1, u"n"_s);
+    EXPECT_EQ(listed(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I1|Zinc nails|0.00"_s}));
+    EXPECT_EQ(all(*sheet->i_dddw_item_master), wholeRead());
 }
 
 TEST_F(SalesPosting, ShortLinesAreNamedInLineOrderAndNothingIsPosted)
