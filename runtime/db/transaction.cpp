@@ -7,6 +7,7 @@
 #include "db/server_statement.h"
 #include "db/sql_dialect.h"
 #include "db/sqlite_statement.h"
+#include "db/written_rows.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -57,7 +58,10 @@ bool isNoActiveTransaction(const QString &text)
 // is a set of books of its own), held until COMMIT or ROLLBACK, as BEGIN IMMEDIATE takes
 // SQLite's write lock; lock_timeout (set at connect) bounds the wait.
 const QString ServerBegin = u"BEGIN"_s;
-const QString ServerWriteLock = u"SELECT pg_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), '')))"_s;
+// It also gives the transaction's number, by which a change mark tells this connection's commits
+// from others'.
+const QString ServerWriteLock =
+    u"SELECT pg_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), ''))), txid_current()"_s;
 const QString ServerCommit = u"COMMIT"_s;
 const QString ServerRollback = u"ROLLBACK"_s;
 // Under CarryOnAfterFailure each statement of a write transaction runs after a savepoint, so
@@ -455,6 +459,7 @@ void Transaction::closeConnection()
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_connectionName);
     ++m_changes;
+    m_ownChanges.noteOther();
     m_viewNames.reset();
     m_connected = false;
     m_connectionSerial = 0;
@@ -598,8 +603,11 @@ int Transaction::takeWriteLock()
         m_rollback->finish();
         return failWith(error); // a lock timeout reports BusyCode, as SQLite's busy does
     }
-    if (m_server)
+    if (m_server) {
+        if (m_writeLock->next())
+            m_ownChanges.noteServerTransaction(m_writeLock->value(1).toULongLong());
         m_writeLock->finish();
+    }
     static std::atomic<quint64> writeSerials{0};
     m_writeSerial = ++writeSerials;
     m_inWriteTxn = true;
@@ -655,6 +663,7 @@ int Transaction::rollbackWork()
     if (!m_inWriteTxn)
         return 0;
     ++m_changes;
+    m_ownChanges.noteOther();
     if (runControl(m_rollback, ServerRollback) != 0) {
         if (!isNoActiveTransaction(m_sqlErrText))
             return -1;
@@ -799,6 +808,7 @@ bool Transaction::readyToRun(const sql::ParsedSql &parsed, const QString &keywor
             ++m_tableChanges[parsed.writtenTable];
         else
             ++m_changes;
+        m_ownChanges.noteWrite(parsed.writtenTable, sql::writtenRows(parsed, *values));
         if (keyword == "CREATE"_L1 || keyword == "DROP"_L1 || keyword == "ALTER"_L1)
             m_viewNames.reset();
     }
@@ -953,6 +963,21 @@ std::optional<QString> Transaction::changeMark(const QString &reading)
     if (read != 0)
         return std::nullopt;
     return QString::number(own) + u'/' + row.value(0).toString();
+}
+
+std::optional<std::vector<sql::WrittenRows>> Transaction::rowsWrittenSince(quint64 since, const QString &before,
+                                                                           const QString &now, const QString &reading)
+{
+    const std::optional<QStringList> words = sql::unquotedWords(reading);
+    // The views are those changeMark() read for the mark now.
+    if (!words || !m_viewNames)
+        return std::nullopt;
+    const QSet<QString> tables(words->begin(), words->end());
+    for (const QString &word : tables) {
+        if (m_viewNames->contains(word))
+            return std::nullopt;
+    }
+    return m_ownChanges.since(since, tables, before, now);
 }
 
 int Transaction::execute(const QString &sql, const SqlBinds &binds)

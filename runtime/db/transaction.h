@@ -15,6 +15,7 @@
 // CarryOnAfterFailure (the server then runs each statement under a savepoint).
 // On the server each statement is prepared once for the connection's life, so that running
 // it again is one round trip; a batch of writes (executeBatch) goes in one round trip.
+#include "db/own_changes.h"
 #include "db/sql_binds.h"
 #include "db/statement_cache.h"
 
@@ -162,6 +163,16 @@ public:
     // taken to read every table). nullopt when it cannot be had; the statement's result
     // (SQLCode and the rest) stays as it was.
     std::optional<QString> changeMark(const QString &reading = {});
+    // How many changes this connection has made: taken with a change mark, the point to ask
+    // rowsWrittenSince() about.
+    quint64 ownChangeCount() const { return m_ownChanges.count(); }
+    // The rows, of the tables `reading` reads, that this connection's own writes changed since
+    // its count was `since` and its change mark for `reading` was `before`, `now` being the mark
+    // now: read again, they make rows read then what the database holds now. nullopt when that
+    // cannot be told: another connection committed meanwhile, a write did not name its rows
+    // plainly (see sql::writtenRows), work was rolled back, or the statement reads a view.
+    std::optional<std::vector<sql::WrittenRows>> rowsWrittenSince(quint64 since, const QString &before,
+                                                                  const QString &now, const QString &reading);
 
     // SELECT ... INTO: one row's column values into out. 100 when no row is found, -1 when
     // more than one is; out is left unchanged unless a row is delivered.
@@ -305,6 +316,7 @@ private:
     // named table is counted under that table's name only.
     quint64 m_changes = 0;
     QHash<QString, quint64> m_tableChanges;
+    OwnChanges m_ownChanges;                  // the same changes in order, with the rows they wrote
     std::optional<QSet<QString>> m_viewNames; // read once per connection and schema change
     quint64 ownChanges(const QString &reading);
     // Set only by the testing support's fault injection: asked before each statement runs

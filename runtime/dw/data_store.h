@@ -13,6 +13,7 @@
 #include "dw/expression.h"
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -223,7 +224,15 @@ private:
     int raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row);
     bool parseSort(const QString &text, std::vector<SortKey> *keys, QString *error) const;
     QString describeEvaluate(const QString &request) const;
-    bool readRows(QSqlQuery &query, RowBuffer *out, QString *error) const;
+    // The rows of `query` into `out`; `fields` gets the name of each column's field.
+    bool readRows(QSqlQuery &query, RowBuffer *out, QStringList *fields, QString *error) const;
+    // Brings rows read at the change mark m_readMark up to `mark` by reading again only the
+    // rows this connection's own writes changed since, in place, and the same list kept for
+    // other sheets under `layout` with them; false (nothing changed) when that cannot be told
+    // or the changes would move rows, and the list is to be read whole.
+    bool rereadWrittenRows(const QString &mark, const QString &layout);
+    // The rows of the statement that `where` (over its result's fields) picks, or nullopt.
+    std::optional<RowBuffer> readRowsWhere(const QString &where, const QVariantList &binds) const;
 
     static constexpr qsizetype MaxCachedExpressions = 512;
 
@@ -255,6 +264,10 @@ private:
     std::optional<QString> m_readMark;
     // While retrieveIfChanged() reads: the change mark the rows are read at.
     std::optional<QString> m_listMark;
+    // The transaction's count of its own changes when m_readMark was taken.
+    quint64 m_readChanges = 0;
+    // The field of each column in the statement's result, as the rows held were read.
+    QStringList m_fields;
     mutable QHash<QString, std::shared_ptr<const Expression>> m_expressions; // null: does not parse
     mutable QHash<QString, QString> m_expressionErrors;
     mutable QString m_lastError;

@@ -141,7 +141,7 @@ int DataStore::raiseDbError(long code, const QString &text, const QString &sql, 
 
 // Columns take the select-list field of their database name (the part after the table) or
 // of their own name; a column neither names takes the field at its own position.
-bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
+bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QStringList *fields, QString *error) const
 {
     const QSqlRecord record = query.record();
     const size_t n = m_def.columns.size();
@@ -170,6 +170,9 @@ bool DataStore::readRows(QSqlQuery &query, RowBuffer *out, QString *error) const
             return false;
         }
     }
+    fields->clear();
+    for (size_t i = 0; i < n; ++i)
+        fields->append(record.fieldName(field[i]));
     // Each text column's text in the row before, which a row repeating it shares; a column
     // whose texts stop repeating (names, codes) stops being compared after a while.
     constexpr int UnrepeatedLimit = 32;
@@ -230,14 +233,22 @@ int DataStore::retrieveAppend(const std::vector<Value> &arguments)
 
 int DataStore::retrieveIfChanged()
 {
+    const quint64 changes = m_transaction ? m_transaction->ownChangeCount() : 0;
     std::optional<QString> mark = m_transaction ? m_transaction->changeMark(m_def.sql) : std::nullopt;
     if (mark && mark == m_readMark)
         return rowCount();
+    if (mark && m_readMark && rereadWrittenRows(*mark, listLayout(m_def, keyOrdered(m_def)))) {
+        m_readMark = std::move(mark);
+        m_readChanges = changes;
+        return rowCount();
+    }
     m_listMark = mark;
     const int read = retrieve();
     m_listMark.reset();
-    if (read >= 0)
+    if (read >= 0) {
         m_readMark = std::move(mark);
+        m_readChanges = changes;
+    }
     return read;
 }
 
@@ -278,18 +289,21 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
     const quint64 connection = m_transaction->connectionSerial();
     const bool list = m_listMark && start != 2 && args.empty();
     const QString layout = list ? listLayout(m_def, statement) : QString();
-    if (std::optional<RowBuffer> kept = list ? RetrievedLists::find(connection, layout, *m_listMark) : std::nullopt) {
-        fresh = std::move(*kept);
+    QStringList fields;
+    if (std::optional<RetrievedLists::Kept> kept = list ? RetrievedLists::find(connection, layout, *m_listMark)
+                                                        : std::nullopt) {
+        fresh = std::move(kept->rows);
+        fields = std::move(kept->fields);
     } else {
         std::optional<QSqlQuery> query = m_transaction->query(statement, SqlBinds(named));
         if (!query)
             return raiseDbError(m_transaction->databaseCode(), m_transaction->SQLErrText(), statement, Buffer::Primary,
                                 0);
         QString error;
-        if (!readRows(*query, &fresh, &error))
+        if (!readRows(*query, &fresh, &fields, &error))
             return raiseDbError(0, error, statement, Buffer::Primary, 0);
         if (list)
-            RetrievedLists::keep(connection, layout, *m_listMark, fresh);
+            RetrievedLists::keep(connection, layout, *m_listMark, fresh, fields);
     }
     { // observers see the new rows before retrieveEnd runs
         const ResetNotice notice(*this);
@@ -304,6 +318,7 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
         m_primary.append(std::move(fresh));
         placeRows(Buffer::Primary, m_primary.size() - read, read);
         m_arguments = std::move(args);
+        m_fields = std::move(fields);
         changed();
         if (m_filterExpression)
             filter();

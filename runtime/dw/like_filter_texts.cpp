@@ -121,33 +121,44 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
         }
         m_ascii.reserve(total);
     }
-    for (size_t r = 0; r < n; ++r) {
-        Span &span = m_spans[r];
-        // Most texts of a list are ASCII names: folded here without the expression's copies.
-        if (const Value *cell = test.textColumn > 0 ? rows.storedItem(int(r), test.textColumn) : nullptr) {
-            if (cell->isNull())
-                continue;
-            if (cell->type() == ValueType::String) {
-                const quint32 start = quint32(m_ascii.size());
-                if (appendFoldedAscii(cell->stringView(), m_ascii)) {
-                    span.start = start;
-                    span.length = qint32(m_ascii.size() - start);
-                    continue;
-                }
+    for (size_t r = 0; r < n; ++r)
+        foldRow(test, rows, r);
+    m_stale.clear();
+    m_key = test.subjectKey;
+}
+
+void LikeFilterTexts::foldRow(const Test &test, const ExpressionContext &rows, size_t row)
+{
+    Span &span = m_spans[row];
+    span = Span();
+    // Most texts of a list are ASCII names: folded here without the expression's copies.
+    if (const Value *cell = test.textColumn > 0 ? rows.storedItem(int(row), test.textColumn) : nullptr) {
+        if (cell->isNull())
+            return;
+        if (cell->type() == ValueType::String) {
+            const quint32 start = quint32(m_ascii.size());
+            if (appendFoldedAscii(cell->stringView(), m_ascii)) {
+                span.start = start;
+                span.length = qint32(m_ascii.size() - start);
+                return;
             }
         }
-        const Value v = test.subject->evaluate(rows, int(r));
-        if (!v.isNull())
-            append(formatGeneral(v).toCaseFolded(), span);
     }
-    m_key = test.subjectKey;
+    const Value v = test.subject->evaluate(rows, int(row));
+    if (!v.isNull())
+        append(formatGeneral(v).toCaseFolded(), span);
 }
 
 void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep)
 {
     const size_t n = size_t(rows.rowCount());
-    if (test.subjectKey != m_key || generation != m_generation || m_spans.size() != n)
+    if (test.subjectKey != m_key || generation != m_generation || m_spans.size() != n) {
         fold(test, rows);
+    } else {
+        for (const quint32 r : m_stale)
+            foldRow(test, rows, r);
+        m_stale.clear();
+    }
     keep.resize(n);
     const char *ascii = m_ascii.data();
     const char16_t *chars = m_chars.data();
@@ -166,18 +177,51 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     m_generation = generation;
 }
 
+void LikeFilterTexts::drop(quint64 after)
+{
+    m_spans.clear();
+    m_ascii.clear();
+    m_chars.clear();
+    m_stale.clear();
+    m_key.clear();
+    m_generation = after;
+}
+
 void LikeFilterTexts::follow(const std::vector<quint32> &from, quint64 before, quint64 after)
 {
-    if (m_generation != before || (!from.empty() && from.size() != m_spans.size())) {
-        m_spans.clear();
-        m_ascii.clear();
-        m_chars.clear();
-        m_key.clear();
-    } else if (!from.empty()) {
+    if (m_generation != before || !m_stale.empty() || (!from.empty() && from.size() != m_spans.size())) {
+        drop(after);
+        return;
+    }
+    if (!from.empty()) {
         std::vector<Span> ordered(from.size());
         for (size_t r = 0; r < from.size(); ++r)
             ordered[r] = m_spans[from[r]];
         m_spans = std::move(ordered);
+    }
+    m_generation = after;
+}
+
+void LikeFilterTexts::followEdit(const std::vector<quint32> &changed, const std::vector<quint32> &removed,
+                                 quint64 before, quint64 after)
+{
+    if (m_generation != before || !m_stale.empty()) {
+        drop(after);
+        return;
+    }
+    for (auto it = removed.rbegin(); it != removed.rend(); ++it) {
+        if (*it >= m_spans.size()) {
+            drop(after);
+            return;
+        }
+        m_spans.erase(m_spans.begin() + qsizetype(*it));
+    }
+    for (const quint32 r : changed) {
+        if (r >= m_spans.size()) {
+            drop(after);
+            return;
+        }
+        m_stale.push_back(r);
     }
     m_generation = after;
 }

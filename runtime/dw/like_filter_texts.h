@@ -45,6 +45,11 @@ public:
     // from[i] before (an empty `from` left every row where it was), and now stand at `after`.
     // Texts kept for other rows than those are dropped.
     void follow(const std::vector<quint32> &from, quint64 before, quint64 after);
+    // The rows, at generation `before`, lost rows `removed` (ascending, as numbered then) and
+    // the others kept their order; rows `changed` (as numbered after) may hold other texts, worked
+    // out again at the next test. They now stand at `after`.
+    void followEdit(const std::vector<quint32> &changed, const std::vector<quint32> &removed, quint64 before,
+                    quint64 after);
 
 private:
     // Where a row's folded text lies: in m_ascii, or in m_chars when `wide`; a negative length
@@ -56,6 +61,8 @@ private:
         qint32 length = -1;
     };
     void fold(const Test &test, const ExpressionContext &rows);
+    void foldRow(const Test &test, const ExpressionContext &rows, size_t row);
+    void drop(quint64 after);
     void append(QStringView folded, Span &span);
 
     QString m_key;
@@ -66,6 +73,7 @@ private:
     std::vector<char> m_ascii;
     std::vector<char16_t> m_chars;
     std::vector<Span> m_spans;
+    std::vector<quint32> m_stale; // rows whose texts are worked out again at the next test
 };
 
 // The texts kept for one store's filters, made on first use; dropped with the store.

@@ -4,7 +4,8 @@
 // milliseconds ("ms") and as a ratio to the smallest shop ("vs_smallest"); the goal is under
 // 50 ms at 100,000 items and a cost near flat in the number of items. Opening is weighed again
 // and again on one connection; its first time there, which reads the item list, is reported
-// apart ("first_ms").
+// apart ("first_ms"). The first key of the sale after one posted (F2, Escape on its invoice, F3)
+// is weighed too: the posting changed the stock of the item sold.
 #include "core/events.h"
 #include "core/program_folder.h"
 #include "services/app_globals.h"
@@ -14,11 +15,15 @@
 #include "testing/test_database.h"
 #include "testing/test_server.h"
 #include "transaction/sales/w_sales_entry.h"
+#include "ui/text_controls.h"
 #include "ui/window_open.h"
+#include "utility/w_print_preview.h"
 #include "window/frame/a_w_mdi.h"
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -59,6 +64,10 @@ QString itemInsert(int items)
            u" 8 * ((i / 20) % 8) + 1, 8)) || ' ' || CAST(i AS TEXT), 'pc', 1, 2, 10 FROM n"_s.arg(items);
 }
 
+// The item the sales of BM_FirstKeyAfterSale sell, typed in full: the first of the names it
+// begins ("Anchor Copper 20", "Anchor Copper 200", ...), with stock for every run.
+const QString SoldItem = u"Anchor Copper 20"_s;
+
 // A shop's database, made once per size and kept for every run of that size.
 struct Shop
 {
@@ -73,8 +82,23 @@ struct Shop
             || t.execute(u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES"
                          u" ('S1', 'Delivery', 150), ('S2', 'Assembly', 80)"_s)
                    == -1
+            || t.execute(u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES"
+                         u" ('WALKIN', 'Walk-in', 0)"_s)
+                   == -1
+            || t.execute(u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s)
+                   == -1
+            || t.execute(u"UPDATE item_master SET d_stock_on_hand = 1000000 WHERE s_item_code = 'I20'"_s) == -1
+            || t.execute(u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date,"
+                         u" s_ref_tran_no, c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount,"
+                         u" s_ref_rcv_no) VALUES ('SYS0000900', 1, 'I20', 'MAIN', '2024-01-01 00:00:00',"
+                         u" 'REM0000001', 'RCV', 'I', 1000000, 1000000, 1, 1000000, 'R1')"_s)
+                   == -1
             || t.commit() != 0)
             qFatal("cannot fill the benchmark database: %s", qPrintable(t.SQLErrText()));
+        QFile ini(QDir(db.folder()).filePath(u"app.ini"_s));
+        if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || ini.write("[system]\nwalkincust=WALKIN\ndefaultloc=MAIN\n") < 0)
+            qFatal("cannot write the benchmark's settings");
         // The desk connects anew; this connection would only outlive the connections' registry.
         t.disconnect();
     }
@@ -220,6 +244,56 @@ void BM_TypeInItemList(benchmark::State &state)
     state.counters["worst_ms"] = 1000.0 * worst;
 }
 
+// A cashier's sale after sale: the item, one piece, the cash, F2 posts it and previews the invoice,
+// Escape closes the preview, F3 starts the next sale; weighed is the first key typed into its
+// first line's item, from the press to the list shown narrowed.
+void BM_FirstKeyAfterSale(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    Desk desk(shop(items));
+    w_sales_entry *sheet = desk.openSheet();
+    double seconds = 0, worst = 0;
+    long long times = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        uo_dw &lines = *sheet->dw_1;
+        rt::testing::typeText(lines, SoldItem);
+        rt::testing::pressKey(lines, Qt::Key_Tab);
+        Desk::settle();
+        rt::testing::typeText(lines, u"1"_s);
+        rt::testing::pressKey(lines, Qt::Key_Tab);
+        rt::testing::pressKey(lines, Qt::Key_F8);
+        Desk::settle();
+        rt::testing::typeText(*sheet->dw_2, u"1000"_s);
+        rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+        Desk::settle();
+        w_print_preview *preview = w_print_preview::current();
+        if (!preview)
+            qFatal("the sale was not posted: %s", qPrintable(sheet->st_1->Text()));
+        QTest::keyClick(preview, Qt::Key_Escape);
+        Desk::settle();
+        if (w_print_preview::current())
+            w_print_preview::current()->Close();
+        rt::testing::pressKey(lines, Qt::Key_F3);
+        Desk::settle();
+        QWidget *target = rt::testing::keyTarget(lines);
+        state.ResumeTiming();
+        const double start = cpuSeconds();
+        QTest::keyClick(target, 'a');
+        Desk::settle();
+        const double took = cpuSeconds() - start;
+        seconds += took;
+        worst = std::max(worst, took);
+        ++times;
+        state.PauseTiming();
+        rt::testing::typeText(lines, QString());
+        Desk::settle();
+        state.ResumeTiming();
+    }
+    report(state, "after_sale", items, seconds, times);
+    state.counters["worst_ms"] = 1000.0 * worst;
+}
+
 [[maybe_unused]] const bool registered = [] {
     const std::vector<int> sizes = smoke() ? std::vector<int>{1'000, 10'000} : std::vector<int>{1'000, 10'000, 100'000};
     for (const int items : sizes) {
@@ -228,6 +302,10 @@ void BM_TypeInItemList(benchmark::State &state)
         benchmark::RegisterBenchmark("BM_TypeInItemList", BM_TypeInItemList)
             ->Arg(items)
             ->Iterations(28)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_FirstKeyAfterSale", BM_FirstKeyAfterSale)
+            ->Arg(items)
+            ->Iterations(smoke() ? 1 : 5)
             ->Unit(benchmark::kMillisecond);
     }
     return true;

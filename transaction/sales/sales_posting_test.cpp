@@ -137,6 +137,52 @@ TEST_F(SalesPosting, OneF2SavesPostsClosesAndPreviewsTheSale)
     EXPECT_TRUE(askedUnderLock.isEmpty());
 }
 
+// The item list of the sale after a posting shows the stock the posting left and every other
+// item as it was, in the list's order; a name another cashier changes then shows too.
+TEST_F(SalesPosting, TheNextSaleListsTheStockThePostingLeft)
+{
+    const auto listed = [](rt::DataStore &list) {
+        QStringList out;
+        for (int r = 1; r <= list.rowCount(); ++r)
+            out << list.getItemString(r, u"s_item_code"_s).toString() + u'|'
+                       + list.getItemString(r, u"s_item_name"_s).toString() + u'|'
+                       + list.getItemDecimal(r, u"d_stock_on_hand"_s).toDecimal().toString(2);
+        return out;
+    };
+    // Every item of the list, narrowed as typed or not, as the next line offers it.
+    const auto all = [&](rt::DataStore &list) {
+        list.setFilter(QString());
+        list.filter();
+        return listed(list);
+    };
+    const auto wholeRead = [&] {
+        rt::DataStore whole;
+        EXPECT_TRUE(whole.setDataObject(u"dddw_item_master"_s));
+        whole.setTransaction(&sqlca);
+        EXPECT_EQ(whole.retrieve(), 4) << whole.lastError().toStdString();
+        return listed(whole);
+    };
+    open();
+    sellItem(u"t's 50%"_s, u"12"_s);
+    payAndSave(u"30"_s);
+    ASSERT_NE(w_print_preview::current(), nullptr);
+    w_print_preview::current()->Close();
+    press(*sheet->dw_1, Qt::Key_F3);
+    typeIn(*sheet->dw_1, u"b"_s);
+    EXPECT_EQ(listed(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I2|Bolt's 50% off|8.00"_s}));
+    EXPECT_EQ(all(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I2|Bolt's 50% off|8.00"_s,
+                                                            u"I1|Nails 2in|0.00"_s, u"I4|Washer|0.00"_s}));
+    EXPECT_EQ(all(*sheet->i_dddw_item_master), wholeRead());
+
+    std::unique_ptr<rt::Transaction> other = db.connectAnother();
+    ASSERT_EQ(other->execute(u"UPDATE item_master SET s_item_name = 'Zinc nails' WHERE s_item_code = 'I1'"_s), 0);
+    ASSERT_EQ(other->commit(), 0);
+    press(*sheet->dw_1, Qt::Key_Escape);
+    typeIn(*sheet->dw_1, u"n"_s);
+    EXPECT_EQ(listed(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I1|Zinc nails|0.00"_s}));
+    EXPECT_EQ(all(*sheet->i_dddw_item_master), wholeRead());
+}
+
 TEST_F(SalesPosting, ShortLinesAreNamedInLineOrderAndNothingIsPosted)
 {
     open();

@@ -1,0 +1,186 @@
+#include "db/written_rows.h"
+
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace rt::sql {
+
+namespace {
+
+struct Token
+{
+    enum Kind { Word, Placeholder, Literal, Symbol } kind;
+    QString text; // a word in upper case; a symbol's character
+};
+
+bool isWordStart(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool isWordChar(QChar c)
+{
+    return isWordStart(c) || (c >= u'0' && c <= u'9') || c == u'$';
+}
+
+// The statement's tokens; nullopt when it names anything in quotes, whose name is not told here.
+std::optional<std::vector<Token>> tokens(const QString &s)
+{
+    std::vector<Token> out;
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = s.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u'-' && i + 1 < n && s.at(i + 1) == u'-') {
+            const qsizetype eol = s.indexOf(u'\n', i);
+            i = eol < 0 ? n : eol + 1;
+        } else if (c == u'/' && i + 1 < n && s.at(i + 1) == u'*') {
+            const qsizetype end = s.indexOf("*/"_L1, i + 2);
+            i = end < 0 ? n : end + 2;
+        } else if (c == u'"' || c == u'`' || c == u'[') {
+            return std::nullopt;
+        } else if (c == u'\'') {
+            qsizetype j = i + 1;
+            while (j < n && !(s.at(j) == u'\'' && (j + 1 >= n || s.at(j + 1) != u'\'')))
+                j += s.at(j) == u'\'' ? 2 : 1;
+            out.push_back({Token::Literal, {}});
+            i = j + 1;
+        } else if (isWordStart(c)) {
+            qsizetype end = i + 1;
+            while (end < n && isWordChar(s.at(end)))
+                ++end;
+            out.push_back({Token::Word, s.mid(i, end - i).toUpper()});
+            i = end;
+        } else if (c.isDigit()) {
+            while (i < n && (s.at(i).isDigit() || s.at(i) == u'.'))
+                ++i;
+            out.push_back({Token::Literal, {}});
+        } else {
+            out.push_back({c == u'?' ? Token::Placeholder : Token::Symbol, QString(c)});
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool isSymbol(const Token &t, char16_t c)
+{
+    return t.kind == Token::Symbol && t.text.size() == 1 && t.text.at(0) == c;
+}
+
+bool isWord(const Token &t, QLatin1StringView word)
+{
+    return t.kind == Token::Word && t.text == word;
+}
+
+// A column named at `at`, with or without its table; moves `at` past it.
+std::optional<QString> column(const std::vector<Token> &t, size_t &at)
+{
+    if (at >= t.size() || t[at].kind != Token::Word)
+        return std::nullopt;
+    QString name = t[at++].text;
+    if (at + 1 < t.size() && isSymbol(t[at], u'.') && t[at + 1].kind == Token::Word) {
+        name = t[at + 1].text;
+        at += 2;
+    }
+    return name;
+}
+
+// The columns an UPDATE's SET list assigns, from `at` (just past SET) to the top-level WHERE,
+// where `at` is left; nullopt for any other form of assignment, or an UPDATE of every row or
+// with rows of other tables (FROM).
+std::optional<QStringList> assigned(const std::vector<Token> &t, size_t &at)
+{
+    QStringList columns;
+    bool assignment = true; // the next tokens start an assignment
+    int depth = 0;
+    for (; at < t.size(); ++at) {
+        if (assignment) {
+            const std::optional<QString> name = column(t, at);
+            if (!name || at >= t.size() || !isSymbol(t[at], u'='))
+                return std::nullopt;
+            columns << *name;
+            assignment = false;
+        } else if (isSymbol(t[at], u'(')) {
+            ++depth;
+        } else if (isSymbol(t[at], u')')) {
+            --depth;
+        } else if (depth == 0 && isSymbol(t[at], u',')) {
+            assignment = true;
+        } else if (depth == 0 && isWord(t[at], "WHERE"_L1)) {
+            return columns;
+        } else if (depth == 0 && isWord(t[at], "FROM"_L1)) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<WrittenRows> writtenRows(const ParsedSql &statement, const QVariantList &values)
+{
+    if (statement.writtenTable.isEmpty())
+        return std::nullopt;
+    const std::optional<std::vector<Token>> found = tokens(statement.sql);
+    if (!found || found->empty())
+        return std::nullopt;
+    const std::vector<Token> &t = *found;
+    QStringList set;
+    size_t at = 0;
+    if (isWord(t[0], "UPDATE"_L1)) {
+        while (at < t.size() && !isWord(t[at], "SET"_L1))
+            ++at;
+        ++at;
+        const std::optional<QStringList> columns = assigned(t, at);
+        if (!columns)
+            return std::nullopt;
+        set = *columns;
+    } else if (isWord(t[0], "DELETE"_L1)) {
+        while (at < t.size() && !isWord(t[at], "WHERE"_L1)) {
+            if (t[at].kind != Token::Word && !isSymbol(t[at], u'.'))
+                return std::nullopt;
+            ++at;
+        }
+    } else {
+        return std::nullopt;
+    }
+    if (at >= t.size() || !isWord(t[at], "WHERE"_L1))
+        return std::nullopt;
+    qsizetype placeholder = 0;
+    for (size_t i = 0; i < at; ++i)
+        placeholder += t[i].kind == Token::Placeholder ? 1 : 0;
+    WrittenRows rows{statement.writtenTable, {}, {}};
+    for (++at;;) {
+        const std::optional<QString> name = column(t, at);
+        if (!name || at >= t.size())
+            return std::nullopt;
+        QVariant value;
+        if (isSymbol(t[at], u'=') && at + 1 < t.size() && t[at + 1].kind == Token::Placeholder) {
+            if (placeholder >= values.size())
+                return std::nullopt;
+            value = values.at(placeholder++);
+            at += 2;
+        } else if (isWord(t[at], "IS"_L1) && at + 1 < t.size() && isWord(t[at + 1], "NULL"_L1)) {
+            at += 2;
+        } else {
+            return std::nullopt;
+        }
+        if (!set.contains(*name)) {
+            rows.columns << *name;
+            rows.values << value;
+        }
+        if (at == t.size())
+            break;
+        if (!isWord(t[at], "AND"_L1))
+            return std::nullopt;
+        ++at;
+    }
+    if (rows.columns.isEmpty())
+        return std::nullopt;
+    return rows;
+}
+
+} // namespace rt::sql

@@ -1,0 +1,29 @@
+#pragma once
+// The rows a write changes, told from its text where it names them plainly: an UPDATE or DELETE
+// whose WHERE clause is nothing but columns compared with host values (or IS NULL) joined by
+// AND, as the data windows write their changes. A list read before the write then needs only
+// those rows read again, not the whole of it.
+#include "db/sql_text.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+
+namespace rt::sql {
+
+// The rows of `table` whose `columns` hold `values` (a null value: IS NULL), before the write
+// and after it alike: a column the write sets is left out of them.
+struct WrittenRows
+{
+    QString table;       // upper case, without its schema
+    QStringList columns; // upper case, without their table
+    QVariantList values;
+};
+
+// The rows the statement changes, given its host values in placeholder order; nullopt when its
+// text does not name them so (an INSERT, a WHERE with OR or a subquery, or one comparing only
+// columns it sets).
+std::optional<WrittenRows> writtenRows(const ParsedSql &statement, const QVariantList &values);
+
+} // namespace rt::sql
