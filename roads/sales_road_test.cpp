@@ -1,19 +1,18 @@
 // The counter sales form typed at on a real desk, as a cashier rings up sales one after the
 // other: every key lands in the field the form shows as current, and what was typed is what
 // the database holds, posted with books that agree.
-#include "posting/testing/books_check.h"
-#include "roads/road_fixture.h"
+#include "roads/sales_road_fixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class SalesRoad : public roads::RoadFixture
+class SalesRoad : public roads::SalesRoadFixture
 {
 protected:
     void SetUp() override
     {
-        RoadFixture::SetUp();
+        SalesRoadFixture::SetUp();
         if (HasFatalFailure())
             return;
         systemSettings("walkincust=WALKIN\ndefaultloc=MAIN\n");
@@ -121,34 +120,6 @@ protected:
         ASSERT_TRUE(answer(u"Return"_s, &title));
         EXPECT_EQ(title, u"SYS0000017"_s);
         ASSERT_TRUE(waitForRows(u"SELECT c_status FROM sales_entry_hdr"_s, {u"OP"_s}));
-    }
-
-    // Each stored sale: number, status, cash, total; then its lines as product x quantity.
-    QStringList sales()
-    {
-        QStringList out;
-        for (const QString &sale : rows(u"SELECT s_tran_no, c_status, d_cash_payment, d_total_amount"
-                                        " FROM sales_entry_hdr ORDER BY s_tran_no"_s)) {
-            QStringList lines = rows(u"SELECT s_product_code, d_qty FROM sales_entry_dtl WHERE s_tran_no = '%1'"
-                                     " ORDER BY s_product_code"_s.arg(sale.section(u'|', 0, 0)));
-            lines.replaceInStrings(u"|"_s, u"x"_s);
-            out << sale + u'|' + lines.join(u',');
-        }
-        return out;
-    }
-
-    QStringList books()
-    {
-        return posting::testing::booksCheck(
-            db(),
-            {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
-    }
-
-    QStringList stock()
-    {
-        return rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s)
-            .replaceInStrings(u"|"_s, u"="_s);
     }
 
     // Apple (I3, by the kg at 3) and Screen cleaner (I4, a bottle at 5), ten of each in stock:

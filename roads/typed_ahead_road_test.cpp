@@ -3,19 +3,18 @@
 // in the invoice preview F2 opens, in the sale once the sheet over it has closed, in the field
 // a menu command leaves current.
 #include "core/ini_file.h"
-#include "posting/testing/books_check.h"
-#include "roads/road_fixture.h"
+#include "roads/sales_road_fixture.h"
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class TypedAheadRoad : public roads::RoadFixture
+class TypedAheadRoad : public roads::SalesRoadFixture
 {
 protected:
     void SetUp() override
     {
-        RoadFixture::SetUp();
+        SalesRoadFixture::SetUp();
         if (HasFatalFailure())
             return;
         systemSettings("walkincust=WALKIN\ndefaultloc=MAIN\n");
@@ -73,34 +72,6 @@ protected:
     static QStringList sale(const QString &item, const QString &qty, const QString &cash)
     {
         return {item, u"{Tab}"_s, qty, u"{F8}"_s, cash, u"{F2}"_s, u"{Escape}"_s};
-    }
-
-    // Each stored sale: number, status, cash, total; then its lines as product x quantity.
-    QStringList sales()
-    {
-        QStringList out;
-        for (const QString &sale : rows(u"SELECT s_tran_no, c_status, d_cash_payment, d_total_amount"
-                                        " FROM sales_entry_hdr ORDER BY s_tran_no"_s)) {
-            QStringList lines = rows(u"SELECT s_product_code, d_qty FROM sales_entry_dtl WHERE s_tran_no = '%1'"
-                                     " ORDER BY s_product_code"_s.arg(sale.section(u'|', 0, 0)));
-            lines.replaceInStrings(u"|"_s, u"x"_s);
-            out << sale + u'|' + lines.join(u',');
-        }
-        return out;
-    }
-
-    QStringList books()
-    {
-        return posting::testing::booksCheck(
-            db(),
-            {{u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"AR1"_s, u"d_total_amount"_s, u"d_amount"_s, u"I"_s},
-             {u"sales_entry_hdr"_s, u"accounts_receivables"_s, u"CA1"_s, u"d_total_amount"_s, u"d_amount"_s, u"O"_s}});
-    }
-
-    QStringList stock()
-    {
-        return rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s)
-            .replaceInStrings(u"|"_s, u"="_s);
     }
 };
 
