@@ -145,8 +145,13 @@ public:
     // appends), column by column in order; they become NewModified there.
     int copyRows(int start, int end, Buffer buffer, DataStore &target, int beforeRow, Buffer targetBuffer);
     // The store of a drop-down data window column: made from its definition with this store's
-    // transaction and retrieved on the first request; nullptr when the column has none.
-    DataStore *getChild(const ColumnRef &column);
+    // transaction; nullptr when the column has none. Asked for Now, its rows are read unless they
+    // have been; Later, a child made now is left unread (readPending()) until the next request
+    // for it Now or a retrieve, so that a window can be drawn before a big list is read.
+    enum class ChildRead { Now, Later };
+    DataStore *getChild(const ColumnRef &column, ChildRead read = ChildRead::Now);
+    // A list made by getChild(Later) whose rows have not been read yet.
+    bool readPending() const { return m_readPending; }
 
     // Properties of the definition objects. Describe returns the stored text ("!" unknown,
     // "?" no value; several space-separated requests give lines); Modify returns "" or the
@@ -257,6 +262,7 @@ private:
     std::shared_ptr<const Expression> m_filterExpression;
     std::vector<SortKey> m_sortKeys;
     std::map<QString, std::unique_ptr<DataStore>> m_children; // by lower-case column name
+    bool m_readPending = false;
     std::unique_ptr<BufferContext> m_context;
     quint64 m_generation = 0;
     // The transaction's change mark before retrieveIfChanged() read the rows; none once they

@@ -355,7 +355,7 @@ int DataStore::copyRows(int start, int end, Buffer buffer, DataStore &target, in
     return 1;
 }
 
-DataStore *DataStore::getChild(const ColumnRef &column)
+DataStore *DataStore::getChild(const ColumnRef &column, ChildRead read)
 {
     const ItemRef ref = resolve(column);
     if (ref.column < 0) {
@@ -369,16 +369,24 @@ DataStore *DataStore::getChild(const ColumnRef &column)
     }
     const QString key = c.name.toLower();
     auto it = m_children.find(key);
-    if (it != m_children.end())
-        return it->second.get();
+    if (it != m_children.end()) {
+        DataStore *child = it->second.get();
+        if (read == ChildRead::Now && child->m_readPending)
+            child->retrieveIfChanged();
+        return child;
+    }
     auto child = std::make_unique<DataStore>();
     if (!child->setDataObject(c.edit.ddName)) {
         fail(QStringLiteral("GetChild: %1: %2").arg(c.name, child->lastError()));
         return nullptr;
     }
     child->setTransaction(m_transaction);
-    if (m_transaction && !child->definition().external && child->definition().arguments.empty())
-        child->retrieveIfChanged();
+    if (m_transaction && !child->definition().external && child->definition().arguments.empty()) {
+        if (read == ChildRead::Now)
+            child->retrieveIfChanged();
+        else
+            child->m_readPending = true;
+    }
     return m_children.emplace(key, std::move(child)).first->second.get();
 }
 

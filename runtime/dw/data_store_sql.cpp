@@ -254,6 +254,7 @@ int DataStore::retrieveIfChanged()
 
 int DataStore::retrieve(const std::vector<Value> &arguments)
 {
+    m_readPending = false; // read now, or as the caller chose to
     if (arguments.size() > m_def.arguments.size())
         return fail(QStringLiteral("Retrieve: %1 takes %2 arguments, %3 given")
                         .arg(m_def.name)

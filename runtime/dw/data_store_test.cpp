@@ -672,6 +672,37 @@ TEST_F(Children, ChildIsRetrievedOnceAndKeepsItsOwnFilterAndRow)
     EXPECT_EQ(m_store.getChild("d_qty"), nullptr);
 }
 
+// A list asked for Later is made without its rows; they are read, as they stand then, by the
+// next request Now or by a retrieve, and never twice.
+TEST_F(Children, ChildLeftForLaterIsReadByTheNextRequestNowOrARetrieve)
+{
+    DataStore *child = m_store.getChild("s_item", DataStore::ChildRead::Later);
+    ASSERT_NE(child, nullptr) << m_store.lastError().toStdString();
+    EXPECT_TRUE(child->readPending());
+    EXPECT_EQ(child->rowCount(), 0);
+    EXPECT_EQ(m_store.getChild("s_item", DataStore::ChildRead::Later), child);
+    EXPECT_TRUE(child->readPending()) << "asked for Later again, it stays unread";
+    // A filter set meanwhile holds for the rows read.
+    ASSERT_EQ(child->setFilter(u"s_item <> 'A'"_s), 1);
+    ASSERT_EQ(child->filter(), 1);
+    ASSERT_EQ(m_tx.execute(u"INSERT INTO items VALUES ('D', 'Date')"_s), 0);
+
+    EXPECT_EQ(m_store.getChild("s_item"), child);
+    EXPECT_FALSE(child->readPending());
+    EXPECT_EQ(child->rowCount(), 3) << "read as the table stands now, through the filter";
+    EXPECT_EQ(child->filteredCount(), 1);
+    ASSERT_EQ(m_tx.execute(u"DELETE FROM items WHERE s_item = 'D'"_s), 0);
+    EXPECT_EQ(m_store.getChild("s_item")->rowCount(), 3) << "read once, not on every request";
+
+    // A script's own retrieve reads it as well.
+    m_store.setDataObject(m_store.definition());
+    DataStore *again = m_store.getChild("s_item", DataStore::ChildRead::Later);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(again->readPending());
+    EXPECT_EQ(again->retrieve(), 3);
+    EXPECT_FALSE(again->readPending());
+}
+
 // A list offered again reads the database again only when something may have changed there:
 // a write to a table it reads or a rollback on the list's own connection, a commit on another,
 // or a change to the list's rows other than a filter or a sort.

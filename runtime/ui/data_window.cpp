@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace rt {
 
@@ -173,6 +174,33 @@ int DataWindow::DeleteRow(int row)
 int DataWindow::Retrieve(const std::vector<Value> &arguments)
 {
     return AcceptText() == 1 ? m_store->retrieve(arguments) : -1;
+}
+
+DataStore *DataWindow::GetChild(const ColumnRef &column)
+{
+    DataStore *child = m_store->getChild(column, DataStore::ChildRead::Later);
+    if (child && child->readPending())
+        readListOnceDrawn(column);
+    return child;
+}
+
+// A big shop's item list costs more to read than all the rest of opening a sheet: the sheet is
+// drawn first, with what the calls queued behind the request put on it (its first line, the
+// caret), and the list is read next. Keys typed meanwhile wait for the read, as for any queued
+// call (ui/key_queue.h), so they reach the list read; a script that needs the rows sooner
+// retrieves them itself.
+void DataWindow::readListOnceDrawn(const ColumnRef &column)
+{
+    postCall(this, [this, column] {
+        postCall(this, [this, column] {
+            // What waits to be painted is painted now, not on the window system's next frame.
+            if (QWindow *shown = window()->windowHandle(); shown && shown->isExposed()) {
+                QEvent paint(QEvent::UpdateRequest);
+                QCoreApplication::sendEvent(shown, &paint);
+            }
+            m_store->getChild(column);
+        });
+    });
 }
 
 QWidget *DataWindow::presentation() const

@@ -145,7 +145,8 @@ public:
     int Filter() { return m_store->filter(); }
     int SetSort(const QString &sort) { return m_store->setSort(sort); }
     int Sort() { return m_store->sort(); }
-    DataStore *GetChild(const ColumnRef &column) { return m_store->getChild(column); }
+    // A drop-down's list, read once the window is drawn (see readListOnceDrawn).
+    DataStore *GetChild(const ColumnRef &column);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -162,6 +163,7 @@ private:
     // Raises an event by name; 0 when the control has no such event.
     long raise(const char *name, const QVariantList &args = {});
     void buildPresentation();
+    void readListOnceDrawn(const ColumnRef &column);
     EditStyleDelegate *delegate(int column) const;
     int firstTabColumn(int row) const;
     // The column can take the focus on `row` and is not display-only.

@@ -97,7 +97,9 @@ void DropDownListDelegate::setReadOnly(QWidget *editor, bool readOnly) const
 QWidget *DropDownDataWindowDelegate::makeEditor(QWidget *parent) const
 {
     const ColumnDef &c = columnDef();
-    DataStore *child = model().store()->getChild(column() + 1);
+    // The editor reads the list when it needs the rows: a sheet opens its line's editor before
+    // it is drawn, and its window may read the list after (DataWindow::GetChild).
+    DataStore *child = model().store()->getChild(column() + 1, DataStore::ChildRead::Later);
     return new DropDownEditor(child, c.edit.ddDataColumn, c.edit.ddDisplayColumn, c.edit.allowEdit,
                               c.edit.ddWidthPercent, parent, c.edit.ddNarrowByTyping);
 }

@@ -80,10 +80,17 @@ DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, cons
 
 DropDownEditor::~DropDownEditor() = default;
 
+void DropDownEditor::readLeftRows() const
+{
+    if (m_child && m_child->readPending())
+        m_child->retrieveIfChanged();
+}
+
 int DropDownEditor::rowForDisplay(const QString &display) const
 {
     if (!m_child || display.isEmpty())
         return 0;
+    readLeftRows();
     for (int r = 1; r <= m_child->rowCount(); ++r) {
         if (m_child->getItemString(r, m_displayColumn).toString().compare(display, Qt::CaseInsensitive) == 0)
             return r;
@@ -104,8 +111,10 @@ QString DropDownEditor::dataText() const
 void DropDownEditor::setDataText(const QString &value)
 {
     int row = 0;
-    if (m_child && !value.isEmpty())
+    if (m_child && !value.isEmpty()) {
+        readLeftRows();
         row = m_child->findValue(m_dataColumn, Value(value), 1, m_child->rowCount());
+    }
     const QString display = row > 0 ? m_child->getItemString(row, m_displayColumn).toString() : value;
     m_chosenData = value;
     m_chosenDisplay = display;
@@ -168,6 +177,7 @@ bool DropDownEditor::pickTyped(const QKeyEvent &key)
     const QString prefix = m_typed.add(key);
     if (prefix.isEmpty())
         return false;
+    readLeftRows();
     if (m_typed.started())
         refreshList();
     if (!m_child)
@@ -217,6 +227,7 @@ bool DropDownEditor::handlesKey(int qtKey, Qt::KeyboardModifiers modifiers) cons
 void DropDownEditor::typed(const QString &text)
 {
     m_hasChoice = false;
+    readLeftRows();
     if (!m_narrowByTyping) {
         // The scripts narrow the list as they hear of the keystroke; then the entry the text
         // begins, or the first one left, is the one the user is on.

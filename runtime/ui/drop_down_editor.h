@@ -112,6 +112,8 @@ private:
     int rowForDisplay(const QString &display) const;
     // Reads the child again as stored (see above).
     void refreshList();
+    // Reads the list's rows if they were left for later (DataStore::getChild) and are needed.
+    void readLeftRows() const;
     // The field as it stands, kept while the list is closed, and given back by Escape.
     void keepBeforeList();
     void restoreBeforeList();

@@ -3,8 +3,9 @@
 // line. Both are weighed in processor time (the machine's load does not count) and reported in
 // milliseconds ("ms") and as a ratio to the smallest shop ("vs_smallest"); the goal is under
 // 50 ms at 100,000 items and a cost near flat in the number of items. Opening is weighed again
-// and again on one connection; its first time there, which reads the item list, is reported
-// apart ("first_ms"). The first key of the sale after one posted (F2, Escape on its invoice, F3)
+// and again on one connection; its first time there, which reads the item list once the sheet
+// is drawn, is reported apart ("first_ms" until drawn, "first_read_ms" until read; the goal
+// for the first is under 100 ms at 100,000 items). The first key of the sale after one posted (F2, Escape on its invoice, F3)
 // is weighed too: the posting changed the stock of the item sold.
 #include "core/events.h"
 #include "core/program_folder.h"
@@ -32,6 +33,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -131,6 +133,10 @@ public:
         frame = new a_w_mdi;
         frame->resize(1400, 1000);
         frame->show();
+        // On screen before the cashier opens a sheet in it.
+        if (!QTest::qWaitForWindowExposed(frame))
+            qFatal("the frame did not come on screen");
+        settle();
     }
     ~Desk()
     {
@@ -187,15 +193,47 @@ void report(benchmark::State &state, const std::string &name, int items, double 
         state.counters["vs_smallest"] = timed[items] / timed[smallest];
 }
 
+// Notes the processor time at which the sales sheet is first painted.
+class FirstPaint : public QObject
+{
+public:
+    FirstPaint() { qApp->installEventFilter(this); }
+    ~FirstPaint() override { qApp->removeEventFilter(this); }
+    FirstPaint(const FirstPaint &) = delete;
+    FirstPaint &operator=(const FirstPaint &) = delete;
+    std::optional<double> at;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!at && event->type() == QEvent::Paint) {
+            for (QObject *o = watched; o; o = o->parent()) {
+                if (qobject_cast<w_sales_entry *>(o)) {
+                    at = cpuSeconds();
+                    break;
+                }
+            }
+        }
+        return false;
+    }
+};
+
 void BM_OpenSalesSheet(benchmark::State &state)
 {
     const int items = int(state.range(0));
     Desk desk(shop(items));
-    // The first opening on a connection reads the lists; the sheet opened again takes them as
-    // read while nothing they read from has changed.
+    // The first opening on a connection reads the lists, after the sheet is drawn with its first
+    // line and caret: "first_ms" is until it is drawn (keys typed from then on wait for the read
+    // and reach the list), "first_read_ms" until the lists are read too. The sheet opened again
+    // takes them as read while nothing they read from has changed.
     const double firstStart = cpuSeconds();
-    desk.openSheet();
-    state.counters["first_ms"] = 1000.0 * (cpuSeconds() - firstStart);
+    {
+        const FirstPaint painted;
+        desk.openSheet();
+        const double settled = cpuSeconds();
+        state.counters["first_ms"] = 1000.0 * (painted.at.value_or(settled) - firstStart);
+        state.counters["first_read_ms"] = 1000.0 * (settled - firstStart);
+    }
     desk.closeSheet();
     double seconds = 0;
     long long times = 0;

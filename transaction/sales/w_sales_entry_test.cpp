@@ -4,6 +4,7 @@
 
 #include "core/message.h"
 #include "services/app_globals.h"
+#include "ui/drop_down_editor.h"
 #include "ui/text_controls.h"
 #include "utility/w_print_preview.h"
 #include "window/free_form/a_w_free_form.h"
@@ -11,6 +12,8 @@
 
 #include <QApplication>
 #include <QScopeGuard>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -73,6 +76,51 @@ TEST_F(SalesForm, OpensOnANewUntouchedSaleOfTheWalkInCustomer)
     EXPECT_EQ(scalar(u"SELECT c_locked || s_user_name FROM transaction_parameter WHERE s_form_name = 'SAL'"_s),
               u"YAdmin"_s);
     EXPECT_TRUE(askedCodes().isEmpty());
+}
+
+// A big shop's item list costs more to read than the rest of the sheet: the sheet is drawn first,
+// on its first line with the caret in it, and the lists are read right after, before any key.
+TEST_F(SalesForm, IsDrawnOnItsFirstLineBeforeTheItemListIsRead)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    struct Drawn : QObject
+    {
+        std::function<void()> seen;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (seen && event->type() == QEvent::Paint && qobject_cast<w_sales_entry *>(watched)) {
+                seen();
+                seen = nullptr;
+            }
+            return false;
+        }
+    } drawn;
+    int linesDrawn = -1;
+    QString columnDrawn;
+    bool listUnreadWhenDrawn = false;
+    drawn.seen = [&] {
+        linesDrawn = sheet->dw_1->RowCount();
+        columnDrawn = sheet->dw_1->GetColumnName();
+        listUnreadWhenDrawn = sheet->i_dddw_item_master && sheet->i_dddw_item_master->readPending()
+                              && sheet->i_dddw_item_master->rowCount() == 0;
+    };
+    qApp->installEventFilter(&drawn);
+    sheet = openSheet<w_sales_entry>(u"w_sales_entry"_s);
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->i_dddw_item_master, nullptr);
+    rt::Yield();
+    qApp->removeEventFilter(&drawn);
+
+    EXPECT_EQ(linesDrawn, 1) << "drawn with its first line";
+    EXPECT_EQ(columnDrawn, u"s_display_description"_s);
+    EXPECT_TRUE(listUnreadWhenDrawn) << "the item list was read before the sheet was drawn";
+    EXPECT_FALSE(sheet->i_dddw_item_master->readPending());
+    EXPECT_EQ(sheet->i_dddw_item_master->rowCount(), 4) << "read once the sheet is drawn";
+    EXPECT_EQ(sheet->i_dddw_services->rowCount(), 2);
+    typeIn(*sheet->dw_1, u"bolt"_s);
+    auto *editor = qobject_cast<rt::DropDownEditor *>(sheet->dw_1->editor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->listed(), (QStringList{u"Anchor Bolt"_s, u"Bolt's 50% off"_s}));
 }
 
 TEST_F(SalesForm, MissingSettingsGiveABlankCustomerAndLocationAndItemLines)
