@@ -92,6 +92,28 @@ TEST_F(TypedAheadRoad, ThreeSalesInARowTypedWithoutWaiting)
     EXPECT_EQ(books(), QStringList());
 }
 
+// The sales sheet opened by its key in a shop of many items, and a sale typed at once: the keys
+// typed before the sheet is drawn, and before its item list is read, go to the sale's first line.
+TEST_F(TypedAheadRoad, ASaleTypedAsTheSheetOpensInABigShop)
+{
+    exec({u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost,"
+          " d_current_selling_price, d_stock_on_hand)"
+          " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+          " SELECT 'F' || CAST(i AS TEXT), 'Washer Steel ' || CAST(i AS TEXT), 'pc', 1, 2, 10 FROM n"_s,
+          u"INSERT INTO inventory (s_system_tran_no, i_no, s_item_code, s_location_code, dt_date, s_ref_tran_no,"
+          " c_type, c_in_out, d_qty, d_remaining_qty, d_unit_cost, d_amount, s_ref_rcv_no)"
+          " WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000)"
+          " SELECT 'SYS0000901', i, 'F' || CAST(i AS TEXT), 'MAIN', '2024-01-01 00:00:00', 'REM0000002', 'RCV', 'I',"
+          " 10, 10, 1, 10, 'R2' FROM n"_s});
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(signIn());
+    stream(QStringList{u"{ctrl+1}"_s} + sale(u"Hinge"_s, u"2"_s, u"10"_s));
+
+    ASSERT_TRUE(waitForRows(u"SELECT count(*) FROM sales_entry_hdr WHERE c_status = 'CL'"_s, {u"1"_s}, 60000));
+    EXPECT_EQ(sales(), (QStringList{u"SAL0000001|CL|10|5|I2x2"_s}));
+    EXPECT_EQ(rows(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'I2'"_s), QStringList{u"18"_s});
+}
+
 // The sales sheet in either display mode (its shown fields differ).
 class TypedAheadModeRoad : public TypedAheadRoad, public ::testing::WithParamInterface<bool>
 {
