@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/post_queue.h"
 #include "ui/blocked_key_relay.h"
+#include "ui/keyboard_handover.h"
 
 #include <QAction>
 #include <QApplication>
@@ -106,6 +107,7 @@ void KeyQueue::ensureInstalled()
     installed = new KeyQueue(qApp);
     qApp->installEventFilter(installed);
     BlockedKeyRelay::ensureInstalled();
+    KeyboardHandover::ensureInstalled();
     installed->m_patience.setSingleShot(true);
     installed->m_patience.setInterval(PatienceMs);
     connect(&installed->m_patience, &QTimer::timeout, installed, [] { installed->release(true); });

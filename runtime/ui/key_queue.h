@@ -21,7 +21,9 @@
 // The keys a window system hands to a window that a modal one blocks, typed after a modal
 // window was shown and before it was activated, Qt drops before they reach this filter: the
 // blocked key relay (ui/blocked_key_relay.h) keeps them and hands them in again once the modal
-// window is active; the ones held back until it was shown go to it from here.
+// window is active; the ones held back until it was shown go to it from here. The keys typed
+// while a window closes, which the window system would hand to no window, reach the next one
+// through the keyboard handover (ui/keyboard_handover.h).
 //
 // Installed on the application by the first Window.
 #include <QList>
