@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -98,6 +99,36 @@ bool triggerShortcut(QWindow &to, const QKeyEvent &press)
     return false;
 }
 
+// What a press handed on late does as the window system's own would: Qt gives the focus for a
+// click only to a press that comes from the window system.
+void giveClickFocus(QWindow &window, const QMouseEvent &press)
+{
+    QWidget *top = widgetOf(&window);
+    if (!top)
+        return;
+    const QPoint at = press.position().toPoint();
+    for (QWidget *w = top->childAt(at); w; w = w->parentWidget()) {
+        QWidget *taker = w;
+        while (taker->focusProxy())
+            taker = taker->focusProxy();
+        if (taker->hasFocus())
+            return;
+        if (w->isEnabled() && (taker->focusPolicy() & Qt::ClickFocus)) {
+            w->setFocus(Qt::MouseFocusReason);
+            return;
+        }
+        if (w->isWindow())
+            return;
+    }
+}
+
+void clickLate(QWindow &window, QMouseEvent &event)
+{
+    if (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick)
+        giveClickFocus(window, event);
+    QCoreApplication::sendEvent(&window, &event);
+}
+
 } // namespace
 
 void KeyQueue::ensureInstalled()
@@ -135,6 +166,10 @@ bool KeyQueue::eventFilter(QObject *watched, QEvent *event)
         if (!event->spontaneous() || !watched->isWindowType())
             return false;
         return keyEvent(static_cast<QWindow *>(watched), static_cast<QKeyEvent *>(event));
+    }
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseButtonDblClick) {
+        if (event->spontaneous() && watched->isWindowType())
+            return mouseButton(static_cast<QWindow *>(watched), *static_cast<QMouseEvent *>(event));
     }
     if (!watched->isWidgetType())
         return false;
@@ -206,6 +241,14 @@ bool KeyQueue::keyEvent(QWindow *window, QKeyEvent *event)
     return true;
 }
 
+bool KeyQueue::mouseButton(QWindow *window, const QMouseEvent &event)
+{
+    if (m_held.empty())
+        return false;
+    m_held.push_back({nullptr, window, std::unique_ptr<QMouseEvent>(static_cast<QMouseEvent *>(event.clone()))});
+    return true;
+}
+
 void KeyQueue::hold(QWindow *window, const QKeyEvent &event)
 {
     m_held.push_back({copyOf(event, event.type()), window});
@@ -241,8 +284,13 @@ void KeyQueue::release(bool whateverIsQueued)
     while (!m_held.empty() && (whateverIsQueued || !(hasRunnablePostedCalls() || betweenModalWindows()))) {
         Held key = std::move(m_held.front());
         m_held.pop_front();
-        if (QWindow *to = receiverOf(key.window))
+        if (key.mouse) {
+            // Where it was pressed, unless that window has gone meanwhile.
+            if (key.window && key.window->isVisible())
+                clickLate(*key.window, *key.mouse);
+        } else if (QWindow *to = receiverOf(key.window)) {
             handOn(*key.event, to);
+        }
         whateverIsQueued = false;
     }
     if (m_held.empty())

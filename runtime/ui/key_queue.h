@@ -17,6 +17,8 @@
 //   question, typed ahead, goes to the next question.
 // - A key held back is handed on as it would have been typed: a shortcut of the window it
 //   goes to still acts.
+// - A mouse button pressed or released while keys wait, waits behind them: a field clicked
+//   after typing takes the keys typed after the click, not those typed before it.
 //
 // The keys a window system hands to a window that a modal one blocks, typed after a modal
 // window was shown and before it was activated, Qt drops before they reach this filter: the
@@ -34,6 +36,7 @@
 #include <memory>
 
 class QKeyEvent;
+class QMouseEvent;
 class QWidget;
 class QWindow;
 
@@ -43,7 +46,7 @@ class KeyQueue : public QObject
 {
 public:
     static void ensureInstalled();
-    // How many keys (presses and releases) wait; for tests.
+    // How many keys (presses and releases) and mouse buttons behind them wait; for tests.
     static int heldKeys();
 
 protected:
@@ -52,13 +55,17 @@ protected:
 private:
     using QObject::QObject;
 
+    // A key, or a mouse button held back behind keys (then `mouse` is set and goes to `window`
+    // as it came).
     struct Held
     {
         std::unique_ptr<QKeyEvent> event;
         QPointer<QWindow> window;
+        std::unique_ptr<QMouseEvent> mouse;
     };
 
     bool keyEvent(QWindow *window, QKeyEvent *event);
+    bool mouseButton(QWindow *window, const QMouseEvent &event);
     void hold(QWindow *window, const QKeyEvent &event);
     void release(bool whateverIsQueued = false);
     void handOn(QKeyEvent &event, QWindow *to);

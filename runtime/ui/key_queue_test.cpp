@@ -90,6 +90,24 @@ TEST_F(KeyQueueTest, KeysTypedWhileAKeysWorkIsQueuedGoToTheFieldThatWorkMakesCur
     EXPECT_EQ(m_sheet.second->text(), u"25"_s);
 }
 
+// A field clicked after typing, while the typed keys still wait for a key's work: the click
+// waits behind them, so the keys typed before it stay in the field they were typed into and
+// those typed after it go to the field clicked.
+TEST_F(KeyQueueTest, AClickWaitsBehindTheKeysTypedBeforeIt)
+{
+    rt::postCall(m_sheet.window.get(), [this] { rt::postCall(m_sheet.window.get(), [] {}); });
+    type(m_sheet.system(), u"3"_s);
+    QTest::mouseClick(m_sheet.system(), Qt::LeftButton, Qt::NoModifier,
+                      m_sheet.second->mapTo(m_sheet.window.get(), m_sheet.second->rect().center()));
+    EXPECT_EQ(QApplication::focusWidget(), m_sheet.first) << "the click went ahead of the key";
+    type(m_sheet.system(), u"15"_s);
+
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), u"3"_s);
+    EXPECT_EQ(m_sheet.second->text(), u"15"_s);
+    EXPECT_EQ(QApplication::focusWidget(), m_sheet.second);
+}
+
 // A window that a key's work opens takes the keys typed after that key: those that waited for
 // the work, and those the window system still hands to the old window before the new one is
 // activated.
