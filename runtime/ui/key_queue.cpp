@@ -2,6 +2,7 @@
 
 #include "core/events.h"
 #include "core/post_queue.h"
+#include "ui/activated_windows.h"
 #include "ui/blocked_key_relay.h"
 #include "ui/keyboard_handover.h"
 
@@ -34,17 +35,6 @@ bool betweenModalWindows()
 bool isKey(QEvent::Type type)
 {
     return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
-}
-
-// A window the system activates when it is shown, so that the keys typed next are its.
-bool takesKeyboard(const QWidget &window)
-{
-    const Qt::WindowType type = window.windowType();
-    if (type != Qt::Window && type != Qt::Dialog)
-        return false;
-    if (window.testAttribute(Qt::WA_ShowWithoutActivating))
-        return false;
-    return !(window.windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint));
 }
 
 QWidget *widgetOf(const QWindow *window)
@@ -181,9 +171,7 @@ bool KeyQueue::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::WindowActivate:
         if (widget->isWindow()) {
-            m_activated.removeAll(widget);
-            m_activated.removeAll(nullptr);
-            m_activated.append(widget);
+            m_activated.activated(widget);
             m_opened = nullptr;
         }
         break;
@@ -269,10 +257,8 @@ QWindow *KeyQueue::receiverOf(QWindow *window) const
         to = active->windowHandle();
     else if (window && window->isVisible())
         to = window;
-    for (auto it = m_activated.crbegin(); !to && it != m_activated.crend(); ++it) {
-        if (*it && (*it)->isVisible())
-            to = (*it)->windowHandle();
-    }
+    if (QWidget *last = to ? nullptr : m_activated.lastShown())
+        to = last->windowHandle();
     return BlockedKeyRelay::isBlocked(to) ? QGuiApplication::modalWindow() : to;
 }
 

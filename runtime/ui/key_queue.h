@@ -28,6 +28,8 @@
 // through the keyboard handover (ui/keyboard_handover.h).
 //
 // Installed on the application by the first Window.
+#include "ui/activated_windows.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -78,7 +80,7 @@ private:
     QPointer<QWidget> m_opened;
     // The windows activated, the last one last (while none is active: between one window going
     // and the next being activated).
-    QList<QPointer<QWidget>> m_activated;
+    ActivatedWindows m_activated;
     bool m_releasing = false;
     // Keys never wait for ever behind calls that keep posting new ones.
     QTimer m_patience;

@@ -13,15 +13,6 @@ namespace {
 
 KeyboardHandover *installed = nullptr;
 
-// A window the system activates when it is shown (no pop-up, tool tip or window shown
-// without activating).
-bool takesKeyboard(const QWidget &window)
-{
-    const Qt::WindowType type = window.windowType();
-    return (type == Qt::Window || type == Qt::Dialog) && !window.testAttribute(Qt::WA_ShowWithoutActivating)
-           && !(window.windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint));
-}
-
 } // namespace
 
 void KeyboardHandover::ensureInstalled()
@@ -63,9 +54,7 @@ bool KeyboardHandover::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Show && takesKeyboard(*widget)) {
         shown(*widget);
     } else if (event->type() == QEvent::WindowActivate) {
-        m_activated.removeAll(widget);
-        m_activated.removeAll(nullptr);
-        m_activated.append(widget);
+        m_activated.activated(widget);
         if (m_coming == widget)
             m_coming = nullptr;
     }
@@ -95,19 +84,9 @@ void KeyboardHandover::hiding(QWidget &window)
         m_coming = nullptr;
     if (!coming && QGuiApplication::focusWindow() != window.windowHandle())
         return;
-    QWidget *to = next(window);
+    QWidget *to = m_activated.lastShown(&window);
     if (to && to->windowHandle())
         m_focus(*to->windowHandle());
-}
-
-QWidget *KeyboardHandover::next(const QWidget &closing) const
-{
-    for (auto it = m_activated.crbegin(); it != m_activated.crend(); ++it) {
-        QWidget *window = *it;
-        if (window && window != &closing && window->isVisible() && !closing.isAncestorOf(window))
-            return window;
-    }
-    return nullptr;
 }
 
 } // namespace rt

@@ -10,6 +10,8 @@
 //
 // The focus moves as the window is hidden, before it is unmapped, so no key falls between the
 // two. Installed on the application by the key queue, on X.
+#include "ui/activated_windows.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -38,11 +40,9 @@ protected:
 private:
     void shown(QWidget &window);
     void hiding(QWidget &window);
-    QWidget *next(const QWidget &closing) const;
 
     Focus m_focus;
-    // The windows activated, the last one last.
-    QList<QPointer<QWidget>> m_activated;
+    ActivatedWindows m_activated;
     // Shown to take the keyboard and not activated yet.
     QPointer<QWidget> m_coming;
     QList<QPointer<QWindow>> m_watched;
