@@ -121,13 +121,33 @@ int DataStore::findValue(const ColumnRef &column, const Value &value, int start,
     if ((end - start) * step < 0)
         return 0;
     for (int r = start;; r += step) {
-        const Value v = ref.column >= 0 ? m_primary[size_t(r - 1)].value(size_t(ref.column))
-                                        : computeValue(*m_context, r - 1, ref.compute);
-        if (v.equals(*wanted))
+        // A column's values are compared where they are kept, without a copy of each.
+        if (ref.column >= 0 ? m_primary[size_t(r - 1)].value(size_t(ref.column)).equals(*wanted)
+                            : computeValue(*m_context, r - 1, ref.compute).equals(*wanted))
             return r;
         if (r == end)
             return 0;
     }
+}
+
+int DataStore::findText(const ColumnRef &column, const QString &text) const
+{
+    const ItemRef ref = resolve(column);
+    if (!ref.valid())
+        return fail(QStringLiteral("Find: %1 is not a column").arg(column.toString()));
+    // A text column's values are compared where they are kept: making each row's text cost most
+    // of a search through a long list.
+    const bool kept = ref.column >= 0 && m_def.columns[size_t(ref.column)].type == ValueType::String;
+    for (int r = 1; r <= rowCount(); ++r) {
+        if (kept) {
+            const QStringView stored = m_primary[size_t(r - 1)].value(size_t(ref.column)).stringView();
+            if (stored.size() == text.size() && stored.compare(text, Qt::CaseInsensitive) == 0)
+                return r;
+        } else if (getItemString(r, column).toString().compare(text, Qt::CaseInsensitive) == 0) {
+            return r;
+        }
+    }
+    return 0;
 }
 
 int DataStore::setFilter(const QString &expressionText)
