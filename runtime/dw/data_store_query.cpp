@@ -319,7 +319,9 @@ int DataStore::sort()
         }
         return false;
     });
-    m_primary.reorder(order);
+    // Rows read in their order already (a report whose statement orders them) stay where they are.
+    if (!std::is_sorted(order.begin(), order.end()))
+        m_primary.reorder(order);
     // The shown rows are placed in their new order, the hidden ones after them.
     dropPlaces();
     if (!m_filter.empty())
