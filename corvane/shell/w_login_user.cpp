@@ -194,11 +194,13 @@ void w_login_user::connectDatabase()
     if (!std::exchange(m_connectWaiting, false) || !gnv_misc)
         return;
     corvane::SignIn signIn(sqlca, *gnv_misc);
-    // The reason names the server and the database (never the password); signing in would
-    // only meet "There was a database error".
+    // The reason names the server and the database (never the password), and what to do
+    // follows it; signing in would only meet "There was a database error".
     if (!signIn.connect()) {
-        rt::MessageBox(u"Ludmox"_s, QString::fromUtf16(corvane::sign_in_text::connectFailed).arg(sqlca.SQLErrText()),
-                       rt::MessageIcon::StopSign);
+        QString told = QString::fromUtf16(corvane::sign_in_text::connectFailed).arg(sqlca.SQLErrText());
+        if (const QString advice = corvane::settings::connectionAdvice(sqlca.SQLErrText()); !advice.isEmpty())
+            told += u"\n\n"_s + advice;
+        rt::MessageBox(u"Ludmox"_s, told, rt::MessageIcon::StopSign);
         return;
     }
     offerPassword(signIn.passwordOffer());

@@ -177,6 +177,16 @@ TEST_F(SignInWindowTest, DatabaseThatCannotBeOpenedIsNamedWithTheReasonNeverTheP
     EXPECT_TRUE(told.contains(u"no_such_ludmox_db"_s)) << qPrintable(told);
     if (rt::testing::onServer()) {
         EXPECT_TRUE(told.contains(rt::testing::testServer())) << qPrintable(told);
+        // What to do follows the reason, a sentence a line.
+        const QStringList advice = told.section(u"\n\n"_s, 1).split(u'\n');
+        EXPECT_TRUE(advice.value(0).startsWith(u"The connection was made with these settings of [database]"_s))
+            << qPrintable(told);
+        EXPECT_TRUE(advice.value(0).contains(u"database=no_such_ludmox_db"_s)) << qPrintable(told);
+        EXPECT_TRUE(advice.value(2).startsWith(u"Set database to the name of the program's database"_s))
+            << qPrintable(told);
+        EXPECT_EQ(advice.value(3), u"Then start the program again."_s) << qPrintable(told);
+    } else {
+        EXPECT_FALSE(told.contains(u"[database]"_s)) << "the file's reason says it all: " << qPrintable(told);
     }
     EXPECT_FALSE(told.contains(u"Pw-never-shown-7"_s)) << qPrintable(told);
     EXPECT_EQ(item(*login, "s_password"), QString()) << "nothing is offered without a database";

@@ -34,4 +34,13 @@ QString viewNamesQuery(Dbms dbms);
 enum class ServerError { DuplicateKey, Busy, DiskFull };
 std::optional<ServerError> serverError(const QString &sqlState);
 
+// The server's (or its client library's) message as a user reads it, from the driver's text
+// and the SQLSTATE it reported (blank for the client's own errors): without the severity words
+// ("ERROR:", "FATAL:"), the SQLSTATE the driver puts in brackets at the end (empty brackets
+// when there is none), the statement text the server quotes (LINE n: and its caret) and what
+// follows for the developer (QUERY, CONTEXT); DETAIL and HINT are kept as sentences. Its
+// lines become whole sentences, each ended by a full stop and begun with a capital letter, but
+// for the first letter, since the text is given after a colon.
+QString serverErrorText(const QString &driverText, const QString &sqlState);
+
 } // namespace rt::sql
