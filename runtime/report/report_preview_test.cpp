@@ -472,7 +472,11 @@ TEST_F(LongPreview, StoppedOncePlannedSaysItHoldsOnlyTheFirstPagesOfAll)
         seen = planned.match(progress()->text());
         return seen.hasMatch() && seen.captured(1).toInt() > 2;
     };
-    ASSERT_TRUE(QTest::qWaitFor(printing, 60000)) << str(progress()->text());
+    // A piece of the layout at a time (a page, once planned), looked at after each.
+    preview.setLayoutPace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    for (int piece = 0; piece < 100000 && preview.isLayingOut() && !printing(); ++piece)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(printing()) << str(progress()->text());
     const int whole = seen.captured(2).toInt();
     preview.findChild<QAction *>(u"preview_stop"_s)->trigger();
     ASSERT_FALSE(preview.isLayingOut());
