@@ -1,6 +1,7 @@
 #include "posting/running_figures.h"
 
 #include "core/decimal.h"
+#include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
 
@@ -88,7 +89,8 @@ bool moveFigure(rt::Transaction &db, Figure figure, const std::vector<rt::Value>
 
     std::vector<Guard> guards = everyFigure();
     guards.insert(guards.end(), def.guards.begin(), def.guards.end());
-    const QString moved = u"ROUND(COALESCE(%1, 0) + :change, 4)"_s.arg(def.column);
+    const QString moved = rt::sql::storedDecimal(db.isServer() ? rt::sql::Dbms::PostgreSQL : rt::sql::Dbms::SQLite,
+                                                 u"COALESCE(%1, 0) + :change"_s.arg(def.column));
     QVariantMap binds{{u"change"_s, change.toVariant()}};
     QStringList where;
     for (qsizetype i = 0; i < def.key.size(); ++i) {

@@ -45,6 +45,13 @@ bool serverPreparable(const QString &keyword)
            || keyword == "VALUES"_L1;
 }
 
+QString storedDecimal(Dbms dbms, const QString &expression)
+{
+    if (dbms == Dbms::PostgreSQL)
+        return u"(%1)"_s.arg(expression);
+    return u"ROUND(%1, 4)"_s.arg(expression);
+}
+
 QString tableNamesQuery(Dbms dbms)
 {
     if (dbms == Dbms::PostgreSQL)

@@ -25,6 +25,12 @@ QString serverDdl(const QString &statement);
 // plain text and take no host variables.
 bool serverPreparable(const QString &keyword);
 
+// An arithmetic expression over stored decimals (4 places) as a statement writes it back to a
+// column: the server adds NUMERICs exactly and keeps the places they have, so it is left as it
+// is (a ROUND would pad every figure to 4 places); SQLite adds doubles, so it is rounded back to
+// the 4 stored places.
+QString storedDecimal(Dbms dbms, const QString &expression);
+
 // The statement listing the tables of the connected database, one name per row.
 QString tableNamesQuery(Dbms dbms);
 // The names of the views of the database (of the server's current schema), in upper case.

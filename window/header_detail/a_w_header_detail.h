@@ -14,8 +14,8 @@
 //
 // A document form (header row with s_tran_no and c_status "OP" / "CL") builds on the
 // contract helpers below:
-//   constructor  gives dw_1 and dw_2 its scripts (uf_set_control_scripts) and names its posting
-//                controls (uf_set_posting_controls);
+//   constructor  gives dw_1 and dw_2 the form's scripts (uf_set_control_scripts) and names its
+//                posting controls (uf_set_posting_controls);
 //   ue_open      links dw_2 and its posting controls to dw_1, starts a new form, and in basic
 //                mode (gs_user_level "basic") triggers ue_change_to_basic_mode;
 //   ue_new_form  uf_new_document with what the form's new document differs in;
@@ -237,6 +237,7 @@ public:
             rt::setScript(script.control, script.event,
                           [&form, call = script.call](const rt::EventArgs &args) { return call(form, args); });
     }
+
     // The document form's save: the linked save of dw_1, and only when it succeeded: the
     // number notice ("SYS0000013" with a_s_label and i_s_tran_no) when the validation asked
     // for it, a re-read of the document (ue_retrieve with its s_tran_no), then for "OP" the
