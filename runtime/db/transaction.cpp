@@ -4,6 +4,7 @@
 
 #include "db/server_batch.h"
 #include "db/server_login.h"
+#include "db/server_rows.h"
 #include "db/server_statement.h"
 #include "db/sql_dialect.h"
 #include "db/sqlite_statement.h"
@@ -1151,9 +1152,12 @@ std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &
     own.query.setForwardOnly(!m_server);
     const StatementCache::Entry *statement = &own;
     if (m_server) {
-        statement = prepared(sql);
-        if (!statement)
+        StatementCache::Entry *entry = prepared(sql);
+        if (!entry)
             return std::nullopt;
+        if (readsDirectly(*entry))
+            return readPrepared(*entry, binds);
+        statement = entry;
     } else {
         if (!parseStatement(sql, &own.parsed))
             return std::nullopt;
@@ -1167,6 +1171,37 @@ std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &
     }
     finishAutoCommit(0); // the server's rows are all read by now
     return std::move(own.query);
+}
+
+bool Transaction::readsDirectly(StatementCache::Entry &statement)
+{
+    using ServerRead = StatementCache::Entry::ServerRead;
+    if (statement.serverName.isEmpty() || statement.keyword != "SELECT"_L1)
+        return false;
+    if (statement.serverRead == ServerRead::Unknown) {
+        // Asked once; a statement whose columns cannot be told now goes through the driver
+        // this time.
+        const std::optional<std::vector<unsigned>> types = sql::preparedColumnTypes(m_db, statement.serverName);
+        if (!types)
+            return false;
+        statement.serverRead = sql::readsDirectly(*types) ? ServerRead::Direct : ServerRead::Driver;
+    }
+    return statement.serverRead == ServerRead::Direct;
+}
+
+std::optional<QSqlQuery> Transaction::readPrepared(const StatementCache::Entry &statement, const SqlBinds &binds)
+{
+    QVariantList values;
+    if (!readyToRun(statement.parsed, statement.keyword, binds, &values) || !enterStatement()) {
+        finishAutoCommit(-1);
+        return std::nullopt;
+    }
+    sql::ServerRows read = sql::runPrepared(m_db, statement.serverName, values);
+    if (!read.rows)
+        statementFailed(read.error);
+    leaveStatement(read.rows.has_value());
+    finishAutoCommit(read.rows ? 0 : -1);
+    return std::move(read.rows);
 }
 
 int Transaction::runDynamic(const QString &statement)

@@ -263,6 +263,10 @@ private:
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
     bool run(QSqlQuery &query, const StatementCache::Entry &statement, const SqlBinds &binds);
+    // On the server: whether query() reads the statement's rows through sql::runPrepared(),
+    // which sends no EXECUTE (the server would store all of its rows before sending one).
+    bool readsDirectly(StatementCache::Entry &statement);
+    std::optional<QSqlQuery> readPrepared(const StatementCache::Entry &statement, const SqlBinds &binds);
     bool writeAllowed(const QString &keyword);
     int finishAutoCommit(int result);
     int executeOnce(const QString &sql, const SqlBinds &binds);
