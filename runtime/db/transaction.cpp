@@ -556,7 +556,10 @@ void Transaction::markRolledBack()
     m_inWriteTxn = false;
     m_aborted = true;
     m_savepointSet = false;
-    m_sqlErrText += u" (the transaction was rolled back)"_s;
+    // A busy database reads the same on both databases, and its message already says what
+    // stays stored.
+    if (m_databaseCode != BusyCode)
+        m_sqlErrText += u" (the transaction was rolled back)"_s;
 }
 
 void Transaction::checkControlByHand(const char *call, bool nothingToDo)
