@@ -26,6 +26,7 @@ namespace {
 // SQLite's extended result codes for the violations the forms treat as a duplicate key.
 constexpr long SqliteConstraintPrimaryKey = 1555;
 constexpr long SqliteConstraintUnique = 2067;
+constexpr long SqliteBusy = 5;
 constexpr long SqliteFull = 13;
 constexpr long SqliteIoErr = 10;
 constexpr long SqliteCantOpen = 14;
@@ -84,20 +85,24 @@ bool execAll(QSqlQuery &query, const QString &text)
     return ok;
 }
 
-// The server's message without the driver's additions: "ERROR:" in front, the SQLSTATE in
-// parentheses at the end, and its line breaks.
+// The server's message without the driver's additions, in whole sentences.
 QString serverMessage(const QSqlError &error)
 {
-    QString text = error.databaseText();
+    const QString text = error.databaseText();
     if (text.isEmpty())
         return error.text();
-    const QString state = error.nativeErrorCode();
-    if (!state.isEmpty() && text.endsWith(u'(' + state + u')'))
-        text.chop(state.size() + 2);
-    text = text.simplified();
-    for (const auto prefix : {"ERROR:"_L1, "FATAL:"_L1})
-        if (text.startsWith(prefix))
-            text = text.mid(prefix.size()).trimmed();
+    return sql::serverErrorText(text, error.nativeErrorCode());
+}
+
+// A database's reason as a sentence of its own: begun with a capital letter, ended by a stop.
+QString asSentence(QString text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return text;
+    text.front() = text.front().toUpper();
+    if (!QStringView(u".!?").contains(text.back()))
+        text += u'.';
     return text;
 }
 
@@ -120,6 +125,11 @@ const QString &abortedText()
 } // namespace
 
 Transaction::Transaction() : m_connectionName(nextConnectionName()) {}
+
+QString Transaction::busyText()
+{
+    return u"database is locked"_s; // SQLite's own words
+}
 
 bool Transaction::isDiskFull(long code)
 {
@@ -186,7 +196,8 @@ int Transaction::connectionLost(const QString &reason)
     m_inWriteTxn = false;
     m_savepointSet = false;
     m_autoTransaction = false;
-    return fail(u"the connection to %1 was lost (%2); nothing of this step was saved"_s.arg(connectionLabel(), reason),
+    return fail(u"the connection to %1 was lost, so nothing of this step was saved. %2"_s.arg(connectionLabel(),
+                                                                                              asSentence(reason)),
                 ConnectionLostCode);
 }
 
@@ -223,7 +234,9 @@ int Transaction::failWith(const QSqlError &error)
             case sql::ServerError::DiskFull: code = SqliteFull; break;
             }
         }
-        return fail(serverMessage(error), code);
+        // Another program's lock reads the same on both databases: the server's text would
+        // quote the statement that waited, which tells the user nothing.
+        return fail(code == BusyCode ? busyText() : serverMessage(error), code);
     }
     bool numeric = false;
     long code = error.nativeErrorCode().toLong(&numeric);
@@ -231,6 +244,9 @@ int Transaction::failWith(const QSqlError &error)
         code = -1;
     if (code == SqliteConstraintUnique || code == SqliteConstraintPrimaryKey)
         code = DuplicateKeyCode;
+    // SQLITE_BUSY and its extended codes (a stale read snapshot, a recovery under way).
+    if ((code & 0xff) == SqliteBusy)
+        return fail(busyText(), BusyCode);
     return fail(errorText(error), code);
 }
 
@@ -540,7 +556,10 @@ void Transaction::markRolledBack()
     m_inWriteTxn = false;
     m_aborted = true;
     m_savepointSet = false;
-    m_sqlErrText += u" (the transaction was rolled back)"_s;
+    // A busy database reads the same on both databases, and its message already says what
+    // stays stored.
+    if (m_databaseCode != BusyCode)
+        m_sqlErrText += u" (the transaction was rolled back)"_s;
 }
 
 void Transaction::checkControlByHand(const char *call, bool nothingToDo)

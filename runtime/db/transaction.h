@@ -51,6 +51,8 @@ public:
     // databaseCode reported when another program's lock was not released in time (SQLite's
     // SQLITE_BUSY; the server's lock timeout, serialization failure or deadlock).
     static constexpr long BusyCode = 5;
+    // SQLErrText of a statement refused with BusyCode, the same on both databases.
+    static QString busyText();
     // databaseCode reported when the connection to the server, or to the file, was lost (the server
     // stopped or ended the session, the file became unreachable). The database has dropped the
     // open transaction, so its work is gone; the next operation connects again by itself.
