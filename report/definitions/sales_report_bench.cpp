@@ -57,14 +57,13 @@ bool fillSales(rt::Transaction &t, int lines)
     QStringList values;
     for (int i = 1; i <= items; ++i)
         values << u"('I%1', 'Item %2 of the shop', 'pc')"_s.arg(i, 4, 10, QChar(u'0')).arg(i);
-    if (t.execute(u"INSERT INTO item_master (s_item_code, s_item_name, s_unit) VALUES "_s + values.join(u", "_s))
-        == -1)
+    if (t.execute(u"INSERT INTO item_master (s_item_code, s_item_name, s_unit) VALUES "_s + values.join(u", "_s)) == -1)
         return false;
     if (t.execute(u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SV1', 'Delivery', 150)"_s)
         == -1)
         return false;
     const QDateTime start(QDate(2023, 1, 1), QTime(8, 0), Qt::UTC); // no clock change in between
-    constexpr int perStatement = 250;                                // sales
+    constexpr int perStatement = 250;                               // sales
     const int sales = lines / 2;
     for (int first = 1; first <= sales; first += perStatement) {
         QStringList detail, stock, receivable;

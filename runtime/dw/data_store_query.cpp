@@ -309,19 +309,25 @@ int DataStore::sort()
         for (const SortKey &s : m_sortKeys)
             keys.push_back(s.expression->evaluate(*m_context, int(r)));
     }
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto before = [&](size_t a, size_t b) {
         for (size_t i = 0; i < k; ++i) {
             const int c = Value::sortCompare(keys[a * k + i], keys[b * k + i]);
             if (c != 0)
                 return m_sortKeys[i].descending ? c > 0 : c < 0;
         }
         return false;
-    });
-    // Rows read in their order already (a report whose statement orders them) stay where they are.
-    if (!std::is_sorted(order.begin(), order.end()))
+    };
+    // Rows read in their order already (a report whose statement orders them) stay where they
+    // are, told so in one pass instead of a sort's many.
+    bool inOrder = true;
+    for (size_t r = 1; r < n && inOrder; ++r)
+        inOrder = !before(r, r - 1);
+    if (!inOrder) {
+        std::vector<size_t> order(n);
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), before);
         m_primary.reorder(order);
+    }
     // The shown rows are placed in their new order, the hidden ones after them.
     dropPlaces();
     if (!m_filter.empty())
