@@ -100,7 +100,11 @@ bool fillSales(rt::Transaction &t, int lines)
                        == -1))
             return false;
     }
-    return t.commit() == 0;
+    if (t.commit() != 0)
+        return false;
+    // A shop's server keeps its tables' statistics (its autovacuum does); tables just filled have
+    // none yet, and the server would plan the report for the few rows it assumes.
+    return !t.isServer() || (t.execute(u"ANALYZE"_s) != -1 && t.commit() == 0);
 }
 
 // The report's page as it is painted in the preview: the widget its scroll area shows.
