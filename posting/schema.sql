@@ -1,7 +1,7 @@
 -- The ledgers every posting writes: stock movements (whose incoming rows are the cost layers),
 -- supplier payables and customer receivables. Rows are written only by the posting forms'
 -- saves, each under a system number drawn in the same transaction.
--- version: 1
+-- version: 2
 
 CREATE TABLE IF NOT EXISTS inventory (
     s_system_tran_no TEXT COLLATE NOCASE NOT NULL, -- 10, "SYS" and seven digits
@@ -30,6 +30,9 @@ CREATE INDEX IF NOT EXISTS inventory_open_layers
 CREATE INDEX IF NOT EXISTS inventory_ref_tran_no ON inventory (s_ref_tran_no);
 -- The ledger report and the books check look up the rows taken from one layer.
 CREATE INDEX IF NOT EXISTS inventory_ref_rcv_no ON inventory (s_ref_rcv_no, s_item_code);
+-- The sales report reads the stock rows in the order it prints them (date, document, item):
+-- from here, in order from the first row on, instead of sorting every row first.
+CREATE INDEX IF NOT EXISTS inventory_by_date ON inventory (dt_date, s_ref_tran_no, s_item_code, s_system_tran_no, i_no);
 
 CREATE TABLE IF NOT EXISTS accounts_payable (
     s_system_tran_no    TEXT COLLATE NOCASE NOT NULL, -- 10

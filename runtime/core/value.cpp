@@ -639,6 +639,10 @@ std::optional<int> Value::compare(const Value &o) const
 
 bool Value::equals(const Value &o) const
 {
+    // Texts are equal exactly when they hold the same characters: told by their lengths first,
+    // as a search through a long list mostly is.
+    if (type() == ValueType::String && o.type() == ValueType::String && !m_null && !o.m_null)
+        return m_size == o.m_size && textView() == o.textView();
     const auto c = compare(o);
     return c && *c == 0;
 }

@@ -134,6 +134,9 @@ public:
     // The first row whose column equals `value` exactly (text compared as it is, no wildcard):
     // a search for what a user typed.
     int findValue(const ColumnRef &column, const Value &value, int start, int end) const;
+    // The first row whose text in the column (as getItemString gives it) is `text` without
+    // regard to case; 0 when none is, -1 for a bad column.
+    int findText(const ColumnRef &column, const QString &text) const;
     int setFilter(const QString &expression); // -1 for a bad expression (the old one stays)
     // The rows keep their order: a row the filter lets back in takes its place among the
     // shown ones again, as before the filter hid it (a list narrowed and widened again is in

@@ -121,13 +121,33 @@ int DataStore::findValue(const ColumnRef &column, const Value &value, int start,
     if ((end - start) * step < 0)
         return 0;
     for (int r = start;; r += step) {
-        const Value v = ref.column >= 0 ? m_primary[size_t(r - 1)].value(size_t(ref.column))
-                                        : computeValue(*m_context, r - 1, ref.compute);
-        if (v.equals(*wanted))
+        // A column's values are compared where they are kept, without a copy of each.
+        if (ref.column >= 0 ? m_primary[size_t(r - 1)].value(size_t(ref.column)).equals(*wanted)
+                            : computeValue(*m_context, r - 1, ref.compute).equals(*wanted))
             return r;
         if (r == end)
             return 0;
     }
+}
+
+int DataStore::findText(const ColumnRef &column, const QString &text) const
+{
+    const ItemRef ref = resolve(column);
+    if (!ref.valid())
+        return fail(QStringLiteral("Find: %1 is not a column").arg(column.toString()));
+    // A text column's values are compared where they are kept: making each row's text cost most
+    // of a search through a long list.
+    const bool kept = ref.column >= 0 && m_def.columns[size_t(ref.column)].type == ValueType::String;
+    for (int r = 1; r <= rowCount(); ++r) {
+        if (kept) {
+            const QStringView stored = m_primary[size_t(r - 1)].value(size_t(ref.column)).stringView();
+            if (stored.size() == text.size() && stored.compare(text, Qt::CaseInsensitive) == 0)
+                return r;
+        } else if (getItemString(r, column).toString().compare(text, Qt::CaseInsensitive) == 0) {
+            return r;
+        }
+    }
+    return 0;
 }
 
 int DataStore::setFilter(const QString &expressionText)
@@ -289,17 +309,25 @@ int DataStore::sort()
         for (const SortKey &s : m_sortKeys)
             keys.push_back(s.expression->evaluate(*m_context, int(r)));
     }
-    std::vector<size_t> order(n);
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const auto before = [&](size_t a, size_t b) {
         for (size_t i = 0; i < k; ++i) {
             const int c = Value::sortCompare(keys[a * k + i], keys[b * k + i]);
             if (c != 0)
                 return m_sortKeys[i].descending ? c > 0 : c < 0;
         }
         return false;
-    });
-    m_primary.reorder(order);
+    };
+    // Rows read in their order already (a report whose statement orders them) stay where they
+    // are, told so in one pass instead of a sort's many.
+    bool inOrder = true;
+    for (size_t r = 1; r < n && inOrder; ++r)
+        inOrder = !before(r, r - 1);
+    if (!inOrder) {
+        std::vector<size_t> order(n);
+        std::iota(order.begin(), order.end(), size_t(0));
+        std::stable_sort(order.begin(), order.end(), before);
+        m_primary.reorder(order);
+    }
     // The shown rows are placed in their new order, the hidden ones after them.
     dropPlaces();
     if (!m_filter.empty())

@@ -13,6 +13,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace rt {
@@ -335,8 +336,11 @@ bool DataStore::rereadWrittenRows(const QString &mark, const QString &layout)
         filter();
 
     // The list kept for other sheets follows, when it was kept as this one was read.
+    const auto readAgain = std::make_shared<const RowBuffer>(again->copy());
     RetrievedLists::update(m_transaction->connectionSerial(), layout, *m_readMark, mark,
-                           [&](RowBuffer &kept) { return takeRowsReadAgain(kept, writes, *fresh, *again); });
+                           [writes, fresh = *fresh, readAgain](RowBuffer &kept) {
+                               return takeRowsReadAgain(kept, writes, fresh, *readAgain);
+                           });
     return true;
 }
 

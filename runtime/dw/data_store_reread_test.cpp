@@ -211,6 +211,14 @@ INSTANTIATE_TEST_SUITE_P(
             list.offerList();
             list.stock(u"C"_s, 0);
         }, false, {{3, 3}}, {}},
+        WriteCase{"sale after sale, the list offered between, before another sheet takes it",
+                  [](ListAfterWrite &list) {
+            for (int sale = 1; sale <= 12; ++sale) {
+                list.stock(u"B"_s, 20 - sale);
+                list.offerList();
+            }
+            list.stock(u"B"_s, 2);
+        }, false, {{2, 3}}, {}},
         WriteCase{"not yet committed", [](ListAfterWrite &list) { list.stock(u"E"_s, 9, false); }, false, {{5, 3}}, {}},
         WriteCase{"an item's stock below zero: out of the list", [](ListAfterWrite &list) {
             list.stock(u"C"_s, -2);

@@ -474,6 +474,13 @@ TEST(DataStore, FindSearchesForwardBackwardAndMatchesUserTextLiterally)
     EXPECT_EQ(s.findValue("no_such", typed, 1, 5), -1);
     // The same through an expression, with the text quoted as a literal.
     EXPECT_EQ(s.find(u"s_name = "_s + quoteLiteral(typed), 1, 5), 3);
+
+    // A text shown is found without regard to case, in a text column or as a number reads.
+    EXPECT_EQ(s.findText("s_name", u"O'BRIEN 50%"_s), 2);
+    EXPECT_EQ(s.findText("s_name", u"o'brien 50"_s), 0) << "the whole text, not a part";
+    EXPECT_EQ(s.findText("s_name", u"O'Brien 50X "_s), 0);
+    EXPECT_EQ(s.findText("n_value", u"4"_s), 4);
+    EXPECT_EQ(s.findText("no_such", typed), -1);
 }
 
 // A list narrowed as the user types filters it at every key with "<text> like '<pattern>'",

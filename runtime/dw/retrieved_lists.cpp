@@ -3,6 +3,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <deque>
+#include <vector>
 
 namespace rt::RetrievedLists {
 
@@ -11,6 +12,7 @@ namespace {
 // A sales sheet offers two lists and a few sheets may be open: room for them all, while a
 // list of a connection gone (never found again) is soon pushed out.
 constexpr size_t MostKept = 8;
+constexpr size_t MostEditsHeld = 8;
 
 struct List
 {
@@ -19,6 +21,8 @@ struct List
     QString mark;
     RowBuffer rows;
     QStringList fields;
+    // Edits that bring the rows up to the mark, made when the list is next found.
+    std::vector<std::function<bool(RowBuffer &rows)>> edits;
 };
 
 struct Lists
@@ -39,9 +43,19 @@ std::optional<Kept> find(quint64 connection, const QString &layout, const QStrin
 {
     Lists &all = lists();
     const QMutexLocker lock(&all.mutex);
-    for (const List &kept : all.lists) {
-        if (kept.connection == connection && kept.layout == layout)
-            return kept.mark == mark ? std::optional<Kept>(Kept{kept.rows.copy(), kept.fields}) : std::nullopt;
+    for (auto it = all.lists.begin(); it != all.lists.end(); ++it) {
+        if (it->connection != connection || it->layout != layout)
+            continue;
+        if (it->mark != mark)
+            return std::nullopt;
+        for (const auto &edit : it->edits) {
+            if (!edit(it->rows)) {
+                all.lists.erase(it);
+                return std::nullopt;
+            }
+        }
+        it->edits.clear();
+        return Kept{it->rows.copy(), it->fields};
     }
     return std::nullopt;
 }
@@ -55,7 +69,7 @@ void keep(quint64 connection, const QString &layout, const QString &mark, const 
     RowBuffer copy = rows.copy();
     const QMutexLocker lock(&all.mutex);
     std::erase_if(all.lists, [&](const List &kept) { return kept.connection == connection && kept.layout == layout; });
-    all.lists.push_front(List{connection, layout, mark, std::move(copy), fields});
+    all.lists.push_front(List{connection, layout, mark, std::move(copy), fields, {}});
     if (all.lists.size() > MostKept)
         all.lists.pop_back();
 }
@@ -70,10 +84,19 @@ void update(quint64 connection, const QString &layout, const QString &before, co
             continue;
         if (it->mark != before)
             return;
-        if (edit(it->rows))
-            it->mark = now;
-        else
-            all.lists.erase(it);
+        it->edits.push_back(edit);
+        it->mark = now;
+        // A list no sheet takes for a long while (sale after sale on one sheet) is brought up to
+        // date now and then, each edit a pass over its rows.
+        if (it->edits.size() > MostEditsHeld) {
+            for (const auto &held : it->edits) {
+                if (!held(it->rows)) {
+                    all.lists.erase(it);
+                    return;
+                }
+            }
+            it->edits.clear();
+        }
         return;
     }
 }

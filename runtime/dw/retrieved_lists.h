@@ -30,8 +30,9 @@ std::optional<Kept> find(quint64 connection, const QString &layout, const QStrin
 void keep(quint64 connection, const QString &layout, const QString &mark, const RowBuffer &rows,
           const QStringList &fields);
 // Brings the list kept as read at `before` up to the mark `now` by `edit`, which changes its
-// rows in place and tells whether it could: one it could not is no longer kept. A list kept at
-// another mark is left as it is.
+// rows in place and tells whether it could: one it could not is no longer kept. The edit is
+// made when the list is next found, by the sheet that takes it rather than by the one whose
+// key read the rows; it must hold what it needs. A list kept at another mark is left as it is.
 void update(quint64 connection, const QString &layout, const QString &before, const QString &now,
             const std::function<bool(RowBuffer &rows)> &edit);
 

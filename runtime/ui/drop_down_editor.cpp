@@ -4,6 +4,7 @@
 #include "ui/data_store_model.h"
 
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
@@ -53,9 +54,8 @@ DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, cons
     m_button->setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_edit);
 
-    m_filter->setSourceModel(m_model);
     m_filter->setFilterKeyColumn(std::max(0, m_model->columnOf(displayColumn)));
-    m_list->setModel(m_filter);
+    m_list->setModel(m_model);
     m_list->setModelColumn(m_filter->filterKeyColumn());
     m_list->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     m_list->setAttribute(Qt::WA_ShowWithoutActivating);
@@ -66,7 +66,12 @@ DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, cons
 
     connect(m_edit, &QLineEdit::textEdited, this, &DropDownEditor::typed);
     connect(m_list, &QListView::clicked, this, &DropDownEditor::choose);
+    // Whichever the list shows, once it has followed the child's new rows.
     connect(m_filter, &QAbstractItemModel::modelReset, this, &DropDownEditor::followChild);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_list->model() == m_model)
+            followChild();
+    });
     connect(m_button, &QToolButton::clicked, this, [this] {
         if (isListShown()) {
             hideList();
@@ -91,11 +96,54 @@ int DropDownEditor::rowForDisplay(const QString &display) const
     if (!m_child || display.isEmpty())
         return 0;
     readLeftRows();
-    for (int r = 1; r <= m_child->rowCount(); ++r) {
-        if (m_child->getItemString(r, m_displayColumn).toString().compare(display, Qt::CaseInsensitive) == 0)
-            return r;
+    return std::max(0, m_child->findText(m_displayColumn, display));
+}
+
+void DropDownEditor::setPrefix(const QString &prefix)
+{
+    // A proxy over a long list maps every row again whenever the list changes: it stands
+    // between only while a prefix narrows the list.
+    const auto show = [this](QAbstractItemModel *model) {
+        if (m_list->model() == model)
+            return;
+        const int column = m_list->modelColumn();
+        QItemSelectionModel *const selection = m_list->selectionModel();
+        m_list->setModel(model);
+        delete selection; // the list made a new one for the new model
+        m_list->setModelColumn(column);
+    };
+    if (prefix.isEmpty()) {
+        show(m_model);
+        if (m_filter->sourceModel())
+            m_filter->setSourceModel(nullptr);
+        m_filter->setPrefix(prefix);
+        return;
     }
-    return 0;
+    if (!m_filter->sourceModel())
+        m_filter->setSourceModel(m_model);
+    m_filter->setPrefix(prefix);
+    show(m_filter);
+}
+
+QModelIndex DropDownEditor::listedAt(int listed) const
+{
+    return m_list->model()->index(listed, m_list->modelColumn());
+}
+
+int DropDownEditor::listedCount() const
+{
+    return m_list->model()->rowCount();
+}
+
+int DropDownEditor::childRowOf(const QModelIndex &listed) const
+{
+    return (m_list->model() == m_filter ? m_filter->mapToSource(listed) : listed).row() + 1;
+}
+
+QModelIndex DropDownEditor::listedOf(int childRow) const
+{
+    const QModelIndex source = m_model->index(childRow - 1, m_list->modelColumn());
+    return m_list->model() == m_filter ? m_filter->mapFromSource(source) : source;
 }
 
 QString DropDownEditor::dataText() const
@@ -120,9 +168,9 @@ void DropDownEditor::setDataText(const QString &value)
     m_chosenDisplay = display;
     m_hasChoice = true;
     m_edit->setText(display);
-    m_filter->setPrefix(QString());
+    setPrefix(QString());
     if (row > 0)
-        highlight(m_filter->mapFromSource(m_model->index(row - 1, m_list->modelColumn())));
+        highlight(listedOf(row));
 }
 
 QString DropDownEditor::displayText() const
@@ -161,13 +209,12 @@ void DropDownEditor::refreshList()
         || !m_child->definition().arguments.empty() || m_child->modifiedCount() > 0 || m_child->deletedCount() > 0)
         return;
     const QModelIndex on = m_list->currentIndex();
-    const Value current = on.isValid() ? m_child->getItemValue(m_filter->mapToSource(on).row() + 1, m_dataColumn)
-                                       : Value();
+    const Value current = on.isValid() ? m_child->getItemValue(childRowOf(on), m_dataColumn) : Value();
     if (m_child->retrieveIfChanged() < 0)
         return;
     const int again = current.isNull() ? 0 : m_child->findValue(m_dataColumn, current, 1, m_child->rowCount());
     if (again > 0)
-        highlight(m_filter->mapFromSource(m_model->index(again - 1, m_list->modelColumn())));
+        highlight(listedOf(again));
     else
         m_list->setCurrentIndex(QModelIndex());
 }
@@ -182,15 +229,13 @@ bool DropDownEditor::pickTyped(const QKeyEvent &key)
         refreshList();
     if (!m_child)
         return true;
-    const auto sourceRow = [this](int listed) {
-        return m_filter->mapToSource(m_filter->index(listed, m_list->modelColumn())).row() + 1;
-    };
+    const auto sourceRow = [this](int listed) { return childRowOf(listedAt(listed)); };
     const int listed = firstEntryStartingWith(
-        m_filter->rowCount(), [&](int i) { return m_child->getItemString(sourceRow(i), m_displayColumn).toString(); },
+        listedCount(), [&](int i) { return m_child->getItemString(sourceRow(i), m_displayColumn).toString(); },
         [&](int i) { return m_child->getItemString(sourceRow(i), m_dataColumn).toString(); }, prefix);
     if (listed < 0)
         return true;
-    const QModelIndex index = m_filter->index(listed, m_list->modelColumn());
+    const QModelIndex index = listedAt(listed);
     const QString found = m_child->getItemString(sourceRow(listed), m_dataColumn).toString();
     highlight(index);
     if (!(m_hasChoice && found == m_chosenData && m_edit->text() == m_chosenDisplay))
@@ -206,8 +251,8 @@ void DropDownEditor::hideList()
 QStringList DropDownEditor::listed() const
 {
     QStringList out;
-    for (int r = 0; r < m_filter->rowCount(); ++r)
-        out << m_filter->index(r, m_list->modelColumn()).data().toString();
+    for (int r = 0; r < listedCount(); ++r)
+        out << listedAt(r).data().toString();
     return out;
 }
 
@@ -238,30 +283,30 @@ void DropDownEditor::typed(const QString &text)
         const DataStoreModel::Object *column = m_child ? m_model->object(shown) : nullptr;
         const bool asStored = column && m_model->showsStoredText(shown);
         const auto begins = [&](const QModelIndex &i) {
-            return asStored ? m_child->getItemValue(m_filter->mapToSource(i).row() + 1, column->index + 1)
+            return asStored ? m_child->getItemValue(childRowOf(i), column->index + 1)
                                   .stringView()
                                   .startsWith(text, Qt::CaseInsensitive)
                             : i.data().toString().startsWith(text, Qt::CaseInsensitive);
         };
         QModelIndex on;
-        for (int r = 0; !text.isEmpty() && r < m_filter->rowCount() && !on.isValid(); ++r) {
-            const QModelIndex i = m_filter->index(r, shown);
+        for (int r = 0; !text.isEmpty() && r < listedCount() && !on.isValid(); ++r) {
+            const QModelIndex i = listedAt(r);
             if (begins(i))
                 on = i;
         }
         // An emptied text is on no entry, so nothing is taken from it.
         if (!on.isValid() && !text.trimmed().isEmpty())
-            on = m_filter->index(0, m_list->modelColumn());
+            on = listedAt(0);
         highlight(on);
         if (on.isValid() && !text.trimmed().isEmpty())
             showList();
         return;
     }
-    m_filter->setPrefix(text);
+    setPrefix(text);
     if (text.trimmed().isEmpty()) {
         highlight(QModelIndex());
-    } else if (m_filter->rowCount() > 0) {
-        highlight(m_filter->index(0, m_list->modelColumn()));
+    } else if (listedCount() > 0) {
+        highlight(listedAt(0));
         showList();
     }
     emit edited();
@@ -273,7 +318,7 @@ void DropDownEditor::highlight(const QModelIndex &proxyIndex)
     if (!m_child)
         return;
     if (proxyIndex.isValid())
-        m_child->setRow(m_filter->mapToSource(proxyIndex).row() + 1);
+        m_child->setRow(childRowOf(proxyIndex));
     else
         m_child->clearRow();
 }
@@ -285,7 +330,7 @@ void DropDownEditor::followChild()
         m_list->setCurrentIndex(QModelIndex());
         return;
     }
-    m_list->setCurrentIndex(m_filter->mapFromSource(m_model->index(row - 1, m_list->modelColumn())));
+    m_list->setCurrentIndex(listedOf(row));
 }
 
 void DropDownEditor::keepBeforeList()
@@ -303,14 +348,14 @@ void DropDownEditor::restoreBeforeList()
     m_chosenData = held.chosenData;
     m_chosenDisplay = held.chosenDisplay;
     m_hasChoice = held.hasChoice;
-    m_filter->setPrefix(QString());
+    setPrefix(QString());
     // The scripts hear of the text given back as of any other, and narrow the list to it.
     if (retyped && !m_narrowByTyping)
         emit edited();
     const int row = m_child && !held.entry.isNull()
                         ? m_child->findValue(m_dataColumn, held.entry, 1, m_child->rowCount())
                         : 0;
-    highlight(row > 0 ? m_filter->mapFromSource(m_model->index(row - 1, m_list->modelColumn())) : QModelIndex());
+    highlight(row > 0 ? listedOf(row) : QModelIndex());
     if (retyped && m_narrowByTyping)
         emit edited();
 }
@@ -320,7 +365,7 @@ void DropDownEditor::choose(const QModelIndex &proxyIndex)
     if (!proxyIndex.isValid())
         return;
     take(proxyIndex);
-    m_filter->setPrefix(QString());
+    setPrefix(QString());
     hideList();
 }
 
@@ -328,7 +373,7 @@ void DropDownEditor::take(const QModelIndex &proxyIndex)
 {
     if (!m_child)
         return;
-    const int row = m_filter->mapToSource(proxyIndex).row() + 1;
+    const int row = childRowOf(proxyIndex);
     m_child->setRow(row);
     m_chosenData = m_child->getItemString(row, m_dataColumn).toString();
     m_chosenDisplay = m_child->getItemString(row, m_displayColumn).toString();
@@ -343,12 +388,12 @@ void DropDownEditor::take(const QModelIndex &proxyIndex)
 void DropDownEditor::moveSelection(int step)
 {
     showList();
-    const int count = m_filter->rowCount();
+    const int count = listedCount();
     if (count == 0)
         return;
     const int current = m_list->currentIndex().isValid() ? m_list->currentIndex().row() : (step > 0 ? -1 : count);
     const int next = std::clamp(current + step, 0, count - 1);
-    const QModelIndex index = m_filter->index(next, m_list->modelColumn());
+    const QModelIndex index = listedAt(next);
     highlight(index);
     take(index);
 }

@@ -110,6 +110,14 @@ private:
     void followChild();
     // Child row (1-based) whose display value is `display` without case; 0 if none.
     int rowForDisplay(const QString &display) const;
+    // Narrows the list to the entries `prefix` begins (none: every entry).
+    void setPrefix(const QString &prefix);
+    // The list's entries as shown: the one at `listed` (0-based), how many, the child's row
+    // (1-based) of one, and the entry of a child's row.
+    QModelIndex listedAt(int listed) const;
+    int listedCount() const;
+    int childRowOf(const QModelIndex &listed) const;
+    QModelIndex listedOf(int childRow) const;
     // Reads the child again as stored (see above).
     void refreshList();
     // Reads the list's rows if they were left for later (DataStore::getChild) and are needed.
