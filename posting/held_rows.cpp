@@ -1,8 +1,10 @@
 #include "posting/held_rows.h"
 
+#include "core/stored_figures.h"
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
 #include "dw/data_store.h"
+#include "dw/display_format.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,11 +85,38 @@ int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column
                                                                                  current.toString(), change.toString());
         return -1;
     }
+    if (!rt::stored::fits(next)) {
+        const rt::Value code = key.empty() ? rt::Value() : key.back().second;
+        return refuseTooLarge(store.transaction(), table, column, code.isNull() ? QString() : code.toString(), next,
+                              error);
+    }
     if (store.setItem(row, column, rt::Value(next)) != 1) {
         *error = store.lastError();
         return -1;
     }
     return 1;
+}
+
+int refuseTooLarge(rt::Transaction *db, const QString &table, const QString &column, const QString &code,
+                   const rt::Decimal &next, QString *error)
+{
+    const auto is = [&](const char16_t *t, const char16_t *c) {
+        return table.compare(QStringView(t), Qt::CaseInsensitive) == 0
+               && column.compare(QStringView(c), Qt::CaseInsensitive) == 0;
+    };
+    QString figure = u"%1 of %2 %3"_s.arg(column, table, code);
+    if (is(u"customer", u"d_balance"))
+        figure = u"The balance of customer %1"_s.arg(code);
+    else if (is(u"supplier", u"d_balance"))
+        figure = u"The balance of supplier %1"_s.arg(code);
+    else if (is(u"item_master", u"d_stock_on_hand"))
+        figure = u"The stock on hand of item %1"_s.arg(code);
+    const QString format = u"#,##0.0000"_s;
+    *error = u"%1 would be %2, larger than the largest amount kept, %3."_s.arg(
+        figure, rt::formatValue(rt::Value(next), format), rt::formatValue(rt::Value(rt::stored::largest()), format));
+    if (db)
+        db->refuse(*error, rt::Transaction::FigureTooLargeCode);
+    return -1;
 }
 
 } // namespace posting

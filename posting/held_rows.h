@@ -15,7 +15,9 @@
 
 namespace rt {
 class DataStore;
-}
+class Decimal;
+class Transaction;
+} // namespace rt
 
 namespace posting {
 
@@ -30,8 +32,18 @@ int heldRow(rt::DataStore &store, const RowKey &key, QString *error);
 // Adds `amount` to `column` of the row holding `key` when `type` is "+", subtracts it for any
 // other type (null included). The row's figure is read under the write lock; a null figure
 // counts as 0. 1 done; -1 and *error when the amount is null, the row does not exist, the read
-// failed, or (with `floorAtZero`) the result would be below zero; nothing changes then.
+// failed, (with `floorAtZero`) the result would be below zero, or it would be larger than the
+// largest amount kept (refused on the store's transaction too, see refuseTooLarge); nothing
+// changes then.
 int adjustHeldRow(rt::DataStore &store, const RowKey &key, const QString &column, const rt::Value &amount,
                   const QString &type, bool floorAtZero, QString *error);
+
+// Every figure a posting changes (a balance, a stock on hand, a layer's quantity) stays within
+// what both databases keep exactly: one that would pass the largest amount kept refuses the
+// posting step instead of being stored as another number. Says which figure and what it would
+// be, in *error and on `db` as the step's failure (Transaction::FigureTooLargeCode), so the
+// posting's failure message tells it. Returns -1.
+int refuseTooLarge(rt::Transaction *db, const QString &table, const QString &column, const QString &code,
+                   const rt::Decimal &next, QString *error);
 
 } // namespace posting

@@ -22,12 +22,13 @@ struct IncomingEffects
 };
 
 // Appends `layer` as an incoming row to `layers` and makes the item's changes on `db`. Returns
-// the layer's row, or 0 when an update failed or found no item row (db's SQLErrText, if any,
-// says why): the caller rolls back, which drops the layer too.
+// the layer's row, or 0 when an update failed, found no item row or would take the stock on
+// hand past the largest amount kept (db's SQLErrText, if any, says why): the caller rolls back,
+// which drops the layer too.
 int postIncoming(rt::Transaction &db, rt::DataStore &layers, const StockRow &layer, IncomingEffects effects);
 
-// Raises the supplier's balance by `amount` on `db`. False when the update failed or found no
-// supplier row.
+// Raises the supplier's balance by `amount` on `db`. False when the update failed, found no
+// supplier row, or would take the balance past the largest amount kept (db's SQLErrText says so).
 bool raiseSupplierBalance(rt::Transaction &db, const rt::Value &supplier, const rt::Value &amount);
 
 } // namespace posting

@@ -93,6 +93,30 @@ TEST_F(MasterUpdate, AMissingMasterRowFailsTheCallAndChangesNothing)
     EXPECT_TRUE(items.uf_error_text().isEmpty()) << "a call that succeeds clears the error";
 }
 
+// A balance or stock a posting would take past the largest amount kept fails the call, saying
+// which figure and what it would be, on sqlca too; exactly the largest amount is taken.
+TEST_F(MasterUpdate, AFigurePastTheLargestAmountKeptFailsTheCall)
+{
+    given(u"UPDATE customer SET d_balance = 99999999999.9999 WHERE s_customer_code = 'C1';"
+          u"UPDATE supplier SET d_balance = 99999999999.9998"_s);
+    EXPECT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(*rt::Decimal::parse(u"0.0002"_s)), u"+"_s), -1);
+    EXPECT_EQ(customers.uf_error_text(), u"The balance of customer C1 would be 100,000,000,000.0001, larger than "
+                                         u"the largest amount kept, 99,999,999,999.9999."_s);
+    EXPECT_EQ(sqlca.SQLCode(), -1);
+    EXPECT_EQ(sqlca.databaseCode(), rt::Transaction::FigureTooLargeCode);
+    EXPECT_EQ(customers.store().modifiedCount(), 0);
+    EXPECT_EQ(items.ue_update_stock_on_hand(u"B"_s, rt::Value(*rt::Decimal::parse(u"-99999999999.9999"_s)), u"-"_s),
+              -1);
+    EXPECT_TRUE(items.uf_error_text().startsWith(u"The stock on hand of item B would be 100,000,000,001.9999"_s))
+        << qPrintable(items.uf_error_text());
+    sqlca.rollback();
+
+    ASSERT_EQ(suppliers.uf_add_balance(u"S1"_s, rt::Value(*rt::Decimal::parse(u"0.0001"_s))), 1);
+    ASSERT_TRUE(save(suppliers));
+    EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"99999999999.9999"_s);
+    EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"99999999999.9999"_s);
+}
+
 TEST_F(MasterUpdate, AFigureChangedByAnotherProgramAfterTheReadFailsTheSave)
 {
     ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), 1);

@@ -63,10 +63,11 @@ void showFailure(const HeldMessage &m)
 
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged)
 {
-    // A busy database says nothing about the statement: the data is not at fault.
-    const bool busy = sqldbcode == rt::Transaction::BusyCode;
+    // A busy database says nothing about the statement: the data is not at fault. Nor does a
+    // figure too large to keep, refused before any statement was sent.
+    const bool noStatement = sqldbcode == rt::Transaction::BusyCode || sqldbcode == rt::Transaction::FigureTooLargeCode;
     HeldMessage message{databaseErrorCode(sqldbcode), sqldbcode,
-                        databaseErrorText(sqlerrtext, busy ? QString() : sqlsyntax),
+                        databaseErrorText(sqlerrtext, noStatement ? QString() : sqlsyntax),
                         databaseErrorAdvice(sqldbcode, rowChanged)};
     if (UnitOfWork::holdsMessages()) {
         g_held.push_back(std::move(message));
@@ -117,7 +118,7 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
         if (rt::tooLargeFigure(c, text)) {
             rt::MessageBox(u"Invalid Value"_s,
                            u"\"%1\" is larger than the largest amount %2 takes, %3. The previous value is kept."_s.arg(
-                               text, label, rt::largestFigureText()),
+                               text, label, rt::largestFigureText(c)),
                            rt::MessageIcon::Exclamation);
             return;
         }
