@@ -4,6 +4,7 @@
 #include "posting/incoming_stock.h"
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
+#include "posting/running_figures.h"
 #include "posting/testing/books_check.h"
 #include "posting/testing/posting_test_fixture.h"
 
@@ -53,11 +54,16 @@ protected:
                                       .d_unit_cost = rt::Value(c),
                                       .d_amount = rt::Value((q * c).round(4)),
                                       .s_ref_rcv_no = rt::Value(u"REM0000001"_s)},
-                                     effects);
+                                     effects, &error);
+    }
+    bool raiseBalance(const QString &supplier, const rt::Value &amount)
+    {
+        return posting::moveFigure(sqlca, posting::Figure::SupplierBalance, {rt::Value(supplier)}, amount, &error);
     }
 
     posting::uo_inventory layers;
     posting::uo_accounts_payable payables;
+    QString error;
 };
 
 class IncomingStock : public IncomingStockTest, public ::testing::WithParamInterface<IncomingCase>
@@ -89,8 +95,7 @@ TEST_P(IncomingStock, LaysTheLayersAndChangesWhatTheDocumentAsks)
                                                   .c_type = type,
                                                   .d_amount = rt::Value(*rt::Decimal::parse(u"12.5"_s)),
                                                   .s_ref_rcv_no = rt::Value(u"REM0000001"_s)});
-        ASSERT_TRUE(posting::raiseSupplierBalance(sqlca, rt::Value(u"S1"_s),
-                                                  rt::Value(*rt::Decimal::parse(u"12.5"_s))));
+        ASSERT_TRUE(raiseBalance(u"S1"_s, rt::Value(*rt::Decimal::parse(u"12.5"_s)))) << qPrintable(error);
     }
     ASSERT_EQ(layers.Update(), 1);
     ASSERT_EQ(payables.Update(), 1);
@@ -116,8 +121,11 @@ TEST_F(IncomingStockRefused, AMissingItemOrSupplierFailsThePosting)
     gridex::UnitOfWork work(sqlca);
     ASSERT_TRUE(work.begin());
     EXPECT_EQ(post(1, "ZZ", "3", "2", {.raisesStock = true, .setsLastCost = true}), 0);
+    EXPECT_EQ(error, u"item_master has no row with s_item_code ZZ"_s);
     EXPECT_EQ(post(1, "ZZ", "3", "2", {.raisesStock = true, .setsLastCost = false}), 0);
-    EXPECT_FALSE(posting::raiseSupplierBalance(sqlca, rt::Value(u"S9"_s), rt::Value(1)));
+    EXPECT_EQ(error, u"item_master has no row with s_item_code ZZ"_s);
+    EXPECT_FALSE(raiseBalance(u"S9"_s, rt::Value(1)));
+    EXPECT_EQ(error, u"supplier has no row with s_supplier_code S9"_s);
     work.rollback();
     EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master"_s), u"10"_s);
     EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"50"_s);
@@ -138,11 +146,7 @@ TEST_F(IncomingStockRefused, AFigurePastTheLargestAmountKeptRefusesThePosting)
         const char *told;
     };
     const Case cases[] = {
-        {"the supplier's balance",
-         [&] {
-             return posting::raiseSupplierBalance(sqlca, rt::Value(u"S1"_s),
-                                                  rt::Value(*rt::Decimal::parse(u"0.0002"_s)));
-         },
+        {"the supplier's balance", [&] { return raiseBalance(u"S1"_s, rt::Value(*rt::Decimal::parse(u"0.0002"_s))); },
          "The balance of supplier S1 would be 100,000,000,000.0001, larger than the largest amount kept, "
          "99,999,999,999.9999."},
         {"the stock on hand",
@@ -155,19 +159,21 @@ TEST_F(IncomingStockRefused, AFigurePastTheLargestAmountKeptRefusesThePosting)
         gridex::UnitOfWork work(sqlca);
         ASSERT_TRUE(work.begin());
         EXPECT_FALSE(c.post());
-        EXPECT_EQ(sqlca.SQLCode(), -1);
+        EXPECT_EQ(error, QString::fromUtf8(c.told));
+        work.rollback();
+        EXPECT_EQ(sqlca.SQLCode(), -1) << "the failure outlasts the rollback, for the posting's message";
         EXPECT_EQ(sqlca.databaseCode(), rt::Transaction::FigureTooLargeCode);
         EXPECT_EQ(sqlca.SQLErrText(), QString::fromUtf8(c.told));
-        work.rollback();
         layers.Reset();
     }
     EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"99999999999.9999"_s);
-    EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master"_s), u"99999999999.9998"_s);
+    EXPECT_EQ(rows(u"SELECT d_stock_on_hand, d_current_unit_cost FROM item_master"_s),
+              QStringList{u"99999999999.9998|1"_s});
 
     // The last unit that fits is taken.
     gridex::UnitOfWork work(sqlca);
     ASSERT_TRUE(work.begin());
-    EXPECT_EQ(post(1, "A", "0.0001", "1", {.raisesStock = true, .setsLastCost = false}), 1);
+    EXPECT_EQ(post(1, "A", "0.0001", "1", {.raisesStock = true, .setsLastCost = false}), 1) << qPrintable(error);
     ASSERT_EQ(layers.Update(), 1);
     ASSERT_TRUE(work.commit());
     EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master"_s), u"99999999999.9999"_s);

@@ -37,16 +37,26 @@ TEST(TypedDecimals, EveryDecimalAUserTypesHasADisplayFormOfItsOwn)
 // refuses a code naming none: each definition that writes one of the documents' tables.
 TEST(DocumentCodes, EveryCodeADocumentStoresNamesItsMasterColumnAndItsField)
 {
-    const QStringList documents{u"sales_entry_hdr"_s,       u"sales_entry_dtl"_s,       u"receiving_hdr"_s,
-                                u"receiving_dtl"_s,         u"issuance_hdr"_s,          u"issuance_dtl"_s,
-                                u"supplier_po_entry_hdr"_s, u"supplier_po_entry_dtl"_s, u"supplier_delivery_hdr"_s,
-                                u"supplier_delivery_dtl"_s, u"misc_payables_hdr"_s,     u"beginning_inventory"_s};
+    const QStringList documents{u"sales_entry_hdr"_s,
+                                u"sales_entry_dtl"_s,
+                                u"receiving_hdr"_s,
+                                u"receiving_dtl"_s,
+                                u"issuance_hdr"_s,
+                                u"issuance_dtl"_s,
+                                u"supplier_po_entry_hdr"_s,
+                                u"supplier_po_entry_dtl"_s,
+                                u"supplier_delivery_hdr"_s,
+                                u"supplier_delivery_dtl"_s,
+                                u"misc_payables_hdr"_s,
+                                u"beginning_inventory"_s,
+                                u"service_time_tracking_entry"_s};
     const QHash<QString, QString> masters{
         {u"s_customer_code"_s, u"customer.s_customer_code"_s},
         {u"s_supplier_code"_s, u"supplier.s_supplier_code"_s},
         {u"s_item_code"_s, u"item_master.s_item_code"_s},
         {u"s_location_code"_s, u"location.s_location_code"_s},
         {u"s_misc_ap_code"_s, u"misc_payables_master.s_misc_ap_code"_s},
+        {u"s_service_code"_s, u"services.s_service_code"_s},
         {u"s_product_code"_s,
          u"item_master.s_item_code\tif(c_sale_type = '2', 'services.s_service_code', 'item_master.s_item_code')"_s},
     };
@@ -61,7 +71,8 @@ TEST(DocumentCodes, EveryCodeADocumentStoresNamesItsMasterColumnAndItsField)
             if (!c.updatable || !masters.contains(c.name))
                 continue;
             EXPECT_EQ(c.codeOf.text, masters.value(c.name)) << qPrintable(name) << "." << qPrintable(c.name);
-            EXPECT_FALSE(c.tag.trimmed().isEmpty()) << qPrintable(name) << "." << qPrintable(c.name) << " has no label";
+            EXPECT_NE(def->columnLabel(c.name), c.name)
+                << qPrintable(name) << "." << qPrintable(c.name) << " has no label";
         }
     }
     written.removeDuplicates();

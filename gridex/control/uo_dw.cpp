@@ -7,6 +7,7 @@
 #include "gridex/control/control_messages.h"
 #include "gridex/control/unit_of_work.h"
 #include "services/app_globals.h"
+#include "ui/data_store_model.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
 
@@ -362,8 +363,7 @@ bool uo_dw::codesFound(gridex::UnitOfWork &work, const std::vector<uo_dw *> &con
             control->ScrollToRow(unknown.row);
             control->SetColumn(unknown.column);
         }
-        const QString tag = control->Describe(unknown.column + u".tag"_s).trimmed();
-        const QString label = tag.isEmpty() || tag == u"?"_s ? unknown.column : tag;
+        const QString label = control->store().definition().columnLabel(unknown.column);
         const bool lines = control->store().definition().presentation == rt::Presentation::Grid;
         const QString code = u"'%1'"_s.arg(unknown.code);
         gridex::showMessage(u"SYS0000007"_s,
@@ -553,11 +553,13 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
                         u"Change the quantity on line %1, or choose another code here."_s.arg(other));
 }
 
-long uo_dw::itemerror(long, const QString &dwo, const QString &a_s_data)
+long uo_dw::itemerror(long row, const QString &dwo, const QString &a_s_data)
 {
     // Text that the column's type cannot hold is never stored: the user is told, and the
-    // item shows its old value again.
-    gridex::showInvalidValue(store(), dwo, a_s_data);
+    // item shows its old value again, which the message names as the field shows it.
+    const int shown = model().columnOf(dwo);
+    const QString kept = shown >= 0 && row >= 1 ? model().displayText(int(row), shown) : QString();
+    gridex::showInvalidValue(store(), dwo, a_s_data, kept);
     return 2;
 }
 

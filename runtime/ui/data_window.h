@@ -18,6 +18,10 @@
 // Neither is raised for a text that stands for the value the item holds (an emptied text on
 // an item that holds nothing among them).
 // A script's SetItem raises neither.
+// A value is checked when its field is left, never at a key: AcceptText called while the text
+// is being typed (from editchanged) stores a text that converts, and leaves one that does not
+// yet ("1.000" on its way to "1.0003") in the field unsaid, answering -1, for the check made
+// when the field is left.
 //
 // Other events (raised by name on the control, so a descendant class defines them as
 // Q_INVOKABLE members; without one the answer is 0): editchanged(row, dwo, data) on each
@@ -106,6 +110,10 @@ public:
     QString GetColumnName() const;
     int SetColumn(int column);
     int SetColumn(const QString &column);
+    // The first column of `row` in tab order where the first key typed goes in when the
+    // program puts the caret there (a text that fills its field, the caret after it, takes
+    // none), else the first that takes typing at all; 0 when none does.
+    int FirstTypedColumn(int row) const;
     // The edit control's text: what itemchanged would receive (a drop-down's data value).
     QString GetText() const;
     int SetText(const QString &text);
@@ -168,6 +176,9 @@ private:
     int firstTabColumn(int row) const;
     // The column can take the focus on `row` and is not display-only.
     bool canType(int row, int column) const;
+    // It can, and a key typed where the program puts the caret goes in: not a text that
+    // already fills the field, with the caret after it.
+    bool typesWherePlaced(int row, int column) const;
     // See data_window.cpp.
     void settleColumn();
     std::vector<int> tabOrder() const;
@@ -222,6 +233,7 @@ private:
     int m_shownRow = 0;             // the current row as last shown and reported
     bool m_dirty = false;           // the user changed the edit text since it was last set
     bool m_accepting = false;
+    bool m_typing = false; // editchanged is being raised for a key typed into the field
     // A text the checks refused and left in its editor to be seen: leaving it unchanged gives
     // the item back its value, as a refusal that let the cursor go would have.
     QPointer<QWidget> m_refusedEditor;

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 namespace rt {
 
@@ -131,7 +132,14 @@ void KeyQueue::ensureInstalled()
     KeyboardHandover::ensureInstalled();
     installed->m_patience.setSingleShot(true);
     installed->m_patience.setInterval(PatienceMs);
-    connect(&installed->m_patience, &QTimer::timeout, installed, [] { installed->release(true); });
+    connect(&installed->m_patience, &QTimer::timeout, installed, [] {
+        // Work awaited outside the queue comes to an end: a key handed on before would land
+        // where that work has not put its value yet.
+        if (awaitsWork())
+            installed->m_patience.start();
+        else
+            installed->release(true);
+    });
     setPostQueueIdleHandler([] {
         if (installed)
             installed->release();
@@ -264,9 +272,12 @@ QWindow *KeyQueue::receiverOf(QWindow *window) const
 
 void KeyQueue::release(bool whateverIsQueued)
 {
-    if (m_releasing)
+    // A key handed on below may open a message box (a check refusing what was typed): the keys
+    // held then are for it and go to it from its own loop, or it would wait for them for ever.
+    if (m_releasing && modalLevel() <= m_releasingLevel)
         return;
-    m_releasing = true;
+    const bool outer = std::exchange(m_releasing, true);
+    const int outerLevel = std::exchange(m_releasingLevel, modalLevel());
     while (!m_held.empty() && (whateverIsQueued || !(hasRunnablePostedCalls() || betweenModalWindows()))) {
         Held key = std::move(m_held.front());
         m_held.pop_front();
@@ -283,7 +294,8 @@ void KeyQueue::release(bool whateverIsQueued)
         m_patience.stop();
     else if (!m_patience.isActive())
         m_patience.start();
-    m_releasing = false;
+    m_releasing = outer;
+    m_releasingLevel = outerLevel;
 }
 
 void KeyQueue::handOn(QKeyEvent &event, QWindow *to)

@@ -82,6 +82,9 @@ private:
     // and the next being activated).
     ActivatedWindows m_activated;
     bool m_releasing = false;
+    // The modal level the keys were being handed on at: a key handed on may open a message box,
+    // whose own loop hands it the keys held meanwhile.
+    int m_releasingLevel = -1;
     // Keys never wait for ever behind calls that keep posting new ones.
     QTimer m_patience;
 };
