@@ -51,9 +51,9 @@ TEST_F(PurchaseOrderDefinitions, AnOrderWithoutLinesPrintsNothing)
               QStringList());
 }
 
-// A posting reads what it needs from the form, never from the master files: an order whose
-// supplier is gone is still posted, once, and adds up.
-TEST_F(PurchaseOrderDefinitions, AnOrderWhoseSupplierIsGoneIsPosted)
+// An order whose supplier is gone since it was saved is not posted: the posting's save refuses
+// the code, naming the field, and the order stays open with nothing of the posting written.
+TEST_F(PurchaseOrderDefinitions, AnOrderWhoseSupplierIsGoneIsNotPosted)
 {
     storeOrder(u"PO0000007"_s, u"OP"_s, u"S002"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}});
     exec({u"DELETE FROM supplier WHERE s_supplier_code = 'S002'"_s});
@@ -64,7 +64,11 @@ TEST_F(PurchaseOrderDefinitions, AnOrderWhoseSupplierIsGoneIsPosted)
     user.prompter().answer(2);
     sheet->ue_post_form();
     rt::Yield();
-    EXPECT_EQ(rows(u"SELECT s_supplier_code, d_amount FROM accounts_payable"_s), QStringList{u"S002|6"_s});
+    ASSERT_FALSE(user.prompter().asked().isEmpty());
+    EXPECT_EQ(user.prompter().asked().last().title, u"SYS0000007"_s);
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Supplier Code"_s, u"'S002'"_s}));
+    EXPECT_EQ(rows(u"SELECT s_tran_no, c_status FROM supplier_po_entry_hdr"_s), QStringList{u"PO0000007|OP"_s});
+    EXPECT_EQ(rows(u"SELECT s_supplier_code, d_amount FROM accounts_payable"_s), QStringList());
     EXPECT_EQ(books(), QStringList());
 }
 

@@ -202,8 +202,7 @@ TEST_F(SalesFixture, ACashTooLargeForItsBoxIsToldAsLargerThanTheLargestCashTakes
     press(*sheet->dw_2, Qt::Key_Tab);
     ASSERT_EQ(user.prompter().asked().size(), 1);
     EXPECT_EQ(user.prompter().asked().first().text,
-              u"\"123456789012\" is larger than the largest amount Cash takes, 99,999,999.99. The previous value is "
-              u"kept."_s);
+              u"\"123456789012\" is larger than the largest amount Cash takes, 99,999,999.99. Cash keeps .00."_s);
     EXPECT_EQ(headerDecimal("d_cash_payment"), u"0.00"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
 }
