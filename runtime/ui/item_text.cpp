@@ -106,17 +106,21 @@ std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
 
 // A number mask refuses a figure with more places before the point than it has as text that
 // does not read: the figure is read plainly here, so that it is told as too large, as one
-// beyond storage is.
+// beyond storage is. One whose places before the point fit, with a place too many after it,
+// is not too large (maskPlacesExceeded tells it).
 bool tooLargeFigure(const ColumnDef &column, const QString &text)
 {
     if (column.type != ValueType::Decimal)
         return false;
-    if (!numberMask(column))
+    const std::optional<EditMask> mask = numberMask(column);
+    const std::optional<Decimal> masked = mask ? mask->largest() : std::nullopt;
+    if (!masked || !(*masked < stored::largest()))
         return beyondStorage(convertedText(column, text));
     QString plain = text;
     plain.remove(u',').remove(u' ');
     const std::optional<Decimal> figure = Decimal::parse(plain);
-    return figure && !figure->isOverflow() && largestFigure(column) < figure->abs();
+    const Decimal past = *masked + Decimal::fromParts(1, mask->decimals()); // 100,000,000 for 99,999,999.99
+    return figure && !figure->isOverflow() && !(figure->abs() < past);
 }
 
 int maskPlacesExceeded(const ColumnDef &column, const QString &text)
