@@ -11,9 +11,10 @@
 //    that is not an untouched new line) asks the window for a new line (ue_insert);
 //  - linked saving: uf_link_to joins controls into one save set, uf_update_all writes the
 //    links in link order, then the anchor, in one transaction on sqlca;
-//  - codes that name nothing: a save (linked or of one control) whose rows hold a code no master
-//    row has (a column's codeOf) writes nothing; "SYS0000007" names the field by its tag, with
-//    the code, and the cursor goes to it;
+//  - codes that name nothing: a save (linked or of one control) whose rows to be written hold a
+//    code no master row has (a column's codeOf) writes nothing; "SYS0000007" names the field by
+//    its label, with the code, and the cursor goes to it. A posting's save looks at every
+//    stored row of its controls, as it stores the whole document as posted;
 //  - database errors as coded messages, the focused-column highlight, the hand pointer over
 //    search pictures and two-digit year completion in date columns.
 //

@@ -165,7 +165,7 @@ QString listLayout(const Definition &def, const QString &statement)
 
 } // namespace
 
-int DataStore::findUnknownCode(UnknownCode *found) const
+int DataStore::findUnknownCode(UnknownCode *found, CodedRows rows) const
 {
     std::vector<int> coded;
     for (int c = 0; c < columnCount(); ++c) {
@@ -182,10 +182,11 @@ int DataStore::findUnknownCode(UnknownCode *found) const
     // Each code is looked up once per master column, however many rows repeat it.
     QHash<QString, bool> known;
     for (int row = 1; row <= rowCount(); ++row) {
-        // Only what the next update writes: a row stored as it is was looked at when it was
-        // written, and one nobody has typed into is never written.
+        // A row nobody has typed into is never written; one stored as it is was looked at when
+        // it was written, unless every stored row counts.
         const std::optional<RowStatus> status = getItemStatus(row, 0);
-        if (status != RowStatus::NewModified && status != RowStatus::DataModified)
+        const bool written = status == RowStatus::NewModified || status == RowStatus::DataModified;
+        if (!written && !(rows == CodedRows::Stored && status == RowStatus::NotModified))
             continue;
         for (const int c : coded) {
             const ColumnDef &column = m_def.columns[size_t(c)];

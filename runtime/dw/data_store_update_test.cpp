@@ -289,10 +289,10 @@ protected:
         retrieveT1();
     }
     // The first code found missing as "row|column|code|master", "" when none is, "error" on -1.
-    std::string unknown()
+    std::string unknown(DataStore::CodedRows rows = DataStore::CodedRows::Written)
     {
         DataStore::UnknownCode found;
-        switch (m_store.findUnknownCode(&found)) {
+        switch (m_store.findUnknownCode(&found, rows)) {
         case 0: return {};
         case 1: return u"%1|%2|%3|%4"_s.arg(found.row).arg(found.column, found.code, found.master).toStdString();
         default: return "error: " + m_store.lastError().toStdString();
@@ -306,6 +306,7 @@ TEST_F(CodesOfMasterRows, OnlyTheRowsToBeWrittenAreLookedUpAsTheDatabaseCompares
     ASSERT_EQ(m_tx.execute(u"UPDATE lines SET s_item = 'GONE' WHERE i_no = 3"_s), 0);
     ASSERT_EQ(m_store.retrieve({u"T1"_s}), 3);
     EXPECT_EQ(unknown(), "") << "a stored row nothing changes is not looked at again";
+    EXPECT_EQ(unknown(DataStore::CodedRows::Stored), "3|s_item|GONE|items.s_item") << "unless every stored row counts";
 
     struct Step
     {
@@ -335,6 +336,7 @@ TEST_F(CodesOfMasterRows, OnlyTheRowsToBeWrittenAreLookedUpAsTheDatabaseCompares
     EXPECT_EQ(unknown(), "4|s_item|NEW|items.s_item");
     ASSERT_EQ(m_store.setItemStatus(added, 0, Buffer::Primary, RowStatus::NotModified), 1);
     EXPECT_EQ(unknown(), "");
+    EXPECT_EQ(unknown(DataStore::CodedRows::Stored), "") << "nor when every stored row counts";
 }
 
 // The master column named per row goes into the statement: anything but a table.column is
