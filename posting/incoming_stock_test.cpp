@@ -8,6 +8,8 @@
 #include "posting/testing/books_check.h"
 #include "posting/testing/posting_test_fixture.h"
 
+#include <functional>
+
 namespace postingtest {
 namespace {
 
@@ -127,6 +129,54 @@ TEST_F(IncomingStockRefused, AMissingItemOrSupplierFailsThePosting)
     work.rollback();
     EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master"_s), u"10"_s);
     EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"50"_s);
+}
+
+// A stock on hand or a supplier's balance that a posting would take past the largest amount
+// kept is refused by the update itself: nothing changes, and the transaction's failure says
+// which figure and what it would have been, so the posting's message can say it. Up to the
+// largest amount, exactly, it is taken.
+TEST_F(IncomingStockRefused, AFigurePastTheLargestAmountKeptRefusesThePosting)
+{
+    given(u"UPDATE supplier SET d_balance = 99999999999.9999;"
+          u"UPDATE item_master SET d_stock_on_hand = 99999999999.9998"_s);
+    struct Case
+    {
+        const char *label;
+        std::function<bool()> post;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"the supplier's balance", [&] { return raiseBalance(u"S1"_s, rt::Value(*rt::Decimal::parse(u"0.0002"_s))); },
+         "The balance of supplier S1 would be 100,000,000,000.0001, larger than the largest amount kept, "
+         "99,999,999,999.9999."},
+        {"the stock on hand",
+         [&] { return post(1, "A", "0.0002", "1", {.raisesStock = true, .setsLastCost = true}) != 0; },
+         "The stock on hand of item A would be 100,000,000,000.0000, larger than the largest amount kept, "
+         "99,999,999,999.9999."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        gridex::UnitOfWork work(sqlca);
+        ASSERT_TRUE(work.begin());
+        EXPECT_FALSE(c.post());
+        EXPECT_EQ(error, QString::fromUtf8(c.told));
+        work.rollback();
+        EXPECT_EQ(sqlca.SQLCode(), -1) << "the failure outlasts the rollback, for the posting's message";
+        EXPECT_EQ(sqlca.databaseCode(), rt::Transaction::FigureTooLargeCode);
+        EXPECT_EQ(sqlca.SQLErrText(), QString::fromUtf8(c.told));
+        layers.Reset();
+    }
+    EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"99999999999.9999"_s);
+    EXPECT_EQ(rows(u"SELECT d_stock_on_hand, d_current_unit_cost FROM item_master"_s),
+              QStringList{u"99999999999.9998|1"_s});
+
+    // The last unit that fits is taken.
+    gridex::UnitOfWork work(sqlca);
+    ASSERT_TRUE(work.begin());
+    EXPECT_EQ(post(1, "A", "0.0001", "1", {.raisesStock = true, .setsLastCost = false}), 1) << qPrintable(error);
+    ASSERT_EQ(layers.Update(), 1);
+    ASSERT_TRUE(work.commit());
+    EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master"_s), u"99999999999.9999"_s);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 #include "posting/running_figures.h"
 
 #include "core/decimal.h"
+#include "core/stored_figures.h"
 #include "db/sql_dialect.h"
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
+#include "dw/display_format.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -18,11 +20,13 @@ namespace {
 
 // A condition the moved figure must meet, or the update changes nothing. `condition` is SQL
 // over the figure as it would be after the change, written "%1"; `refusal` says what the change
-// would do, for the message.
+// would do, for the message. A guard that keeps the figure within what storage keeps
+// (`withinStorage`) refuses the posting as a figure too large to keep, in the user's words.
 struct Guard
 {
     QString condition;
     QString refusal;
+    bool withinStorage = false;
 };
 
 struct FigureDefinition
@@ -30,24 +34,37 @@ struct FigureDefinition
     QString table;
     QString column;
     QStringList key;
+    QString named;             // the figure in a message: "%1", "%2"... are the key's values
     std::vector<Guard> guards; // besides the ones every figure keeps
 };
 
-// The guards every figure keeps.
+// The guards every figure keeps. A figure past the largest amount kept would come back from
+// SQLite as another number (its 16th digit lost) and differ between the databases, so it is
+// refused. The comparison is exact on SQLite too, where the moved figure is a double: it is
+// rounded to the 4 stored places from a sum of two figures that are each within the largest
+// amount, so it is the double nearest that exact 4-place sum, and every 4-place decimal up to
+// the largest amount rounds to a double no greater than the largest's, every one past it to
+// one greater.
 const std::vector<Guard> &everyFigure()
 {
-    static const std::vector<Guard> guards;
+    static const QString largest = rt::stored::largest().toString();
+    static const std::vector<Guard> guards{
+        {u"%1 BETWEEN -%2 AND %2"_s.arg(u"%1"_s, largest), u"would pass the largest amount kept"_s, true}};
     return guards;
 }
 
 const FigureDefinition &definitionOf(Figure figure)
 {
-    static const FigureDefinition stock{u"item_master"_s, u"d_stock_on_hand"_s, {u"s_item_code"_s}, {}};
-    static const FigureDefinition customer{u"customer"_s, u"d_balance"_s, {u"s_customer_code"_s}, {}};
-    static const FigureDefinition supplier{u"supplier"_s, u"d_balance"_s, {u"s_supplier_code"_s}, {}};
+    static const FigureDefinition stock{
+        u"item_master"_s, u"d_stock_on_hand"_s, {u"s_item_code"_s}, u"The stock on hand of item %1"_s, {}};
+    static const FigureDefinition customer{
+        u"customer"_s, u"d_balance"_s, {u"s_customer_code"_s}, u"The balance of customer %1"_s, {}};
+    static const FigureDefinition supplier{
+        u"supplier"_s, u"d_balance"_s, {u"s_supplier_code"_s}, u"The balance of supplier %1"_s, {}};
     static const FigureDefinition layer{u"inventory"_s,
                                         u"d_remaining_qty"_s,
                                         {u"s_system_tran_no"_s, u"i_no"_s, u"s_item_code"_s},
+                                        u"The quantity left in the cost layer of item %3 (%1, line %2)"_s,
                                         {{u"%1 >= 0"_s, u"would fall below zero"_s}}};
     switch (figure) {
     case Figure::StockOnHand: return stock;
@@ -66,6 +83,24 @@ QString keyText(const FigureDefinition &def, const std::vector<rt::Value> &key)
         parts << def.key[i] + u" "_s + (value.isNull() ? u"(null)"_s : value.toString());
     }
     return parts.join(u", "_s);
+}
+
+// What a figure refused by a guard within storage would be, in the words a refused typed amount
+// has, set on `db` as the posting's failure so that its message says why.
+QString refuseTooLarge(rt::Transaction &db, const FigureDefinition &def, const std::vector<rt::Value> &key,
+                       const rt::Decimal &next)
+{
+    QString figure = def.named;
+    for (const rt::Value &value : key)
+        figure = figure.arg(value.isNull() ? u"(none)"_s : value.toString().trimmed());
+    const QString format = u"#,##0.0000"_s;
+    const bool below = next < rt::Decimal();
+    const rt::Decimal bound = below ? -rt::stored::largest() : rt::stored::largest();
+    const QString error = u"%1 would be %2, %3 the %4 amount kept, %5."_s.arg(
+        figure, rt::formatValue(rt::Value(next), format), below ? u"smaller than"_s : u"larger than"_s,
+        below ? u"smallest"_s : u"largest"_s, rt::formatValue(rt::Value(bound), format));
+    db.refuse(error, rt::Transaction::FigureTooLargeCode);
+    return error;
 }
 
 } // namespace
@@ -131,11 +166,16 @@ bool moveFigure(rt::Transaction &db, Figure figure, const std::vector<rt::Value>
         *error = u"%1 has no row with %2"_s.arg(def.table, keyText(def, key));
     } else {
         const int guard = found.value(1).toInt();
+        const std::optional<rt::Value> held = rt::Value::fromVariant(found.value(0), rt::ValueType::Decimal);
+        const std::optional<rt::Decimal> storedFigure = held && !held->isNull()
+                                                            ? std::optional<rt::Decimal>(held->toDecimal())
+                                                            : std::nullopt;
+        if (guard >= 1 && std::size_t(guard) <= guards.size() && guards[std::size_t(guard) - 1].withinStorage) {
+            *error = refuseTooLarge(db, def, key, storedFigure.value_or(rt::Decimal()) + change.toDecimal());
+            return false;
+        }
         const QString why = guard >= 1 && std::size_t(guard) <= guards.size() ? guards[std::size_t(guard) - 1].refusal
                                                                               : u"was not changed"_s;
-        const std::optional<rt::Decimal> storedFigure = found.value(0).isNull()
-                                                            ? std::nullopt
-                                                            : rt::Decimal::parse(found.value(0).toString());
         const QString stored = storedFigure ? storedFigure->toString() : u"nothing"_s;
         *error = u"%1: %2 of %3 %4 (%5 stored, %6 the change)"_s.arg(def.table, def.column, keyText(def, key), why,
                                                                      stored, change.toString());

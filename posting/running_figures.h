@@ -9,7 +9,10 @@
 //
 // The update must change exactly its row. A code without its master row, a change a guard
 // refuses, or a database error fails the call and changes nothing; the caller's posting then
-// rolls back.
+// rolls back. Every figure is kept within the largest amount both databases keep exactly
+// (core/stored_figures.h) and its negative: a change past it is refused with
+// Transaction::FigureTooLargeCode on the transaction and a message that says which figure and
+// what it would be.
 #include "core/value.h"
 
 #include <QString>
@@ -33,7 +36,7 @@ enum class Figure {
 // write lock it takes first if the work open on it has not. A null figure counts as 0; the
 // result is kept to the 4 stored places. True when that row changed; otherwise false and
 // *error says why: no amount, no such row, a guard refused the change (with the figure as
-// stored), or the database's own text.
+// stored; past the largest amount kept, in words for the user), or the database's own text.
 bool moveFigure(rt::Transaction &db, Figure figure, const std::vector<rt::Value> &key, const rt::Value &change,
                 QString *error);
 

@@ -107,6 +107,59 @@ TEST_F(MasterUpdate, AMissingMasterRowOrAmountFailsTheCallAndChangesNothing)
     EXPECT_TRUE(items.uf_error_text().isEmpty()) << "a call that succeeds clears the error";
 }
 
+// A balance or stock a posting would take past the largest amount kept (or below its negative)
+// fails the call, saying which figure and what it would be, on sqlca too, and the posting
+// rolls back whole; exactly the largest amount is taken.
+TEST_F(MasterUpdate, AFigurePastTheLargestAmountKeptFailsTheCall)
+{
+    given(u"UPDATE customer SET d_balance = 99999999999.9999 WHERE s_customer_code = 'C1';"
+          u"UPDATE supplier SET d_balance = 99999999999.9998;"
+          u"UPDATE item_master SET d_stock_on_hand = -99999999999.9990 WHERE s_item_code = 'B'"_s);
+    const QStringList before = rows(u"SELECT d_stock_on_hand FROM item_master UNION ALL SELECT d_balance FROM customer "
+                                    u"UNION ALL SELECT d_balance FROM supplier"_s);
+    struct Case
+    {
+        const char *label;
+        std::function<long()> call;
+        posting::uo_posting_dw *control;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"a customer's balance",
+         [&] { return customers.ue_update_balance(u"C1"_s, rt::Value(*rt::Decimal::parse(u"0.0002"_s)), u"+"_s); },
+         &customers,
+         "The balance of customer C1 would be 100,000,000,000.0001, larger than the largest amount kept, "
+         "99,999,999,999.9999."},
+        {"a supplier's balance",
+         [&] { return suppliers.uf_add_balance(u"S1"_s, rt::Value(*rt::Decimal::parse(u"0.0002"_s))); }, &suppliers,
+         "The balance of supplier S1 would be 100,000,000,000.0000, larger than the largest amount kept, "
+         "99,999,999,999.9999."},
+        {"a stock on hand below the negative",
+         [&] { return items.ue_update_stock_on_hand(u"B"_s, rt::Value(*rt::Decimal::parse(u"0.0010"_s)), u"-"_s); },
+         &items,
+         "The stock on hand of item B would be -100,000,000,000.0000, smaller than the smallest amount kept, "
+         "-99,999,999,999.9999."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        // An earlier move of the same posting is rolled back with it.
+        EXPECT_FALSE(posted([&] {
+            return items.ue_update_stock_on_hand(u"A"_s, rt::Value(1), u"-"_s) == 1 && c.call() == 1;
+        }));
+        EXPECT_EQ(c.control->uf_error_text(), QString::fromLatin1(c.why));
+        EXPECT_EQ(sqlca.SQLCode(), -1);
+        EXPECT_EQ(sqlca.databaseCode(), rt::Transaction::FigureTooLargeCode);
+    }
+    EXPECT_EQ(rows(u"SELECT d_stock_on_hand FROM item_master UNION ALL SELECT d_balance FROM customer "
+                   u"UNION ALL SELECT d_balance FROM supplier"_s),
+              before);
+
+    ASSERT_TRUE(posted([&] {
+        return suppliers.uf_add_balance(u"S1"_s, rt::Value(*rt::Decimal::parse(u"0.0001"_s))) == 1;
+    }));
+    EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"99999999999.9999"_s);
+}
+
 TEST_F(MasterUpdate, AFigureMovesFromWhatIsStoredWhenItIsWritten)
 {
     // Another program's change, committed before the posting writes, is kept.

@@ -14,7 +14,8 @@ protected:
     void SetUp() override
     {
         RoadFixture::SetUp();
-        exec({u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('I1', 'Hammer'), ('I2', 'Saw')"_s});
+        exec({u"INSERT INTO item_master (s_item_code, s_item_name) VALUES ('I1', 'Hammer'), ('I2', 'Saw')"_s,
+              u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s});
         systemSettings("defaultloc=MAIN\n");
     }
     ::testing::AssertionResult enter(const QString &text, const QString &leave, const QString &next, int row)

@@ -129,6 +129,8 @@ QString nv_misc::failure_cause(long a_l_database_code)
         return u"The connection to the database was lost."_s;
     if (rt::Transaction::isDiskFull(a_l_database_code))
         return u"The disk that holds the database is full."_s;
+    if (a_l_database_code == rt::Transaction::FigureTooLargeCode)
+        return u"A balance, a stock on hand or a total would be larger than the largest amount kept."_s;
     return {};
 }
 
@@ -140,6 +142,9 @@ QString nv_misc::failure_advice(long a_l_database_code)
         return u"Try again once the database can be reached: the program connects to it again by itself."_s;
     if (rt::Transaction::isDiskFull(a_l_database_code))
         return u"Free some space on the disk that holds the database, then try again."_s;
+    if (a_l_database_code == rt::Transaction::FigureTooLargeCode)
+        return u"Lower the amounts or quantities that add up to it (several smaller documents, or a "
+               u"payment first), then save or post again."_s;
     return {};
 }
 

@@ -85,7 +85,8 @@ public:
                        const QString &a_s_kept, const QString &a_s_what_to_do = {});
     // What stopped a step the database refused with `a_l_database_code`, when the data is not
     // at fault: another program kept the database busy past the wait, the connection was lost,
-    // the disk is full; "" for any other cause. failure_advice: what to do about it.
+    // the disk is full; or when a stored figure would pass the largest amount kept; "" for any
+    // other cause. failure_advice: what to do about it.
     static QString failure_cause(long a_l_database_code);
     static QString failure_advice(long a_l_database_code);
     // "SYS0000011" for the field `a_s_label` that takes zero and refuses only a missing or a

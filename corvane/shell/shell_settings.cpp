@@ -127,7 +127,8 @@ void configureConnection(rt::Transaction &transaction)
 {
     transaction.DBMS = appValue(database, u"dbms"_s, blank);
     transaction.Database = usesServer() ? serverDatabaseName() : databasePath();
-    // A single blank stands for "none": the server would take it for a user name or password.
+    // The default of a missing key, a single blank, stands for "none": the server would take it
+    // for a user name or password.
     const auto login = [](const QString &value) { return value == blank ? QString() : value; };
     transaction.LogID = login(appValue(database, u"logid"_s, blank));
     transaction.LogPass = login(appValue(database, u"logpassword"_s, blank));

@@ -1,7 +1,8 @@
 #pragma once
 // The shell's keys of app.ini, settings.ini and update.ini, each with the default its readers
-// use, so that every reader of a key agrees on it. Values are kept verbatim (" " stays one
-// blank); writes report failure with false.
+// use, so that every reader of a key agrees on it. Values are read without the blanks around
+// them (rt::profileString): a key left blank reads as "", a missing one as its default, which
+// for most keys is one blank standing for none; writes report failure with false.
 #include <QString>
 
 namespace rt {
@@ -51,7 +52,7 @@ QString serverDatabaseName();
 QString databaseLabel();
 
 // Sets the connection values of the transaction from [database] (each default " "; a logid or
-// logpassword of one blank is none), the
+// logpassword left blank or missing is none), the
 // database as databasePath() (the server's: serverDatabaseName()), and AutoCommit off. Does
 // not connect.
 void configureConnection(rt::Transaction &transaction);

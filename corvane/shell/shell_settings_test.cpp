@@ -37,13 +37,13 @@ TEST_F(ShippedProgramFolder, IniFilesHoldTheirDefaults)
         {u"app.ini", u"system", u"appdir", u"."},
         {u"app.ini", u"system", u"updatedir", u"update"},
         {u"app.ini", u"system", u"restoredb", u"no"},
-        {u"app.ini", u"system", u"lastusername", u" "},
-        {u"app.ini", u"system", u"defaultloc", u" "},
-        {u"app.ini", u"system", u"walkincust", u" "},
+        {u"app.ini", u"system", u"lastusername", u""},
+        {u"app.ini", u"system", u"defaultloc", u""},
+        {u"app.ini", u"system", u"walkincust", u""},
         {u"app.ini", u"database", u"database", u"ludmox.mdb"},
-        {u"app.ini", u"database", u"logid", u" "},
-        {u"app.ini", u"database", u"logpassword", u" "},
-        {u"app.ini", u"database", u"dbparm", u" "},
+        {u"app.ini", u"database", u"logid", u""},
+        {u"app.ini", u"database", u"logpassword", u""},
+        {u"app.ini", u"database", u"dbparm", u""},
         {u"settings.ini", u"global", u"showbasic", u"yes"},
         {u"settings.ini", u"sales", u"lastsalestype", u"1"},
         {u"update.ini", u"system", u"version", u"1"},
@@ -129,14 +129,15 @@ TEST_F(ShellSettings, ConnectionAdviceNamesTheServerSettingsButNoPassword)
     EXPECT_TRUE(set.section(u'\n', 2, 2).startsWith(u"Set logid and logpassword"_s)) << qPrintable(set);
 }
 
-TEST_F(ShellSettings, WritesAreReadBackVerbatim)
+// A value is read without the blanks around it, as every INI reader reads it.
+TEST_F(ShellSettings, WritesAreReadBackWithoutTheBlanksAroundThem)
 {
     ASSERT_TRUE(settings::setRestoreDb(u"yes"_s));
     EXPECT_TRUE(settings::restoreRequested());
     ASSERT_TRUE(settings::setRestoreDb(u"YES"_s));
     EXPECT_FALSE(settings::restoreRequested()) << "only exactly \"yes\" asks for a restore";
     ASSERT_TRUE(settings::setLastUserName(u" clerk "_s));
-    EXPECT_EQ(settings::lastUserName(), u" clerk "_s);
+    EXPECT_EQ(settings::lastUserName(), u"clerk"_s);
     ASSERT_TRUE(settings::setShowBasic(u"no"_s));
     EXPECT_EQ(settings::showBasic(), u"no"_s);
     EXPECT_EQ(read(u"settings.ini"_s), QByteArray("[global]\nshowbasic=no\n"));

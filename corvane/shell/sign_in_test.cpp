@@ -403,8 +403,9 @@ TEST_F(SignInTest, IniValuesAreReadAndWrittenBackUnchanged)
     // The server the form shows: the one connected to, or a blank one for the file.
     const QString server = rt::testing::onServer() ? rt::testing::testServer() : u" "_s;
     EXPECT_EQ(signIn.rememberIniValues(), server);
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"database"_s, u"servername"_s, u"?"_s), server);
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"lastusername"_s, u"?"_s), u" "_s);
+    // Written back as read: a missing key with its default, one blank, which reads as none.
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"database"_s, u"servername"_s, u"?"_s), server.trimmed());
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"lastusername"_s, u"?"_s), QString());
 
     QFile file(ini);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -91,8 +91,9 @@ TEST_F(SignInWindowTest, FirstRunOffersAdminWithTheDefaultPasswordAndConnectsSql
     EXPECT_FALSE(login->st_please_wait->isVisibleTo(login));
     EXPECT_EQ(login->hpb_1->Position(), 0);
     EXPECT_EQ(shownTexts(), QStringList());
-    // The keys read are written back, so a missing one appears with its default.
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"lastusername"_s, u"<none>"_s), u" "_s);
+    // The keys read are written back, so a missing one appears with its default (one blank,
+    // which reads as none).
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"lastusername"_s, u"<none>"_s), QString());
 
     login->show();
     ASSERT_NE(login->windowHandle(), nullptr);

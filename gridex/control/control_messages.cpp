@@ -63,10 +63,11 @@ void showFailure(const HeldMessage &m)
 
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged)
 {
-    // A busy database says nothing about the statement: the data is not at fault.
-    const bool busy = sqldbcode == rt::Transaction::BusyCode;
+    // A busy database says nothing about the statement: the data is not at fault. Nor does a
+    // figure too large to keep, refused before any statement was sent.
+    const bool noStatement = sqldbcode == rt::Transaction::BusyCode || sqldbcode == rt::Transaction::FigureTooLargeCode;
     HeldMessage message{databaseErrorCode(sqldbcode), sqldbcode,
-                        databaseErrorText(sqlerrtext, busy ? QString() : sqlsyntax),
+                        databaseErrorText(sqlerrtext, noStatement ? QString() : sqlsyntax),
                         databaseErrorAdvice(sqldbcode, rowChanged)};
     if (UnitOfWork::holdsMessages()) {
         g_held.push_back(std::move(message));
@@ -124,7 +125,8 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
         default: break;
         }
         if (rt::tooLargeFigure(c, text))
-            why = u"\"%1\" is larger than the largest amount %2 takes, %3."_s.arg(text, label, rt::largestFigureText());
+            why = u"\"%1\" is larger than the largest amount %2 takes, %3."_s.arg(text, label,
+                                                                                  rt::largestFigureText(c));
         else if (const int places = rt::maskPlacesExceeded(c, text); places >= 0)
             why = u"\"%1\" has more decimal places than %2 takes (%3)."_s.arg(text, label).arg(places);
         else

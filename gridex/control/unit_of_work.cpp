@@ -14,7 +14,8 @@ namespace gridex {
 
 namespace {
 int g_holdingUnits = 0; // messages are the program's: held while any unit is open
-}
+int g_postings = 0;     // posting units alive
+} // namespace
 
 UnitOfWork::UnitOfWork(rt::Transaction &transaction, Encloses encloses, const QString &storedOnFailure)
     : rt::UnitOfWork(transaction, encloses), m_storedOnFailure(storedOnFailure)
@@ -63,12 +64,19 @@ PostingWork::PostingWork(rt::Transaction &transaction, std::function<void()> put
       // says the document stays saved and open.
       m_keptBefore(services::setFailureKept(postingNotSaved()))
 {
+    ++g_postings;
 }
 
 PostingWork::~PostingWork()
 {
     rollback(); // here, while the form can still be put back
     services::setFailureKept(m_keptBefore);
+    --g_postings;
+}
+
+bool PostingWork::underway()
+{
+    return g_postings > 0;
 }
 
 void PostingWork::onEnded(bool committed)

@@ -48,6 +48,9 @@ public:
     PostingWork(rt::Transaction &transaction, std::function<void()> putBack);
     ~PostingWork() override;
 
+    // Whether a posting's unit is open: its save stores the whole document as posted.
+    static bool underway();
+
     // Ends the unit (rolled back unless it has ended) and tells why the posting stopped:
     // `code` ("SYS0000001": a step of the posting failed) with `detail` (why; the failed
     // statement's own text when empty), laid out as every database failure is, and that the

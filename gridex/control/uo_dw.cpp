@@ -242,8 +242,21 @@ int uo_dw::uf_update_all(bool a_b_validate)
     if (a_b_validate)
         validation = rt::triggerEvent(this, "ue_validate");
 
+    std::vector<uo_dw *> saved;
+    for (const QPointer<uo_dw> &link : i_dw_link) {
+        if (link)
+            saved.push_back(link);
+    }
+    saved.push_back(this);
+    if (validation == 0) {
+        for (const QPointer<uo_dw> &link : i_dw_link) {
+            if (link)
+                link->AcceptText();
+        }
+    }
+
     int result = -1;
-    if (validation != 0) {
+    if (validation != 0 || !codesFound(work, saved)) {
         result = 0;
     } else {
         bool written = true;
@@ -307,6 +320,8 @@ int uo_dw::uf_update()
         gridex::showMessage(u"SYS0000003"_s, missingLabel);
         return -1;
     }
+    if (!codesFound(work, {this}))
+        return -1;
     const int written = Update(true, false);
     if (written > 0 && work.commit()) {
         store().resetUpdate();
@@ -319,6 +334,46 @@ int uo_dw::uf_update()
     if (written <= 0 && sqlca.SQLCode() == -1 && !sqlca.isConnected())
         rt::MessageBox(u"Connect Failed"_s, u"Cannot connect to database "_s + sqlca.SQLErrText());
     return -1;
+}
+
+// A code that names nothing (a walk-in customer code mistyped in a setting, a supplier deleted
+// since the document was typed) would be stored and posted under a name no one has; the save
+// stops on it as a typed code is stopped.
+bool uo_dw::codesFound(gridex::UnitOfWork &work, const std::vector<uo_dw *> &controls)
+{
+    for (uo_dw *control : controls) {
+        rt::DataStore::UnknownCode unknown;
+        // A posting stores the whole document as posted, the lines it leaves as they were too.
+        const int result = control->store().findUnknownCode(&unknown, gridex::PostingWork::underway()
+                                                                          ? rt::DataStore::CodedRows::Stored
+                                                                          : rt::DataStore::CodedRows::Written);
+        if (result == 0)
+            continue;
+        if (result < 0) {
+            // A lookup that failed is told as any failed statement of the save is, once the
+            // save's work has ended, with what it left stored.
+            const rt::Transaction *transaction = control->store().transaction();
+            gridex::showDatabaseError(transaction ? transaction->databaseCode() : -1,
+                                      transaction ? transaction->SQLErrText() : control->store().lastError(), {});
+            work.rollback();
+            return false;
+        }
+        work.rollback();
+        // A posting control is never shown, so nothing of it takes the cursor.
+        if (!(control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
+            control->SetFocus();
+            control->SetRow(unknown.row);
+            control->ScrollToRow(unknown.row);
+            control->SetColumn(unknown.column);
+        }
+        const QString label = control->store().definition().columnLabel(unknown.column);
+        const bool lines = control->store().definition().presentation == rt::Presentation::Grid;
+        const QString code = u"'%1'"_s.arg(unknown.code);
+        gridex::showMessage(u"SYS0000007"_s,
+                            QStringList{label, lines ? u"%1 on line %2"_s.arg(code).arg(unknown.row) : code});
+        return false;
+    }
+    return true;
 }
 
 // ---- rows and columns ----

@@ -11,6 +11,10 @@
 //    that is not an untouched new line) asks the window for a new line (ue_insert);
 //  - linked saving: uf_link_to joins controls into one save set, uf_update_all writes the
 //    links in link order, then the anchor, in one transaction on sqlca;
+//  - codes that name nothing: a save (linked or of one control) whose rows to be written hold a
+//    code no master row has (a column's codeOf) writes nothing; "SYS0000007" names the field by
+//    its label, with the code, and the cursor goes to it. A posting's save looks at every
+//    stored row of its controls, as it stores the whole document as posted;
 //  - database errors as coded messages, the focused-column highlight, the hand pointer over
 //    search pictures and two-digit year completion in date columns.
 //
@@ -23,6 +27,9 @@
 #include <QStringList>
 #include <vector>
 
+namespace gridex {
+class UnitOfWork;
+}
 namespace rt {
 class Window;
 }
@@ -135,6 +142,11 @@ public:
     rt::Window *parentWindow() const;
 
 private:
+    // Looks up the codes of `controls` (see rt::DataStore::findUnknownCode). False when one
+    // names no master row or cannot be looked up: `work` is rolled back first (whatever the
+    // save's checks drew is given back, nothing waits locked on the user), then the message.
+    static bool codesFound(gridex::UnitOfWork &work, const std::vector<uo_dw *> &controls);
+
     // After a value accepted on `row` and what its scripts filled in: a code another row
     // already carries is refused there, before any save, and the row gets back the values it
     // had (`before`, column by column, and its status).

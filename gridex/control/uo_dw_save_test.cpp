@@ -371,5 +371,104 @@ TEST_F(SingleSave, AFailedWriteIsRolledBackAndKeepsTheChanges)
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 2);
 }
 
+// The lines' item and the header's name as codes of master tables (the entry forms' codeOf).
+class CodedSave : public LinkedSave
+{
+protected:
+    void SetUp() override
+    {
+        UoDwTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(db.transaction().executeImmediate(
+                      u"CREATE TABLE t_uo_dw_item (s_item VARCHAR(10) COLLATE NOCASE PRIMARY KEY);"
+                      u"CREATE TABLE t_uo_dw_who (s_name VARCHAR(20) COLLATE NOCASE PRIMARY KEY);"
+                      u"INSERT INTO t_uo_dw_item (s_item) VALUES ('ITEM1'), ('ITEM2');"
+                      u"INSERT INTO t_uo_dw_who (s_name) VALUES ('Ann')"_s),
+                  0)
+            << qPrintable(db.transaction().SQLErrText());
+        ASSERT_EQ(db.transaction().commit(), 0);
+        const auto coded = [](QByteArray json, const char *name, const char *tag, const char *master) {
+            json.replace(QByteArray("\"name\": \"d_uo_dw_") + name, QByteArray("\"name\": \"d_uo_dw_coded_") + name);
+            json.replace(QByteArray("\"tag\": \"") + tag + "\"",
+                         QByteArray("\"tag\": \"") + tag + "\", \"codeOf\": \"" + master + "\"");
+            return json;
+        };
+        for (const QByteArray &json : {coded(LinesJson, "lines", "Item Code", "t_uo_dw_item.s_item"),
+                                       coded(HeaderJson, "header", "Customer Name", "t_uo_dw_who.s_name")}) {
+            QString error;
+            ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(json, &error)) << qPrintable(error);
+        }
+        build(header, u"d_uo_dw_coded_header"_s);
+        build(log, u"d_uo_dw_log"_s);
+        build(lines, u"d_uo_dw_coded_lines"_s);
+        lines.uf_link_to(header);
+        lines.uf_link_to(log);
+        for (uo_dw *dw : {&header, &log, &lines}) {
+            rt::setScript(dw, "sqlpreview", [this, dw](const rt::EventArgs &) -> long {
+                written << dw->objectName();
+                return 0;
+            });
+        }
+    }
+    void TearDown() override
+    {
+        for (const char *name : {"d_uo_dw_coded_lines", "d_uo_dw_coded_header"})
+            rt::DefinitionRegistry::unregisterDefinition(QString::fromLatin1(name));
+        LinkedSave::TearDown();
+    }
+};
+
+// A code no master row has stops the save after its checks and before anything is written:
+// what the checks drew is given back, no write lock waits on the message, the message names
+// the field by its label with the code as typed, and the cursor goes to its row.
+TEST_F(CodedSave, ACodeThatNamesNothingStopsTheSaveNamingTheFieldAndWritesNothing)
+{
+    fillDocument(u"T1"_s, u"L1"_s);
+    lines.SetItem(2, "s_item", u" ITEM1"_s);
+    rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
+        return sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('NUM', 'T1')"_s) == 0 ? 0 : 1;
+    });
+    watchTheLockWhileAsked();
+
+    EXPECT_EQ(lines.uf_update_all(), 0);
+
+    EXPECT_FALSE(lockedWhileAsked);
+    EXPECT_TRUE(written.isEmpty());
+    ASSERT_EQ(codesShown(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().first().extras, (QStringList{u"Item Code"_s, u"' ITEM1' on line 2"_s}));
+    EXPECT_EQ(lines.GetRow(), 2) << "the line's code, as its first column, is protected once it holds one";
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 0) << "the number the checks drew is given back";
+    EXPECT_EQ(changed(header) + changed(log) + changed(lines), 4) << "every change stays on the form";
+
+    // The header is looked at first, as it is linked first; a name is found without case.
+    lines.SetItem(2, "s_item", u"item2"_s);
+    header.SetItem(1, "s_name", u"Bob"_s);
+    EXPECT_EQ(lines.uf_update_all(), 0);
+    ASSERT_EQ(codesShown().size(), 2);
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Customer Name"_s, u"'Bob'"_s}));
+    EXPECT_EQ(header.GetColumnName(), u"s_name"_s);
+
+    header.SetItem(1, "s_name", u"ANN"_s);
+    ASSERT_EQ(lines.uf_update_all(), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 2);
+    EXPECT_EQ(codesShown().size(), 2);
+}
+
+// A single control's save refuses such a code the same way.
+TEST_F(CodedSave, ASingleControlsSaveRefusesItToo)
+{
+    header.InsertRow(0);
+    header.SetItem(1, "s_tran_no", u"T9"_s);
+    header.SetItem(1, "s_name", u"Nobody"_s);
+
+    EXPECT_EQ(header.uf_update(), -1);
+
+    EXPECT_EQ(codesShown(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 0);
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
 } // namespace
 } // namespace uodwtest

@@ -207,7 +207,8 @@ std::optional<QString> lookup(const QString &file, const QString &section, const
     const Location where = locate(lines, section.trimmed(), key.trimmed());
     if (where.keyLine < 0)
         return std::nullopt;
-    return QString::fromUtf8(lines[size_t(where.keyLine)].text.mid(where.valueOffset));
+    // A value typed as "key= value" is "value": the blanks around it are layout, not part of it.
+    return QString::fromUtf8(lines[size_t(where.keyLine)].text.mid(where.valueOffset)).trimmed();
 }
 
 bool hasLineBreak(const QString &s)
@@ -285,8 +286,9 @@ int setProfileString(const QString &file, const QString &section, const QString 
     const Location where = locate(lines, sectionName, keyName);
     if (where.keyLine >= 0) {
         QByteArray &text = lines[size_t(where.keyLine)].text;
-        // Rewriting a file is a flush to the disk, and the start writes back what it has read.
-        if (text.mid(where.valueOffset) == valueBytes)
+        // Rewriting a file is a flush to the disk, and the start writes back what it has read:
+        // a key that reads as the value already stays as it is written.
+        if (QString::fromUtf8(text.mid(where.valueOffset)).trimmed() == value.trimmed())
             return 1;
         text = text.left(where.valueOffset) + valueBytes;
     } else {

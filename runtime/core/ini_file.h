@@ -4,9 +4,10 @@
 //
 // File format, as read here:
 //  - "[name]" starts a section; text after the closing ']' is ignored.
-//  - "key=value": the key is the text before the first '=' without surrounding blanks; the value
-//    is everything after that '=' up to the line end, kept verbatim: "a= " holds one blank and
-//    "a = b" holds " b". Inline "; ..." after a value is part of the value.
+//  - "key=value": the key is the text before the first '=' and the value the text after it up to
+//    the line end, each without the blanks around it, as every INI reader takes them: "a= b "
+//    holds "b" and "a= " holds "" (a setting left blank, not a missing one). Inline "; ..."
+//    after a value is part of the value.
 //  - Lines whose first non-blank character is ';' are comments; other lines without '=' and
 //    keys before the first section are ignored.
 //  - Section and key names are compared without case; the first match in file order wins.
@@ -25,8 +26,9 @@ enum class IniFileState { Missing, Readable, Unreadable };
 // `problem` (when given) says why an unreadable file cannot be read, in words for the user.
 IniFileState iniFileState(const QString &file, QString *problem = nullptr);
 
-// The value, or defaultValue when the file, the section or the key is missing.
-// A key that is present with nothing after '=' gives "", not the default.
+// The value without its surrounding blanks, or defaultValue (as given) when the file, the
+// section or the key is missing. A key that is present with nothing but blanks after '=' gives
+// "", not the default.
 QString profileString(const QString &file, const QString &section, const QString &key, const QString &defaultValue);
 
 // The leading integer of the value: optional blanks and sign, then digits ("12abc" is 12).
@@ -36,7 +38,8 @@ int profileInt(const QString &file, const QString &section, const QString &key, 
 
 // Sets one value; creates the file, the section (at the end of the file) and the key (after
 // the section's last key) when missing. Every other byte of the file stays as it was; an
-// existing key keeps its own spelling and only the text after its '=' changes. The file is
+// existing key keeps its own spelling and only the text after its '=' changes. A key that
+// already reads as the value (blanks around either aside) is left as it is. The file is
 // replaced atomically, so a failed write leaves the old file whole.
 // Returns 1 on success, -1 when the file is unreadable (see above) or cannot be written, or
 // when a name or value could not be stored in the format (empty names, a line break, ']' in a

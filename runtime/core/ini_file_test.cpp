@@ -53,10 +53,12 @@ INSTANTIATE_TEST_SUITE_P(
                  QStringLiteral("x")},
         ReadCase{"missingSection", "[db]\nserver=x\n", "other", "server", defaultText},
         ReadCase{"missingKey", "[db]\nserver=x\n", "db", "port", defaultText},
-        ReadCase{"oneBlankKept", "[db]\npass= \n", "db", "pass", QStringLiteral(" ")},
+        ReadCase{"oneBlankIsEmpty", "[db]\npass= \n", "db", "pass", QString()},
         ReadCase{"emptyValueIsNotDefault", "[db]\npass=\n", "db", "pass", QString()},
-        ReadCase{"valueVerbatim", "[db]\nk=a  b ; c \n", "db", "k", QStringLiteral("a  b ; c ")},
-        ReadCase{"blankAfterEqualsKept", "[db]\nk = v\n", "db", "k", QStringLiteral(" v")},
+        ReadCase{"innerTextKept", "[db]\nk=a  b ; c \n", "db", "k", QStringLiteral("a  b ; c")},
+        ReadCase{"blanksAroundDropped", "[db]\nk = \t CUS0000001 \t\n", "db", "k",
+                 QStringLiteral("CUS0000001")},
+        ReadCase{"blanksAroundDroppedCrlf", "[db]\r\nk= MAIN \r\n", "db", "k", QStringLiteral("MAIN")},
         ReadCase{"keyTrimmed", "[db]\n  k\t=v\n", "db", "k", QStringLiteral("v")},
         ReadCase{"equalsInValue", "[db]\nk=a=b\n", "db", "k", QStringLiteral("a=b")},
         ReadCase{"crlfStripped", "[db]\r\nk=v\r\n", "db", "k", QStringLiteral("v")},
@@ -153,7 +155,8 @@ TEST_P(IniWriteTest, ChangesOnlyTheValueAndKeepsEveryOtherByte)
 
     ASSERT_EQ(rt::setProfileString(QStringLiteral("app.ini"), section, key, value), 1);
     EXPECT_EQ(read(QStringLiteral("app.ini")), c.after);
-    EXPECT_EQ(rt::profileString(QStringLiteral("app.ini"), section, key, defaultText), value);
+    EXPECT_EQ(rt::profileString(QStringLiteral("app.ini"), section, key, defaultText), value.trimmed())
+        << "read back without the blanks around it";
 }
 
 const QByteArray crlfFile = "; connection\r\n"
@@ -323,8 +326,7 @@ TEST_F(IniFileTest, SuccessiveWritesBuildAFileThatReadsBack)
     ASSERT_EQ(rt::setProfileString(file, QStringLiteral("MODE"), QStringLiteral("BASIC"), QStringLiteral("0")), 1);
     EXPECT_EQ(read(file), QByteArray("[mode]\nbasic=0\n\n[company]\nname= \n"));
     EXPECT_EQ(rt::profileInt(file, QStringLiteral("mode"), QStringLiteral("basic"), 9), 0);
-    EXPECT_EQ(rt::profileString(file, QStringLiteral("company"), QStringLiteral("name"), defaultText),
-              QStringLiteral(" "));
+    EXPECT_EQ(rt::profileString(file, QStringLiteral("company"), QStringLiteral("name"), defaultText), QString());
 }
 
 // Writing back the value a key holds leaves the file as it is, not even rewritten with the same
@@ -348,10 +350,14 @@ TEST_F(IniFileTest, TheValueAKeyAlreadyHoldsIsNotWrittenAgain)
     EXPECT_EQ(inode(), original) << "the file was replaced";
     EXPECT_EQ(read(file), QByteArray("[system]\r\nlastusername= \r\n"));
 
+    // An empty value is what a blank one reads as: nothing to write either.
     EXPECT_EQ(rt::setProfileString(file, QStringLiteral("system"), QStringLiteral("lastusername"), QString()), 1);
-    EXPECT_EQ(read(file), QByteArray("[system]\r\nlastusername=\r\n"));
+    EXPECT_EQ(inode(), original) << "the file was replaced";
+    EXPECT_EQ(
+        rt::setProfileString(file, QStringLiteral("system"), QStringLiteral("lastusername"), QStringLiteral("ann")), 1);
+    EXPECT_EQ(read(file), QByteArray("[system]\r\nlastusername=ann\r\n"));
     EXPECT_EQ(rt::setProfileString(file, QStringLiteral("system"), QStringLiteral("restoredb"), QString()), 1);
-    EXPECT_EQ(read(file), QByteArray("[system]\r\nlastusername=\r\nrestoredb=\r\n"));
+    EXPECT_EQ(read(file), QByteArray("[system]\r\nlastusername=ann\r\nrestoredb=\r\n"));
 }
 
 // The start reads app.ini once for all its settings: while a read cache lives, what is on the

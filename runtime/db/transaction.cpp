@@ -150,6 +150,11 @@ void Transaction::resetResult()
     m_sqlNRows = 0;
 }
 
+int Transaction::refuse(const QString &text, long dbCode)
+{
+    return fail(text, dbCode);
+}
+
 int Transaction::fail(const QString &text, long dbCode)
 {
     if (dbCode == BusyCode)

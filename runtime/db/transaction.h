@@ -59,6 +59,10 @@ public:
     static constexpr long ConnectionLostCode = 8006;
     // Whether databaseCode says the database could not grow: its disk (or its size limit) is full.
     static bool isDiskFull(long code);
+    // databaseCode of a write refused because a figure would be larger than the largest amount
+    // both databases keep exactly (core/stored_figures.h), which neither would refuse itself:
+    // the server's code for a number out of range.
+    static constexpr long FigureTooLargeCode = 22003;
 
     // While one is alive, a failed statement changes nothing and leaves the write transaction
     // usable on the server too, at the cost of a savepoint (a round trip) before each statement.
@@ -176,6 +180,10 @@ public:
     std::optional<std::vector<sql::WrittenRows>> rowsWrittenSince(quint64 since, const QString &before,
                                                                   const QString &now, const QString &reading);
 
+    // A step of the caller's own work refused before (or instead of) a statement: the result
+    // reads as a failed statement's (SQLCode -1, `dbCode`, `text`), so that whatever tells of
+    // the work's failure says why. The caller rolls its work back. Returns -1.
+    int refuse(const QString &text, long dbCode);
     // SELECT ... INTO: one row's column values into out. 100 when no row is found, -1 when
     // more than one is; out is left unchanged unless a row is delivered.
     int selectInto(const QString &sql, const SqlBinds &binds, QVariantList &out);

@@ -92,6 +92,24 @@ public:
     // Whether the last update failed because a row it changed or deleted was no longer stored
     // as it was read (another user changed or deleted it): the caller may read it again.
     bool updateConflicted() const { return m_updateConflicted; }
+    // A code held in a column whose codeOf names a master column, that no master row has.
+    struct UnknownCode
+    {
+        int row = 0;
+        QString column;
+        QString code;
+        QString master; // "table.column"
+    };
+    // Which rows findUnknownCode looks at: those the next update writes (NewModified or
+    // DataModified), or every row that is or will be stored (all but New ones), as a posting
+    // needs, which stores a document whatever of it was stored before.
+    enum class CodedRows { Written, Stored };
+    // Looks up, on the transaction, every code the `rows` of the primary buffer hold in a column
+    // with a codeOf (evaluated per row); a blank code names nothing and is not looked up. The
+    // master column compares codes as the database does. 1 and *found for the first code not
+    // found (in row order, then column order); 0 when every code is found; -1 (lastError) when
+    // a read failed, or a codeOf gives no "table.column".
+    int findUnknownCode(UnknownCode *found, CodedRows rows = CodedRows::Written) const;
     // Changed and inserted rows become NotModified with their current values as originals;
     // the delete buffer empties. A New row was never stored and stays New.
     int resetUpdate();

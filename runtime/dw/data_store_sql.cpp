@@ -8,6 +8,7 @@
 #include "dw/retrieved_lists.h"
 #include "dw/update_plan.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -163,6 +164,64 @@ QString listLayout(const Definition &def, const QString &statement)
 }
 
 } // namespace
+
+int DataStore::findUnknownCode(UnknownCode *found, CodedRows rows) const
+{
+    std::vector<int> coded;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (!m_def.columns[size_t(c)].codeOf.text.trimmed().isEmpty())
+            coded.push_back(c);
+    }
+    if (coded.empty())
+        return 0;
+    if (!m_transaction)
+        return fail(QStringLiteral("FindUnknownCode: %1 has no transaction").arg(m_def.name));
+    // The master column's name goes into the statement, so it must be one; the code is bound.
+    static const QRegularExpression masterColumn(
+        QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)$"));
+    // Each code is looked up once per master column, however many rows repeat it.
+    QHash<QString, bool> known;
+    for (int row = 1; row <= rowCount(); ++row) {
+        // A row nobody has typed into is never written; one stored as it is was looked at when
+        // it was written, unless every stored row counts.
+        const std::optional<RowStatus> status = getItemStatus(row, 0);
+        const bool written = status == RowStatus::NewModified || status == RowStatus::DataModified;
+        if (!written && !(rows == CodedRows::Stored && status == RowStatus::NotModified))
+            continue;
+        for (const int c : coded) {
+            const ColumnDef &column = m_def.columns[size_t(c)];
+            const Value value = getItemValue(row, c + 1);
+            if (value.isNull() || value.toString().trimmed().isEmpty())
+                continue;
+            const Value named = propertyValue(row, column.name, QStringLiteral("codeof"));
+            const QString master = named.isNull() ? QString() : named.toString().trimmed();
+            if (master.isEmpty())
+                continue;
+            const QRegularExpressionMatch parts = masterColumn.match(master);
+            if (!parts.hasMatch())
+                return fail(QStringLiteral("FindUnknownCode: %1.%2 names %3, not a table.column")
+                                .arg(m_def.name, column.name, master));
+            const QString code = value.toString();
+            const QString key = master + u'\n' + code;
+            auto at = known.constFind(key);
+            if (at == known.cend()) {
+                QVariantList count;
+                const int read = m_transaction->selectInto(
+                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(parts.captured(1), parts.captured(2)),
+                    {code}, count);
+                if (read != 0)
+                    return fail(QStringLiteral("FindUnknownCode: %1").arg(m_transaction->SQLErrText()));
+                at = known.insert(key, count.value(0).toLongLong() > 0);
+            }
+            if (!*at) {
+                if (found)
+                    *found = {row, column.name, code, master};
+                return 1;
+            }
+        }
+    }
+    return 0;
+}
 
 int DataStore::raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row)
 {
@@ -399,7 +458,7 @@ int DataStore::update(bool accept, bool resetFlag)
             // A figure the database would keep as another number (a product of large typed
             // figures) stops the save instead of being stored changed.
             if (v.type() == ValueType::Decimal && !v.isNull() && !stored::fits(v.toDecimal()))
-                return raiseDbError(0,
+                return raiseDbError(Transaction::FigureTooLargeCode,
                                     QStringLiteral("%1 is larger than the largest amount kept, %2; it was not saved.")
                                         .arg(formatValue(v, QStringLiteral("#,##0.00##")),
                                              formatValue(Value(stored::largest()), QStringLiteral("#,##0.0000"))),

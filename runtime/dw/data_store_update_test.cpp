@@ -267,8 +267,91 @@ TEST_F(LinesDatabase, AFigureBeyondTheStoredDigitsIsNeverStored)
     EXPECT_EQ(m_events.errors[0].text.toStdString(),
               "99,999,999,999,999.99 is larger than the largest amount kept, 99,999,999,999.9999; it was not saved.");
     EXPECT_EQ(m_events.errors[0].row, 2);
+    EXPECT_EQ(m_events.errors[0].code, Transaction::FigureTooLargeCode) << "told as no other failure is";
     EXPECT_FALSE(m_tx.inTransaction()) << "nothing was sent";
     EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|2|n1", "2|B|3|n2", "3|C|4|n3"}));
+}
+
+// ---- codes that name no master row ----
+
+// s_item holds codes of the items table, except on a line whose quantity is above 100, which
+// holds free text (a code of no table).
+class CodesOfMasterRows : public LinesDatabase
+{
+protected:
+    void SetUp() override
+    {
+        LinesDatabase::SetUp();
+        Definition def = linesDefinition();
+        def.columns[size_t(def.columnIndex(u"s_item"_s))].codeOf = {
+            u"items.s_item\tif(d_qty > 100, '', 'items.s_item')"_s};
+        m_store.setDataObject(def);
+        retrieveT1();
+    }
+    // The first code found missing as "row|column|code|master", "" when none is, "error" on -1.
+    std::string unknown(DataStore::CodedRows rows = DataStore::CodedRows::Written)
+    {
+        DataStore::UnknownCode found;
+        switch (m_store.findUnknownCode(&found, rows)) {
+        case 0: return {};
+        case 1: return u"%1|%2|%3|%4"_s.arg(found.row).arg(found.column, found.code, found.master).toStdString();
+        default: return "error: " + m_store.lastError().toStdString();
+        }
+    }
+};
+
+TEST_F(CodesOfMasterRows, OnlyTheRowsToBeWrittenAreLookedUpAsTheDatabaseComparesCodes)
+{
+    EXPECT_EQ(m_store.describe(u"s_item.codeof"_s), u"items.s_item\tif(d_qty > 100, '', 'items.s_item')"_s);
+    ASSERT_EQ(m_tx.execute(u"UPDATE lines SET s_item = 'GONE' WHERE i_no = 3"_s), 0);
+    ASSERT_EQ(m_store.retrieve({u"T1"_s}), 3);
+    EXPECT_EQ(unknown(), "") << "a stored row nothing changes is not looked at again";
+    EXPECT_EQ(unknown(DataStore::CodedRows::Stored), "3|s_item|GONE|items.s_item") << "unless every stored row counts";
+
+    struct Step
+    {
+        const char *label;
+        int row;
+        const char *column;
+        Value value;
+        std::string expected;
+    };
+    const Step steps[] = {
+        {"a code found without regard to case", 1, "s_item", Value(u"b"_s), ""},
+        {"a blank code names nothing", 2, "s_item", Value(u"   "_s), ""},
+        {"a code of no item", 2, "s_item", Value(u"ZZ"_s), "2|s_item|ZZ|items.s_item"},
+        {"blanks around a code are part of it", 2, "s_item", Value(u" A"_s), "2|s_item| A|items.s_item"},
+        {"back to a known code", 2, "s_item", Value(u"A"_s), ""},
+        {"the stored row's code, once the row is changed", 3, "s_note", Value(u"x"_s), "3|s_item|GONE|items.s_item"},
+        {"a line whose column holds codes of no table", 3, "d_qty", Value(500), ""},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.label);
+        ASSERT_EQ(m_store.setItem(step.row, QString::fromLatin1(step.column), step.value), 1);
+        EXPECT_EQ(unknown(), step.expected);
+    }
+    // A new line nobody typed into is never written, nor looked up.
+    const int added = m_store.insertRow(0);
+    ASSERT_EQ(m_store.setItem(added, "s_item", u"NEW"_s), 1);
+    EXPECT_EQ(unknown(), "4|s_item|NEW|items.s_item");
+    ASSERT_EQ(m_store.setItemStatus(added, 0, Buffer::Primary, RowStatus::NotModified), 1);
+    EXPECT_EQ(unknown(), "");
+    EXPECT_EQ(unknown(DataStore::CodedRows::Stored), "") << "nor when every stored row counts";
+}
+
+// The master column named per row goes into the statement: anything but a table.column is
+// refused, never run.
+TEST_F(CodesOfMasterRows, AMasterColumnThatIsNoNameIsRefused)
+{
+    Definition def = linesDefinition();
+    def.columns[size_t(def.columnIndex(u"s_item"_s))].codeOf = {
+        u"items.s_item\tif(d_qty > 1, 'items; DELETE FROM lines', '')"_s};
+    m_store.setDataObject(def);
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(2, "s_item", u"A"_s), 1);
+    EXPECT_EQ(m_store.findUnknownCode(nullptr), -1);
+    EXPECT_TRUE(m_store.lastError().contains(u"items; DELETE FROM lines"_s)) << m_store.lastError().toStdString();
+    EXPECT_EQ(lines().size(), 3u);
 }
 
 // ---- a statement that fails in the middle ----

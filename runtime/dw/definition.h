@@ -85,6 +85,9 @@ struct ColumnDef
     Geometry geometry;
     QString heading;   // grid / tabular column heading
     QString alignment; // "left", "right", "center"
+    // The master column whose codes this column holds, as "table.column" (empty: none), or
+    // "default<TAB>expression" giving it per row: a code stored here must name a row there.
+    PropertyText codeOf;
 };
 
 struct ComputeDef

@@ -21,6 +21,12 @@ bool isIdentifier(const QString &s)
     return re.match(s).hasMatch();
 }
 
+bool isMasterColumn(const QString &s)
+{
+    const QStringList parts = s.split(u'.');
+    return parts.size() == 2 && isIdentifier(parts[0]) && isIdentifier(parts[1]);
+}
+
 // Splits "a A, f(x, y) D" at the commas that are outside parentheses and quotes.
 QStringList splitTopLevel(const QString &text)
 {
@@ -162,6 +168,9 @@ private:
             checkProperty(at + u".backgroundColor"_s, c.backgroundColor);
             checkProperty(at + u".textColor"_s, c.textColor);
             checkProperty(at + u".x"_s, c.xExpr);
+            checkProperty(at + u".codeOf"_s, c.codeOf);
+            if (const QString master = c.codeOf.defaultPart().trimmed(); !master.isEmpty() && !isMasterColumn(master))
+                fail(at + u".codeOf"_s, quoted(master) + u" is not \"table.column\""_s);
             checkEdit(at + u".edit"_s, c.edit);
         }
         for (size_t i = 0; i < m_def.computes.size(); ++i) {

@@ -314,9 +314,9 @@ EditStyle readEdit(const QJsonValue &v, const QString &path)
 ColumnDef readColumn(const QJsonValue &v, const QString &path, bool external)
 {
     const Reader r(v, path,
-                   {"name",     "dbName",  "type",    "initial",         "edit",      "format",   "tabOrder", "tag",
-                    "required", "visible", "protect", "backgroundColor", "textColor", "x",        "y",        "width",
-                    "height",   "pointer", "band",    "group",           "heading",   "alignment"});
+                   {"name",     "dbName",  "type",    "initial",         "edit",      "format",    "tabOrder", "tag",
+                    "required", "visible", "protect", "backgroundColor", "textColor", "x",         "y",        "width",
+                    "height",   "pointer", "band",    "group",           "heading",   "alignment", "codeOf"});
     ColumnDef c;
     c.name = r.requiredString("name");
     if (external && r.has("dbName"))
@@ -349,6 +349,7 @@ ColumnDef readColumn(const QJsonValue &v, const QString &path, bool external)
     c.groupLevel = r.integer("group", 0, 0);
     c.heading = r.string("heading");
     c.alignment = readAlignment(r);
+    c.codeOf = r.property("codeOf", {});
     return c;
 }
 

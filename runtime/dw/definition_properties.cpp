@@ -236,6 +236,7 @@ std::optional<QString> getColumn(const ColumnDef &c, size_t index, const QString
     if (p == QLatin1String("dddw.name")) return c.edit.ddName;
     if (p == QLatin1String("dddw.datacolumn")) return c.edit.ddDataColumn;
     if (p == QLatin1String("dddw.displaycolumn")) return c.edit.ddDisplayColumn;
+    if (p == QLatin1String("codeof")) return c.codeOf.text;
     return std::nullopt;
 }
 

@@ -217,7 +217,7 @@ int DataWindow::AcceptText()
             MessageBox(QStringLiteral("DataWindow Error"),
                        tooLargeFigure(d->columnDef(), text)
                            ? QStringLiteral("Item '%1' is larger than the largest amount taken, %2.")
-                                 .arg(text, largestFigureText())
+                                 .arg(text, largestFigureText(d->columnDef()))
                            : QStringLiteral("Item '%1' does not pass validation test.").arg(text),
                        MessageIcon::StopSign);
         if (answer == 0 || answer == 1) {

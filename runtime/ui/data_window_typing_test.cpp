@@ -6,6 +6,7 @@
 
 #include "core/key_codes.h"
 #include "core/post_queue.h"
+#include "testing/scripted_answers.h"
 #include "ui/key_queue.h"
 
 #include <QDeadlineTimer>
@@ -175,6 +176,85 @@ TEST_F(DataWindowTyping, ANumberClickedIsTypedOverWholeAndNoDigitIsDroppedUnsaid
     EXPECT_EQ(dw->AcceptText(), -1);
     EXPECT_EQ(named("itemerror").size(), 1u) << "the text is refused with a word, not silently cut";
     EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toString(), u"5"_s);
+    DefinitionRegistry::unregisterDefinition(u"d_test_dw_amounts"_s);
+}
+
+// A field that holds blanks only (a setting left blank) opens empty, clicked or tabbed into: a
+// code typed into it is the whole code, not blanks and a code cut at the field's length.
+TEST_F(DataWindowTyping, AFieldOfBlanksOnlyTakesTheTypedTextFromItsStart)
+{
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_form"_s));
+    dw->InsertRow(0);
+    dw->SetItem(1, "s_code", u" "_s);
+    ASSERT_EQ(dw->SetColumn(u"dt_date"_s), 1);
+    dw->SetFocus();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(testing::clickObject(*dw, u"s_code"_s, 1));
+    ASSERT_EQ(at(), "1:s_code");
+    ASSERT_NE(edit(), nullptr);
+    EXPECT_EQ(edit()->text(), QString());
+    keys(u"CUS0000001"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"CUS0000001"_s);
+
+    dw->SetItem(1, "s_code", u"   "_s);
+    pressKey(*dw, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(at(), "1:s_code");
+    keys(u"CUS0000002"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"CUS0000002"_s);
+
+    // Left without typing, the blanks stay as they were: opening the field is no change.
+    dw->SetItem(1, "s_code", u" "_s);
+    dw->store().setItemStatus(1, 0, Buffer::Primary, RowStatus::NotModified);
+    ASSERT_TRUE(testing::clickObject(*dw, u"s_code"_s, 1));
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u" "_s);
+    EXPECT_EQ(dw->store().modifiedCount(), 0);
+}
+
+// A figure with more places before the point than a number mask has is told as too large, with
+// the largest the field takes, as one past what storage keeps is; the largest itself is taken.
+TEST_F(DataWindowTyping, AFigurePastItsMasksPlacesIsToldAsLargerThanTheLargestItTakes)
+{
+    QString error;
+    ASSERT_TRUE(DefinitionRegistry::registerDefinition(AmountsJson, &error)) << error.toStdString();
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_amounts"_s));
+    dw->InsertRow(0);
+    dw->SetItem(1, "d_cost", Value(Decimal(3)));
+    dw->SetFocus();
+    QApplication::processEvents();
+    ScriptedAnswers user;
+    const struct
+    {
+        const char *typed;
+        const char *told; // "" for taken
+    } cases[] = {
+        {"123456789012", "Item '123456789012' is larger than the largest amount taken, 99,999,999.99."},
+        {"100,000,000", "Item '100,000,000' is larger than the largest amount taken, 99,999,999.99."},
+        {"-123456789", "Item '-123456789' is larger than the largest amount taken, 99,999,999.99."},
+        {"99,999,999.999", "Item '99,999,999.999' does not pass validation test."},
+        {"99,999,999.99", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        user.prompter().answer(1);
+        ASSERT_TRUE(testing::clickObject(*dw, u"d_cost"_s, 1));
+        keys(QString::fromLatin1(c.typed));
+        const qsizetype asked = user.prompter().asked().size();
+        const bool taken = *c.told == 0;
+        EXPECT_EQ(dw->AcceptText(), taken ? 1 : -1);
+        if (taken) {
+            EXPECT_EQ(dw->GetItemDecimal(1, "d_cost").toDecimal().toString(2), u"99999999.99"_s);
+            continue;
+        }
+        ASSERT_EQ(user.prompter().asked().size(), asked + 1);
+        EXPECT_EQ(user.prompter().asked().last().text, QString::fromLatin1(c.told));
+        EXPECT_EQ(dw->GetItemDecimal(1, "d_cost").toString(), u"3"_s);
+        dw->SetText(u"3"_s);
+        ASSERT_EQ(dw->AcceptText(), 1);
+    }
     DefinitionRegistry::unregisterDefinition(u"d_test_dw_amounts"_s);
 }
 

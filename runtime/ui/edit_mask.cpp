@@ -4,6 +4,7 @@
 #include "dw/display_format.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace rt {
 
@@ -91,6 +92,16 @@ void EditMask::buildTextMask()
 QString EditMask::numberPattern() const
 {
     return m_decimals > 0 ? QStringLiteral("^-?[0-9,]*(\\.[0-9]*)?$") : QStringLiteral("^-?[0-9,]*$");
+}
+
+std::optional<Decimal> EditMask::largest() const
+{
+    if (m_kind != Kind::Number)
+        return std::nullopt;
+    __int128 nines = 1;
+    for (int i = 0; i < std::min(m_integerDigits + m_decimals, Decimal::MaxDigits); ++i)
+        nines *= 10;
+    return Decimal::fromParts(nines - 1, std::min(m_decimals, Decimal::MaxDigits));
 }
 
 QString EditMask::text(const Value &value) const

@@ -30,6 +30,9 @@ public:
     // refuses what is no digit, sign, comma or point, and keeps every digit.
     QString numberPattern() const;
     int decimals() const { return m_decimals; }
+    // For a number mask: the largest figure it has places for ("##,###,###.00": 99999999.99);
+    // nullopt for other masks.
+    std::optional<Decimal> largest() const;
 
     QString text(const Value &value) const;
     // nullopt when the text does not read as the mask says or does not fit `type`; a text with

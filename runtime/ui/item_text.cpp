@@ -55,6 +55,10 @@ QString editText(const ColumnDef &column, const Value &value)
         return QString();
     if (holdsDataValue(column))
         return value.toString();
+    // A text of blanks only (a setting left blank) is nothing to type after: the field opens
+    // empty, so what is typed into it, clicked or tabbed into, starts at its beginning.
+    if (value.type() == ValueType::String && value.toString().trimmed().isEmpty())
+        return QString();
     if (column.edit.kind == EditStyleKind::EditMask)
         return EditMask(column.edit.mask).text(value);
     if (const CodeTableEntry *e = codeTableEntry(column, value))
@@ -80,6 +84,16 @@ bool beyondStorage(const std::optional<Value> &value)
     return value && value->type() == ValueType::Decimal && !value->isNull() && !stored::fits(value->toDecimal());
 }
 
+std::optional<EditMask> numberMask(const ColumnDef &column)
+{
+    if (column.edit.kind != EditStyleKind::EditMask)
+        return std::nullopt;
+    EditMask mask(column.edit.mask);
+    if (mask.kind() != EditMask::Kind::Number)
+        return std::nullopt;
+    return mask;
+}
+
 } // namespace
 
 std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
@@ -90,9 +104,23 @@ std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
     return value;
 }
 
+// A number mask refuses a figure with more places before the point than it has as text that
+// does not read: the figure is read plainly here, so that it is told as too large, as one
+// beyond storage is. One whose places before the point fit, with a place too many after it,
+// is not too large (maskPlacesExceeded tells it).
 bool tooLargeFigure(const ColumnDef &column, const QString &text)
 {
-    return column.type == ValueType::Decimal && beyondStorage(convertedText(column, text));
+    if (column.type != ValueType::Decimal)
+        return false;
+    const std::optional<EditMask> mask = numberMask(column);
+    const std::optional<Decimal> masked = mask ? mask->largest() : std::nullopt;
+    if (!masked || !(*masked < stored::largest()))
+        return beyondStorage(convertedText(column, text));
+    QString plain = text;
+    plain.remove(u',').remove(u' ');
+    const std::optional<Decimal> figure = Decimal::parse(plain);
+    const Decimal past = *masked + Decimal::fromParts(1, mask->decimals()); // 100,000,000 for 99,999,999.99
+    return figure && !figure->isOverflow() && !(figure->abs() < past);
 }
 
 int maskPlacesExceeded(const ColumnDef &column, const QString &text)
@@ -109,9 +137,21 @@ int maskPlacesExceeded(const ColumnDef &column, const QString &text)
     return match.hasMatch() && match.capturedLength(1) > mask.decimals() ? mask.decimals() : -1;
 }
 
-QString largestFigureText()
+Decimal largestFigure(const ColumnDef &column)
 {
-    return formatValue(Value(stored::largest()), QStringLiteral("#,##0.0000"));
+    const Decimal stored = stored::largest();
+    const std::optional<EditMask> mask = numberMask(column);
+    const std::optional<Decimal> masked = mask ? mask->largest() : std::nullopt;
+    return masked && *masked < stored ? *masked : stored;
+}
+
+QString largestFigureText(const ColumnDef &column)
+{
+    const std::optional<EditMask> mask = numberMask(column);
+    const int places = mask && mask->largest() && *mask->largest() < stored::largest() ? mask->decimals()
+                                                                                       : stored::Scale;
+    return formatValue(Value(largestFigure(column)),
+                       places > 0 ? QStringLiteral("#,##0.") + QString(places, u'0') : QStringLiteral("#,##0"));
 }
 
 } // namespace rt

@@ -6,6 +6,7 @@
 #include "transaction/issuance/testing/issuance_test_fixture.h"
 
 #include "posting/testing/busy_steps.h"
+#include "services/nv_misc.h"
 #include "testing/fault_injection.h"
 #include "testing/held_table_lock.h"
 
@@ -276,6 +277,33 @@ TEST_F(IssuancePosting, TheBalanceRisesByTheLinesAsTheyAreWhenPosted)
     sheet->ue_post_form();
     EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C001'"_s), u"110"_s);
     EXPECT_EQ(value(u"SELECT c_status, d_total_amount FROM issuance_hdr"_s), u"CL|10"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
+// A posting that would take the customer's balance past the largest amount kept is refused as
+// an amount is, saying so, with nothing of it stored.
+TEST_F(IssuancePosting, ABalancePastTheLargestAmountKeptRefusesThePosting)
+{
+    layer(u"SYS0000900"_s, u"NAIL"_s, u"2026-01-01"_s, u"10"_s, u"10"_s);
+    storeDocument(u"ISS0000005"_s, u"OP"_s, u"C001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    exec({u"UPDATE customer SET d_balance = 99999999999.9999 WHERE s_customer_code = 'C001'"_s});
+    openBooks();
+    ASSERT_NE(open(), nullptr);
+    sheet->ue_retrieve(u"ISS0000005"_s);
+    const QStringList before = stored();
+    AnswersByCode answers;
+    sheet->ue_post_form();
+    ASSERT_EQ(answers.questions.size(), 2);
+    EXPECT_EQ(answers.questions[1].code, u"SYS0000001"_s);
+    const QString shown = answers.questions[1].text;
+    EXPECT_TRUE(shown.startsWith(nv_misc::failure_cause(rt::Transaction::FigureTooLargeCode))) << qPrintable(shown);
+    EXPECT_TRUE(shown.contains(u"The balance of customer C001 would be 100,000,000,009.9999, larger than the "
+                               u"largest amount kept, 99,999,999,999.9999."_s))
+        << qPrintable(shown);
+    EXPECT_EQ(answers.askedUnderLock, QStringList());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(header(u"c_status"_s), u"OP"_s);
+    EXPECT_EQ(postingControls(), u"0 0 0 0 0"_s);
     EXPECT_EQ(books(), QStringList());
 }
 

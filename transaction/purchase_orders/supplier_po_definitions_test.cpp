@@ -51,22 +51,53 @@ TEST_F(PurchaseOrderDefinitions, AnOrderWithoutLinesPrintsNothing)
               QStringList());
 }
 
-// A posting reads what it needs from the form, never from the master files: an order whose
-// supplier is gone is still posted, once, and adds up.
-TEST_F(PurchaseOrderDefinitions, AnOrderWhoseSupplierIsGoneIsPosted)
+// An order whose supplier, or a line's item, is gone since it was saved is not posted: the
+// posting's save refuses the code, naming the field (and the line), though the line is stored
+// as it was; the order stays open with nothing of the posting written.
+struct GoneCase
 {
-    storeOrder(u"PO0000007"_s, u"OP"_s, u"S002"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}});
-    exec({u"DELETE FROM supplier WHERE s_supplier_code = 'S002'"_s});
+    const char *name;
+    const char *gone;
+    QStringList extras;
+};
+
+void PrintTo(const GoneCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class PurchaseOrderGone : public PurchaseOrderDefinitions, public ::testing::WithParamInterface<GoneCase>
+{
+};
+
+TEST_P(PurchaseOrderGone, IsNotPosted)
+{
+    storeOrder(u"PO0000007"_s, u"OP"_s, u"S002"_s, {{u"NAIL"_s, u"2"_s, u"3"_s}, {u"GLUE"_s, u"4"_s, u"1"_s}});
+    exec({QString::fromLatin1(GetParam().gone)});
     open();
     sheet->ue_retrieve(u"PO0000007"_s);
+    ASSERT_EQ(sheet->dw_1->RowCount(), 2);
     user.prompter().answer(1);
     user.prompter().answer(1);
     user.prompter().answer(2);
     sheet->ue_post_form();
     rt::Yield();
-    EXPECT_EQ(rows(u"SELECT s_supplier_code, d_amount FROM accounts_payable"_s), QStringList{u"S002|6"_s});
+    ASSERT_FALSE(user.prompter().asked().isEmpty());
+    EXPECT_EQ(user.prompter().asked().last().title, u"SYS0000007"_s);
+    EXPECT_EQ(user.prompter().asked().last().extras, GetParam().extras);
+    EXPECT_EQ(rows(u"SELECT c_status FROM supplier_po_entry_hdr"_s), QStringList{u"OP"_s});
+    EXPECT_EQ(rows(u"SELECT s_supplier_code, d_amount FROM accounts_payable"_s), QStringList());
+    EXPECT_EQ(header(u"c_status"_s), u"OP"_s);
     EXPECT_EQ(books(), QStringList());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, PurchaseOrderGone,
+    ::testing::Values(
+        GoneCase{"Supplier", "DELETE FROM supplier WHERE s_supplier_code = 'S002'", {u"Supplier Code"_s, u"'S002'"_s}},
+        GoneCase{
+            "Item", "DELETE FROM item_master WHERE s_item_code = 'GLUE'", {u"Item Code"_s, u"'GLUE' on line 1"_s}}),
+    [](const auto &param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace purchaseorderstest

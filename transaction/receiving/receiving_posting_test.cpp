@@ -1,7 +1,9 @@
 #include "transaction/receiving/testing/receiving_test_fixture.h"
 
+#include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
 #include "posting/testing/busy_steps.h"
+#include "services/nv_misc.h"
 #include "testing/fault_injection.h"
 #include "testing/held_table_lock.h"
 
@@ -312,6 +314,70 @@ TEST_F(ReceivingPosting, AMissingMasterRowFailsThePostingWithItsMessage)
         EXPECT_EQ(books(), QStringList());
     }
     EXPECT_EQ(value(u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S002'"_s), u"11"_s);
+    EXPECT_EQ(user.problems(), QString());
+}
+
+// A receipt that would take its supplier's balance or an item's stock past the largest amount
+// kept is refused as an amount is: the message says which figure and what it would be, and
+// nothing of the posting is stored; the receipt stays saved and open.
+TEST_F(ReceivingPosting, AFigurePastTheLargestAmountKeptRefusesThePostingAndStoresNothing)
+{
+    struct Case
+    {
+        const char *name;
+        QString figures;
+        const char *told;
+    };
+    const Case cases[] = {
+        {"the supplier's balance", u"UPDATE supplier SET d_balance = 99999999999.9999 WHERE s_supplier_code = 'S001'"_s,
+         "The balance of supplier S001 would be 100,000,000,000.0001, larger than the largest amount kept, "
+         "99,999,999,999.9999."},
+        {"the stock on hand", u"UPDATE item_master SET d_stock_on_hand = 99999999999.9999 WHERE s_item_code = 'NAIL'"_s,
+         "The stock on hand of item NAIL would be 100,000,000,000.9999, larger than the largest amount kept, "
+         "99,999,999,999.9999."},
+    };
+    open();
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString number = u"REM%1"_s.arg(++n, 7, 10, QLatin1Char('0'));
+        exec({u"UPDATE supplier SET d_balance = 100 WHERE s_supplier_code = 'S001'"_s,
+              u"UPDATE item_master SET d_stock_on_hand = 10 WHERE s_item_code = 'NAIL'"_s, c.figures});
+        storeDocument(number, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"1"_s, u"0.0002"_s}});
+        openBooks();
+        sheet->ue_retrieve(number);
+        const QStringList before = stored();
+        user.prompter().answer(1);
+        user.prompter().answer(1);
+        sheet->ue_post_form();
+        ASSERT_EQ(askedCodes().mid(askedCodes().size() - 2), (QStringList{u"SYS0000016"_s, u"SYS0000001"_s}));
+        const QString shown = user.prompter().asked().last().text;
+        EXPECT_TRUE(shown.startsWith(nv_misc::failure_cause(rt::Transaction::FigureTooLargeCode))) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(c.told))) << qPrintable(shown);
+        EXPECT_TRUE(shown.contains(gridex::UnitOfWork::postingNotSaved())) << qPrintable(shown);
+        EXPECT_EQ(stored(), before);
+        expectBackAtOpen();
+        EXPECT_EQ(books(), QStringList());
+    }
+    EXPECT_EQ(user.problems(), QString());
+}
+
+// A supplier deleted after it was typed (by another user, say) stops the save, naming the
+// field: no receipt is stored under a code that names no supplier.
+TEST_F(ReceivingPosting, ASupplierGoneBeforeTheSaveIsRefusedNamingTheField)
+{
+    open();
+    fill(u"S002"_s, {{u"NAIL"_s, u"2"_s, u"1.5"_s}});
+    ASSERT_EQ(header(u"s_supplier_code"_s), u"S002"_s);
+    exec({u"DELETE FROM supplier WHERE s_supplier_code = 'S002'"_s});
+    user.prompter().answer(1);
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Supplier Code"_s, u"'S002'"_s}));
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_supplier_code"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
     EXPECT_EQ(user.problems(), QString());
 }
 

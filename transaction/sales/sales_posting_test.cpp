@@ -24,6 +24,7 @@
 #include "ui/text_controls.h"
 #include "utility/w_print_preview.h"
 
+#include <QTest>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -230,8 +231,10 @@ TEST_F(SalesPosting, ShortStockOfAnItemNoLongerOnFileSaysSo)
     sellItem(u"washer"_s, u"1"_s);
     exec({u"DELETE FROM item_master WHERE s_item_code = 'I4'"_s});
     payAndSave(u"1"_s);
+    // Refused at the save, before anything is stored, as its code names no item now.
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().at(0).extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(user.prompter().asked().at(0).extras, (QStringList{u"Product Code"_s, u"'I4' on line 1"_s}));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
     EXPECT_EQ(posted(), u"0/0"_s);
 }
 
@@ -249,6 +252,113 @@ TEST_F(SalesPosting, CashOneCentBelowTheTotalSavesNothingUntilItCovers)
     press(*sheet->dw_2, Qt::Key_F2);
     EXPECT_EQ(rows(u"SELECT c_status, d_cash_payment, d_total_amount FROM sales_entry_hdr"_s), u"CL|3|3"_s);
     EXPECT_EQ(headerDecimal("f_change"), u"0.00"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
+// The walk-in customer and the location are settings read without the blanks around them: a
+// sale starts on them as their codes are, and posts under them.
+TEST_F(SalesPosting, TheWalkInCustomerAndLocationWrittenWithBlanksAroundThemAreTheirCodes)
+{
+    writeFile(u"app.ini"_s, "[system]\r\nwalkincust= WALKIN \r\ndefaultloc=\tMAIN \r\n");
+    open();
+    EXPECT_EQ(header("s_customer_code"), u"WALKIN"_s);
+    EXPECT_EQ(header("s_location_code"), u"MAIN"_s);
+    sellItem(u"anchor"_s, u"1"_s);
+    payAndSave(u"1"_s);
+    EXPECT_EQ(rows(u"SELECT s_customer_code, s_location_code, c_status FROM sales_entry_hdr"_s), u"WALKIN|MAIN|CL"_s);
+    EXPECT_EQ(rows(u"SELECT DISTINCT s_customer_code FROM accounts_receivables"_s), u"WALKIN"_s);
+    EXPECT_EQ(rows(u"SELECT DISTINCT s_location_code FROM inventory WHERE c_in_out = 'O'"_s), u"MAIN"_s);
+    EXPECT_TRUE(askedUnderLock.isEmpty());
+    EXPECT_EQ(books(), QStringList());
+}
+
+// A walk-in code that names no customer is refused at the save, naming the field; nothing is
+// stored or numbered. The customer clicked into and typed over is taken whole, also where the
+// setting is missing and the field holds the one blank that stands for none.
+struct WalkInCase
+{
+    const char *name;
+    const char *ini;
+    const char *refusal;
+    QStringList extras;
+    const char *shown; // what the Customer Code field shows when clicked into
+};
+
+void PrintTo(const WalkInCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SalesWalkIn : public SalesPosting, public ::testing::WithParamInterface<WalkInCase>
+{
+};
+
+TEST_P(SalesWalkIn, IsRefusedUntilACustomerIsTypedOverIt)
+{
+    writeFile(u"app.ini"_s, GetParam().ini);
+    open();
+    sellItem(u"anchor"_s, u"1"_s);
+    const QString counter = u"SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'SAL'"_s;
+    const QString lastNumber = scalar(counter);
+    payAndSave(u"1"_s);
+    ASSERT_EQ(askedCodes(), QStringList{QString::fromLatin1(GetParam().refusal)});
+    EXPECT_EQ(user.prompter().asked().last().extras, GetParam().extras);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
+    EXPECT_EQ(scalar(counter), lastNumber) << "no number is used up";
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_customer_code"_s);
+
+    ASSERT_TRUE(rt::testing::clickObject(*sheet->dw_2, u"s_customer_code"_s, 1));
+    ASSERT_EQ(sheet->dw_2->GetText(), QString::fromLatin1(GetParam().shown));
+    if (sheet->dw_2->GetText().isEmpty())
+        QTest::keyClicks(rt::testing::keyTarget(*sheet->dw_2), u"C1"_s);
+    else
+        typeIn(*sheet->dw_2, u"C1"_s);
+    press(*sheet->dw_2, Qt::Key_F2);
+    EXPECT_EQ(rows(u"SELECT s_customer_code, c_status FROM sales_entry_hdr"_s), u"C1|CL"_s);
+    EXPECT_EQ(rows(u"SELECT DISTINCT s_customer_code FROM accounts_receivables"_s), u"C1"_s);
+    EXPECT_TRUE(askedUnderLock.isEmpty());
+    EXPECT_EQ(books(), QStringList());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, SalesWalkIn,
+    ::testing::Values(WalkInCase{"CodeOfNoCustomer",
+                                 "[system]\nwalkincust=CUS0000001\ndefaultloc=MAIN\n",
+                                 "SYS0000007",
+                                 {u"Customer Code"_s, u"'CUS0000001'"_s},
+                                 "CUS0000001"},
+                      WalkInCase{
+                          "NoWalkInSetting", "[system]\ndefaultloc=MAIN\n", "SYS0000003", {u"Customer Code"_s}, ""}),
+    [](const auto &param) { return std::string(param.param.name); });
+
+// A sale stored open under a customer that is gone since (or under a code stored before codes
+// were checked) is not posted: its posting is refused naming the customer, and it stays open
+// with nothing of the posting written.
+TEST_F(SalesPosting, AnOpenSaleOfACustomerGoneSinceIsNotPosted)
+{
+    exec({u"INSERT INTO sales_entry_hdr (s_tran_no, dt_date, s_customer_code, s_location_code, d_cash_payment,"
+          " d_total_amount, s_prepared_by, c_status) VALUES"
+          " ('SAL0000007', '2024-03-02 10:30:00', ' C1', 'MAIN', 150, 150, 'Admin', 'OP')"_s,
+          u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_qty,"
+          " d_selling_price, d_amount) VALUES ('SAL0000007', '2', 'S1', 'Delivery', 1, 0, 150)"_s});
+    open();
+    sheet->ue_retrieve(u"SAL0000007"_s);
+    ASSERT_EQ(header("s_customer_code"), u" C1"_s);
+
+    sheet->ue_post_form();
+    rt::Yield();
+
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Customer Code"_s, u"' C1'"_s}));
+    EXPECT_EQ(rows(u"SELECT c_status FROM sales_entry_hdr"_s), u"OP"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables"_s), u"0"_s);
+    EXPECT_EQ(header("c_status"), u"OP"_s);
+    EXPECT_EQ(heldPostingRows(), 0);
+    EXPECT_TRUE(askedUnderLock.isEmpty());
+
+    sheet->dw_2->SetItem(1, u"s_customer_code"_s, u"C1"_s);
+    press(*sheet->dw_2, Qt::Key_F2);
+    EXPECT_EQ(rows(u"SELECT s_customer_code, c_status FROM sales_entry_hdr"_s), u"C1|CL"_s);
     EXPECT_EQ(books(), QStringList());
 }
 

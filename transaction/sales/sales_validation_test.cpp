@@ -17,7 +17,7 @@ struct CheckCase
     const char *name;
     void (*prepare)(w_sales_entry &sale);
     QStringList questions;
-    const char *extra; // the extra text of the one question, "" for none
+    const char *extra; // the extra texts of the one question, one a line; "" for none
     bool stored;
     const char *focus; // "dw_2.<column>", "dw_1.<row>.<column>" or "" when not checked
     int linesAfter;    // lines on the form once the posted work has run
@@ -81,6 +81,48 @@ const CheckCase kCases[] = {
          s.dw_2->SetItem(1, u"s_customer_code"_s, u"   "_s);
      },
      {u"SYS0000003"_s}, "Customer Code", false, "dw_2.s_customer_code", 1},
+    // A code that names nothing is refused as a typed one is, naming the field and the code.
+    {"CustomerOfNoCustomer",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         cash(s, "150");
+         s.dw_2->SetItem(1, u"s_customer_code"_s, u"NOSUCH"_s);
+     },
+     {u"SYS0000007"_s}, "Customer Code\n'NOSUCH'", false, "dw_2.s_customer_code", 1},
+    {"CustomerCodeAfterABlank",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         cash(s, "150");
+         s.dw_2->SetItem(1, u"s_customer_code"_s, u" C1"_s);
+     },
+     {u"SYS0000007"_s}, "Customer Code\n' C1'", false, "dw_2.s_customer_code", 1},
+    {"LocationOfNoLocation",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         cash(s, "150");
+         s.dw_2->SetItem(1, u"s_location_code"_s, u"NOWHERE"_s);
+     },
+     {u"SYS0000007"_s}, "Location Code\n'NOWHERE'", false, "", 1},
+    {"ItemOfNoItem",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         setLine(s, 2, "1", "ZZ", "1", "0");
+         cash(s, "150");
+     },
+     {u"SYS0000007"_s}, "Product Code\n'ZZ' on line 2", false, "", 2},
+    {"ServiceOfNoService",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S9", "1", "150");
+         cash(s, "150");
+     },
+     {u"SYS0000007"_s}, "Product Code\n'S9' on line 1", false, "", 1},
+    {"CodesFoundWithoutRegardToCase",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "s1", "1", "150");
+         cash(s, "150");
+         s.dw_2->SetItem(1, u"s_customer_code"_s, u"c1"_s);
+     },
+     {}, "", true, "", 1},
     {"ZeroQuantitiesOnLinesTwoAndFour",
      [](w_sales_entry &s) {
          setLine(s, 1, "2", "S1", "1", "150");
@@ -129,7 +171,7 @@ TEST_P(SalesCheck, RefusesWhatCannotBeSavedWithoutLosingTheInput)
     EXPECT_EQ(askedCodes(), c.questions);
     if (!c.questions.isEmpty()) {
         const QStringList extras = QString::fromLatin1(c.extra).isEmpty() ? QStringList{}
-                                                                          : QStringList{QString::fromLatin1(c.extra)};
+                                                                          : QString::fromLatin1(c.extra).split(u'\n');
         EXPECT_EQ(user.prompter().asked().at(0).extras, extras);
     }
     EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), c.stored ? u"1"_s : u"0"_s);
@@ -148,6 +190,22 @@ TEST_P(SalesCheck, RefusesWhatCannotBeSavedWithoutLosingTheInput)
 
 INSTANTIATE_TEST_SUITE_P(Cases, SalesCheck, ::testing::ValuesIn(kCases),
                          [](const auto &param) { return std::string(param.param.name); });
+
+// A cash amount with more digits than the Cash box has places for is told as too large, with
+// the largest amount Cash takes, as a figure past what storage keeps is in any other box.
+TEST_F(SalesFixture, ACashTooLargeForItsBoxIsToldAsLargerThanTheLargestCashTakes)
+{
+    open();
+    setLine(*sheet, 1, "2", "S1", "1", "150");
+    user.prompter().answer(1);
+    typeCash(u"123456789012"_s);
+    press(*sheet->dw_2, Qt::Key_Tab);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_EQ(user.prompter().asked().first().text,
+              u"\"123456789012\" is larger than the largest amount Cash takes, 99,999,999.99. Cash keeps .00."_s);
+    EXPECT_EQ(headerDecimal("d_cash_payment"), u"0.00"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
+}
 
 TEST_F(SalesFixture, TheTotalIsRecomputedFromTheLinesAtTheSave)
 {

@@ -34,14 +34,14 @@ constexpr const char16_t *ClosedSaleCommands =
 class SalesForm : public SalesFixture
 {
 protected:
-    // Two stored sales of the walk-in customer (no master row): SAL0000007 open with an item
-    // and a service line, SAL0000008 posted.
+    // Two stored sales of a customer deleted since (no master row): SAL0000007 open with an
+    // item and a service line, SAL0000008 posted.
     void storeSales()
     {
         exec({u"INSERT INTO sales_entry_hdr (s_tran_no, dt_date, s_customer_code, s_location_code,"
               " d_cash_payment, d_total_amount, s_prepared_by, c_status) VALUES"
-              " ('SAL0000007', '2024-03-02 10:30:00', 'WALKIN', 'MAIN', 200, 151, 'Admin', 'OP'),"
-              " ('SAL0000008', '2024-03-03 11:00:00', 'WALKIN', 'MAIN', 80, 80, 'Admin', 'CL')"_s,
+              " ('SAL0000007', '2024-03-02 10:30:00', 'GONE', 'MAIN', 200, 151, 'Admin', 'OP'),"
+              " ('SAL0000008', '2024-03-03 11:00:00', 'GONE', 'MAIN', 80, 80, 'Admin', 'CL')"_s,
               u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description,"
               " d_qty, d_selling_price, d_amount) VALUES"
               " ('SAL0000007', '1', 'I3', 'Anchor Bolt', 1, 1, 1),"
@@ -268,7 +268,7 @@ TEST_F(SalesForm, BrowsingReadsASaleBackInTheStateOfItsStatus)
     frame->ue_browse();
     rt::Yield();
     EXPECT_EQ(header("s_tran_no"), u"SAL0000007"_s);
-    EXPECT_EQ(header("s_customer_name"), u"<null>"_s) << "found although WALKIN is no customer";
+    EXPECT_EQ(header("s_customer_name"), u"<null>"_s) << "found although GONE is no customer";
     ASSERT_EQ(sheet->dw_1->RowCount(), 2);
     EXPECT_EQ(line(1, "s_display_description"), u"Anchor Bolt"_s);
     EXPECT_EQ(line(1, "s_services"), QString());

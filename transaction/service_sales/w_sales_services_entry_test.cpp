@@ -50,7 +50,7 @@ TEST_F(ServiceSaleForm, TheUserFinishesTheSaleWithF2)
         prompt = f.st_1->Text();
         focused = f.dw_2->GetColumnName();
         EXPECT_EQ(header("s_tran_no"), u"SAL0000001"_s);
-        EXPECT_EQ(header("s_customer_name"), u""_s) << "the walk-in customer has no master row here";
+        EXPECT_EQ(header("s_customer_name"), u"Walk-in"_s) << "the walk-in customer's, from its master row";
         EXPECT_EQ(headerDecimal("d_cash_payment"), u"250.00"_s);
         EXPECT_EQ(headerDecimal("f_change"), u"0.00"_s);
         EXPECT_EQ(line(1, "s_services"), u"Scanning 09:05 - 14:30"_s);

@@ -1,6 +1,6 @@
 #pragma once
 // The beginning inventory and markup sheets over a database of the test's own (the master
-// sheets' fixture), with app.ini naming the default location "MAIN" and the items
+// sheets' fixture), with app.ini naming the default location "MAIN" (a location) and the items
 //   A "Alpha bolt"  cost 2.00, price 3.00, stock 7
 //   B "Beta nut"    cost 15,   price 20,   stock 0
 //   C "Gamma's 50%" cost 1,    price 0,    stock 0
@@ -30,7 +30,8 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write("[system]\ndefaultloc=MAIN\n");
         ini.close();
-        exec({u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T1', 'Tools')"_s,
+        exec({u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
+              u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T1', 'Tools')"_s,
               u"INSERT INTO class (s_class_code, s_class_name) VALUES ('C1', 'Hardware')"_s,
               u"INSERT INTO item_master (s_item_code, s_item_name, s_type_code, s_class_code, s_unit,"
               " d_current_unit_cost, d_current_selling_price, d_stock_on_hand) VALUES"

@@ -5,7 +5,7 @@
 //             I2 "Bolt's 50% off" (selling price 2.50), I3 "Anchor Bolt" (selling price 1),
 //             I4 "Washer" (no selling price)
 //   services  S1 "Delivery" 150, S2 "Assembly" 80
-//   customers C1 "Ana Reyes"; locations MAIN.
+//   customers C1 "Ana Reyes", WALKIN "Walk-in"; locations MAIN.
 // The cashier's keys reach the form through the runtime's key handling (rt::testing).
 #include "core/program_folder.h"
 #include "dw/definition_registry.h"
@@ -44,7 +44,8 @@ protected:
               " ('I3', 'Anchor Bolt', 'pc', 0.40, 1, 0), ('I4', 'Washer', 'pc', 0.05, NULL, 0)"_s,
               u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES"
               " ('S1', 'Delivery', 150), ('S2', 'Assembly', 80)"_s,
-              u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Ana Reyes', 0)"_s,
+              u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('C1', 'Ana Reyes', 0),"
+              " ('WALKIN', 'Walk-in', 0)"_s,
               u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s});
         openBooks();
     }
