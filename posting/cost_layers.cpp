@@ -15,35 +15,10 @@ AllocationResult refused(const QString &message, const QString &arg)
     return {-1, message, arg};
 }
 
-// The remaining quantity of a layer as this posting sees it: what it already holds for the
-// layer, or what was just read.
-rt::Decimal remainingOf(const rt::DataStore &layers, int row, const rt::DataStore *pending)
-{
-    const rt::Value system = layers.getItemString(row, u"s_system_tran_no"_s);
-    const rt::Value line = layers.getItemNumber(row, u"i_no"_s);
-    const rt::Value item = layers.getItemString(row, u"s_item_code"_s);
-    if (pending) {
-        for (int p = 1; p <= pending->rowCount(); ++p) {
-            if (pending->getItemString(p, u"s_system_tran_no"_s)
-                        .toString()
-                        .compare(system.toString(), Qt::CaseInsensitive)
-                    == 0
-                && pending->getItemNumber(p, u"i_no"_s).equals(line)
-                && pending->getItemString(p, u"s_item_code"_s).toString().compare(item.toString(), Qt::CaseInsensitive)
-                       == 0) {
-                const rt::Value held = pending->getItemDecimal(p, u"d_remaining_qty"_s);
-                return held.isNull() ? rt::Decimal() : held.toDecimal();
-            }
-        }
-    }
-    const rt::Value stored = layers.getItemDecimal(row, u"d_remaining_qty"_s);
-    return stored.isNull() ? rt::Decimal() : stored.toDecimal();
-}
-
 } // namespace
 
 AllocationResult allocateLayers(rt::DataStore &layers, const QString &itemCode, const rt::Value &unitCost,
-                                const rt::Value &qty, AllocationRows &rows, const rt::DataStore *pending)
+                                const rt::Value &qty, AllocationRows &rows)
 {
     if (qty.isNull() || !qty.isNumeric() || qty.toDecimal() <= rt::Decimal())
         return refused(u"SYS0000011"_s, u"Qty"_s);
@@ -58,7 +33,8 @@ AllocationResult allocateLayers(rt::DataStore &layers, const QString &itemCode, 
     AllocationRows taken;
     rt::Decimal needed = qty.toDecimal();
     for (int row = 1; row <= layers.rowCount() && needed > rt::Decimal(); ++row) {
-        const rt::Decimal remaining = remainingOf(layers, row, pending);
+        const rt::Value stored = layers.getItemDecimal(row, u"d_remaining_qty"_s);
+        const rt::Decimal remaining = stored.isNull() ? rt::Decimal() : stored.toDecimal();
         if (remaining <= rt::Decimal())
             continue;
         const rt::Decimal take = remaining < needed ? remaining : needed;

@@ -38,10 +38,10 @@ struct AllocationResult
     QString arg;
 };
 
-// `layers` carries dw_check_inv. `pending`, when given, holds the layers this posting has
-// already lowered (dw_update_remaining_inv rows): their held remaining quantity counts instead
-// of the stored one, so two lines of one item never take the same units twice.
+// `layers` carries dw_check_inv. The layers are read in the posting's transaction, so what
+// this posting has already taken from them (running_figures.h lowers a layer at once) is gone
+// from what they hold: two lines of one item never take the same units twice.
 AllocationResult allocateLayers(rt::DataStore &layers, const QString &itemCode, const rt::Value &unitCost,
-                                const rt::Value &qty, AllocationRows &rows, const rt::DataStore *pending = nullptr);
+                                const rt::Value &qty, AllocationRows &rows);
 
 } // namespace posting

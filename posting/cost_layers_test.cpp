@@ -4,6 +4,8 @@
 #include "posting/uo_check_inv_qty.h"
 #include "posting/uo_update_remaining_inv.h"
 
+#include <functional>
+
 namespace postingtest {
 namespace {
 
@@ -133,7 +135,6 @@ TEST_F(Allocation, ReadsTheLayersUnderTheWriteLock)
 TEST_F(Allocation, LayersAlreadyTakenByThisPostingCountAgainstTheNextLine)
 {
     posting::uo_update_remaining_inv layers;
-    check.uf_set_pending_layers(&layers);
     posting::AllocationRows rows;
     QString message, arg;
     ASSERT_EQ(check.ue_check(u"A"_s, rt::Value(1), rt::Value(5), rows, message, arg), 0);
@@ -154,11 +155,12 @@ protected:
         layer(u"SYS0000001"_s, 1, u"A"_s, u"2026-01-01"_s, u"10"_s, u"6"_s);
         layer(u"SYS0000002"_s, 1, u"A"_s, u"2026-01-02"_s, u"10"_s, u"10"_s);
     }
-    // The control's changes saved and committed as the form's save would.
-    bool save()
+    // The calls of one posting, committed together as the form's save commits them; false when
+    // a call failed (everything is rolled back then).
+    bool posted(const std::function<bool()> &calls)
     {
         gridex::UnitOfWork unit(sqlca);
-        return layers.Update() == 1 && unit.commit();
+        return calls() && unit.commit();
     }
     QString remaining(int system)
     {
@@ -172,46 +174,68 @@ TEST_F(LayerUpdate, AddsOnPlusAndSubtractsOtherwise)
     const std::pair<QString, const char *> cases[] = {{u"-"_s, "4"}, {u"+"_s, "8"}, {u"x"_s, "4"}, {QString(), "4"}};
     for (const auto &[type, expected] : cases) {
         SCOPED_TRACE(type.isNull() ? "null" : qPrintable(type));
-        layers.Reset();
-        ASSERT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), type), 1)
+        ASSERT_TRUE(posted([&] { return layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), type) == 1; }))
             << qPrintable(layers.uf_error_text());
-        EXPECT_EQ(layers.store().getItemDecimal(1, "d_remaining_qty").toString(), QString::fromLatin1(expected));
-        EXPECT_EQ(layers.store().getItemDecimal(1, "d_qty").toString(), u"10"_s) << "no other column changes";
-        sqlca.rollback();
+        EXPECT_EQ(rows(u"SELECT d_qty, d_remaining_qty FROM inventory WHERE s_system_tran_no = 'SYS0000001'"_s),
+                  QStringList{u"10|"_s + QString::fromLatin1(expected)})
+            << "only the remaining quantity changes";
+        given(u"UPDATE inventory SET d_remaining_qty = 6 WHERE s_system_tran_no = 'SYS0000001'"_s);
     }
 }
 
-TEST_F(LayerUpdate, ALayerFetchedTwiceHoldsBothChangesAndEveryLayerIsSaved)
+TEST_F(LayerUpdate, ALayerLoweredTwiceKeepsBothChangesAndEveryLayerIsWritten)
 {
-    ASSERT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), u"-"_s), 1);
-    ASSERT_EQ(layers.ue_update(u"SYS0000002"_s, 1, u"A"_s, rt::Value(3), u"-"_s), 1);
-    ASSERT_EQ(layers.ue_update(u"sys0000001"_s, 1, u"a"_s, rt::Value(1), u"-"_s), 1);
-    EXPECT_EQ(layers.RowCount(), 2);
-    ASSERT_TRUE(save());
-    EXPECT_EQ(remaining(1), u"3"_s);
+    ASSERT_TRUE(posted([&] {
+        return layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), u"-"_s) == 1
+               && layers.ue_update(u"SYS0000002"_s, 1, u"A"_s, rt::Value(3), u"-"_s) == 1
+               && layers.ue_update(u"sys0000001"_s, 1, u"a"_s, rt::Value(*rt::Decimal::parse(u"0.5"_s)), u"-"_s) == 1;
+    })) << qPrintable(layers.uf_error_text());
+    EXPECT_EQ(remaining(1), u"3.5"_s);
     EXPECT_EQ(remaining(2), u"7"_s);
 }
 
 TEST_F(LayerUpdate, RefusesWhatWouldBreakALayer)
 {
-    EXPECT_EQ(layers.ue_update(u"SYS0000009"_s, 1, u"A"_s, rt::Value(1), u"-"_s), -1) << "no such layer";
-    EXPECT_TRUE(layers.uf_error_text().contains(u"SYS0000009"_s)) << qPrintable(layers.uf_error_text());
-    EXPECT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"B"_s, rt::Value(1), u"-"_s), -1) << "the whole key is compared";
-    EXPECT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(7), u"-"_s), -1) << "below zero";
-    EXPECT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value::null(rt::ValueType::Decimal), u"-"_s), -1);
-    EXPECT_EQ(layers.store().modifiedCount(), 0);
-    ASSERT_TRUE(save());
+    struct Case
+    {
+        const char *label;
+        QString system;
+        QString item;
+        rt::Value qty;
+        const char *why;
+    };
+    const Case cases[] = {
+        {"no such layer", u"SYS0000009"_s, u"A"_s, rt::Value(1),
+         "inventory has no row with s_system_tran_no SYS0000009, i_no 1, s_item_code A"},
+        {"the whole key is compared", u"SYS0000001"_s, u"B"_s, rt::Value(1),
+         "inventory has no row with s_system_tran_no SYS0000001, i_no 1, s_item_code B"},
+        {"below zero", u"SYS0000001"_s, u"A"_s, rt::Value(*rt::Decimal::parse(u"6.0001"_s)),
+         "inventory: d_remaining_qty of s_system_tran_no SYS0000001, i_no 1, s_item_code A would fall below zero "
+         "(6 stored, -6.0001 the change)"},
+        {"no quantity", u"SYS0000001"_s, u"A"_s, rt::Value::null(rt::ValueType::Decimal),
+         "inventory: no quantity or amount to post to d_remaining_qty of s_system_tran_no SYS0000001, i_no 1, "
+         "s_item_code A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(posted([&] { return layers.ue_update(c.system, 1, c.item, c.qty, u"-"_s) == 1; }));
+        EXPECT_EQ(layers.uf_error_text(), QString::fromLatin1(c.why));
+    }
     EXPECT_EQ(remaining(1), u"6"_s);
+    EXPECT_TRUE(posted([&] { return layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(6), u"-"_s) == 1; }))
+        << "the whole layer may be taken";
+    EXPECT_EQ(remaining(1), u"0"_s);
 }
 
-TEST_F(LayerUpdate, AChangeByAnotherProgramAfterTheReadFailsTheSave)
+TEST_F(LayerUpdate, UnitsAnotherProgramTookFirstAreNotTakenAgain)
 {
-    ASSERT_EQ(layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), u"-"_s), 1);
-    sqlca.rollback(); // the read is done; another program now takes units from the same layer
+    // The posting allocated 2 of the 6 units; another program took 5 of them before the
+    // posting's write: the layer is not taken below zero, and the other program's change stays.
     given(u"UPDATE inventory SET d_remaining_qty = 1 WHERE s_system_tran_no = 'SYS0000001'"_s);
-    EXPECT_FALSE(save());
-    EXPECT_EQ(remaining(1), u"1"_s) << "the other program's change is not overwritten";
-    EXPECT_EQ(user.prompter().askedCodes(), QStringList{u"SYS0000010"_s});
+    EXPECT_FALSE(posted([&] { return layers.ue_update(u"SYS0000001"_s, 1, u"A"_s, rt::Value(2), u"-"_s) == 1; }));
+    EXPECT_TRUE(layers.uf_error_text().contains(u"would fall below zero (1 stored"_s))
+        << qPrintable(layers.uf_error_text());
+    EXPECT_EQ(remaining(1), u"1"_s);
 }
 
 } // namespace

@@ -2,10 +2,9 @@
 // Stock coming in (a received or delivered line, an opening stock line): one new cost layer
 // holding all of the line's quantity, held in the posting control over the stock rows for the
 // form's save, and, where the document moves stock, the item's stock on hand raised by the
-// quantity and its last cost set to the layer's. A document bought on credit raises its
-// supplier's balance once by its total. Stock, last cost and balance are updated inside the
-// posting's write transaction, relative to the figure stored now (never one read earlier), so
-// another clerk's posting in between is kept and two lines of one item both count.
+// quantity (running_figures.h) and its last cost set to the layer's. A document bought on
+// credit raises its supplier's balance once by its total, the same way. All of it happens in
+// the posting's write transaction, which the form's save commits or the posting rolls back.
 #include "posting/ledger_rows.h"
 
 namespace rt {
@@ -22,12 +21,9 @@ struct IncomingEffects
 };
 
 // Appends `layer` as an incoming row to `layers` and makes the item's changes on `db`. Returns
-// the layer's row, or 0 when an update failed or found no item row (db's SQLErrText, if any,
-// says why): the caller rolls back, which drops the layer too.
-int postIncoming(rt::Transaction &db, rt::DataStore &layers, const StockRow &layer, IncomingEffects effects);
-
-// Raises the supplier's balance by `amount` on `db`. False when the update failed or found no
-// supplier row.
-bool raiseSupplierBalance(rt::Transaction &db, const rt::Value &supplier, const rt::Value &amount);
+// the layer's row, or 0 and *error when an update failed or found no item row: the caller
+// rolls back, which drops the layer too.
+int postIncoming(rt::Transaction &db, rt::DataStore &layers, const StockRow &layer, IncomingEffects effects,
+                 QString *error);
 
 } // namespace posting

@@ -4,6 +4,7 @@
 #include "posting/incoming_stock.h"
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
+#include "posting/running_figures.h"
 #include "posting/testing/books_check.h"
 #include "posting/testing/posting_test_fixture.h"
 
@@ -51,11 +52,16 @@ protected:
                                       .d_unit_cost = rt::Value(c),
                                       .d_amount = rt::Value((q * c).round(4)),
                                       .s_ref_rcv_no = rt::Value(u"REM0000001"_s)},
-                                     effects);
+                                     effects, &error);
+    }
+    bool raiseBalance(const QString &supplier, const rt::Value &amount)
+    {
+        return posting::moveFigure(sqlca, posting::Figure::SupplierBalance, {rt::Value(supplier)}, amount, &error);
     }
 
     posting::uo_inventory layers;
     posting::uo_accounts_payable payables;
+    QString error;
 };
 
 class IncomingStock : public IncomingStockTest, public ::testing::WithParamInterface<IncomingCase>
@@ -87,8 +93,7 @@ TEST_P(IncomingStock, LaysTheLayersAndChangesWhatTheDocumentAsks)
                                                   .c_type = type,
                                                   .d_amount = rt::Value(*rt::Decimal::parse(u"12.5"_s)),
                                                   .s_ref_rcv_no = rt::Value(u"REM0000001"_s)});
-        ASSERT_TRUE(posting::raiseSupplierBalance(sqlca, rt::Value(u"S1"_s),
-                                                  rt::Value(*rt::Decimal::parse(u"12.5"_s))));
+        ASSERT_TRUE(raiseBalance(u"S1"_s, rt::Value(*rt::Decimal::parse(u"12.5"_s)))) << qPrintable(error);
     }
     ASSERT_EQ(layers.Update(), 1);
     ASSERT_EQ(payables.Update(), 1);
@@ -114,8 +119,11 @@ TEST_F(IncomingStockRefused, AMissingItemOrSupplierFailsThePosting)
     gridex::UnitOfWork work(sqlca);
     ASSERT_TRUE(work.begin());
     EXPECT_EQ(post(1, "ZZ", "3", "2", {.raisesStock = true, .setsLastCost = true}), 0);
+    EXPECT_EQ(error, u"item_master has no row with s_item_code ZZ"_s);
     EXPECT_EQ(post(1, "ZZ", "3", "2", {.raisesStock = true, .setsLastCost = false}), 0);
-    EXPECT_FALSE(posting::raiseSupplierBalance(sqlca, rt::Value(u"S9"_s), rt::Value(1)));
+    EXPECT_EQ(error, u"item_master has no row with s_item_code ZZ"_s);
+    EXPECT_FALSE(raiseBalance(u"S9"_s, rt::Value(1)));
+    EXPECT_EQ(error, u"supplier has no row with s_supplier_code S9"_s);
     work.rollback();
     EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master"_s), u"10"_s);
     EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"50"_s);

@@ -1,8 +1,10 @@
 #pragma once
-// The posting controls that adjust a running figure of a master row: an item's stock on hand,
-// a customer's or a supplier's balance. Each row is fetched once under the write lock and
-// held with its change until the form's save, which checks the figure it read; a code without
-// a master row fails the call (-1, uf_error_text) and changes nothing.
+// The posting controls that move a running figure of a master row: an item's stock on hand, a
+// customer's or a supplier's balance. Each call moves the figure at once, relative to what is
+// stored, in the posting's write transaction (running_figures.h); the form's save commits it
+// with the rest of the posting, and a posting that stops rolls it back. The controls hold no
+// rows of their own. A code without a master row fails the call (-1, uf_error_text) and changes
+// nothing.
 #include "posting/uo_posting_dw.h"
 
 namespace posting {

@@ -2,7 +2,9 @@
 // Stock going out (a sale's or a service sale's item line, an issued line): the line's
 // quantity is allocated over its item's open cost layers oldest first (cost_layers.h), the
 // item's stock on hand is lowered by it, and one outgoing row per layer taken is appended
-// while that layer is lowered. Everything waits in the posting controls for the form's save.
+// while that layer is lowered. The rows wait in their posting control for the form's save; the
+// stock and the layers move at once in the posting's write transaction (running_figures.h),
+// committed by that save or rolled back with the posting.
 #include "posting/cost_layers.h"
 
 class nv_misc;

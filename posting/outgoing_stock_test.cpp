@@ -30,10 +30,20 @@ void PrintTo(const OutgoingCase &c, std::ostream *os)
 class OutgoingStock : public PostingTest, public ::testing::WithParamInterface<OutgoingCase>
 {
 protected:
-    void SetUp() override
+    // What this posting's own connection sees now, before its save commits: A's stock on hand
+    // and the open units of its layers, as "stock|open".
+    QString seenByThePosting()
     {
-        PostingTest::SetUp();
-        check.uf_set_pending_layers(&lowered);
+        QVariantList found;
+        EXPECT_EQ(sqlca.selectInto(u"SELECT d_stock_on_hand, (SELECT SUM(d_remaining_qty) FROM inventory "
+                                   u"WHERE c_in_out = 'I') FROM item_master WHERE s_item_code = 'A'"_s,
+                                   {}, found),
+                  0)
+            << qPrintable(sqlca.SQLErrText());
+        const auto figure = [&](int i) {
+            return rt::Decimal::parse(found.value(i).toString()).value_or(-1).toString();
+        };
+        return figure(0) + u'|' + figure(1);
     }
 
     QStringList heldRows()
@@ -85,7 +95,8 @@ TEST_P(OutgoingStock, TakesTheLayersOldestFirstOrHoldsNothing)
     if (c.expectedCode != 0) {
         EXPECT_EQ(result.message, u"SYS0000017"_s);
         EXPECT_EQ(result.arg, u"A"_s);
-        EXPECT_EQ(rows.RowCount() + lowered.RowCount() + stock.RowCount(), 0) << "nothing of a short line is held";
+        EXPECT_EQ(rows.RowCount(), 0) << "nothing of a short line is held";
+        EXPECT_EQ(seenByThePosting(), u"%1|%1"_s.arg(onHand)) << "nor moved";
         return;
     }
     QStringList expected;
@@ -100,12 +111,10 @@ TEST_P(OutgoingStock, TakesTheLayersOldestFirstOrHoldsNothing)
     }
     EXPECT_EQ(heldRows(), expected);
     EXPECT_EQ(int(taken.size()), int(c.taken.size()));
-    EXPECT_EQ(stock.GetItemDecimal(1, "d_stock_on_hand").toString(), QString::number(onHand - c.qty));
+    EXPECT_EQ(seenByThePosting(), u"%1|%1"_s.arg(onHand - c.qty)) << "stock and layers lowered alike";
 
-    // Saved together, the rows, the layers and the stock agree.
+    // Saved and committed, the rows, the layers and the stock agree.
     ASSERT_EQ(rows.Update(), 1);
-    ASSERT_EQ(lowered.Update(), 1);
-    ASSERT_EQ(stock.Update(), 1);
     ASSERT_TRUE(work.commit());
     EXPECT_EQ(posting::testing::booksCheck(*reader), QStringList());
     int emptied = 0;

@@ -18,8 +18,8 @@
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
 #include "posting/cost_layers.h"
-#include "posting/held_rows.h"
 #include "posting/receivables.h"
+#include "posting/running_figures.h"
 #include "services/nv_misc.h"
 #include "testing/bench_database.h"
 #include "testing/fault_injection.h"
@@ -116,13 +116,11 @@ Books &books(BenchDbms dbms, int rows)
 }
 
 // The posting of `lines` lines of `layersPerLine` units each (one unit a layer), as a posting
-// form runs it on its controls' stores.
-bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> &s, int lines, int layersPerLine)
+// form runs it on its controls' stores: the rows held for the save, the figures moved at once.
+bool post(rt::Transaction &tx, nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> &s, int lines,
+          int layersPerLine)
 {
     rt::DataStore &check = *s[u"dw_check_inv"_s];
-    rt::DataStore &layers = *s[u"dw_update_remaining_inv"_s];
-    rt::DataStore &items = *s[u"dw_item_master_update"_s];
-    rt::DataStore &customers = *s[u"dw_customer_update"_s];
     rt::DataStore &inventory = *s[u"dw_inventory"_s];
     rt::DataStore &ar = *s[u"dw_accounts_receivable"_s];
     const rt::Value date(QDateTime(QDate(2026, 12, 5), QTime(10, 0)));
@@ -130,7 +128,7 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
     for (int item = 1; item <= lines; ++item) {
         posting::AllocationRows taken;
         const QString code = Books::itemCode(item);
-        if (posting::allocateLayers(check, code, rt::Value(2), rt::Value(layersPerLine), taken, &layers).code != 0)
+        if (posting::allocateLayers(check, code, rt::Value(2), rt::Value(layersPerLine), taken).code != 0)
             return false;
         for (const posting::AllocationRow &r : taken) {
             const int row = inventory.insertRow(0);
@@ -142,28 +140,22 @@ bool post(nv_misc &numbering, std::map<QString, std::unique_ptr<rt::DataStore>> 
             inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
             inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
             inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-            if (posting::adjustHeldRow(layers,
-                                       {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
-                                        {u"i_no"_s, rt::Value(r.i_no)},
-                                        {u"s_item_code"_s, rt::Value(code)}},
-                                       u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, &error)
-                != 1)
+            if (!posting::moveFigure(tx, posting::Figure::LayerRemaining,
+                                     {rt::Value(r.s_system_tran_no), rt::Value(r.i_no), rt::Value(code)},
+                                     rt::Value(-r.d_qty), &error))
                 return false;
         }
-        if (posting::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(code)}}, u"d_stock_on_hand"_s,
-                                   rt::Value(layersPerLine), u"-"_s, false, &error)
-            != 1)
+        if (!posting::moveFigure(tx, posting::Figure::StockOnHand, {rt::Value(code)}, rt::Value(-layersPerLine),
+                                 &error))
             return false;
     }
     const std::vector<posting::ReceivableRow> receivables{
         {u"AR1"_s, u"I"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s},
         {u"CA1"_s, u"O"_s, rt::Value(300), rt::Value(0), u"SAL0000001"_s}};
-    if (posting::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s, rt::Value(300),
-                               u"+"_s, false, &error)
-            != 1
+    if (!posting::moveFigure(tx, posting::Figure::CustomerBalance, {rt::Value(u"C1"_s)}, rt::Value(300), &error)
         || posting::appendReceivables(ar, numbering, u"SAL0000001"_s, date, u"C1"_s, receivables, &error) != 1)
         return false;
-    for (rt::DataStore *store : {&layers, &items, &customers, &inventory, &ar}) {
+    for (rt::DataStore *store : {&inventory, &ar}) {
         if (store->update() != 1)
             return false;
     }
@@ -183,8 +175,7 @@ struct Desk
         if (tx.connect() != 0)
             return;
         numbering = std::make_unique<nv_misc>(tx, nv_misc::PasswordCost::Minimum);
-        for (const char *name : {"dw_check_inv", "dw_update_remaining_inv", "dw_item_master_update",
-                                 "dw_customer_update", "dw_inventory", "dw_accounts_receivable"}) {
+        for (const char *name : {"dw_check_inv", "dw_inventory", "dw_accounts_receivable"}) {
             auto store = std::make_unique<rt::DataStore>();
             store->setDataObject(QString::fromLatin1(name));
             store->setTransaction(&tx);
@@ -192,7 +183,7 @@ struct Desk
         }
     }
     bool ready() const { return numbering != nullptr; }
-    bool post(int lines, int layersPerLine) { return ::post(*numbering, stores, lines, layersPerLine); }
+    bool post(int lines, int layersPerLine) { return ::post(tx, *numbering, stores, lines, layersPerLine); }
     // Back to the books as they were, with empty controls.
     void undo()
     {

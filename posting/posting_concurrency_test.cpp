@@ -4,8 +4,8 @@
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
 #include "posting/cost_layers.h"
-#include "posting/held_rows.h"
 #include "posting/receivables.h"
+#include "posting/running_figures.h"
 #include "posting/testing/books_check.h"
 #include "posting/testing/posting_test_fixture.h"
 
@@ -41,10 +41,9 @@ public:
             return out;
         }
         nv_misc numbering(tx, nv_misc::PasswordCost::Minimum);
-        rt::DataStore check, layers, items, customers, inventory, ar;
+        rt::DataStore check, inventory, ar;
         const std::pair<rt::DataStore *, const char *> stores[] = {
-            {&check, "dw_check_inv"},           {&layers, "dw_update_remaining_inv"}, {&items, "dw_item_master_update"},
-            {&customers, "dw_customer_update"}, {&inventory, "dw_inventory"},         {&ar, "dw_accounts_receivable"}};
+            {&check, "dw_check_inv"}, {&inventory, "dw_inventory"}, {&ar, "dw_accounts_receivable"}};
         for (const auto &[store, name] : stores) {
             store->setDataObject(*m_definitions.at(QString::fromLatin1(name)));
             store->setTransaction(&tx);
@@ -52,7 +51,7 @@ public:
         while (!go.load())
             std::this_thread::yield();
         for (int i = 1; i <= sales; ++i) {
-            const int result = sell(tx, numbering, check, layers, items, customers, inventory, ar,
+            const int result = sell(tx, numbering, check, inventory, ar,
                                     m_prefix + QString::number(i).rightJustified(7, u'0'), &out.lastFailure);
             if (result == 1) {
                 ++out.posted;
@@ -60,7 +59,7 @@ public:
                 tx.rollback();
                 result == 0 ? ++out.shortOfStock : ++out.failed;
             }
-            for (rt::DataStore *s : {&layers, &items, &customers, &inventory, &ar})
+            for (rt::DataStore *s : {&inventory, &ar})
                 s->reset();
         }
         tx.disconnect();
@@ -71,14 +70,13 @@ public:
 
 private:
     // 1 posted and committed; 0 short of stock; -1 failed.
-    static int sell(rt::Transaction &tx, nv_misc &numbering, rt::DataStore &check, rt::DataStore &layers,
-                    rt::DataStore &items, rt::DataStore &customers, rt::DataStore &inventory, rt::DataStore &ar,
-                    const QString &tranNo, QString *failure)
+    static int sell(rt::Transaction &tx, nv_misc &numbering, rt::DataStore &check, rt::DataStore &inventory,
+                    rt::DataStore &ar, const QString &tranNo, QString *failure)
     {
         const rt::Value date(QDateTime(QDate(2026, 12, 2), QTime(12, 0)));
         posting::AllocationRows taken;
         const posting::AllocationResult allocated = posting::allocateLayers(check, u"A"_s, rt::Value(5), rt::Value(1),
-                                                                            taken, &layers);
+                                                                            taken);
         if (allocated.code == 1)
             return 0;
         if (allocated.code != 0) {
@@ -96,24 +94,17 @@ private:
             inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
             inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
             inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-            if (posting::adjustHeldRow(layers,
-                                       {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
-                                        {u"i_no"_s, rt::Value(r.i_no)},
-                                        {u"s_item_code"_s, rt::Value(u"A"_s)}},
-                                       u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, failure)
-                != 1)
+            if (!posting::moveFigure(tx, posting::Figure::LayerRemaining,
+                                     {rt::Value(r.s_system_tran_no), rt::Value(r.i_no), rt::Value(u"A"_s)},
+                                     rt::Value(-r.d_qty), failure))
                 return -1;
         }
         const std::vector<posting::ReceivableRow> receivables{{u"AR1"_s, u"I"_s, rt::Value(7), rt::Value(7), tranNo}};
-        if (posting::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"A"_s)}}, u"d_stock_on_hand"_s, rt::Value(1),
-                                   u"-"_s, false, failure)
-                != 1
-            || posting::adjustHeldRow(customers, {{u"s_customer_code"_s, rt::Value(u"C1"_s)}}, u"d_balance"_s,
-                                      rt::Value(7), u"+"_s, false, failure)
-                   != 1
+        if (!posting::moveFigure(tx, posting::Figure::StockOnHand, {rt::Value(u"A"_s)}, rt::Value(-1), failure)
+            || !posting::moveFigure(tx, posting::Figure::CustomerBalance, {rt::Value(u"C1"_s)}, rt::Value(7), failure)
             || posting::appendReceivables(ar, numbering, tranNo, date, u"C1"_s, receivables, failure) != 1)
             return -1;
-        for (rt::DataStore *s : {&layers, &items, &customers, &inventory, &ar}) {
+        for (rt::DataStore *s : {&inventory, &ar}) {
             if (s->update() != 1) {
                 *failure = s->lastError() + u" "_s + tx.SQLErrText();
                 return -1;
@@ -150,8 +141,7 @@ TEST_F(TwoPrograms, SellingTheLastUnitsAtOnceNeverOversellsOrLosesAChange)
     layer(systemNo(902), 1, u"A"_s, u"2026-01-03"_s, u"15"_s, u"15"_s);
 
     Seller first(db.path(), u"ISA"_s), second(db.path(), u"ISB"_s);
-    for (const char *name : {"dw_check_inv", "dw_update_remaining_inv", "dw_item_master_update", "dw_customer_update",
-                             "dw_inventory", "dw_accounts_receivable"}) {
+    for (const char *name : {"dw_check_inv", "dw_inventory", "dw_accounts_receivable"}) {
         const rt::Definition *def = rt::DefinitionRegistry::find(QString::fromLatin1(name));
         ASSERT_NE(def, nullptr) << name;
         first.m_definitions[QString::fromLatin1(name)] = def;

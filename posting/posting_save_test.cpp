@@ -64,7 +64,6 @@ protected:
         rt::triggerEvent(&header, "constructor");
         for (uo_dw *control : std::initializer_list<uo_dw *>{&inventory, &layers, &items, &customers, &ar})
             header.uf_link_to(*control);
-        check.uf_set_pending_layers(&layers);
         ASSERT_EQ(header.Retrieve({rt::Value(u"SAL0000001"_s)}), 1);
     }
     void TearDown() override

@@ -4,11 +4,7 @@
 #include "posting/cost_layers.h"
 #include "posting/uo_posting_dw.h"
 
-#include <QPointer>
-
 namespace posting {
-
-class uo_update_remaining_inv;
 
 class uo_check_inv_qty : public uo_posting_dw
 {
@@ -24,12 +20,6 @@ public:
     // 0, a_rcv_rows is left as it was passed.
     virtual int ue_check(const QString &a_s_item_code, const rt::Value &a_d_unit_cost, const rt::Value &a_d_qty,
                          AllocationRows &a_rcv_rows, QString &a_s_err_message, QString &a_s_arg1);
-
-    // The layer control of the same posting: what it already took counts against the layers.
-    void uf_set_pending_layers(uo_update_remaining_inv *a_dw_layers);
-
-private:
-    QPointer<uo_update_remaining_inv> i_dw_pending;
 };
 
 } // namespace posting

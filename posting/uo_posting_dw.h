@@ -1,8 +1,11 @@
 #pragma once
 // The common ground of the hidden posting controls: a uo_dw over one posting definition,
 // never shown, that keeps why its last call failed so the posting form can say so. The
-// controls never save, commit, roll back or show a message: the form's one save writes them.
+// controls never commit, roll back or show a message: the rows they hold are written by the
+// form's one save, and the figures they move (running_figures.h) are committed or rolled back
+// with it.
 #include "gridex/control/uo_dw.h"
+#include "posting/running_figures.h"
 
 namespace posting {
 
@@ -25,6 +28,9 @@ public:
 protected:
     // Records the outcome of a call: 1 clears the error, -1 keeps `error`.
     long result(long code, const QString &error = {});
+    // Moves a running figure on the control's transaction (running_figures.h) and records the
+    // outcome: 1 moved, -1 not.
+    long move(Figure figure, const std::vector<rt::Value> &key, const rt::Value &change);
 
     QString i_s_error;
 };

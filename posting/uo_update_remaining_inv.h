@@ -1,8 +1,8 @@
 #pragma once
-// Lowers (or raises) the remaining quantity of cost layers taken by a posting
-// (dw_update_remaining_inv). Each layer is fetched once, by its whole key, under the write
-// lock; later calls for the same layer change the held row, so every change reaches the save.
-// The save checks the quantity it read, so a layer another user lowered meanwhile fails it.
+// Lowers (or raises) the remaining quantity of a cost layer taken by a posting
+// (dw_update_remaining_inv), at once and relative to what is stored, in the posting's write
+// transaction (running_figures.h): the next allocation of the same posting sees what is left,
+// and the form's save commits it with the rest. A layer never goes below zero.
 #include "posting/uo_posting_dw.h"
 
 namespace posting {

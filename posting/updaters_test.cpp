@@ -1,4 +1,5 @@
-// Stock on hand, balances and receivable rows held by the posting controls until the save.
+// Stock on hand and balances moved by the posting controls, and the receivable rows they hold
+// until the save.
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
@@ -22,10 +23,12 @@ protected:
               u"('C2', 'No balance yet', NULL);"
               u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S1', 'Sam', 50)"_s);
     }
-    bool save(uo_dw &control)
+    // The calls of one posting, committed together as the form's save commits them; false when
+    // a call failed (everything is rolled back then).
+    bool posted(const std::function<bool()> &calls)
     {
         gridex::UnitOfWork unit(sqlca);
-        return control.Update() == 1 && unit.commit();
+        return calls() && unit.commit();
     }
     posting::uo_item_master_update items;
     posting::uo_customer_update customers;
@@ -37,73 +40,93 @@ TEST_F(MasterUpdate, StockOnHandFollowsTheType)
     const std::pair<QString, const char *> cases[] = {{u"+"_s, "13"}, {u"-"_s, "7"}, {u"?"_s, "7"}, {QString(), "7"}};
     for (const auto &[type, expected] : cases) {
         SCOPED_TRACE(type.isNull() ? "null" : qPrintable(type));
-        items.Reset();
-        ASSERT_EQ(items.ue_update_stock_on_hand(u"A"_s, rt::Value(3), type), 1) << qPrintable(items.uf_error_text());
-        EXPECT_EQ(items.store().getItemDecimal(1, "d_stock_on_hand").toString(), QString::fromLatin1(expected));
-        sqlca.rollback();
+        ASSERT_TRUE(posted([&] { return items.ue_update_stock_on_hand(u"A"_s, rt::Value(3), type) == 1; }))
+            << qPrintable(items.uf_error_text());
+        EXPECT_EQ(value(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'A'"_s),
+                  QString::fromLatin1(expected));
+        given(u"UPDATE item_master SET d_stock_on_hand = 10 WHERE s_item_code = 'A'"_s);
     }
 }
 
-TEST_F(MasterUpdate, EveryItemOfAPostingIsSavedAndOneItemHoldsBothChanges)
+TEST_F(MasterUpdate, EveryItemOfAPostingMovesAndOneItemTakesBothChanges)
 {
-    ASSERT_EQ(items.ue_update_stock_on_hand(u"A"_s, rt::Value(3), u"-"_s), 1);
-    ASSERT_EQ(items.ue_update_stock_on_hand(u"B"_s, rt::Value(1), u"-"_s), 1);
-    ASSERT_EQ(items.ue_update_stock_on_hand(u"a"_s, rt::Value(2), u"-"_s), 1);
-    EXPECT_EQ(items.RowCount(), 2);
-    ASSERT_TRUE(save(items));
+    ASSERT_TRUE(posted([&] {
+        return items.ue_update_stock_on_hand(u"A"_s, rt::Value(3), u"-"_s) == 1
+               && items.ue_update_stock_on_hand(u"B"_s, rt::Value(1), u"-"_s) == 1
+               && items.ue_update_stock_on_hand(u"a"_s, rt::Value(*rt::Decimal::parse(u"2.25"_s)), u"-"_s) == 1;
+    })) << qPrintable(items.uf_error_text());
     EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s),
-              (QStringList{u"A|5"_s, u"B|1"_s}));
+              (QStringList{u"A|4.75"_s, u"B|1"_s}));
 }
 
 TEST_F(MasterUpdate, BalancesOfCustomersAndSuppliers)
 {
-    ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(*rt::Decimal::parse(u"25.5"_s)), u"+"_s), 1);
-    ASSERT_EQ(customers.ue_update_balance(u"C2"_s, rt::Value(10), u"+"_s), 1) << "a missing balance counts as 0";
-    ASSERT_EQ(suppliers.uf_add_balance(u"S1"_s, rt::Value(5)), 1);
-    ASSERT_TRUE(save(customers));
-    ASSERT_TRUE(save(suppliers));
+    ASSERT_TRUE(posted([&] {
+        return customers.ue_update_balance(u"C1"_s, rt::Value(*rt::Decimal::parse(u"25.5"_s)), u"+"_s) == 1
+               && customers.ue_update_balance(u"C2"_s, rt::Value(10), u"+"_s) == 1
+               && suppliers.uf_add_balance(u"S1"_s, rt::Value(5)) == 1;
+    }));
     EXPECT_EQ(rows(u"SELECT s_customer_code, d_balance FROM customer ORDER BY 1"_s),
-              (QStringList{u"C1|125.5"_s, u"C2|10"_s}));
+              (QStringList{u"C1|125.5"_s, u"C2|10"_s}))
+        << "a missing balance counts as 0";
     EXPECT_EQ(value(u"SELECT d_balance FROM supplier"_s), u"55"_s);
 }
 
-TEST_F(MasterUpdate, AMissingMasterRowFailsTheCallAndChangesNothing)
+TEST_F(MasterUpdate, AMissingMasterRowOrAmountFailsTheCallAndChangesNothing)
 {
     struct Case
     {
         const char *label;
         std::function<long()> call;
         posting::uo_posting_dw *control;
+        const char *why;
     };
     const Case cases[] = {
-        {"item", [&] { return items.ue_update_stock_on_hand(u"ZZ"_s, rt::Value(1), u"-"_s); }, &items},
-        {"customer", [&] { return customers.ue_update_balance(u"ZZ"_s, rt::Value(1), u"+"_s); }, &customers},
-        {"supplier", [&] { return suppliers.uf_add_balance(u"ZZ"_s, rt::Value(1)); }, &suppliers},
+        {"item", [&] { return items.ue_update_stock_on_hand(u"ZZ"_s, rt::Value(1), u"-"_s); }, &items,
+         "item_master has no row with s_item_code ZZ"},
+        {"customer", [&] { return customers.ue_update_balance(u"ZZ"_s, rt::Value(1), u"+"_s); }, &customers,
+         "customer has no row with s_customer_code ZZ"},
+        {"supplier", [&] { return suppliers.uf_add_balance(u"ZZ"_s, rt::Value(1)); }, &suppliers,
+         "supplier has no row with s_supplier_code ZZ"},
         {"null amount",
          [&] { return customers.ue_update_balance(u"C1"_s, rt::Value::null(rt::ValueType::Decimal), u"+"_s); },
-         &customers},
+         &customers, "customer: no quantity or amount to post to d_balance of s_customer_code C1"},
     };
+    const QStringList before = rows(u"SELECT d_stock_on_hand FROM item_master UNION ALL SELECT d_balance FROM customer "
+                                    u"UNION ALL SELECT d_balance FROM supplier"_s);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(c.call(), -1);
-        EXPECT_FALSE(c.control->uf_error_text().isEmpty());
-        EXPECT_EQ(c.control->store().modifiedCount(), 0);
+        EXPECT_FALSE(posted([&] { return c.call() == 1; }));
+        EXPECT_EQ(c.control->uf_error_text(), QString::fromLatin1(c.why));
     }
-    EXPECT_EQ(items.ue_update_stock_on_hand(u"A"_s, rt::Value(1), u"-"_s), 1);
+    EXPECT_EQ(rows(u"SELECT d_stock_on_hand FROM item_master UNION ALL SELECT d_balance FROM customer "
+                   u"UNION ALL SELECT d_balance FROM supplier"_s),
+              before);
+    EXPECT_EQ(user.prompter().asked().size(), 0) << "the posting form tells the user once it has rolled back";
+    EXPECT_TRUE(posted([&] { return items.ue_update_stock_on_hand(u"A"_s, rt::Value(1), u"-"_s) == 1; }));
     EXPECT_TRUE(items.uf_error_text().isEmpty()) << "a call that succeeds clears the error";
 }
 
-TEST_F(MasterUpdate, AFigureChangedByAnotherProgramAfterTheReadFailsTheSave)
+TEST_F(MasterUpdate, AFigureMovesFromWhatIsStoredWhenItIsWritten)
 {
-    ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), 1);
-    sqlca.rollback();
+    // Another program's change, committed before the posting writes, is kept.
     given(u"UPDATE customer SET d_balance = 300 WHERE s_customer_code = 'C1'"_s);
-    EXPECT_FALSE(save(customers));
-    EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"300"_s);
+    ASSERT_TRUE(posted([&] { return customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s) == 1; }));
+    EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"310"_s);
+
+    // Once moved, no other program changes the figure until the posting ends.
+    gridex::UnitOfWork unit(sqlca);
+    ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), 1);
+    auto other = db.connectAnother(50);
+    EXPECT_EQ(other->execute(u"UPDATE customer SET d_balance = 0 WHERE s_customer_code = 'C1'"_s), -1);
+    unit.rollback();
+    EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"310"_s)
+        << "a posting rolled back leaves the figure as it was";
 }
 
-TEST_F(MasterUpdate, AReadThatFailsIsTheCallsFailureAndShowsNothing)
+TEST_F(MasterUpdate, AFailedWriteIsTheCallsFailureAndShowsNothing)
 {
+    gridex::UnitOfWork unit(sqlca);
     {
         rt::testing::FaultInjection fault(sqlca, 1);
         EXPECT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), -1);
@@ -111,13 +134,6 @@ TEST_F(MasterUpdate, AReadThatFailsIsTheCallsFailureAndShowsNothing)
     }
     EXPECT_FALSE(customers.uf_error_text().isEmpty());
     EXPECT_EQ(user.prompter().asked().size(), 0) << "the posting form tells the user once it has rolled back";
-    sqlca.rollback();
-    // A write of the save that fails is still reported.
-    ASSERT_EQ(customers.ue_update_balance(u"C1"_s, rt::Value(10), u"+"_s), 1);
-    sqlca.rollback();
-    given(u"UPDATE customer SET d_balance = 300 WHERE s_customer_code = 'C1'"_s);
-    EXPECT_FALSE(save(customers));
-    EXPECT_EQ(user.prompter().askedCodes(), QStringList{u"SYS0000010"_s});
 }
 
 class Receivables : public PostingTest

@@ -203,8 +203,8 @@ TEST_P(NewRecordByF3, TheCaretGoesToTheNewRecordsFirstField)
 // clang-format off
 const NewRecord kNewRecords[] = {
     {"Customer", u"w_m_customer", u"dw_1", u"s_address_1", u"dw_1", u"s_customer_name"},
-    // A new supplier's drawn code can be typed over.
-    {"Supplier", u"w_m_supplier", u"dw_1", u"s_tel_no", u"dw_1", u"s_supplier_code"},
+    // A new supplier's drawn code fills its field: the first keys go to the name.
+    {"Supplier", u"w_m_supplier", u"dw_1", u"s_tel_no", u"dw_1", u"s_supplier_name"},
     {"Item", u"w_m_item_master", u"dw_1", u"s_unit", u"dw_1", u"s_item_name"},
     {"User", u"w_m_user_master", u"dw_1", u"s_access_code", u"dw_2", u"s_user_name"},
     {"MiscPayables", u"w_misc_payables_entry", u"dw_2", u"s_terms", u"dw_2", u"dt_date"},
@@ -228,8 +228,6 @@ TEST_F(FormKeysRoad, AfterF3TheNextSupplierIsTypedAtItsName)
     ASSERT_TRUE(waitForRows(u"SELECT s_supplier_name, s_address_1 FROM supplier ORDER BY s_supplier_code"_s,
                             {u"Acme Hardware|12 Main St"_s, u"Bolt Brothers|4 Mill Road"_s}));
     key(u"F3"_s);
-    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_supplier_code"_s));
-    key(u"Tab"_s);
     ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_supplier_name"_s));
     type(u"Cogs and Co"_s);
     key(u"F2"_s);

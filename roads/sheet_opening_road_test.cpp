@@ -130,15 +130,14 @@ const SheetOpening kSheets[] = {
      u"s_customer_type_name", 1, u" shop", u"Retail shop"},
     {"Accounts", u"w_m_accounts_master", u"", u"dw_1", u"s_account_title", 1, u" and rent", u"Utilities and rent"},
     {"Payees", u"w_m_misc_payables_master_file", u"", u"dw_1", u"s_description", 1, u" Inc", u"Power company Inc"},
-    // A new record's drawn code is locked: the name is the first field to type.
+    // A new record's drawn code is locked, or fills its field where it stays open to change
+    // (the supplier's): the name is the first field to type.
     {"ItemMaster", u"w_m_item_master", u"alt+i Inventory, m Maintenance, Item Master File", u"dw_1", u"s_item_name",
      1, u"Saw"},
     {"Customer", u"w_m_customer", u"alt+i Inventory, m Maintenance, Customer Master File", u"dw_1",
      u"s_customer_name", 1, u"Ana"},
-    // The proposed supplier code stays open to change; it fills the field, so its last place
-    // is rubbed out first.
     {"Supplier", u"w_m_supplier", u"alt+i Inventory, m Maintenance, Supplier Master File", u"dw_1",
-     u"s_supplier_code", 1, u"9", u"SUP0000009", u"BackSpace"},
+     u"s_supplier_name", 1, u"Birch"},
     {"Users", u"w_m_user_master", u"alt+i Inventory, m Maintenance, User", u"dw_2", u"s_user_name", 1, u"CLERK"},
 };
 // clang-format on

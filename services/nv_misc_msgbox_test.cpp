@@ -234,6 +234,7 @@ TEST_F(NvMiscMsgbox, TheFailedStatementsMessageTellsABusyDatabaseAsSuch)
         detail = sqlca().SQLErrText().trimmed();
         misc.msgbox(u"SYS0000001"_s, 0, sqlca().SQLErrText());
     }
+    EXPECT_EQ(detail, rt::Transaction::busyText()) << "the same words on both databases";
     const QStringList parts = asked().text.split(u"\n\n"_s);
     EXPECT_EQ(parts,
               (QStringList{nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nNothing of this step was saved."_s,

@@ -56,6 +56,8 @@ w_print_preview::w_print_preview() : m_preview(new rt::ReportPreview(this))
     layout->addWidget(m_preview);
     connect(m_preview, &rt::ReportPreview::failed, this,
             [this](const QString &message) { rt::MessageBox(Title(), message, rt::MessageIcon::StopSign); });
+    connect(m_preview, &rt::ReportPreview::stopped, this,
+            [this](const QString &message) { rt::MessageBox(Title(), message, rt::MessageIcon::Information); });
 }
 
 w_print_preview::~w_print_preview()

@@ -12,7 +12,8 @@
 //
 // One preview at a time: opening another closes the one that is open, so the last report
 // printed is the one on show. A report that cannot be shown is reported and the window
-// closes. A print or save that fails is said in a message box. Esc closes it.
+// closes. A print or save that fails is said in a message box, and so is what one the user
+// stopped wrote. Esc closes it.
 #include "dw/data_store.h"
 #include "services/str_pass_rpt.h"
 #include "ui/window.h"

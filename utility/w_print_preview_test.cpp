@@ -18,7 +18,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -283,6 +287,44 @@ TEST_F(WPrintPreviewTest, SaveThatCannotBeWrittenIsSaidAndTheNextSaveStartsInThe
     action(*w, "preview_save_pdf")->trigger();
     EXPECT_EQ(QFileInfo(offered).absolutePath(), QFileInfo(kept).absolutePath());
     EXPECT_EQ(user.prompter().asked().size(), 1) << "a save that worked says nothing";
+    EXPECT_EQ(user.problems(), QString());
+}
+
+// Every preview opens with its page as wide as the window leaves it room, readable at once.
+TEST_F(WPrintPreviewTest, OpensWithThePageAsWideAsTheWindow)
+{
+    const QPointer<w_print_preview> w = print({u"S0002"_s, {}, {}, u"r_test_document"_s});
+    ASSERT_TRUE(rt::IsValid(w));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w->window()));
+    auto *pages = w->findChild<QScrollArea *>(u"preview_pages"_s);
+    ASSERT_NE(pages, nullptr);
+    const int room = pages->viewport()->width();
+    EXPECT_GT(room, w->width() * 9 / 10) << "the page has the window's width to itself";
+    EXPECT_GE(pages->widget()->width(), room - 60) << "the page is " << pages->widget()->width() << " of " << room;
+    EXPECT_LE(pages->widget()->width(), room);
+}
+
+// A save stopped from its progress window says what became of the file.
+TEST_F(WPrintPreviewTest, ASaveStoppedSaysWhatWasWritten)
+{
+    const QPointer<w_print_preview> w = print({u"A"_s, day(10), day(20), u"r_test_sales_period"_s});
+    ASSERT_TRUE(rt::IsValid(w));
+    const QString pdf = dir.filePath(u"Sales by class, second week of March.pdf"_s);
+    w->preview().setFileChooser([&](const QString &, QWidget *) { return pdf; });
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, w.data(), [&] {
+        if (auto *progress = w->findChild<QProgressDialog *>(u"preview_output_progress"_s))
+            progress->cancel();
+    });
+    stopper.start(0);
+    user.prompter().answer(1);
+    action(*w, "preview_save_pdf")->trigger();
+    stopper.stop();
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const rt::Question &said = user.prompter().asked().first();
+    EXPECT_EQ(said.text, u"Saving as PDF was stopped after page 1 of 2: no file %1 was written."_s.arg(pdf));
+    EXPECT_EQ(said.icon, rt::MessageIcon::Information);
+    EXPECT_FALSE(QFileInfo::exists(pdf));
     EXPECT_EQ(user.problems(), QString());
 }
 

@@ -57,9 +57,9 @@ public:
     // newer one and starts the updater when the user accepts.
     Update checkForUpdate();
 
-    // The database of app.ini, made ready unless a restore is pending: the restore at
-    // sign-in puts the backup in place and upgrades it, and a failed restore must not be
-    // followed by a new empty database.
+    // The database of app.ini, made ready unless a restore is pending: the restore, as the
+    // sign-in window opens, puts the backup in place and upgrades it, and a failed restore must
+    // not be followed by a new empty database.
     static bool prepareDatabase(QString *error);
 
     // The application's close: disconnects sqlca.

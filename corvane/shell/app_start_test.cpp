@@ -15,8 +15,13 @@
 #include <QMessageBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using corvane::AppStart;
@@ -478,6 +483,104 @@ TEST_F(AppStartOpen, ServerDatabaseThatCannotBeReachedNamesServerAndDatabaseNeve
     EXPECT_TRUE(told.contains(u"does not exist"_s)) << "the server's reason: " << qPrintable(told);
     EXPECT_FALSE(told.contains(u"Pw-never-shown-7"_s)) << qPrintable(told);
 }
+
+// A socket that takes connections into its queue and never answers them, as a program that is
+// not the server may.
+class SilentSocket
+{
+public:
+    explicit SilentSocket(const QString &path)
+    {
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (m_fd < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+            return;
+        std::copy(name.begin(), name.end(), address.sun_path);
+        m_listening = ::bind(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
+                      && ::listen(m_fd, 8) == 0;
+    }
+    ~SilentSocket()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool listening() const { return m_listening; }
+
+private:
+    int m_fd = -1;
+    bool m_listening = false;
+};
+
+// A connection the server refuses: the reason, then what to do, a sentence a line: the
+// [database] settings it was made with by key and value (the password never), what to put
+// right for that reason, and to start again.
+struct RefusedConnection
+{
+    const char *name;
+    bool onTestServer; // the case needs the test server (its users and databases)
+    const char *key, *value;
+    const char *whatToDo;
+};
+
+class AppStartRefusedConnection : public AppStartOpen, public ::testing::WithParamInterface<RefusedConnection>
+{
+};
+
+TEST_P(AppStartRefusedConnection, SaysWhatToPutRightWithTheSettingsUsed)
+{
+    const RefusedConnection &c = GetParam();
+    if (c.onTestServer != rt::testing::onServer())
+        GTEST_SKIP() << (c.onTestServer ? "needs the test server" : "the server's own cases run there");
+    QTemporaryDir sockets(QDir::tempPath() + u"/pgr-XXXXXX"_s); // a socket path must be short
+    ASSERT_TRUE(sockets.isValid());
+    SilentSocket silent(QDir(sockets.path()).filePath(u".s.PGSQL.5996"_s));
+    ASSERT_TRUE(silent.listening());
+    if (c.onTestServer)
+        writeAppIni("[database]\n");
+    else
+        write(u"app.ini"_s, "[database]\ndbms=PostgreSQL\ndatabase=books\nlogid=clerk\n");
+    QString value = QString::fromUtf8(c.value);
+    value.replace(u"SOCKETS"_s, sockets.path());
+    for (const auto &[key, setting] : {std::pair{u"logpassword"_s, u"Pw-never-shown-7"_s},
+                                       std::pair{u"dbparm"_s, u"connect_timeout=1 sslpassword='Pw-never-shown-8'"_s},
+                                       std::pair{QString::fromUtf8(c.key), value}})
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, key, setting), 1);
+    user.prompter().answer(1);
+
+    EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const QString told = user.prompter().asked()[0].text;
+    EXPECT_FALSE(told.contains(u"Pw-never-shown"_s)) << qPrintable(told);
+    const QStringList parts = told.split(u"\n\n"_s);
+    ASSERT_EQ(parts.size(), 2) << qPrintable(told);
+    EXPECT_TRUE(parts[0].startsWith(u"The database could not be prepared:\ncannot connect to "_s)) << qPrintable(told);
+    const auto ini = [](const QString &key) {
+        return key + u'=' + rt::profileString(u"app.ini"_s, u"database"_s, key, {}).trimmed();
+    };
+    const QStringList advice = parts[1].split(u'\n');
+    ASSERT_EQ(advice.size(), 4) << qPrintable(told);
+    EXPECT_EQ(advice[0], u"The connection was made with these settings of [database] in %1: %2, %3, %4 and "
+                         u"dbparm=connect_timeout=1 sslpassword=(not shown)."_s.arg(
+                             QDir::toNativeSeparators(filePath(u"app.ini"_s)), ini(u"servername"_s), ini(u"database"_s),
+                             ini(u"logid"_s)));
+    EXPECT_EQ(advice[1], u"The logpassword there is set; it is not shown."_s);
+    EXPECT_TRUE(advice[2].startsWith(QString::fromUtf8(c.whatToDo))) << qPrintable(told);
+    EXPECT_EQ(advice[3], u"Then start the program again."_s);
+}
+
+// clang-format off
+const RefusedConnection kRefused[] = {
+    {"no_server", false, "servername", "SOCKETS/none:5999", "Start the PostgreSQL server"},
+    {"silent_socket", false, "servername", "SOCKETS:5996", "Nothing there answered as a PostgreSQL server does"},
+    {"unknown_user", true, "logid", "no_such_clerk_7", "Set logid and logpassword"},
+    {"no_database", true, "database", "no_such_ludmox_db", "Set database to the name"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppStartRefusedConnection, ::testing::ValuesIn(kRefused),
+                         [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(AppStartOpen, ServerDatabaseHoldingAnotherProgramsTablesIsRefusedAndLeftAlone)
 {

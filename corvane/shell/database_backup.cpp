@@ -111,7 +111,7 @@ bool DatabaseBackup::restoreServer(QString *error)
         return false;
     }
     // One transaction on the server: a restore that fails has changed nothing, so the
-    // request stands for the next sign-in.
+    // request stands for the next start.
     bool putInPlace = false;
     if (ServerDatabase::restoreFrom(backupPath(), &putInPlace, error))
         return true;

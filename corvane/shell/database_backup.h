@@ -39,7 +39,7 @@ public:
     // swap the database stays as it was.
     static bool restore(QString *error);
 
-    // Records the request to restore at the next sign-in; refused when there is no sound
+    // Records the request to restore at the next start; refused when there is no sound
     // backup to restore, or app.ini cannot be written.
     static bool requestRestore(QString *error);
 

@@ -46,7 +46,7 @@ public:
 
     // "Backup": true after "Backup Successful!"; otherwise the reason is shown.
     bool backup();
-    // "Restore": for a user who may, records the request for the next sign-in and asks
+    // "Restore": for a user who may, records the request for the next start and asks
     // whether to quit now (No is the default answer). True when the user wants to quit (the
     // caller closes the frame); false when the request was refused (with the reason shown,
     // the user's rights included) or the user stays.

@@ -24,8 +24,10 @@ bool ServerDatabase::connect(rt::Transaction &transaction, QString *error)
 bool ServerDatabase::prepare(QString *error)
 {
     rt::Transaction transaction;
-    if (!connect(transaction, error))
+    if (!connect(transaction, error)) {
+        *error += u"\n\n"_s + settings::connectionAdvice(*error);
         return false;
+    }
     const std::optional<QStringList> tables = transaction.tableNames();
     if (!tables) {
         *error = u"the tables of %1 cannot be read: %2"_s.arg(settings::databaseLabel(), transaction.SQLErrText());
@@ -77,8 +79,10 @@ bool ServerDatabase::restoreFrom(const QString &dump, bool *putInPlace, QString 
 bool ServerDatabase::dropTablesOutside(const QStringList &kept, QString *error)
 {
     rt::Transaction transaction;
-    if (!connect(transaction, error))
+    if (!connect(transaction, error)) {
+        *error += u"\n\n"_s + settings::connectionAdvice(*error);
         return false;
+    }
     const std::optional<QStringList> tables = transaction.tableNames();
     if (!tables) {
         *error = transaction.SQLErrText();

@@ -7,6 +7,8 @@
 #include "db/transaction.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QStringList>
 
 using namespace Qt::StringLiterals;
 
@@ -132,6 +134,50 @@ void configureConnection(rt::Transaction &transaction)
     transaction.ServerName = serverName();
     transaction.DBParm = appValue(database, u"dbparm"_s, blank);
     transaction.setAutoCommit(false);
+}
+
+QString connectionAdvice(const QString &reason)
+{
+    if (!usesServer())
+        return {};
+    const auto shown = [](const QString &key) {
+        const QString value = appValue(database, key, blank).trimmed();
+        return key + u'=' + (value.isEmpty() ? u"(blank)"_s : value);
+    };
+    // DBParm takes no password, but an SSL key's passphrase may stand there.
+    static const QRegularExpression secret(u"(\\w*pass\\w*)\\s*=\\s*('(\\\\.|[^'\\\\])*'|\\S+)"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    QString parameters = shown(u"dbparm"_s);
+    parameters.replace(secret, u"\\1=(not shown)"_s);
+    const bool passwordSet = !appValue(database, u"logpassword"_s, blank).trimmed().isEmpty();
+    QStringList lines;
+    lines << u"The connection was made with these settings of [database] in %1: %2, %3, %4 and %5."_s.arg(
+        QDir::toNativeSeparators(appIniPath()), shown(u"servername"_s), shown(u"database"_s), shown(u"logid"_s),
+        parameters);
+    lines << (passwordSet ? u"The logpassword there is set; it is not shown."_s : u"The logpassword there is blank."_s);
+    switch (rt::sql::serverRefusal(reason)) {
+    case rt::sql::ServerRefusal::NoServer:
+        lines << u"Start the PostgreSQL server, or set servername to the host or socket folder it runs on, with "
+                 u":port when its port is not 5432."_s;
+        break;
+    case rt::sql::ServerRefusal::NoAnswer:
+        lines << u"Nothing there answered as a PostgreSQL server does, in time: set servername to the server's "
+                 u"host and port, or give a slow server longer with connect_timeout=SECONDS in dbparm."_s;
+        break;
+    case rt::sql::ServerRefusal::Login:
+        lines << u"Set logid and logpassword to a user of the server and its password; the server's administrator "
+                 u"makes the user and lets it connect to this database (see README.md)."_s;
+        break;
+    case rt::sql::ServerRefusal::NoDatabase:
+        lines << u"Set database to the name of the program's database on that server; the server's administrator "
+                 u"creates it (see README.md)."_s;
+        break;
+    case rt::sql::ServerRefusal::Other:
+        lines << u"Put right the setting the reason above points to, or ask the server's administrator about it."_s;
+        break;
+    }
+    lines << u"Then start the program again."_s;
+    return lines.join(u'\n');
 }
 
 int folderVersion(const QString &folder)

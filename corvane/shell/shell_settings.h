@@ -17,7 +17,8 @@ QString appIniPath();
 // included, so the program must not start with it.
 QString appIniProblem();
 
-// Restore request at the next sign-in: only exactly "yes" counts.
+// Restore request for the next start (carried out as the sign-in window opens): only exactly
+// "yes" counts.
 QString restoreDb(); // [system] restoredb, default ""
 bool setRestoreDb(const QString &value);
 bool restoreRequested();
@@ -54,6 +55,13 @@ QString databaseLabel();
 // database as databasePath() (the server's: serverDatabaseName()), and AutoCommit off. Does
 // not connect.
 void configureConnection(rt::Transaction &transaction);
+
+// What to do when the server that [database] names refused the connection for `reason` (the
+// transaction's message), one sentence a line: the settings the connection was made with, by
+// key and value (logpassword only said to be set or blank, and no value in dbparm of a key
+// about a password), what to put right for the reason given, and to start again. "" when the
+// database is the SQLite file.
+QString connectionAdvice(const QString &reason);
 
 // The version in the update.ini of a folder as app.ini names it: the folder text followed by
 // "\update.ini" ([system] version, default 0).

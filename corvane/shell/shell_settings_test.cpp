@@ -101,6 +101,34 @@ TEST_F(ShellSettings, MissingFilesGiveTheDefaults)
     EXPECT_EQ(read(u"app.ini"_s), QByteArray("<missing>")) << "reading writes nothing";
 }
 
+// What to do about a refused connection names the settings used by key and value: a blank one
+// as such, the password never, nor a value in dbparm of a key about a password. The file has
+// none of this: its own reasons say what to do.
+TEST_F(ShellSettings, ConnectionAdviceNamesTheServerSettingsButNoPassword)
+{
+    write(u"app.ini"_s, "[database]\ndbms=SQLite\ndatabase=books.mdb\n");
+    EXPECT_EQ(settings::connectionAdvice(u"the database file books.mdb does not exist"_s), QString());
+
+    write(u"app.ini"_s, "[database]\ndbms=PostgreSQL\nservername= \ndatabase=books\nlogid=clerk\n"
+                        "logpassword= \ndbparm=sslmode=require sslpassword = 'a b' PassFile=/p/x\n");
+    const QStringList blankPassword =
+        settings::connectionAdvice(u"connection to server failed: database \"books\" does not exist"_s).split(u'\n');
+    EXPECT_EQ(blankPassword,
+              (QStringList{u"The connection was made with these settings of [database] in %1: servername=(blank), "
+                           u"database=books, logid=clerk and dbparm=sslmode=require sslpassword=(not shown) "
+                           u"PassFile=(not shown)."_s.arg(QDir::toNativeSeparators(filePath(u"app.ini"_s))),
+                           u"The logpassword there is blank."_s,
+                           u"Set database to the name of the program's database on that server; the server's "
+                           u"administrator creates it (see README.md)."_s,
+                           u"Then start the program again."_s}));
+
+    ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"logpassword"_s, u"s3cret-clerk"_s), 1);
+    const QString set = settings::connectionAdvice(u"password authentication failed for user \"clerk\""_s);
+    EXPECT_FALSE(set.contains(u"s3cret"_s)) << qPrintable(set);
+    EXPECT_EQ(set.section(u'\n', 1, 1), u"The logpassword there is set; it is not shown."_s);
+    EXPECT_TRUE(set.section(u'\n', 2, 2).startsWith(u"Set logid and logpassword"_s)) << qPrintable(set);
+}
+
 TEST_F(ShellSettings, WritesAreReadBackVerbatim)
 {
     ASSERT_TRUE(settings::setRestoreDb(u"yes"_s));

@@ -60,7 +60,7 @@ public:
 
     // When app.ini asks for it (restoredb exactly "yes"), restores the backup and says
     // "Restore Successful."; when the restore fails, asks whether to try again at the next
-    // sign-in (No clears the request). True when the backup was restored.
+    // start (No clears the request). Run as the sign-in window opens, before the connection. True when the backup was restored.
     bool restoreIfRequested();
 
     // Reads [database] servername and [system] lastusername and writes both back, so missing

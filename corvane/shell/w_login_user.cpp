@@ -182,7 +182,9 @@ long w_login_user::ue_open()
 
     // Opening the database (on a server, a round trip or more) and reading the password to
     // offer wait until the window has been drawn, so as not to slow its coming up. A window
-    // the system never draws connects all the same.
+    // the system never draws connects all the same. The keys typed meanwhile wait for the
+    // password: Return would sign in without it, and a password typed over it must replace it.
+    m_passwordComing = std::make_unique<rt::AwaitedWork>();
     m_connectWaiting = true;
     constexpr int latestConnectMs = 500;
     QTimer::singleShot(latestConnectMs, this, &w_login_user::connectDatabase);
@@ -194,11 +196,14 @@ void w_login_user::connectDatabase()
     if (!std::exchange(m_connectWaiting, false) || !gnv_misc)
         return;
     corvane::SignIn signIn(sqlca, *gnv_misc);
-    // The reason names the server and the database (never the password); signing in would
-    // only meet "There was a database error".
+    // The reason names the server and the database (never the password), and what to do
+    // follows it; signing in would only meet "There was a database error".
     if (!signIn.connect()) {
-        rt::MessageBox(u"Ludmox"_s, QString::fromUtf16(corvane::sign_in_text::connectFailed).arg(sqlca.SQLErrText()),
-                       rt::MessageIcon::StopSign);
+        fillPassword({});
+        QString told = QString::fromUtf16(corvane::sign_in_text::connectFailed).arg(sqlca.SQLErrText());
+        if (const QString advice = corvane::settings::connectionAdvice(sqlca.SQLErrText()); !advice.isEmpty())
+            told += u"\n\n"_s + advice;
+        rt::MessageBox(u"Ludmox"_s, told, rt::MessageIcon::StopSign);
         return;
     }
     offerPassword(signIn.passwordOffer());
@@ -223,27 +228,39 @@ void w_login_user::offerPassword(const corvane::SignIn::PasswordOffer &offer)
     }
     auto result = std::make_shared<QString>();
     QThread *check = QThread::create([offer, result] { *result = corvane::SignIn::offered(offer); });
-    connect(check, &QThread::finished, this, [this, result] { fillPassword(*result); });
+    connect(check, &QThread::finished, this, &w_login_user::takeCheckedOffer);
     connect(check, &QThread::finished, check, &QObject::deleteLater);
     m_passwordCheck = check;
+    m_checkedOffer = result;
     check->start();
+}
+
+void w_login_user::takeCheckedOffer()
+{
+    if (m_passwordCheck)
+        m_passwordCheck->wait();
+    if (const std::shared_ptr<QString> offered = std::exchange(m_checkedOffer, nullptr))
+        fillPassword(*offered);
 }
 
 void w_login_user::fillPassword(const QString &password)
 {
     if (!password.isEmpty() && !m_userActed)
         dw_1->SetItem(dw_1->GetRow(), "s_password", password);
+    // In place: the keys typed meanwhile go on, typed over it.
+    m_passwordComing.reset();
 }
 
 bool w_login_user::passwordCheckRunning() const
 {
-    return m_connectWaiting || (m_passwordCheck && !m_passwordCheck->isFinished());
+    return m_passwordComing != nullptr;
 }
 
 long w_login_user::ue_login()
 {
     const rt::Pointer previous = rt::SetPointer(rt::Pointer::HourGlass);
-    connectDatabase(); // a window not drawn yet has not connected; a failure was told then
+    connectDatabase();  // a window not drawn yet has not connected; a failure was told then
+    takeCheckedOffer(); // the button clicked before the password offered is in place
     dw_1->AcceptText();
     const int row = dw_1->GetRow();
     const QString userName = itemText(*dw_1, row, "s_user_name");

@@ -5,11 +5,13 @@
 // signs the user in through corvane::SignIn. A successful sign-in starts the timer: the first
 // tick swaps the form for "Thank you. please wait....", the next five fill the progress bar,
 // and every later tick asks for the frame w_mdi, which closes this window once it is up.
+#include "core/events.h"
 #include "corvane/shell/sign_in.h"
 #include "gridex/control/uo_dw.h"
 #include "ui/window.h"
 
 #include <QPointer>
+#include <memory>
 
 class QThread;
 
@@ -67,7 +69,8 @@ public:
     rt::RoundRectangle *rr_1;
 
     // Whether the password offered may still come in: the database is opened, and the ADMIN
-    // account's password hash checked, once the window has been drawn on the screen.
+    // account's password hash checked, once the window has been drawn on the screen. Until it
+    // is in place the keys typed wait for it, and signing in waits for it too.
     bool passwordCheckRunning() const;
     // The window has not been drawn yet: sqlca is still to be connected.
     bool passwordCheckWaiting() const { return m_connectWaiting; }
@@ -81,6 +84,8 @@ private:
     // Connects sqlca, once: when the window has been drawn, or sooner when signing in needs it.
     void connectDatabase();
     void offerPassword(const corvane::SignIn::PasswordOffer &offer);
+    // The checked offer, once: from the worker's end, or from a sign-in that waited for it.
+    void takeCheckedOffer();
     void fillPassword(const QString &password);
     long dw_1_clicked(const QString &dwo);
     long dw_1_rowfocuschanging(long currentrow);
@@ -88,4 +93,8 @@ private:
     bool m_userActed = false;
     bool m_connectWaiting = false; // for the window to be drawn
     QPointer<QThread> m_passwordCheck;
+    // What the worker checked, until it is taken.
+    std::shared_ptr<QString> m_checkedOffer;
+    // Held from the opening until the password offered is in place (or none comes).
+    std::unique_ptr<rt::AwaitedWork> m_passwordComing;
 };

@@ -12,6 +12,7 @@
 #include "ui/window_open.h"
 #include "utility/uo_picture_button.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QWindow>
 
@@ -147,6 +148,77 @@ TEST_F(SignInWindowTest, FirstPasswordStillTheAdminsIsOfferedOnceItsHashIsChecke
     }
 }
 
+// Keys typed as soon as the window shows, before the password it offers is in place: they wait
+// for it. Return alone signs in with it; a password typed first replaces it.
+struct TypedAhead
+{
+    const char *name;
+    const char16_t *keys; // typed before Return
+    bool signsIn;
+    const char16_t *refusal; // the message shown instead
+};
+
+class SignInTypedAheadTest : public SignInWindowTest, public ::testing::WithParamInterface<TypedAhead>
+{
+};
+
+TEST_P(SignInTypedAheadTest, KeysTypedBeforeTheOfferedPasswordIsInPlaceWaitForIt)
+{
+    const TypedAhead typed = GetParam();
+    const QString keys = QString::fromUtf16(typed.keys);
+    addUser(u"ADMIN"_s, u"quilmo"_s);
+    user.prompter().answer(1);
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    login->show();
+    QApplication::setActiveWindow(login);
+    ASSERT_NE(login->windowHandle(), nullptr);
+    ASSERT_TRUE(login->passwordCheckRunning());
+    // As the window system hands them over, with nothing run in between.
+    for (const QChar c : keys) {
+        qt_handleKeyEvent(login->windowHandle(), QEvent::KeyPress, c.toUpper().unicode(), Qt::NoModifier, c);
+        qt_handleKeyEvent(login->windowHandle(), QEvent::KeyRelease, c.toUpper().unicode(), Qt::NoModifier, c);
+    }
+    qt_handleKeyEvent(login->windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    qt_handleKeyEvent(login->windowHandle(), QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(login->isTimerRunning());
+    EXPECT_EQ(shownTexts(), QStringList()) << "nothing is checked before the password is in place";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login->isTimerRunning() || !shownTexts().isEmpty(); }, 60000));
+    EXPECT_EQ(login->isTimerRunning(), typed.signsIn);
+    const QString refusal = QString::fromUtf16(typed.refusal);
+    EXPECT_EQ(shownTexts(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    login->dw_1->AcceptText();
+    EXPECT_EQ(item(*login, "s_password"), keys.isEmpty() ? u"quilmo"_s : keys);
+    login->Timer(0);
+}
+
+const TypedAhead kTypedAhead[] = {
+    {"ReturnAlone", u"", true, u""},
+    {"PasswordTypedOverIt", u"wrong", false, u"Sorry..: Password is incorrect"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Keys, SignInTypedAheadTest, ::testing::ValuesIn(kTypedAhead),
+                         [](const ::testing::TestParamInfo<TypedAhead> &typed) {
+                             return std::string(typed.param.name);
+                         });
+
+// The sign-in button clicked before the password offered is in place takes it all the same.
+TEST_F(SignInWindowTest, SigningInBeforeTheOfferedPasswordIsInPlaceWaitsForIt)
+{
+    addUser(u"ADMIN"_s, u"quilmo"_s);
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    login->show();
+    ASSERT_TRUE(login->passwordCheckRunning());
+    QTest::mouseClick(login->p_3, Qt::LeftButton);
+    EXPECT_EQ(shownTexts(), QStringList());
+    EXPECT_TRUE(login->isTimerRunning());
+    EXPECT_EQ(gs_user_name, u"Admin"_s);
+    EXPECT_FALSE(login->passwordCheckRunning());
+    login->Timer(0);
+}
+
 TEST_F(SignInWindowTest, EnterInTheUserNameFieldMovesOnWithoutSigningIn)
 {
     w_login_user *login = openSignIn();
@@ -177,6 +249,16 @@ TEST_F(SignInWindowTest, DatabaseThatCannotBeOpenedIsNamedWithTheReasonNeverTheP
     EXPECT_TRUE(told.contains(u"no_such_ludmox_db"_s)) << qPrintable(told);
     if (rt::testing::onServer()) {
         EXPECT_TRUE(told.contains(rt::testing::testServer())) << qPrintable(told);
+        // What to do follows the reason, a sentence a line.
+        const QStringList advice = told.section(u"\n\n"_s, 1).split(u'\n');
+        EXPECT_TRUE(advice.value(0).startsWith(u"The connection was made with these settings of [database]"_s))
+            << qPrintable(told);
+        EXPECT_TRUE(advice.value(0).contains(u"database=no_such_ludmox_db"_s)) << qPrintable(told);
+        EXPECT_TRUE(advice.value(2).startsWith(u"Set database to the name of the program's database"_s))
+            << qPrintable(told);
+        EXPECT_EQ(advice.value(3), u"Then start the program again."_s) << qPrintable(told);
+    } else {
+        EXPECT_FALSE(told.contains(u"[database]"_s)) << "the file's reason says it all: " << qPrintable(told);
     }
     EXPECT_FALSE(told.contains(u"Pw-never-shown-7"_s)) << qPrintable(told);
     EXPECT_EQ(item(*login, "s_password"), QString()) << "nothing is offered without a database";

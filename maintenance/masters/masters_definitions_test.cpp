@@ -1,3 +1,4 @@
+#include "core/decimal.h"
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
@@ -42,8 +43,8 @@ protected:
 };
 
 // The maintenance definitions: what each writes and how a row comes back. A value is given to
-// every column the definition writes, so a column missing from the table, the select list or
-// the update settings shows up as a failed save or a value that does not come back.
+// every column, so a column missing from the table, the select list or the update settings
+// shows up as a failed save or a value that does not come back.
 struct MaintenanceCase
 {
     const char *definition;
@@ -51,6 +52,8 @@ struct MaintenanceCase
     const char *key;
     QStringList columns; // in select-list order
     bool byCode;         // one row, read by its code
+    // Read and shown, never written: figures only postings move. A new row takes the table's 0.
+    QStringList postedOnly = {};
 };
 
 void PrintTo(const MaintenanceCase &c, std::ostream *os)
@@ -63,7 +66,7 @@ const MaintenanceCase kMaintenance[] = {
     {"dw_m_item_master", "item_master", "s_item_code",
      {u"s_item_code"_s, u"s_item_name"_s, u"s_type_code"_s, u"s_class_code"_s, u"s_unit"_s,
       u"d_current_unit_cost"_s, u"d_stock_on_hand"_s, u"d_current_selling_price"_s},
-     true},
+     true, {u"d_current_unit_cost"_s, u"d_stock_on_hand"_s}},
     {"dw_m_item_type", "item_type", "s_type_code", {u"s_type_code"_s, u"s_type_name"_s}, false},
     {"dw_m_class", "class", "s_class_code", {u"s_class_code"_s, u"s_class_name"_s}, false},
     {"dw_location", "location", "s_location_code",
@@ -111,7 +114,8 @@ TEST_P(MaintenanceDefinition, WritesEveryColumnByItsCodeAndReadsItBack)
     for (int i = 1; i <= ds->columnCount(); ++i) {
         const QString n = u"#%1"_s.arg(i);
         shape << ds->describe(n + u".name"_s);
-        EXPECT_EQ(ds->describe(n + u".update"_s), u"yes"_s) << qPrintable(shape.last());
+        EXPECT_EQ(ds->describe(n + u".update"_s), c.postedOnly.contains(shape.last()) ? u"no"_s : u"yes"_s)
+            << qPrintable(shape.last());
         EXPECT_EQ(ds->describe(n + u".key"_s) == u"yes"_s, shape.last() == key)
             << "the code is the only key: " << qPrintable(shape.last());
     }
@@ -131,7 +135,8 @@ TEST_P(MaintenanceDefinition, WritesEveryColumnByItsCodeAndReadsItBack)
     const int row = back->findValue(key, firstCode, 1, back->rowCount());
     ASSERT_GT(row, 0);
     for (const QString &column : c.columns)
-        EXPECT_EQ(back->getItemString(row, column).toString(), valueFor(*ds, column, 1).toString())
+        EXPECT_EQ(back->getItemString(row, column).toString(),
+                  c.postedOnly.contains(column) ? u"0"_s : valueFor(*ds, column, 1).toString())
             << qPrintable(column);
 
     // Changed and deleted by the code alone.
@@ -196,6 +201,37 @@ TEST_P(MaintenanceDefinition, ASecondSaveOfTheSameRowFromAnotherProgramIsRefused
 
 INSTANTIATE_TEST_SUITE_P(Masters, MaintenanceDefinition, ::testing::ValuesIn(kMaintenance),
                          [](const auto &param) { return std::string(param.param.definition); });
+
+// The item sheet and the markup sheet read an item's last cost and stock on hand, which
+// postings move while the sheet shows them: a save of the sheet writes what the user changed
+// and never puts back the figures it read, whatever the sheet's row holds for them.
+TEST_F(MasterDefinitions, TheItemSheetsNeverWriteTheFiguresPostingsMove)
+{
+    for (const QString &definition : {u"dw_m_item_master"_s, u"dw_item_markup_update"_s}) {
+        SCOPED_TRACE(qPrintable(definition));
+        exec(u"DELETE FROM item_master"_s);
+        exec(u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost, d_stock_on_hand, "
+             u"d_current_selling_price) VALUES ('NAIL', 'Nails', 'box', 2, 10, 3)"_s);
+        auto sheet = open(definition);
+        ASSERT_EQ(sheet->retrieve({rt::Value(u"NAIL"_s)}), 1);
+        // A posting moves the figures after the sheet has read them.
+        exec(u"UPDATE item_master SET d_stock_on_hand = 4, d_current_unit_cost = 2.5"_s);
+        sheet->setItem(1, u"d_current_selling_price"_s, rt::Value(5));
+        sheet->setItem(1, u"d_stock_on_hand"_s, rt::Value(10));
+        sheet->setItem(1, u"d_current_unit_cost"_s, rt::Value(2));
+        ASSERT_EQ(sheet->update(), 1) << qPrintable(sheet->lastError());
+        ASSERT_EQ(sqlca().commit(), 0);
+        QVariantList stored;
+        ASSERT_EQ(sqlca().selectInto(u"SELECT d_stock_on_hand, d_current_unit_cost, d_current_selling_price "
+                                     u"FROM item_master"_s,
+                                     {}, stored),
+                  0);
+        QStringList figures;
+        for (const QVariant &figure : stored)
+            figures << rt::Decimal::parse(figure.toString()).value_or(-1).toString();
+        EXPECT_EQ(figures, (QStringList{u"4"_s, u"2.5"_s, u"5"_s}));
+    }
+}
 
 TEST_F(MasterDefinitions, NewRowsStartAtZeroOnlyWhereTheTableSaysSo)
 {

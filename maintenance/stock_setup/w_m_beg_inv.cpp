@@ -191,6 +191,7 @@ QString w_m_beg_inv::layOpenLines(std::vector<int> &closedRows)
         if (system.isEmpty())
             return u"no system number could be drawn for the layer of "_s + item.toString();
         const rt::Value reference = dw_1->GetItemString(row, u"s_tran_no"_s);
+        QString why;
         // Opening stock lays its layer only: the item's stock on hand is kept as it is.
         if (posting::postIncoming(sqlca, dw_inv->store(),
                                   {.s_system_tran_no = system,
@@ -204,9 +205,9 @@ QString w_m_beg_inv::layOpenLines(std::vector<int> &closedRows)
                                    .d_unit_cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s),
                                    .d_amount = dw_1->GetItemDecimal(row, u"d_amount"_s),
                                    .s_ref_rcv_no = reference},
-                                  {.raisesStock = false, .setsLastCost = false})
+                                  {.raisesStock = false, .setsLastCost = false}, &why)
             == 0)
-            return u"the layer of "_s + item.toString() + u" could not be laid"_s;
+            return u"the layer of "_s + item.toString() + u" could not be laid: "_s + why;
         dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
         closedRows.push_back(row);
         ++row;

@@ -9,7 +9,7 @@
 // With `questions` given, each refusal must also be told as the one busy message: the cause
 // first, then what stays stored (the document saved and open when its save went through and
 // only its posting was refused; otherwise nothing of it), then what to do, the database's own
-// text last.
+// words last (the same on both databases).
 // Returns what went wrong; empty when every step held.
 #include "core/events.h"
 #include "db/transaction.h"
@@ -51,6 +51,10 @@ inline QStringList busyMessageProblems(const rt::Question &asked, bool stored)
         problems << u"not the busy cause first: "_s + asked.text;
     if (parts.value(1) != nv_misc::failure_advice(rt::Transaction::BusyCode))
         problems << u"not what to do next: "_s + asked.text;
+    // The same words on both databases: not the server's, which quote the statement that waited.
+    if (const QString words = parts.value(2);
+        words != rt::Transaction::busyText() && words != rt::Transaction::busyText() + u'.')
+        problems << u"not the busy database's words last: "_s + asked.text;
     const QString posting = gridex::UnitOfWork::postingNotSaved();
     if (stored && (!first.contains(posting) || first.contains(u"Nothing"_s)))
         problems << u"not saved and open: "_s + asked.text;

@@ -156,6 +156,28 @@ int pendingPostedCalls();
 // The current modal level: 0 at the start, one more for each open ModalScope.
 int modalLevel();
 
+// Work of the program's own that goes on outside the queue (a worker whose result a window
+// puts in place) and that the keys typed meanwhile must wait for, as they wait for queued
+// calls (ui/key_owner.h): while one is held at the current modal level or above, typed keys
+// are held back; once the last is released they go on, in the order typed, to the window and
+// field that then hold the focus. A message box opened meanwhile takes its own keys.
+class AwaitedWork
+{
+public:
+    AwaitedWork();
+    // Releases it, if done() has not.
+    ~AwaitedWork();
+    AwaitedWork(const AwaitedWork &) = delete;
+    AwaitedWork &operator=(const AwaitedWork &) = delete;
+
+    void done();
+    bool isDone() const { return m_done; }
+
+private:
+    int m_level = 0;
+    bool m_done = false;
+};
+
 // Raises the modal level for its lifetime. Leaving it lets the calls of the level below run
 // from the event loop.
 class ModalScope

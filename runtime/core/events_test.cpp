@@ -1,4 +1,5 @@
 #include "core/events.h"
+#include "core/post_queue.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -363,6 +364,41 @@ TEST_F(PostQueueTest, PostedFunctionCallRunsInTheSameQueue)
     EXPECT_FALSE(rt::postCall(nullptr, [] {}));
     rt::Yield();
     EXPECT_EQ(joined(log), "A fn");
+}
+
+// Work going on outside the queue counts as queued for the keys (they wait for it) at its own
+// modal level and above, never for Yield; its end is announced as the queue's running out is.
+TEST_F(PostQueueTest, AwaitedWorkCountsAsQueuedUntilDoneAtItsLevel)
+{
+    int idle = 0;
+    rt::setPostQueueIdleHandler([&] { ++idle; });
+    {
+        rt::AwaitedWork work;
+        EXPECT_TRUE(rt::hasRunnablePostedCalls());
+        rt::Yield(); // returns at once: nothing to run
+        EXPECT_FALSE(work.isDone());
+        {
+            rt::ModalScope box;
+            EXPECT_FALSE(rt::hasRunnablePostedCalls()) << "a message box shown meanwhile takes its keys";
+        }
+        EXPECT_TRUE(rt::hasRunnablePostedCalls());
+        QCoreApplication::processEvents();
+        idle = 0;
+        work.done();
+        work.done();
+        EXPECT_FALSE(rt::hasRunnablePostedCalls());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(idle, 1) << "the keys that waited go on";
+    }
+    {
+        auto held = std::make_unique<rt::AwaitedWork>();
+        rt::AwaitedWork other;
+        other.done();
+        EXPECT_TRUE(rt::hasRunnablePostedCalls()) << "one still held";
+        held.reset();
+        EXPECT_FALSE(rt::hasRunnablePostedCalls()) << "released with its holder";
+    }
+    rt::setPostQueueIdleHandler({});
 }
 
 } // namespace

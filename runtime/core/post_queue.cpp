@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QtDebug>
+#include <algorithm>
 #include <deque>
+#include <utility>
+#include <vector>
 
 namespace rt {
 
@@ -111,6 +114,20 @@ public:
     int size() const { return int(m_calls.size()); }
     int level() const { return m_level; }
 
+    void await(int level) { m_awaited.push_back(level); }
+    void awaited(int level)
+    {
+        const auto it = std::find(m_awaited.begin(), m_awaited.end(), level);
+        if (it != m_awaited.end())
+            m_awaited.erase(it);
+        if (!hasRunnable())
+            scheduleIdle();
+    }
+    bool awaits() const
+    {
+        return std::any_of(m_awaited.begin(), m_awaited.end(), [this](int level) { return level >= m_level; });
+    }
+
     void raise()
     {
         ++m_level;
@@ -133,6 +150,8 @@ private:
     bool m_drainScheduled = false;
     bool m_idleScheduled = false;
     std::function<void()> m_idleHandler;
+    // The modal levels of the awaited work held.
+    std::vector<int> m_awaited;
 };
 
 } // namespace
@@ -198,7 +217,8 @@ int pendingPostedCalls()
 
 bool hasRunnablePostedCalls()
 {
-    return PostQueue::instance().hasRunnable();
+    const PostQueue &queue = PostQueue::instance();
+    return queue.hasRunnable() || queue.awaits();
 }
 
 void setPostQueueIdleHandler(std::function<void()> handler)
@@ -209,6 +229,23 @@ void setPostQueueIdleHandler(std::function<void()> handler)
 int modalLevel()
 {
     return PostQueue::instance().level();
+}
+
+AwaitedWork::AwaitedWork() : m_level(PostQueue::instance().level())
+{
+    PostQueue::instance().await(m_level);
+}
+
+AwaitedWork::~AwaitedWork()
+{
+    done();
+}
+
+void AwaitedWork::done()
+{
+    if (std::exchange(m_done, true))
+        return;
+    PostQueue::instance().awaited(m_level);
 }
 
 ModalScope::ModalScope()

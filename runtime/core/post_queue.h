@@ -5,12 +5,13 @@
 
 namespace rt {
 
-// Whether calls the current modal level may run are queued.
+// Whether calls the current modal level may run are queued, or work is awaited at that level
+// (AwaitedWork).
 bool hasRunnablePostedCalls();
 
 // Called from the event loop each time the queue has run out of calls the current modal level
-// may run: after a pass that leaves none, and after a modal level is raised or lowered. One
-// handler; an empty function removes it.
+// may run: after a pass that leaves none, after a modal level is raised or lowered, and after
+// awaited work is released. One handler; an empty function removes it.
 void setPostQueueIdleHandler(std::function<void()> handler);
 
 } // namespace rt

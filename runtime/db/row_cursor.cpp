@@ -1,6 +1,7 @@
 #include "db/row_cursor.h"
 
 #include "db/server_client.h"
+#include "db/server_rows.h"
 #include "db/sqlite_statement.h"
 
 #include <QSqlDriver>
@@ -74,19 +75,25 @@ RowCursor::RowCursor(QSqlQuery &query) : m_query(query)
 // column's type; its rows are read where the query stands.
 void RowCursor::takeServerResult()
 {
+    pg_result *read = sql::resultOf(m_query); // read by the runtime itself, not by the driver
     const QSqlResult *result = m_query.result();
     if (!result || !m_query.driver() || m_query.driver()->dbmsType() != QSqlDriver::PostgreSQL
         || m_query.isForwardOnly())
         return;
-    const QVariant handle = result->handle();
     const sql::ServerClient *client = sql::serverClient();
-    // The driver declares the result as the struct behind the client library's PGresult.
-    if (!client || !handle.isValid()
-        || (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0))
+    if (!client)
         return;
-    m_serverResult = *static_cast<pg_result *const *>(handle.constData());
-    if (!m_serverResult)
-        return;
+    if (!read) {
+        const QVariant handle = result->handle();
+        // The driver declares the result as the struct behind the client library's PGresult.
+        if (!handle.isValid()
+            || (qstrcmp(handle.typeName(), "pg_result*") != 0 && qstrcmp(handle.typeName(), "PGresult*") != 0))
+            return;
+        read = *static_cast<pg_result *const *>(handle.constData());
+        if (!read)
+            return;
+    }
+    m_serverResult = read;
     m_client = client;
     m_serverForms.resize(size_t(m_columns));
     for (int c = 0; c < m_columns; ++c) {

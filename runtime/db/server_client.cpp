@@ -43,7 +43,10 @@ Loaded load()
         && take(library, "PQerrorMessage", f.errorMessage, loaded.why) && take(library, "PQclear", f.clear, loaded.why)
         && take(library, "PQntuples", f.ntuples, loaded.why) && take(library, "PQftype", f.ftype, loaded.why)
         && take(library, "PQgetisnull", f.getisnull, loaded.why) && take(library, "PQgetvalue", f.getvalue, loaded.why)
-        && take(library, "PQgetlength", f.getlength, loaded.why);
+        && take(library, "PQgetlength", f.getlength, loaded.why)
+        && take(library, "PQexecPrepared", f.execPrepared, loaded.why)
+        && take(library, "PQdescribePrepared", f.describePrepared, loaded.why)
+        && take(library, "PQnfields", f.nfields, loaded.why) && take(library, "PQfname", f.fname, loaded.why);
     return loaded;
 }
 

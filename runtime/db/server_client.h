@@ -23,6 +23,10 @@ struct ServerClient
     decltype(&PQgetisnull) getisnull = nullptr;
     decltype(&PQgetvalue) getvalue = nullptr;
     decltype(&PQgetlength) getlength = nullptr;
+    decltype(&PQexecPrepared) execPrepared = nullptr;
+    decltype(&PQdescribePrepared) describePrepared = nullptr;
+    decltype(&PQnfields) nfields = nullptr;
+    decltype(&PQfname) fname = nullptr;
 };
 
 // The library's functions, looked up once; null when it cannot be loaded, with the reason in

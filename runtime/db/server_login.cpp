@@ -1,5 +1,6 @@
 #include "db/server_login.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 using namespace Qt::StringLiterals;
@@ -135,6 +136,32 @@ bool serverConnectOptions(const QString &dbParm, QString *options, QString *erro
         pairs << u"connect_timeout="_s + quoted(QString::number(DefaultConnectTimeoutSeconds));
     *options = pairs.join(u' ');
     return true;
+}
+
+ServerRefusal serverRefusal(const QString &reason)
+{
+    constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
+    // A user or a database the server does not know, or whose login its rules refuse, is
+    // named in quotes; the client's own failures to reach a server are not.
+    static const QRegularExpression login(u"password authentication failed|authentication failed for user|"
+                                          u"role \"[^\"]*\" does not exist|no pg_hba\\.conf entry|"
+                                          u"password is required|fe_sendauth: no password supplied"_s,
+                                          ci);
+    static const QRegularExpression noDatabase(u"database \"[^\"]*\" does not exist"_s, ci);
+    static const QRegularExpression noAnswer(u"timeout expired"_s, ci);
+    static const QRegularExpression noServer(u"No such file or directory|Connection refused|could not translate host "
+                                             u"name|Name or service not known|Network is unreachable|No route to "
+                                             u"host|could not connect to server|server closed the connection"_s,
+                                             ci);
+    if (login.match(reason).hasMatch())
+        return ServerRefusal::Login;
+    if (noDatabase.match(reason).hasMatch())
+        return ServerRefusal::NoDatabase;
+    if (noAnswer.match(reason).hasMatch())
+        return ServerRefusal::NoAnswer;
+    if (noServer.match(reason).hasMatch())
+        return ServerRefusal::NoServer;
+    return ServerRefusal::Other;
 }
 
 } // namespace rt::sql

@@ -26,4 +26,11 @@ QString serverLabel(const QString &serverName);
 inline constexpr int DefaultConnectTimeoutSeconds = 5;
 bool serverConnectOptions(const QString &dbParm, QString *options, QString *error);
 
+// Why a server refused a connection, as far as the reason given (the client library's and the
+// server's words, in English) tells it: no server where the settings point, one that never
+// answered, a user name or password it did not take, no such database there; Other when the
+// words do not tell.
+enum class ServerRefusal { NoServer, NoAnswer, Login, NoDatabase, Other };
+ServerRefusal serverRefusal(const QString &reason);
+
 } // namespace rt::sql

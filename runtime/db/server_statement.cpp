@@ -11,10 +11,8 @@
 using namespace Qt::StringLiterals;
 
 namespace rt::sql {
-namespace {
 
-// As SQLite's driver stores them; the server's would send timestamps.
-QVariant storedForm(const QVariant &value)
+QVariant serverStoredForm(const QVariant &value)
 {
     if (value.isNull())
         return value;
@@ -27,8 +25,7 @@ QVariant storedForm(const QVariant &value)
     }
 }
 
-// A null text or byte array is bound as NULL, an empty one as empty, as the drivers bind them.
-bool isNullValue(const QVariant &value)
+bool isServerNull(const QVariant &value)
 {
     if (value.isNull())
         return true;
@@ -38,8 +35,6 @@ bool isNullValue(const QVariant &value)
     default: return false;
     }
 }
-
-} // namespace
 
 QString serverPrepare(const QString &name, const QString &sql)
 {
@@ -75,10 +70,10 @@ QString serverExecute(const QSqlDriver &driver, const QString &name, const QVari
 
 QString serverLiteral(const QSqlDriver &driver, const QVariant &value)
 {
-    const QVariant stored = storedForm(value);
+    const QVariant stored = serverStoredForm(value);
     QSqlField field;
     field.setMetaType(stored.metaType());
-    if (isNullValue(stored))
+    if (isServerNull(stored))
         field.clear();
     else
         field.setValue(stored);

@@ -45,6 +45,13 @@ bool serverPreparable(const QString &keyword)
            || keyword == "VALUES"_L1;
 }
 
+QString storedDecimal(Dbms dbms, const QString &expression)
+{
+    if (dbms == Dbms::PostgreSQL)
+        return u"(%1)"_s.arg(expression);
+    return u"ROUND(%1, 4)"_s.arg(expression);
+}
+
 QString tableNamesQuery(Dbms dbms)
 {
     if (dbms == Dbms::PostgreSQL)
@@ -71,6 +78,46 @@ std::optional<ServerError> serverError(const QString &sqlState)
     if (sqlState == "53100"_L1) // disk_full
         return ServerError::DiskFull;
     return std::nullopt;
+}
+
+QString serverErrorText(const QString &driverText, const QString &sqlState)
+{
+    static const QRegularExpression severity(u"(^|:\\s+)(ERROR|FATAL|PANIC|WARNING):\\s+"_s);
+    static const QRegularExpression statementLine(u"^LINE \\d+:"_s);
+    static const QRegularExpression caret(u"^\\s*\\^\\s*$"_s);
+    static const QRegularExpression label(u"^(DETAIL|HINT):\\s+"_s);
+    static const QRegularExpression forTheDeveloper(u"^(QUERY|CONTEXT|STATEMENT|LOCATION):"_s);
+    QString text = driverText.trimmed();
+    if (const QString stateInBrackets = u'(' + sqlState.trimmed() + u')'; text.endsWith(stateInBrackets))
+        text.chop(stateInBrackets.size());
+    QStringList sentences;
+    for (const QString &line : text.split(u'\n')) {
+        QString piece = line.trimmed();
+        if (piece.isEmpty() || statementLine.match(piece).hasMatch() || caret.match(line).hasMatch())
+            continue;
+        if (forTheDeveloper.match(piece).hasMatch())
+            break;
+        piece.replace(severity, u"\\1"_s);
+        piece.remove(label);
+        piece = piece.simplified();
+        if (piece.isEmpty())
+            continue;
+        // The client library breaks a long sentence over indented lines; a line that begins
+        // with a capital letter, or without an indent, begins a sentence of its own.
+        const bool continues = !sentences.isEmpty() && line.front().isSpace() && !piece.front().isUpper()
+                               && !QStringView(u".!?").contains(sentences.last().back());
+        if (continues) {
+            sentences.last() += u' ' + piece;
+            continue;
+        }
+        if (!sentences.isEmpty()) {
+            if (!QStringView(u".!?").contains(sentences.last().back()))
+                sentences.last() += u'.';
+            piece.front() = piece.front().toUpper();
+        }
+        sentences << piece;
+    }
+    return sentences.join(u' ');
 }
 
 } // namespace rt::sql

@@ -25,6 +25,12 @@ QString serverDdl(const QString &statement);
 // plain text and take no host variables.
 bool serverPreparable(const QString &keyword);
 
+// An arithmetic expression over stored decimals (4 places) as a statement writes it back to a
+// column: the server adds NUMERICs exactly and keeps the places they have, so it is left as it
+// is (a ROUND would pad every figure to 4 places); SQLite adds doubles, so it is rounded back to
+// the 4 stored places.
+QString storedDecimal(Dbms dbms, const QString &expression);
+
 // The statement listing the tables of the connected database, one name per row.
 QString tableNamesQuery(Dbms dbms);
 // The names of the views of the database (of the server's current schema), in upper case.
@@ -33,5 +39,14 @@ QString viewNamesQuery(Dbms dbms);
 // The server errors the runtime reports as SQLite's: by their SQLSTATE.
 enum class ServerError { DuplicateKey, Busy, DiskFull };
 std::optional<ServerError> serverError(const QString &sqlState);
+
+// The server's (or its client library's) message as a user reads it, from the driver's text
+// and the SQLSTATE it reported (blank for the client's own errors): without the severity words
+// ("ERROR:", "FATAL:"), the SQLSTATE the driver puts in brackets at the end (empty brackets
+// when there is none), the statement text the server quotes (LINE n: and its caret) and what
+// follows for the developer (QUERY, CONTEXT); DETAIL and HINT are kept as sentences. Its
+// lines become whole sentences, each ended by a full stop and begun with a capital letter, but
+// for the first letter, since the text is given after a colon.
+QString serverErrorText(const QString &driverText, const QString &sqlState);
 
 } // namespace rt::sql

@@ -78,6 +78,76 @@ TEST(SqlDialect, ServerErrorsTheRuntimeTellsApart)
         EXPECT_FALSE(serverError(other)) << other.toStdString();
 }
 
+// The driver's text as the client library and the server give it, read as whole sentences.
+struct ServerTextCase
+{
+    const char *label;
+    QString driverText, sqlState, shown;
+};
+
+class ServerErrorText : public ::testing::TestWithParam<ServerTextCase>
+{
+};
+
+TEST_P(ServerErrorText, ReadsAsWholeSentences)
+{
+    EXPECT_EQ(serverErrorText(GetParam().driverText, GetParam().sqlState), GetParam().shown);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Messages, ServerErrorText,
+    ::testing::Values(
+        // The statement that waited is quoted, with a caret under it: neither is for the user.
+        ServerTextCase{"lock_timeout_quoting_the_statement",
+                       u"ERROR:  canceling statement due to lock timeout\n"
+                       u"LINE 1: PREPARE rt_19 AS INSERT INTO inventory (s_item_code, d_qty) VALUES ($1, $2)\n"
+                       u"                                     ^\n(55P03)"_s,
+                       u"55P03"_s, u"canceling statement due to lock timeout"_s},
+        // The client's own error carries no SQLSTATE: the driver still adds its brackets.
+        ServerTextCase{"lost_connection_wrapped_over_lines",
+                       u"server closed the connection unexpectedly\n\tThis probably means the server terminated "
+                       u"abnormally\n\tbefore or while processing the request.\n()"_s,
+                       u""_s,
+                       u"server closed the connection unexpectedly. This probably means the server terminated "
+                       u"abnormally before or while processing the request."_s},
+        ServerTextCase{"session_ended_by_the_server",
+                       u"FATAL:  terminating connection due to administrator command\n"
+                       u"server closed the connection unexpectedly\n\tThis probably means the server terminated "
+                       u"abnormally\n\tbefore or while processing the request.\n(57P01)"_s,
+                       u"57P01"_s,
+                       u"terminating connection due to administrator command. Server closed the connection "
+                       u"unexpectedly. This probably means the server terminated abnormally before or while "
+                       u"processing the request."_s},
+        ServerTextCase{"detail_kept_as_a_sentence",
+                       u"ERROR:  duplicate key value violates unique constraint \"t_pkey\"\n"
+                       u"DETAIL:  Key (k)=(1) already exists.\n(23505)"_s,
+                       u"23505"_s,
+                       u"duplicate key value violates unique constraint \"t_pkey\". Key (k)=(1) already exists."_s},
+        ServerTextCase{"hint_kept_statement_dropped",
+                       u"ERROR:  function nope() does not exist\nLINE 1: SELECT nope()\n               ^\n"
+                       u"HINT:  No function matches the given name and argument types.\n(42883)"_s,
+                       u"42883"_s,
+                       u"function nope() does not exist. No function matches the given name and argument types."_s},
+        ServerTextCase{"trigger_context_dropped",
+                       u"ERROR:  refused by the database\n"
+                       u"CONTEXT:  PL/pgSQL function counter_fails() line 3 at RAISE\n(P0001)"_s,
+                       u"P0001"_s, u"refused by the database"_s},
+        ServerTextCase{"no_server_on_the_socket",
+                       u"connection to server on socket \"/tmp/pg/.s.PGSQL.5999\" failed: No such file or "
+                       u"directory\n\tIs the server running locally and accepting connections on that socket?\n"_s,
+                       u""_s,
+                       u"connection to server on socket \"/tmp/pg/.s.PGSQL.5999\" failed: No such file or directory. "
+                       u"Is the server running locally and accepting connections on that socket?"_s},
+        ServerTextCase{"severity_inside_the_line",
+                       u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: FATAL:  password "
+                       u"authentication failed for user \"clerk\"\n"_s,
+                       u""_s,
+                       u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: password authentication "
+                       u"failed for user \"clerk\""_s}),
+    [](const auto &p) { return std::string(p.param.label); });
+// clang-format on
+
 struct AddressCase
 {
     QString serverName;
@@ -151,6 +221,56 @@ TEST(ServerLogin, DbParmThatCannotBeUsedIsRefusedWithoutShowingItsValues)
         EXPECT_FALSE(error.isEmpty());
         EXPECT_FALSE(error.contains(u"hunter22"_s)) << error.toStdString();
     }
+}
+
+// What a refused connection's reason says of its cause, as the client library and the server
+// word it.
+TEST(ServerLogin, ARefusedConnectionsReasonTellsItsCause)
+{
+    struct Case
+    {
+        QString reason;
+        ServerRefusal refusal;
+    };
+    const QString server = u"cannot connect to database books on the PostgreSQL server /tmp/pg:5433: "_s;
+    for (const Case &c : {
+             Case{server
+                      + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: No such file or "
+                        u"directory. Is the server running locally and accepting connections on that socket?"_s,
+                  ServerRefusal::NoServer},
+             Case{server
+                      + u"connection to server at \"db.example.org\" (192.0.2.7), port 5432 failed: Connection "
+                        u"refused. Is the server running on that host and accepting TCP/IP connections?"_s,
+                  ServerRefusal::NoServer},
+             Case{server
+                      + u"could not translate host name \"nowhere.example\" to address: Name or service not "
+                        u"known"_s,
+                  ServerRefusal::NoServer},
+             Case{server + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: timeout expired"_s,
+                  ServerRefusal::NoAnswer},
+             Case{server
+                      + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: password "
+                        u"authentication failed for user \"clerk\""_s,
+                  ServerRefusal::Login},
+             Case{server
+                      + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: role \"clerk\" does "
+                        u"not exist"_s,
+                  ServerRefusal::Login},
+             Case{server
+                      + u"connection to server at \"db.example.org\" (192.0.2.7), port 5432 failed: no "
+                        u"pg_hba.conf entry for host \"192.0.2.9\", user \"clerk\", database \"books\", no "
+                        u"encryption"_s,
+                  ServerRefusal::Login},
+             Case{server
+                      + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: database \"books\" "
+                        u"does not exist"_s,
+                  ServerRefusal::NoDatabase},
+             Case{server
+                      + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: sorry, too many "
+                        u"clients already"_s,
+                  ServerRefusal::Other},
+         })
+        EXPECT_EQ(serverRefusal(c.reason), c.refusal) << c.reason.toStdString();
 }
 
 } // namespace

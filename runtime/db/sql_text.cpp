@@ -1,5 +1,6 @@
 #include "db/sql_text.h"
 #include "db/sql_words.h"
+#include "db/written_rows.h"
 
 #include <algorithm>
 
@@ -314,6 +315,7 @@ bool parsePlaceholders(const QString &sql, ParsedSql *out, QString *error)
         return false;
     }
     parsed.writtenTable = writtenTable(parsed.sql);
+    parsed.rowsNamed = rowsNamedBy(parsed);
     *out = std::move(parsed);
     return true;
 }

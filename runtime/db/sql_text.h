@@ -5,9 +5,12 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace rt::sql {
+
+struct RowsNamed;
 
 // Splits script text into statements at top-level ';'. Statements are trimmed, start at their
 // first token (a leading comment is dropped) and empty or comment-only ones are left out.
@@ -44,6 +47,9 @@ struct ParsedSql
     bool named = false; // written with ':name' placeholders
     // writtenTable() of the statement, worked out once for all the times it runs.
     QString writtenTable;
+    // Where its text names the rows it changes (see writtenRows), also worked out once: a write
+    // in a loop of thousands then costs no reading of its text each time. Null when it does not.
+    std::shared_ptr<const RowsNamed> rowsNamed;
 };
 
 // Finds '?' and ':name' placeholders outside literals and comments. Fails with a message when

@@ -4,6 +4,7 @@
 
 #include "db/server_batch.h"
 #include "db/server_login.h"
+#include "db/server_rows.h"
 #include "db/server_statement.h"
 #include "db/sql_dialect.h"
 #include "db/sqlite_statement.h"
@@ -25,6 +26,7 @@ namespace {
 // SQLite's extended result codes for the violations the forms treat as a duplicate key.
 constexpr long SqliteConstraintPrimaryKey = 1555;
 constexpr long SqliteConstraintUnique = 2067;
+constexpr long SqliteBusy = 5;
 constexpr long SqliteFull = 13;
 constexpr long SqliteIoErr = 10;
 constexpr long SqliteCantOpen = 14;
@@ -83,20 +85,24 @@ bool execAll(QSqlQuery &query, const QString &text)
     return ok;
 }
 
-// The server's message without the driver's additions: "ERROR:" in front, the SQLSTATE in
-// parentheses at the end, and its line breaks.
+// The server's message without the driver's additions, in whole sentences.
 QString serverMessage(const QSqlError &error)
 {
-    QString text = error.databaseText();
+    const QString text = error.databaseText();
     if (text.isEmpty())
         return error.text();
-    const QString state = error.nativeErrorCode();
-    if (!state.isEmpty() && text.endsWith(u'(' + state + u')'))
-        text.chop(state.size() + 2);
-    text = text.simplified();
-    for (const auto prefix : {"ERROR:"_L1, "FATAL:"_L1})
-        if (text.startsWith(prefix))
-            text = text.mid(prefix.size()).trimmed();
+    return sql::serverErrorText(text, error.nativeErrorCode());
+}
+
+// A database's reason as a sentence of its own: begun with a capital letter, ended by a stop.
+QString asSentence(QString text)
+{
+    text = text.trimmed();
+    if (text.isEmpty())
+        return text;
+    text.front() = text.front().toUpper();
+    if (!QStringView(u".!?").contains(text.back()))
+        text += u'.';
     return text;
 }
 
@@ -119,6 +125,11 @@ const QString &abortedText()
 } // namespace
 
 Transaction::Transaction() : m_connectionName(nextConnectionName()) {}
+
+QString Transaction::busyText()
+{
+    return u"database is locked"_s; // SQLite's own words
+}
 
 bool Transaction::isDiskFull(long code)
 {
@@ -185,7 +196,8 @@ int Transaction::connectionLost(const QString &reason)
     m_inWriteTxn = false;
     m_savepointSet = false;
     m_autoTransaction = false;
-    return fail(u"the connection to %1 was lost (%2); nothing of this step was saved"_s.arg(connectionLabel(), reason),
+    return fail(u"the connection to %1 was lost, so nothing of this step was saved. %2"_s.arg(connectionLabel(),
+                                                                                              asSentence(reason)),
                 ConnectionLostCode);
 }
 
@@ -222,7 +234,9 @@ int Transaction::failWith(const QSqlError &error)
             case sql::ServerError::DiskFull: code = SqliteFull; break;
             }
         }
-        return fail(serverMessage(error), code);
+        // Another program's lock reads the same on both databases: the server's text would
+        // quote the statement that waited, which tells the user nothing.
+        return fail(code == BusyCode ? busyText() : serverMessage(error), code);
     }
     bool numeric = false;
     long code = error.nativeErrorCode().toLong(&numeric);
@@ -230,6 +244,9 @@ int Transaction::failWith(const QSqlError &error)
         code = -1;
     if (code == SqliteConstraintUnique || code == SqliteConstraintPrimaryKey)
         code = DuplicateKeyCode;
+    // SQLITE_BUSY and its extended codes (a stale read snapshot, a recovery under way).
+    if ((code & 0xff) == SqliteBusy)
+        return fail(busyText(), BusyCode);
     return fail(errorText(error), code);
 }
 
@@ -539,7 +556,10 @@ void Transaction::markRolledBack()
     m_inWriteTxn = false;
     m_aborted = true;
     m_savepointSet = false;
-    m_sqlErrText += u" (the transaction was rolled back)"_s;
+    // A busy database reads the same on both databases, and its message already says what
+    // stays stored.
+    if (m_databaseCode != BusyCode)
+        m_sqlErrText += u" (the transaction was rolled back)"_s;
 }
 
 void Transaction::checkControlByHand(const char *call, bool nothingToDo)
@@ -1135,9 +1155,12 @@ std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &
     own.query.setForwardOnly(!m_server);
     const StatementCache::Entry *statement = &own;
     if (m_server) {
-        statement = prepared(sql);
-        if (!statement)
+        StatementCache::Entry *entry = prepared(sql);
+        if (!entry)
             return std::nullopt;
+        if (readsDirectly(*entry))
+            return readPrepared(*entry, binds);
+        statement = entry;
     } else {
         if (!parseStatement(sql, &own.parsed))
             return std::nullopt;
@@ -1151,6 +1174,37 @@ std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &
     }
     finishAutoCommit(0); // the server's rows are all read by now
     return std::move(own.query);
+}
+
+bool Transaction::readsDirectly(StatementCache::Entry &statement)
+{
+    using ServerRead = StatementCache::Entry::ServerRead;
+    if (statement.serverName.isEmpty() || statement.keyword != "SELECT"_L1)
+        return false;
+    if (statement.serverRead == ServerRead::Unknown) {
+        // Asked once; a statement whose columns cannot be told now goes through the driver
+        // this time.
+        const std::optional<std::vector<unsigned>> types = sql::preparedColumnTypes(m_db, statement.serverName);
+        if (!types)
+            return false;
+        statement.serverRead = sql::readsDirectly(*types) ? ServerRead::Direct : ServerRead::Driver;
+    }
+    return statement.serverRead == ServerRead::Direct;
+}
+
+std::optional<QSqlQuery> Transaction::readPrepared(const StatementCache::Entry &statement, const SqlBinds &binds)
+{
+    QVariantList values;
+    if (!readyToRun(statement.parsed, statement.keyword, binds, &values) || !enterStatement()) {
+        finishAutoCommit(-1);
+        return std::nullopt;
+    }
+    sql::ServerRows read = sql::runPrepared(m_db, statement.serverName, values);
+    if (!read.rows)
+        statementFailed(read.error);
+    leaveStatement(read.rows.has_value());
+    finishAutoCommit(read.rows ? 0 : -1);
+    return std::move(read.rows);
 }
 
 int Transaction::runDynamic(const QString &statement)

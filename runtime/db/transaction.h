@@ -51,6 +51,8 @@ public:
     // databaseCode reported when another program's lock was not released in time (SQLite's
     // SQLITE_BUSY; the server's lock timeout, serialization failure or deadlock).
     static constexpr long BusyCode = 5;
+    // SQLErrText of a statement refused with BusyCode, the same on both databases.
+    static QString busyText();
     // databaseCode reported when the connection to the server, or to the file, was lost (the server
     // stopped or ended the session, the file became unreachable). The database has dropped the
     // open transaction, so its work is gone; the next operation connects again by itself.
@@ -261,6 +263,10 @@ private:
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
     bool run(QSqlQuery &query, const StatementCache::Entry &statement, const SqlBinds &binds);
+    // On the server: whether query() reads the statement's rows through sql::runPrepared(),
+    // which sends no EXECUTE (the server would store all of its rows before sending one).
+    bool readsDirectly(StatementCache::Entry &statement);
+    std::optional<QSqlQuery> readPrepared(const StatementCache::Entry &statement, const SqlBinds &binds);
     bool writeAllowed(const QString &keyword);
     int finishAutoCommit(int result);
     int executeOnce(const QString &sql, const SqlBinds &binds);

@@ -2,6 +2,7 @@
 
 #include "core/decimal.h"
 #include "core/value.h"
+#include "testing/held_table_lock.h"
 #include "testing/programming_faults.h"
 #include "testing/test_server.h"
 
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QTemporaryDir>
 #include <QThread>
@@ -294,6 +296,39 @@ TEST_F(TransactionTest, WriterWaitsForTheLockThenReportsBusy)
     EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0);
     EXPECT_EQ(other->commit(), 0);
     EXPECT_EQ(rowCount(m_tx), 3);
+}
+
+// Another program's lock is told in the same words on both databases, whatever step of the
+// work met it: never the server's own text, which quotes the statement that waited.
+TEST_F(TransactionTest, AnotherProgramsLockReadsTheSameOnBothDatabases)
+{
+    constexpr int timeoutMs = 200;
+    const auto busy = [](Transaction &tx) { return std::pair{tx.databaseCode(), tx.SQLErrText()}; };
+    const std::pair expected{Transaction::BusyCode, Transaction::busyText()};
+    auto other = second(false, timeoutMs);
+    {
+        // A writer holds the write lock: the other's begin, and its first write, wait it out.
+        ASSERT_EQ(m_tx.execute(u"UPDATE t SET d = 1 WHERE k = 1"_s), 0);
+        EXPECT_EQ(other->begin(), -1);
+        EXPECT_EQ(busy(*other), expected);
+        EXPECT_EQ(other->execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), -1);
+        EXPECT_EQ(busy(*other), expected);
+        ASSERT_EQ(m_tx.commit(), 0);
+    }
+    {
+        // A client outside the program holds the table: a statement on it, never run on the
+        // connection before, waits as the server prepares it (SQLite: for the write lock).
+        rt::testing::HeldTableLock held(m_path, *other, u"t"_s, u"EXCLUSIVE"_s, timeoutMs);
+        ASSERT_EQ(held.error(), QString());
+        EXPECT_EQ(other->execute(u"INSERT INTO t (k, s, n) VALUES (4, 'd', 'quoted never')"_s), -1);
+        EXPECT_EQ(busy(*other), expected);
+        if (other->isAborted()) { // the server's lock was taken before the statement waited
+            EXPECT_EQ(other->rollback(), 0);
+        }
+    }
+    EXPECT_EQ(other->execute(u"INSERT INTO t (k, s, n) VALUES (4, 'd', 'quoted never')"_s), 0)
+        << other->SQLErrText().toStdString();
+    EXPECT_EQ(other->commit(), 0);
 }
 
 TEST_F(TransactionTest, RefusedCommitFailsAndKeepsTheTransactionForRollback)
@@ -810,6 +845,48 @@ TEST_F(TransactionTest, AReadOnALostServerConnectionIsToldAndTheNextRuns)
     EXPECT_EQ(m_tx.databaseCode(), Transaction::ConnectionLostCode) << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t"_s, {}, row), 0) << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(row.value(0).toInt(), 2);
+}
+
+// Whether a message reads as whole sentences: one line, each sentence begun with a capital
+// letter, the last ended by a full stop, no empty brackets and no statement quoted.
+::testing::AssertionResult wholeSentences(const QString &text)
+{
+    static const QRegularExpression lowerStart(u"[.!?] +[a-z]"_s);
+    if (text.contains(u'\n') || text.contains(u"()"_s) || text.contains(u"LINE "_s) || !text.endsWith(u'.')
+        || text.contains(lowerStart))
+        return ::testing::AssertionFailure() << text.toStdString();
+    return ::testing::AssertionSuccess();
+}
+
+// The connection goes before a write: the server ends the session, or the file is moved away.
+// What was lost and why read as sentences, the database's own included, and never quote the
+// statement that met the loss.
+TEST_F(TransactionTest, ALostConnectionIsToldInWholeSentences)
+{
+    QVariantList row;
+    qint64 backend = 0;
+    if (onServer()) {
+        ASSERT_EQ(m_tx.selectInto(u"SELECT pg_backend_pid()"_s, {}, row), 0);
+        backend = row.value(0).toLongLong();
+    }
+    const QString away = m_path + u".away"_s;
+    if (onServer()) {
+        endSession(backend);
+    } else {
+        ASSERT_TRUE(QFile::rename(m_path, away));
+    }
+
+    EXPECT_EQ(m_tx.execute(u"UPDATE t SET n = 'quoted never' WHERE k = 2"_s), -1);
+    EXPECT_EQ(m_tx.databaseCode(), Transaction::ConnectionLostCode) << m_tx.SQLErrText().toStdString();
+    const QString text = m_tx.SQLErrText();
+    EXPECT_TRUE(text.startsWith(u"the connection to "_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"was lost, so nothing of this step was saved. "_s)) << text.toStdString();
+    EXPECT_TRUE(wholeSentences(text));
+    EXPECT_FALSE(text.contains(u"quoted never"_s)) << text.toStdString();
+    if (!onServer()) {
+        ASSERT_TRUE(QFile::rename(away, m_path));
+    }
+    EXPECT_EQ(rowCount(m_tx, u"n = 'quoted never'"_s), 0) << "connected again, nothing of the step stored";
 }
 
 class ConnectTest : public ::testing::Test

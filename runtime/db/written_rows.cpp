@@ -120,13 +120,13 @@ std::optional<QStringList> assigned(const std::vector<Token> &t, size_t &at)
 
 } // namespace
 
-std::optional<WrittenRows> writtenRows(const ParsedSql &statement, const QVariantList &values)
+std::shared_ptr<const RowsNamed> rowsNamedBy(const ParsedSql &statement)
 {
     if (statement.writtenTable.isEmpty())
-        return std::nullopt;
+        return nullptr;
     const std::optional<std::vector<Token>> found = tokens(statement.sql);
     if (!found || found->empty())
-        return std::nullopt;
+        return nullptr;
     const std::vector<Token> &t = *found;
     QStringList set;
     size_t at = 0;
@@ -136,50 +136,63 @@ std::optional<WrittenRows> writtenRows(const ParsedSql &statement, const QVarian
         ++at;
         const std::optional<QStringList> columns = assigned(t, at);
         if (!columns)
-            return std::nullopt;
+            return nullptr;
         set = *columns;
     } else if (isWord(t[0], "DELETE"_L1)) {
         while (at < t.size() && !isWord(t[at], "WHERE"_L1)) {
             if (t[at].kind != Token::Word && !isSymbol(t[at], u'.'))
-                return std::nullopt;
+                return nullptr;
             ++at;
         }
     } else {
-        return std::nullopt;
+        return nullptr;
     }
     if (at >= t.size() || !isWord(t[at], "WHERE"_L1))
-        return std::nullopt;
-    qsizetype placeholder = 0;
+        return nullptr;
+    int placeholder = 0;
     for (size_t i = 0; i < at; ++i)
         placeholder += t[i].kind == Token::Placeholder ? 1 : 0;
-    WrittenRows rows{statement.writtenTable, {}, {}};
+    auto rows = std::make_shared<RowsNamed>();
     for (++at;;) {
         const std::optional<QString> name = column(t, at);
         if (!name || at >= t.size())
-            return std::nullopt;
-        QVariant value;
+            return nullptr;
+        int compared = -1;
         if (isSymbol(t[at], u'=') && at + 1 < t.size() && t[at + 1].kind == Token::Placeholder) {
-            if (placeholder >= values.size())
-                return std::nullopt;
-            value = values.at(placeholder++);
+            compared = placeholder++;
             at += 2;
         } else if (isWord(t[at], "IS"_L1) && at + 1 < t.size() && isWord(t[at + 1], "NULL"_L1)) {
             at += 2;
         } else {
-            return std::nullopt;
+            return nullptr;
         }
         if (!set.contains(*name)) {
-            rows.columns << *name;
-            rows.values << value;
+            rows->columns << *name;
+            rows->placeholders.push_back(compared);
         }
         if (at == t.size())
             break;
         if (!isWord(t[at], "AND"_L1))
-            return std::nullopt;
+            return nullptr;
         ++at;
     }
-    if (rows.columns.isEmpty())
+    if (rows->columns.isEmpty())
+        return nullptr;
+    return rows;
+}
+
+std::optional<WrittenRows> writtenRows(const ParsedSql &statement, const QVariantList &values)
+{
+    const RowsNamed *named = statement.rowsNamed.get();
+    if (!named)
         return std::nullopt;
+    WrittenRows rows{statement.writtenTable, named->columns, {}};
+    rows.values.reserve(named->columns.size());
+    for (const int placeholder : named->placeholders) {
+        if (placeholder >= values.size())
+            return std::nullopt;
+        rows.values << (placeholder < 0 ? QVariant() : values.at(placeholder));
+    }
     return rows;
 }
 

@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace rt::sql {
 
@@ -21,9 +23,22 @@ struct WrittenRows
     QVariantList values;
 };
 
+// How a statement's text names the rows it changes: the columns it compares (upper case,
+// without their table, those it sets left out), each with the placeholder whose host value it
+// is compared with (-1: IS NULL).
+struct RowsNamed
+{
+    QStringList columns;
+    std::vector<int> placeholders;
+};
+
+// Read from the statement's text (as parsePlaceholders() has it): null when the text does not
+// name its rows so (an INSERT, a WHERE with OR or a subquery, or one comparing only columns it
+// sets). parsePlaceholders() keeps it in the ParsedSql.
+std::shared_ptr<const RowsNamed> rowsNamedBy(const ParsedSql &statement);
+
 // The rows the statement changes, given its host values in placeholder order; nullopt when its
-// text does not name them so (an INSERT, a WHERE with OR or a subquery, or one comparing only
-// columns it sets).
+// text does not name them so.
 std::optional<WrittenRows> writtenRows(const ParsedSql &statement, const QVariantList &values);
 
 } // namespace rt::sql

@@ -10,11 +10,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
 #include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +83,8 @@ public:
     }
     ~BenchTable()
     {
+        if (bare)
+            PQfinish(bare);
         plain = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_plainName);
     }
@@ -88,7 +92,8 @@ public:
     rt::testing::BenchDatabase db;
     rt::Transaction tx;
     QSqlDatabase plain;
-    qint64 rawBytes = 0; // what the rows' values take as stored: text bytes, 8 per number
+    PGconn *bare = nullptr; // on the server: the client library's own connection, nothing between
+    qint64 rawBytes = 0;    // what the rows' values take as stored: text bytes, 8 per number
 
 private:
     explicit BenchTable(BenchDbms dbms) : db(dbms), m_plainName(u"bench_plain_"_s + QString::number(int(dbms)))
@@ -113,6 +118,11 @@ private:
             raw));
         rawBytes = raw.value(0).toLongLong();
         plain = db.openPlain(m_plainName);
+        if (db.isServer()) {
+            bare = PQconnectdb(db.serverConnectionString().constData());
+            if (PQstatus(bare) != CONNECTION_OK)
+                qFatal("cannot open the bare server connection: %s", PQerrorMessage(bare));
+        }
     }
 
     static void check(int code)
@@ -149,6 +159,28 @@ size_t readPlain(BenchTable &db)
     return rows.size();
 }
 
+// Reads every row as a bare client of the server does: the statement's text sent as it is, each
+// cell's text as sent kept for its row; the rows read.
+size_t readBare(BenchTable &db)
+{
+    PGresult *result = PQexec(db.bare, SelectAll.toUtf8().constData());
+    if (PQresultStatus(result) != PGRES_TUPLES_OK)
+        qFatal("the bare read failed: %s", PQresultErrorMessage(result));
+    const int count = PQntuples(result), columns = PQnfields(result);
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(size_t(count));
+    for (int r = 0; r < count; ++r) {
+        std::vector<std::string> row;
+        row.reserve(size_t(columns));
+        for (int c = 0; c < columns; ++c)
+            row.emplace_back(PQgetvalue(result, r, c), size_t(PQgetlength(result, r, c)));
+        rows.push_back(std::move(row));
+    }
+    PQclear(result);
+    benchmark::DoNotOptimize(rows.data());
+    return rows.size();
+}
+
 int readStore(BenchTable &db)
 {
     rt::DataStore store;
@@ -175,8 +207,21 @@ void BM_RetrieveDataStore(benchmark::State &state, BenchDbms dbms)
     }
 }
 
+// Ratios measured one per iteration: their median as `counter`, and as its spread the quarter
+// below and the quarter above (`counter`_q1 and _q3).
+void reportRatios(benchmark::State &state, const std::string &counter, std::vector<double> ratios)
+{
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const auto at = [&](double quantile) { return ratios[size_t(quantile * double(ratios.size() - 1) + 0.5)]; };
+    state.counters[counter] = at(0.5);
+    state.counters[counter + "_q1"] = at(0.25);
+    state.counters[counter + "_q3"] = at(0.75);
+}
+
 // `a` and `b` run by turns, so that whatever else the machine does weighs on both alike; each
-// iteration runs each once and the median of b's time over a's is `counter`.
+// iteration runs each once, and b's time over a's is reported as `counter` (see reportRatios).
 template <typename A, typename B>
 void byTurns(benchmark::State &state, const char *counter, A &&a, B &&b)
 {
@@ -191,8 +236,7 @@ void byTurns(benchmark::State &state, const char *counter, A &&a, B &&b)
         const Clock::duration second = Clock::now() - start;
         ratios.push_back(double(second.count()) / double(first.count()));
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters[counter] = ratios[ratios.size() / 2];
+    reportRatios(state, counter, std::move(ratios));
 }
 
 // The store's read over the plain query's (the goal: at most 1.5 on the server).
@@ -201,6 +245,14 @@ void BM_RetrieveVsPlain(benchmark::State &state, BenchDbms dbms)
     BenchTable &db = BenchTable::instance(dbms);
     byTurns(
         state, "vs_plain", [&] { readPlain(db); }, [&] { readStore(db); });
+}
+
+// The store's read over a bare client's of the server (the goal: at most 1.5).
+void BM_RetrieveVsBareClient(benchmark::State &state, BenchDbms dbms)
+{
+    BenchTable &db = BenchTable::instance(dbms);
+    byTurns(
+        state, "vs_bare", [&] { readBare(db); }, [&] { readStore(db); });
 }
 
 // Heap the retrieved rows hold, beside the size of their values as stored.
@@ -325,8 +377,7 @@ void BM_UpdateInsertVsPlain(benchmark::State &state, BenchDbms dbms)
         db.tx.rollback();
         ratios.push_back(double(stored.count()) / double(plain.count()));
     }
-    std::sort(ratios.begin(), ratios.end());
-    state.counters["vs_plain"] = ratios[ratios.size() / 2];
+    reportRatios(state, "vs_plain", std::move(ratios));
 }
 
 void BM_Filter(benchmark::State &state, BenchDbms dbms)
@@ -351,6 +402,7 @@ void BM_Filter(benchmark::State &state, BenchDbms dbms)
     const std::pair<const char *, Bench> benches[] = {{"BM_RetrievePlainQuery", BM_RetrievePlainQuery},
                                                       {"BM_RetrieveDataStore", BM_RetrieveDataStore},
                                                       {"BM_RetrieveVsPlain", BM_RetrieveVsPlain},
+                                                      {"BM_RetrieveVsBareClient", BM_RetrieveVsBareClient},
                                                       {"BM_RetrieveMemory", BM_RetrieveMemory},
                                                       {"BM_UpdatePlainPreparedInsert", BM_UpdatePlainPreparedInsert},
                                                       {"BM_UpdateDataStoreInsert", BM_UpdateDataStoreInsert},
@@ -358,12 +410,14 @@ void BM_Filter(benchmark::State &state, BenchDbms dbms)
                                                       {"BM_Filter", BM_Filter}};
     for (const BenchDbms dbms : rt::testing::benchDatabases()) {
         for (const auto &[name, bench] : benches) {
+            if (bench == BM_RetrieveVsBareClient && dbms != BenchDbms::PostgreSQL)
+                continue; // a bare client of the server only
             benchmark::internal::Benchmark *b = benchmark::RegisterBenchmark(rt::testing::benchName(name, dbms).c_str(),
                                                                              bench, dbms);
             b->Unit(benchmark::kMillisecond);
             if (bench == BM_RetrieveMemory)
                 b->Iterations(1);
-            if (bench == BM_RetrieveVsPlain || bench == BM_UpdateInsertVsPlain)
+            if (bench == BM_RetrieveVsPlain || bench == BM_RetrieveVsBareClient || bench == BM_UpdateInsertVsPlain)
                 b->Iterations(smoke() ? 1 : 15);
         }
     }

@@ -32,9 +32,38 @@ std::optional<Value> decimalOfDouble(double d)
     return std::nullopt;
 }
 
+// A decimal the server sent as its plain text ("-12.5"), of at most 18 digits, read in place: the
+// decimal the general conversion finds. nullopt for any other text, which goes that way.
+std::optional<Value> plainDecimal(QByteArrayView text)
+{
+    qsizetype i = 0;
+    const bool negative = !text.isEmpty() && text[0] == '-';
+    if (negative)
+        ++i;
+    qint64 coefficient = 0;
+    int digits = 0, fraction = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > 18)
+                return std::nullopt;
+            coefficient = coefficient * 10 + (c - '0');
+            fraction += point ? 1 : 0;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return Value(Decimal::fromParts(negative ? -coefficient : coefficient, fraction));
+}
+
 // A cell as a column type. The common cases skip the general conversion: text and integers as
-// they are, decimals from their doubles, and dates and times read from the stored ASCII text
-// in place.
+// they are, decimals from their doubles or their plain text, and dates and times read from the
+// stored ASCII text in place.
 std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
 {
     switch (rows.kind(field)) {
@@ -48,6 +77,10 @@ std::optional<Value> cellValue(const RowCursor &rows, int field, ValueType type)
         if (type == ValueType::String)
             return Value(rows.text(field));
         if (const QByteArrayView bytes = rows.utf8(field); !bytes.isNull() && bytes.size() <= 64) {
+            if (type == ValueType::Decimal) {
+                if (std::optional<Value> v = plainDecimal(bytes))
+                    return v;
+            }
             char16_t wide[64];
             bool ascii = true;
             for (qsizetype i = 0; i < bytes.size() && ascii; ++i) {

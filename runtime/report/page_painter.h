@@ -27,7 +27,9 @@ public:
     // Every page onto a printer or PDF writer, one sheet each, in the model's paper size and
     // orientation, without the device's margins. False and a message when nothing could be
     // painted (no pages, the device does not open).
-    // A printer stopped by `progress` throws away what it was given; `error` says it stopped.
+    // A printer stopped by `progress` is asked to throw away what it was given; most cannot (a
+    // PDF file or the print system keeps the pages painted) and only one that did is left in
+    // the Aborted state. `error` says it stopped.
     static bool paintAll(const PageModel &model, QPagedPaintDevice &device, QString *error = nullptr,
                          const Progress &progress = {});
 };

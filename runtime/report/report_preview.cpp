@@ -4,7 +4,9 @@
 #include "report/report_layout.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -15,7 +17,6 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -34,6 +35,8 @@ constexpr double ZoomStep = 1.25;
 constexpr int WholeUpToRows = 2000;
 // Room around the page shown, in pixels.
 constexpr int PageMargin = 12;
+// How long a print or save may take before its progress window comes up.
+constexpr int ProgressAfterMs = 500;
 
 // Where the next save starts: the folder of the last file saved to, kept while the program runs.
 QString &lastSaveFolder()
@@ -80,6 +83,57 @@ private:
     ReportPreview *m_preview;
 };
 
+// The window over a print or save, made only once the printer or file is chosen, so that it
+// never comes over a dialog the user is answering. It comes up when the work takes a while and
+// then takes the keyboard and the mouse from the preview; until then the user's keys and clicks
+// wait for it. Its Stop ends the work.
+class OutputProgress
+{
+public:
+    OutputProgress(QWidget *parent, const QString &title)
+        : m_dialog(new QProgressDialog(ReportPreview::tr("Laying out the report..."), ReportPreview::tr("Stop"), 0,
+                                       1000, parent))
+    {
+        m_dialog->setObjectName(QStringLiteral("preview_output_progress"));
+        m_dialog->setWindowTitle(title);
+        m_dialog->setWindowModality(Qt::WindowModal);
+        m_dialog->setMinimumDuration(ProgressAfterMs);
+        m_dialog->setAutoReset(false);
+        m_dialog->setAutoClose(false);
+        m_clock.start();
+    }
+    ~OutputProgress() { delete m_dialog.data(); }
+    OutputProgress(const OutputProgress &) = delete;
+    OutputProgress &operator=(const OutputProgress &) = delete;
+
+    // Shows how far the work is; false once the user stopped it.
+    bool step(const QString &text, int done, int whole)
+    {
+        if (!m_dialog)
+            return !m_stopped;
+        m_dialog->setLabelText(text);
+        m_dialog->setMaximum(std::max(whole, 1));
+        m_dialog->setValue(std::clamp(done, 0, std::max(whole, 1)));
+        if (!m_dialog->isVisible() && !m_dialog->wasCanceled() && m_clock.elapsed() >= ProgressAfterMs)
+            m_dialog->show();
+        QCoreApplication::processEvents(m_dialog->isVisible() ? QEventLoop::AllEvents
+                                                              : QEventLoop::ExcludeUserInputEvents);
+        return !stopped();
+    }
+    bool stopped() const { return m_stopped || (m_dialog && m_dialog->wasCanceled()); }
+    // The work is over: the window goes before anything is said of it.
+    void close()
+    {
+        m_stopped = stopped();
+        delete m_dialog.data();
+    }
+
+private:
+    QPointer<QProgressDialog> m_dialog;
+    QElapsedTimer m_clock;
+    bool m_stopped = false;
+};
+
 ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent), m_choosePrinter(askPrinter), m_chooseFile(askPdfFile)
 {
     auto *bar = new QToolBar(this);
@@ -89,6 +143,9 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent), m_choosePrinter
     m_scroll->setBackgroundRole(QPalette::Dark);
     m_view = new PreviewPage(this);
     m_scroll->setWidget(m_view);
+    // The page is fitted to the room the scroll area has, whenever that changes: the preview's
+    // own size says nothing of it before the preview is shown.
+    m_scroll->installEventFilter(this);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("preview_page_label"));
 
@@ -124,10 +181,15 @@ ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent), m_choosePrinter
     m_progressRow = new QWidget(this);
     auto *stopButton = new QToolButton(m_progressRow);
     stopButton->setDefaultAction(m_stop);
+    m_stopButton = stopButton;
+    m_partialLabel = new QLabel(m_progressRow);
+    m_partialLabel->setObjectName(QStringLiteral("preview_partial_note"));
+    m_partialLabel->setWordWrap(true);
     auto *row = new QHBoxLayout(m_progressRow);
     row->setContentsMargins(4, 2, 4, 2);
     row->addWidget(m_progress, 1);
     row->addWidget(stopButton);
+    row->addWidget(m_partialLabel, 1);
     m_layoutTimer = new QTimer(this);
     m_layoutTimer->setInterval(0);
     connect(m_layoutTimer, &QTimer::timeout, this, [this] { layOut(m_piece); });
@@ -159,6 +221,7 @@ void ReportPreview::setPageModel(PageModel model, const QString &title)
 {
     m_layoutTimer->stop();
     m_run.reset();
+    m_partialNote.clear();
     m_model = std::move(model);
     startModel(title);
 }
@@ -166,6 +229,7 @@ void ReportPreview::setPageModel(PageModel model, const QString &title)
 void ReportPreview::setLayout(std::unique_ptr<LayoutRun> run, const QString &title)
 {
     m_layoutTimer->stop();
+    m_partialNote.clear();
     m_model = PageModel();
     m_run = std::move(run);
     if (m_run) {
@@ -236,7 +300,21 @@ void ReportPreview::stopLayout()
 {
     if (!m_run)
         return;
+    // Once planned, the report's whole length is known; before, only that there is more.
+    const int whole = m_run->isPlanned() ? m_run->pagesKnown() : 0;
     m_run->stop();
+    const int kept = m_run->pagesLaidOut();
+    if (whole > 0 && kept >= whole)
+        m_partialNote.clear();
+    else if (whole > 0)
+        m_partialNote = tr("Stopped: this preview holds only the first %1 of the report's %2 pages, and prints and "
+                           "saves only those.")
+                            .arg(kept)
+                            .arg(whole);
+    else
+        m_partialNote = tr("Stopped: this preview holds only the first %1 pages of the report, and prints and saves "
+                           "only those; the rest was not laid out.")
+                            .arg(kept);
     adoptModel();
 }
 
@@ -278,8 +356,12 @@ void ReportPreview::updateState()
     m_previous->setEnabled(page > 1);
     m_next->setEnabled(page < count);
     m_last->setEnabled(page < count);
-    m_progressRow->setVisible(m_run != nullptr);
+    m_progressRow->setVisible(m_run != nullptr || isPartial());
+    m_progress->setVisible(m_run != nullptr);
+    m_stopButton->setVisible(m_run != nullptr);
     m_stop->setEnabled(m_run != nullptr);
+    m_partialLabel->setVisible(m_run == nullptr && isPartial());
+    m_partialLabel->setText(m_partialNote);
     if (m_run) {
         m_progress->setValue(int(m_run->progress() * 1000));
         m_progress->setFormat(m_run->isPlanned() ? tr("Laid out %1 of %2 pages").arg(m_run->pagesLaidOut()).arg(count)
@@ -332,10 +414,13 @@ void ReportPreview::applyZoom()
 {
     const QSize paper = m_model.size.isValid() ? m_model.size
                                                : PageModel::paperSize(m_model.pageSize, m_model.orientation);
-    // The paper in inches, and the room the view gives it in pixels.
+    // The paper in inches, and the room the scroll area gives it in pixels: a page fitted to the
+    // width is taller than the room, so the room leaves the vertical scroll bar its place.
     const double inchesW = paper.width() / unitsPerInchX();
     const double inchesH = paper.height() / unitsPerInchY();
-    const QSize room = m_scroll->viewport()->size() - QSize(2 * PageMargin, 2 * PageMargin);
+    QSize room = m_scroll->contentsRect().size() - QSize(2 * PageMargin, 2 * PageMargin);
+    if (m_zoomMode == ZoomMode::FitWidth)
+        room.rwidth() -= m_scroll->verticalScrollBar()->sizeHint().width();
     const double byWidth = room.width() / (inchesW * m_view->logicalDpiX());
     const double byHeight = room.height() / (inchesH * m_view->logicalDpiY());
     if (m_zoomMode == ZoomMode::FitWidth)
@@ -347,10 +432,11 @@ void ReportPreview::applyZoom()
     m_view->update();
 }
 
-void ReportPreview::resizeEvent(QResizeEvent *event)
+bool ReportPreview::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    applyZoom();
+    if (watched == m_scroll && event->type() == QEvent::Resize)
+        applyZoom();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportPreview::zoomIn()
@@ -379,30 +465,34 @@ void ReportPreview::fitInView()
     applyZoom();
 }
 
-bool ReportPreview::waitForLayout(QProgressDialog &progress)
+bool ReportPreview::waitForLayout(OutputProgress &progress)
 {
     const QPointer<ReportPreview> alive(this);
-    progress.setRange(0, 1000);
-    while (alive && m_run && !progress.wasCanceled()) {
-        layOut(m_piece);
-        if (m_run)
-            progress.setLabelText(m_progress->text());
-        progress.setValue(m_run ? int(m_run->progress() * 1000) : 1000);
+    m_layoutTimer->stop();
+    while (alive && m_run) {
+        if (!progress.step(m_progress->text(), int(m_run->progress() * 1000), 1000))
+            break;
+        if (alive)
+            layOut(m_piece);
     }
-    return alive && !m_run;
+    if (!alive)
+        return false;
+    // Stopped: the preview goes on laying the report out behind the user's events.
+    if (m_run)
+        m_layoutTimer->start();
+    return !m_run;
 }
 
-std::function<bool(int)> ReportPreview::paintProgress(QProgressDialog &progress, bool &stopped)
+bool ReportPreview::whileChoosing(const std::function<bool()> &choose, bool *chosen)
 {
-    const int pages = pageCount();
-    progress.setRange(0, pages);
-    progress.setValue(0);
-    return [&progress, &stopped, pages, this](int painted) {
-        progress.setLabelText(tr("Page %1 of %2").arg(painted).arg(pages));
-        progress.setValue(painted);
-        stopped = progress.wasCanceled();
-        return !stopped;
-    };
+    const QPointer<ReportPreview> alive(this);
+    m_layoutTimer->stop();
+    *chosen = choose();
+    if (!alive)
+        return false;
+    if (m_run)
+        m_layoutTimer->start();
+    return true;
 }
 
 void ReportPreview::setPrinterChooser(PrinterChooser chooser)
@@ -415,49 +505,6 @@ void ReportPreview::setFileChooser(FileChooser chooser)
     m_chooseFile = chooser ? std::move(chooser) : FileChooser(askPdfFile);
 }
 
-// The window over a print or save: shown only when it takes a while, stopped by its button.
-static void setUpProgress(QProgressDialog &progress)
-{
-    progress.setObjectName(QStringLiteral("preview_output_progress"));
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-}
-
-bool ReportPreview::print()
-{
-    m_lastError.clear();
-    if (pageCount() == 0)
-        return fail(tr("There is nothing to print."));
-    QProgressDialog progress(tr("Laying out the report..."), tr("Stop"), 0, 0, this);
-    setUpProgress(progress);
-    progress.setWindowTitle(tr("Printing"));
-    if (!waitForLayout(progress)) {
-        m_lastError = tr("Printing was stopped.");
-        return false;
-    }
-    if (m_model.pages.empty())
-        return fail(tr("There is nothing to print."));
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(m_title);
-    printer.setPageLayout(QPageLayout(m_model.pageSize, m_model.orientation, QMarginsF(0, 0, 0, 0)));
-    if (!m_choosePrinter(printer, this)) {
-        m_lastError = tr("Printing was cancelled.");
-        return false;
-    }
-    bool stopped = false;
-    QString problem;
-    if (!PagePainter::paintAll(m_model, printer, &problem, paintProgress(progress, stopped))) {
-        if (stopped) {
-            m_lastError = tr("Printing was stopped.");
-            return false;
-        }
-        return fail(tr("The report could not be printed: %1").arg(problem));
-    }
-    return true;
-}
-
 bool ReportPreview::fail(const QString &message)
 {
     m_lastError = message;
@@ -465,40 +512,114 @@ bool ReportPreview::fail(const QString &message)
     return false;
 }
 
+bool ReportPreview::stop(const QString &message)
+{
+    m_lastError = message;
+    emit stopped(message);
+    return false;
+}
+
+bool ReportPreview::print()
+{
+    m_lastError.clear();
+    if (pageCount() == 0)
+        return fail(tr("There is nothing to print."));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(m_title);
+    printer.setPageLayout(QPageLayout(m_model.pageSize, m_model.orientation, QMarginsF(0, 0, 0, 0)));
+    bool chosen = false;
+    if (!whileChoosing([&] { return m_choosePrinter(printer, this); }, &chosen))
+        return false;
+    if (!chosen) {
+        m_lastError = tr("Printing was cancelled.");
+        return false;
+    }
+    const QPointer<ReportPreview> alive(this);
+    OutputProgress progress(this, tr("Printing"));
+    if (!waitForLayout(progress)) {
+        progress.close();
+        return alive && stop(tr("Printing was stopped while the report was laid out: nothing was printed."));
+    }
+    if (m_model.pages.empty()) {
+        progress.close();
+        return fail(tr("There is nothing to print."));
+    }
+    const int pages = int(m_model.pages.size());
+    int painted = 0;
+    QString problem;
+    const bool printed = PagePainter::paintAll(m_model, printer, &problem, [&](int done) {
+        painted = done;
+        return progress.step(tr("Page %1 of %2").arg(done).arg(pages), done, pages);
+    });
+    if (!alive)
+        return false;
+    progress.close();
+    if (printed)
+        return true;
+    if (!progress.stopped())
+        return fail(tr("The report could not be printed: %1").arg(problem));
+    // Most printers cannot take back the pages they were given: those went out when the
+    // painting ended.
+    const QString stoppedAt = tr("Printing was stopped after page %1 of %2").arg(painted).arg(pages);
+    if (printer.printerState() == QPrinter::Aborted)
+        return stop(tr("%1: nothing was printed.").arg(stoppedAt));
+    const QString pagesOut = painted == 1 ? tr("page 1") : tr("pages 1 to %1").arg(painted);
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+        return stop(tr("%1: only %2 went to the file %3.").arg(stoppedAt, pagesOut, printer.outputFileName()));
+    return stop(tr("%1: only %2 went to the printer %3.").arg(stoppedAt, pagesOut, printer.printerName()));
+}
+
 bool ReportPreview::saveAsPdf()
 {
     m_lastError.clear();
     if (pageCount() == 0)
         return fail(tr("There is nothing to save."));
-    QProgressDialog progress(tr("Laying out the report..."), tr("Stop"), 0, 0, this);
-    setUpProgress(progress);
-    progress.setWindowTitle(tr("Saving as PDF"));
-    if (!waitForLayout(progress)) {
-        m_lastError = tr("Saving was stopped.");
-        return false;
-    }
-    if (m_model.pages.empty())
-        return fail(tr("There is nothing to save."));
     const QString base = m_title.isEmpty() ? QStringLiteral("report") : m_title;
     const QDir folder = lastSaveFolder().isEmpty() ? QDir::home() : QDir(lastSaveFolder());
-    QString path = m_chooseFile(folder.filePath(base + QStringLiteral(".pdf")), this);
-    if (path.isEmpty()) {
+    QString path;
+    bool chosen = false;
+    if (!whileChoosing(
+            [&] {
+                path = m_chooseFile(folder.filePath(base + QStringLiteral(".pdf")), this);
+                return !path.isEmpty();
+            },
+            &chosen))
+        return false;
+    if (!chosen) {
         m_lastError = tr("Saving was cancelled.");
         return false;
     }
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
     lastSaveFolder() = QFileInfo(path).absolutePath();
-    bool stopped = false;
-    QString problem;
-    if (!writePdf(m_model, path, &problem, paintProgress(progress, stopped))) {
-        if (stopped) {
-            m_lastError = tr("Saving was stopped.");
-            return false;
-        }
-        return fail(problem);
+    // The file is replaced only by a whole report: a save stopped leaves what was there.
+    const QString untouched = QFileInfo::exists(path) ? tr("the file %1 is as it was").arg(path)
+                                                      : tr("no file %1 was written").arg(path);
+    const QPointer<ReportPreview> alive(this);
+    OutputProgress progress(this, tr("Saving as PDF"));
+    if (!waitForLayout(progress)) {
+        progress.close();
+        return alive && stop(tr("Saving as PDF was stopped while the report was laid out: %1.").arg(untouched));
     }
-    return true;
+    if (m_model.pages.empty()) {
+        progress.close();
+        return fail(tr("There is nothing to save."));
+    }
+    const int pages = int(m_model.pages.size());
+    int painted = 0;
+    QString problem;
+    const bool written = writePdf(m_model, path, &problem, [&](int done) {
+        painted = done;
+        return progress.step(tr("Page %1 of %2").arg(done).arg(pages), done, pages);
+    });
+    if (!alive)
+        return false;
+    progress.close();
+    if (written)
+        return true;
+    if (progress.stopped())
+        return stop(tr("Saving as PDF was stopped after page %1 of %2: %3.").arg(painted).arg(pages).arg(untouched));
+    return fail(problem);
 }
 
 } // namespace rt

@@ -1,15 +1,19 @@
 #pragma once
 // The print preview of a laid-out report: a tool bar (first / previous / next / last page,
-// "Page n of m", zoom in / out, fit width, fit page, print, save as PDF) over the page shown.
+// "Page n of m", zoom in / out, fit width, fit page, print, save as PDF) over the page shown,
+// which opens fitted to the width of the room it is given.
 // A long report is shown while it is laid out: its first page as soon as it is known, the rest
 // a piece at a time between the user's events, with a progress bar of the pages laid out so far
-// and Stop, which ends the report at those pages. Printing and saving wait for the layout, then
-// paint page after page under a progress window whose Stop throws the output away.
-// Printing asks for the printer and saving for the file through choosers: the program's
+// and Stop, which ends the report at those pages; the preview then says that it holds only them.
+// Printing asks for the printer and saving for the file first, through choosers: the program's
 // default ones show the print dialog and the save dialog; a caller (or a test) may put in its
-// own, so the preview works without a person at the screen. A print or save that fails (not
-// one the user cancelled) is announced by failed(), for the window holding the preview to say;
-// the save chooser starts in the folder last saved to.
+// own, so the preview works without a person at the screen. While a chooser is open the layout
+// waits and nothing opens over it; once it is answered the rest of the report is laid out and
+// the pages painted under a progress window that comes up when that takes a while. Its Stop
+// ends the work and is answered by stopped(), saying what was written: nothing, or the pages
+// printed so far. A print or save that fails (not one the user cancelled or stopped) is
+// announced by failed(), for the window holding the preview to say; the save chooser starts in
+// the folder last saved to.
 #include "report/page_model.h"
 #include <QKeySequence>
 #include <QString>
@@ -22,13 +26,13 @@ class QAction;
 class QLabel;
 class QPrinter;
 class QProgressBar;
-class QProgressDialog;
 class QScrollArea;
 class QTimer;
 
 namespace rt {
 
 class LayoutRun;
+class OutputProgress;
 class PreviewPage;
 
 class ReportPreview : public QWidget
@@ -49,9 +53,14 @@ public:
     // Shows the report `run` lays out, laying out the rest after the first page is shown (a
     // short report, of up to 2,000 rows, is laid out whole first).
     void setLayout(std::unique_ptr<LayoutRun> run, const QString &title = {});
-    // The laid-out pages; complete once isLayingOut() is false.
+    // The laid-out pages; complete once isLayingOut() is false (the report's first pages only,
+    // when its layout was stopped).
     const PageModel &pageModel() const { return m_model; }
     bool isLayingOut() const { return m_run != nullptr; }
+    // The layout was stopped: the preview holds only the report's first pages, and says so.
+    bool isPartial() const { return !m_partialNote.isEmpty(); }
+    // What the preview says of its pages once the layout was stopped ("" when it holds them all).
+    QString partialNote() const { return m_partialNote; }
     // How long a long report's layout may run before its first page is shown (one laid out
     // whole by then shows complete), and in each piece between the user's events.
     void setLayoutPace(std::chrono::milliseconds first, std::chrono::milliseconds piece);
@@ -64,7 +73,8 @@ public:
 
     void setPrinterChooser(PrinterChooser chooser);
     void setFileChooser(FileChooser chooser);
-    // Why the last print() or saveAsPdf() returned false ("" after a success).
+    // Why the last print() or saveAsPdf() returned false ("" after a success): cancelled,
+    // stopped (saying what was written) or failed.
     QString lastError() const { return m_lastError; }
 
 public slots:
@@ -88,10 +98,16 @@ signals:
     void currentPageChanged(int page);
     // A print or save failed; `message` says what and why.
     void failed(const QString &message);
+    // A print or save the user stopped; `message` says what was written.
+    void stopped(const QString &message);
 
 private:
     friend class PreviewPage;
     bool fail(const QString &message);
+    bool stop(const QString &message);
+    // Runs `choose` (a chooser the user answers) with the layout held still, and goes on with
+    // the layout after; false when the preview went meanwhile.
+    bool whileChoosing(const std::function<bool()> &choose, bool *chosen);
     void updateState();
     void startModel(const QString &title);
     // Lays out for about `budget` more; adopts the pages once the run is complete.
@@ -101,11 +117,9 @@ private:
     const Page *shownPage();
     void showPage(int page);
     void applyZoom();
-    // Completes the layout under `progress`; false when the user stopped waiting.
-    bool waitForLayout(QProgressDialog &progress);
-    // A progress window over painting the pages; `stopped` is set when the user stops it.
-    std::function<bool(int)> paintProgress(QProgressDialog &progress, bool &stopped);
-    void resizeEvent(QResizeEvent *event) override;
+    // Completes the layout under `progress`; false when the user stopped it (or the preview went).
+    bool waitForLayout(OutputProgress &progress);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QAction *makeAction(const QString &name, const QString &text, const QKeySequence &shortcut,
                         const std::function<void()> &run);
 
@@ -118,7 +132,10 @@ private:
     PreviewPage *m_view = nullptr;
     QLabel *m_pageLabel = nullptr;
     QProgressBar *m_progress = nullptr;
-    QWidget *m_progressRow = nullptr; // the bar and Stop, shown while laying out
+    QWidget *m_progressRow = nullptr; // the bar and Stop while laying out, the note once stopped
+    QWidget *m_stopButton = nullptr;
+    QLabel *m_partialLabel = nullptr;
+    QString m_partialNote;
     QAction *m_stop = nullptr;
     QTimer *m_layoutTimer = nullptr;
     ZoomMode m_zoomMode = ZoomMode::FitWidth;

@@ -4,21 +4,90 @@
 #include "report/testing/report_fixtures.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace rt;
 using namespace rt::testing;
 
 namespace {
+
+// The pages of a PDF file, as its page objects count them; -1 when there is no such file.
+int pdfPages(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    return int(QString::fromLatin1(file.readAll()).count(QRegularExpression(u"/Type\\s*/Page(?!s)"_s)));
+}
+
+// A progress window of the preview's that is up on the screen.
+bool progressWindowShown(const ReportPreview &preview)
+{
+    for (QProgressDialog *window : preview.findChildren<QProgressDialog *>()) {
+        if (window->isVisible())
+            return true;
+    }
+    return false;
+}
+
+// The user's Stop in the print's or save's progress window, pressed as soon as there is one.
+class StopPresser
+{
+public:
+    explicit StopPresser(ReportPreview &preview)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, &preview, [&preview] {
+            if (auto *window = preview.findChild<QProgressDialog *>(u"preview_output_progress"_s))
+                window->cancel();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// The way out a test takes: print to a PDF file, or save one.
+enum class Output { Print, Save };
+
+// Prints `preview` to a PDF printer writing `path`, or saves it there, through a chooser that
+// runs `answering` while the user looks at its dialog.
+bool output(ReportPreview &preview, Output way, const QString &path, const std::function<void()> &answering = {})
+{
+    if (way == Output::Print) {
+        preview.setPrinterChooser([&](QPrinter &printer, QWidget *) {
+            if (answering)
+                answering();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(path);
+            return true;
+        });
+        return preview.print();
+    }
+    preview.setFileChooser([&](const QString &, QWidget *) {
+        if (answering)
+            answering();
+        return path;
+    });
+    return preview.saveAsPdf();
+}
 
 class Preview : public ::testing::Test
 {
@@ -72,6 +141,45 @@ TEST_F(Preview, ZoomsInAndOut)
     EXPECT_LT(preview.zoomFactor(), fitted);
     action("preview_fit_width")->trigger();
     EXPECT_GT(preview.zoomFactor(), 0.0);
+}
+
+// The page opens as wide as the room the preview gives it (less the room of its scroll bar and a
+// margin), however small the preview was before it was shown, and follows the room as it grows.
+TEST(PreviewZoom, ThePageOpensFittedToTheWidthOfTheRoomShown)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(ReportPreview &)> fill;
+    };
+    const std::unique_ptr<DataStore> store = longSalesStore(3000);
+    const std::vector<Case> cases = {
+        {"a short report", [](ReportPreview &p) { p.setPageModel(ReportLayout::layout(*salesStore()), u"r"_s); }},
+        {"a long report laid out as it is shown",
+         [&](ReportPreview &p) { p.setLayout(std::make_unique<LayoutRun>(*store), u"r"_s); }},
+    };
+    for (const Case &c : cases) {
+        // A window of the size the print preview window opens at, filled before it is shown.
+        QWidget window;
+        window.resize(930, 670);
+        auto *preview = new ReportPreview(&window);
+        c.fill(*preview);
+        preview->setGeometry(window.rect());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << c.what;
+        auto *scroll = preview->findChild<QScrollArea *>(u"preview_pages"_s);
+        const int room = scroll->viewport()->width();
+        ASSERT_GT(room, 700) << c.what;
+        EXPECT_GE(scroll->widget()->width(), room - 60)
+            << c.what << ": the page is " << scroll->widget()->width() << " pixels wide in " << room;
+        EXPECT_LE(scroll->widget()->width(), room) << c.what << ": no scrolling sideways";
+
+        window.resize(1200, 800);
+        preview->setGeometry(window.rect());
+        QTest::qWait(50);
+        EXPECT_GE(scroll->widget()->width(), scroll->viewport()->width() - 60) << c.what;
+        EXPECT_GT(scroll->widget()->width(), room) << c.what;
+    }
 }
 
 TEST_F(Preview, PrintsEveryPageToThePrinterTheChooserSetsUp)
@@ -172,6 +280,8 @@ TEST_F(LongPreview, ShowsTheFirstPageBeforeTheRestIsLaidOutThenAllAsLaidOutWhole
     EXPECT_EQ(finished.count(), 1);
     EXPECT_FALSE(preview.isLayingOut());
     EXPECT_FALSE(progress()->isVisible());
+    EXPECT_FALSE(preview.isPartial());
+    EXPECT_FALSE(preview.findChild<QLabel *>(u"preview_partial_note"_s)->isVisible());
     const PageModel whole = ReportLayout::layout(*store);
     ASSERT_EQ(preview.pageCount(), int(whole.pages.size()));
     EXPECT_EQ(label(), u"Page 1 of %1"_s.arg(whole.pages.size()));
@@ -193,6 +303,10 @@ TEST_F(LongPreview, StopKeepsThePagesLaidOutSoFar)
     ASSERT_GE(kept, 1);
     ASSERT_EQ(int(preview.pageModel().pages.size()), kept);
     EXPECT_EQ(label(), u"Page 1 of %1"_s.arg(kept));
+    EXPECT_TRUE(preview.isPartial());
+    EXPECT_EQ(preview.partialNote(), u"Stopped: this preview holds only the first %1 pages of the report, and prints "
+                                     "and saves only those; the rest was not laid out."_s.arg(kept));
+    EXPECT_TRUE(preview.findChild<QLabel *>(u"preview_partial_note"_s)->isVisible());
     EXPECT_TRUE(preview.pageModel().texts(kept - 1).contains(u"Page %1 of %1"_s.arg(kept)));
     preview.lastPage();
     EXPECT_EQ(preview.currentPage(), kept);
@@ -218,23 +332,180 @@ TEST_F(LongPreview, PrintingWaitsForTheWholeReport)
     EXPECT_GT(QFileInfo(path).size(), 0);
 }
 
-// A save stopped from its progress window leaves no file and no error to announce.
-TEST_F(Preview, StoppedSaveWritesNothing)
+// The printer or the file is chosen first: while the user looks at the dialog, no progress
+// window is there to come up over it and the layout waits; once it is answered, the rest of the
+// report is laid out and every page goes out.
+class OutputOrder : public ::testing::TestWithParam<std::tuple<Output, bool>>
 {
-    QSignalSpy failed(&preview, &ReportPreview::failed);
-    const QString path = dir.filePath(u"stopped.pdf"_s);
-    preview.setFileChooser([&](const QString &, QWidget *) {
-        // The user presses Stop as the first page is written.
-        preview.findChild<QProgressDialog *>(u"preview_output_progress"_s)->cancel();
-        return path;
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        preview.resize(800, 600);
+        if (longReport()) {
+            preview.setLayoutPace(std::chrono::milliseconds(0), std::chrono::milliseconds(1));
+            preview.setLayout(std::make_unique<LayoutRun>(*store), u"r_test_sales"_s);
+            ASSERT_TRUE(preview.isLayingOut());
+        } else {
+            preview.setPageModel(ReportLayout::layout(*store), u"r_test_sales"_s);
+        }
+        preview.show();
+    }
+    Output way() const { return std::get<0>(GetParam()); }
+    bool longReport() const { return std::get<1>(GetParam()); }
+    QProgressBar *progress() { return preview.findChild<QProgressBar *>(u"preview_progress"_s); }
+
+    const std::unique_ptr<DataStore> store = longReport() ? longSalesStore(3000) : salesStore();
+    QTemporaryDir dir;
+    ReportPreview preview;
+};
+
+TEST_P(OutputOrder, TheDialogIsAnsweredBeforeTheLayoutGoesOnOrItsProgressShows)
+{
+    const QString path = dir.filePath(u"Quarterly sales ledger for the Riverside branch.pdf"_s);
+    bool asked = false;
+    const bool done = output(preview, way(), path, [&] {
+        asked = true;
+        EXPECT_TRUE(preview.findChildren<QProgressDialog *>().isEmpty()) << "no progress window waits to come up";
+        EXPECT_EQ(preview.isLayingOut(), longReport());
+        const int before = progress()->value();
+        // A person reads the dialog for longer than a progress window waits before it comes up.
+        QTest::qWait(900);
+        EXPECT_FALSE(progressWindowShown(preview)) << "nothing opens over the dialog";
+        EXPECT_EQ(preview.isLayingOut(), longReport()) << "the layout waits for the answer";
+        EXPECT_EQ(progress()->value(), before) << "the layout waits for the answer";
     });
-    EXPECT_FALSE(preview.saveAsPdf());
-    EXPECT_TRUE(preview.lastError().contains(u"stopped"_s)) << str(preview.lastError());
-    EXPECT_FALSE(QFileInfo::exists(path));
-    EXPECT_EQ(failed.count(), 0);
-    preview.setFileChooser([&](const QString &, QWidget *) { return path; });
-    EXPECT_TRUE(preview.saveAsPdf()) << "the next save is not stopped";
-    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(done) << str(preview.lastError());
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(preview.isLayingOut());
+    EXPECT_FALSE(preview.isPartial());
+    EXPECT_EQ(allTexts(preview.pageModel()), allTexts(ReportLayout::layout(*store)));
+    EXPECT_EQ(pdfPages(path), preview.pageCount());
+    EXPECT_FALSE(progressWindowShown(preview)) << "the progress window goes with the work";
+}
+
+INSTANTIATE_TEST_SUITE_P(PrintAndSave, OutputOrder,
+                         ::testing::Combine(::testing::Values(Output::Print, Output::Save), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<Output, bool>> &c) {
+                             return std::string(std::get<0>(c.param) == Output::Print ? "Print" : "Save")
+                                    + (std::get<1>(c.param) ? "LongReport" : "ShortReport");
+                         });
+
+// Stop in the progress window of a print or save: the output ends there, and what was written
+// is said (announced by stopped(), not as a failure): a save replaces its file only with the
+// whole report, so nothing; a printer takes the pages painted before Stop.
+TEST(OutputStop, SaysWhatWasWritten)
+{
+    struct Case
+    {
+        const char *what;
+        Output way;
+        bool longReport; // stopped while laid out; else while painted, after its first page
+        bool fileBefore;
+        QString says;
+        int pagesAfter; // in the file; -1: no file
+    };
+    const std::vector<Case> cases = {
+        {"save, laying out", Output::Save, true, false,
+         u"Saving as PDF was stopped while the report was laid out: no file %1 was written."_s, -1},
+        {"save, painting", Output::Save, false, false,
+         u"Saving as PDF was stopped after page 1 of 3: no file %1 was written."_s, -1},
+        {"save over a file, painting", Output::Save, false, true,
+         u"Saving as PDF was stopped after page 1 of 3: the file %1 is as it was."_s, 0},
+        {"print, laying out", Output::Print, true, false,
+         u"Printing was stopped while the report was laid out: nothing was printed."_s, -1},
+        {"print, painting", Output::Print, false, false,
+         u"Printing was stopped after page 1 of 3: only page 1 went to the file %1."_s, 1},
+    };
+    for (const Case &c : cases) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Sales invoice SAL0000417 for Hargreaves Building Supplies.pdf"_s);
+        if (c.fileBefore) {
+            QFile before(path);
+            ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+            before.write("kept");
+        }
+        const std::unique_ptr<DataStore> store = longSalesStore(3000);
+        ReportPreview preview;
+        preview.resize(800, 600);
+        if (c.longReport) {
+            preview.setLayoutPace(std::chrono::milliseconds(0), std::chrono::milliseconds(1));
+            preview.setLayout(std::make_unique<LayoutRun>(*store), u"r_test_sales"_s);
+            ASSERT_TRUE(preview.isLayingOut());
+        } else {
+            preview.setPageModel(ReportLayout::layout(*salesStore()), u"r_test_sales"_s);
+        }
+        preview.show();
+        QSignalSpy stopped(&preview, &ReportPreview::stopped);
+        QSignalSpy failed(&preview, &ReportPreview::failed);
+        {
+            StopPresser user(preview);
+            EXPECT_FALSE(output(preview, c.way, path)) << c.what;
+        }
+        const QString says = c.says.contains(u"%1"_s) ? c.says.arg(path) : c.says;
+        EXPECT_EQ(preview.lastError(), says) << c.what;
+        ASSERT_EQ(stopped.count(), 1) << c.what;
+        EXPECT_EQ(stopped.first().first().toString(), says) << c.what;
+        EXPECT_EQ(failed.count(), 0) << c.what;
+        EXPECT_FALSE(progressWindowShown(preview)) << c.what;
+        if (c.pagesAfter < 0)
+            EXPECT_FALSE(QFileInfo::exists(path)) << c.what;
+        else if (c.fileBefore)
+            EXPECT_EQ(QFileInfo(path).size(), 4) << c.what;
+        else
+            EXPECT_EQ(pdfPages(path), c.pagesAfter) << c.what;
+        // Stopping the output left the preview's own layout going, and the next output whole.
+        EXPECT_FALSE(preview.isPartial()) << c.what;
+        EXPECT_TRUE(output(preview, c.way, path)) << c.what << ": " << str(preview.lastError());
+        EXPECT_EQ(pdfPages(path), preview.pageCount()) << c.what;
+        EXPECT_FALSE(preview.isLayingOut()) << c.what;
+    }
+}
+
+// Stop under the pages ends the layout, and the preview says it holds only the pages laid out:
+// of how many, once the report's pages are all known.
+TEST_F(LongPreview, StoppedOncePlannedSaysItHoldsOnlyTheFirstPagesOfAll)
+{
+    static const QRegularExpression planned(u"^Laid out (\\d+) of (\\d+) pages$"_s);
+    QRegularExpressionMatch seen;
+    const auto printing = [&] {
+        seen = planned.match(progress()->text());
+        return seen.hasMatch() && seen.captured(1).toInt() > 2;
+    };
+    // A piece of the layout at a time (a page, once planned), looked at after each.
+    preview.setLayoutPace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    for (int piece = 0; piece < 100000 && preview.isLayingOut() && !printing(); ++piece)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(printing()) << str(progress()->text());
+    const int whole = seen.captured(2).toInt();
+    preview.findChild<QAction *>(u"preview_stop"_s)->trigger();
+    ASSERT_FALSE(preview.isLayingOut());
+    const int kept = preview.pageCount();
+    ASSERT_GE(kept, 3);
+    ASSERT_LT(kept, whole);
+    EXPECT_TRUE(preview.isPartial());
+    EXPECT_EQ(preview.partialNote(),
+              u"Stopped: this preview holds only the first %1 of the report's %2 pages, and prints and saves only "
+              "those."_s.arg(kept)
+                  .arg(whole));
+    auto *note = preview.findChild<QLabel *>(u"preview_partial_note"_s);
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), preview.partialNote());
+    EXPECT_FALSE(progress()->isVisible());
+    preview.lastPage();
+    EXPECT_EQ(preview.currentPage(), kept) << "no page past those laid out";
+    EXPECT_EQ(label(), u"Page %1 of %1"_s.arg(kept));
+    // Printed as laid out: the pages keep the numbers they have in the whole report.
+    EXPECT_TRUE(preview.pageModel().texts(kept - 1).contains(u"Page %1 of %2"_s.arg(kept).arg(whole)));
+    const QString path = dir.filePath(u"first pages.pdf"_s);
+    EXPECT_TRUE(output(preview, Output::Save, path)) << str(preview.lastError());
+    EXPECT_EQ(pdfPages(path), kept);
+
+    // A report shown afresh is whole again.
+    preview.setPageModel(ReportLayout::layout(*salesStore()), u"r_test_sales"_s);
+    EXPECT_FALSE(preview.isPartial());
+    EXPECT_FALSE(note->isVisible());
 }
 
 } // namespace

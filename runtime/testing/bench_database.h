@@ -146,6 +146,31 @@ public:
         return db;
     }
 
+    // The server's connection string for the client library itself (PQconnectdb), naming what
+    // openPlain() names: for weighing the runtime against a bare client of the server.
+    QByteArray serverConnectionString() const
+    {
+        Transaction t;
+        pointAt(t);
+        sql::ServerAddress address;
+        QString options;
+        QString error;
+        if (!sql::parseServerName(t.ServerName, &address, &error)
+            || !sql::serverConnectOptions(t.DBParm, &options, &error))
+            qFatal("cannot reach the benchmark server: %s", qPrintable(error));
+        const auto quoted = [](QString value) {
+            value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+            return QLatin1Char('\'') + value + QLatin1Char('\'');
+        };
+        QString info = QStringLiteral("dbname=") + quoted(t.Database) + QStringLiteral(" user=") + quoted(t.LogID);
+        if (!address.host.isEmpty())
+            info += QStringLiteral(" host=") + quoted(address.host);
+        if (address.port > 0)
+            info += QStringLiteral(" port=") + QString::number(address.port);
+        // The driver's options are pairs joined by ';', which it hands on joined by spaces.
+        return (info + QLatin1Char(' ') + options.replace(QLatin1Char(';'), QLatin1Char(' '))).toUtf8();
+    }
+
     // The statement that opens a write transaction on a plain connection.
     QString beginWrite() const { return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"); }
 

@@ -298,15 +298,13 @@ std::vector<int> DataWindow::tabOrder() const
     return order;
 }
 
-// The first column in tab order that takes typing on `row`, else the first that can take the
-// focus (a display-only one), else the first in tab order.
+// The first column that takes typing on `row` (FirstTypedColumn), else the first that can take
+// the focus (a display-only one), else the first in tab order.
 int DataWindow::firstTabColumn(int row) const
 {
+    if (const int typed = FirstTypedColumn(row); typed > 0)
+        return typed - 1;
     const std::vector<int> order = tabOrder();
-    for (const int c : order) {
-        if (canType(row, c))
-            return c;
-    }
     for (const int c : order) {
         if (m_model->canFocus(row, c))
             return c;
@@ -314,18 +312,40 @@ int DataWindow::firstTabColumn(int row) const
     return order.empty() ? -1 : order.front();
 }
 
+int DataWindow::FirstTypedColumn(int row) const
+{
+    const std::vector<int> order = tabOrder();
+    for (const int c : order) {
+        if (typesWherePlaced(row, c))
+            return c + 1;
+    }
+    for (const int c : order) {
+        if (canType(row, c))
+            return c + 1;
+    }
+    return 0;
+}
+
 bool DataWindow::canType(int row, int column) const
 {
     return m_model->canFocus(row, column) && !m_model->isDisplayOnly(column);
 }
 
+bool DataWindow::typesWherePlaced(int row, int column) const
+{
+    const EditStyleDelegate *d = delegate(column);
+    return canType(row, column) && !(d && row >= 1 && d->fullWherePlaced(m_model->index(row - 1, column)));
+}
+
 // The column the control chose itself gives way to the first field to type once it takes no
-// typing on the current row (a code the form filled in after the row became current, which its
-// protection now locks): the focus never arrives in a field that takes no keys.
+// typing on the current row: a code the form filled in after the row became current, which
+// its protection now locks, or which fills its field (a drawn code left open to change, the
+// caret after it). The focus never arrives in a field where the first keys typed go nowhere;
+// Shift+Tab reaches such a code, selected, to be typed over.
 void DataWindow::settleColumn()
 {
     const int row = GetRow();
-    if (!m_columnByDefault || row < 1 || canType(row, m_column))
+    if (!m_columnByDefault || row < 1 || typesWherePlaced(row, m_column))
         return;
     const int column = firstTabColumn(row);
     if (column >= 0 && column != m_column && canType(row, column) && moveTo(row, column, false))

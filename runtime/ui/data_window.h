@@ -106,6 +106,10 @@ public:
     QString GetColumnName() const;
     int SetColumn(int column);
     int SetColumn(const QString &column);
+    // The first column of `row` in tab order where the first key typed goes in when the
+    // program puts the caret there (a text that fills its field, the caret after it, takes
+    // none), else the first that takes typing at all; 0 when none does.
+    int FirstTypedColumn(int row) const;
     // The edit control's text: what itemchanged would receive (a drop-down's data value).
     QString GetText() const;
     int SetText(const QString &text);
@@ -168,6 +172,9 @@ private:
     int firstTabColumn(int row) const;
     // The column can take the focus on `row` and is not display-only.
     bool canType(int row, int column) const;
+    // It can, and a key typed where the program puts the caret goes in: not a text that
+    // already fills the field, with the caret after it.
+    bool typesWherePlaced(int row, int column) const;
     // See data_window.cpp.
     void settleColumn();
     std::vector<int> tabOrder() const;

@@ -102,6 +102,40 @@ TEST_F(DataWindowFirstField, AFieldLockedAfterTheRowBecameCurrentGivesWayWhenThe
     EXPECT_EQ(at(), "2:s_code");
 }
 
+// A drawn code left open to change, which fills its field: with the caret after it no key goes
+// in, so when the keyboard arrives the caret goes on to the next field; Shift+Tab reaches the
+// code, selected, to be typed over. A code with room left keeps the caret.
+TEST_F(DataWindowFirstField, ACodeThatFillsItsFieldGivesWayWhenTheKeyboardArrives)
+{
+    QString error;
+    ASSERT_TRUE(DefinitionRegistry::registerDefinition(R"json({
+      "name": "d_test_dw_open_code", "external": true, "presentation": "freeForm",
+      "columns": [
+        { "name": "s_code", "type": "char(10)", "tabOrder": 10, "x": 10, "y": 10, "width": 400,
+          "edit": { "style": "edit", "limit": 10 } },
+        { "name": "s_name", "type": "char(40)", "tabOrder": 20, "x": 10, "y": 100, "width": 800 }
+      ]
+    })json",
+                                                       &error))
+        << error.toStdString();
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_open_code"_s));
+    dw->InsertRow(0);
+    dw->SetItem(1, "s_code", u"SUP01"_s);
+    focusArrives();
+    EXPECT_EQ(at(), "1:s_code") << "room left: the first keys go in";
+
+    dw->SetItem(1, "s_code", u"SUP0000001"_s);
+    focusArrives();
+    EXPECT_EQ(at(), "1:s_name");
+    QTest::keyClicks(QApplication::focusWidget(), u"Acme"_s);
+    EXPECT_EQ(dw->GetText(), u"Acme"_s);
+    testing::pressKey(*dw, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(at(), "1:s_code");
+    QTest::keyClicks(QApplication::focusWidget(), u"S9"_s);
+    EXPECT_EQ(dw->GetText(), u"S9"_s);
+    DefinitionRegistry::unregisterDefinition(u"d_test_dw_open_code"_s);
+}
+
 // A control the scripts hid takes no keys; one whose window is not shown yet (a sheet being
 // opened) takes the focus as soon as the window is.
 TEST_F(DataWindowFirstField, AHiddenControlRefusesTheFocus)

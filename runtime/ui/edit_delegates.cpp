@@ -80,6 +80,12 @@ void EditDelegate::focused(QWidget *editor, Qt::FocusReason reason) const
         static_cast<QLineEdit *>(editor)->selectAll();
 }
 
+bool EditDelegate::fullWherePlaced(const QModelIndex &index) const
+{
+    const int limit = limitOf(columnDef());
+    return !selectsWhole() && limit < NoLimit && index.data(Qt::EditRole).toString().size() >= limit;
+}
+
 void EditDelegate::setReadOnly(QWidget *editor, bool readOnly) const
 {
     static_cast<QLineEdit *>(editor)->setReadOnly(readOnly);

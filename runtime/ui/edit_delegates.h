@@ -16,6 +16,7 @@ public:
     void watch(QWidget *editor, QObject *context, const EditorHooks &hooks) const override;
     void focused(QWidget *editor, Qt::FocusReason reason) const override;
     bool selectsOnClick() const override { return isNumber(); }
+    bool fullWherePlaced(const QModelIndex &index) const override;
 
 protected:
     QWidget *makeEditor(QWidget *parent) const override;
@@ -34,6 +35,8 @@ public:
     using EditDelegate::EditDelegate;
     QString editorText(const QWidget *editor) const override;
     void setEditorText(QWidget *editor, const QString &text) const override;
+    // Typed over from its start, or selected whole.
+    bool fullWherePlaced(const QModelIndex &) const override { return false; }
 
 protected:
     QWidget *makeEditor(QWidget *parent) const override;

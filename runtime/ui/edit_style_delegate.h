@@ -73,6 +73,9 @@ public:
     // A click on the editor, before anything was typed into it, selects its whole text rather
     // than placing the caret (a number: typing replaces it, never adds digits to it).
     virtual bool selectsOnClick() const { return false; }
+    // Whether the item's text already fills the field where the program places the caret
+    // after it: there no key typed goes in.
+    virtual bool fullWherePlaced(const QModelIndex &) const { return false; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

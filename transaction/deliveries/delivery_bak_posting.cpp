@@ -50,10 +50,11 @@ long w_supplier_delivery_bak::ue_post_form()
     // committed.
     gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     const QString systemNo = work.begin() ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+    QString why;
     if (systemNo.isEmpty()
         || !deliveries::writePostingRows(*dw_2, *dw_1, *dw_inv, *dw_accounts_payable, systemNo,
-                                         deliveries::LayerReference::Order)) {
-        work.tellRefused();
+                                         deliveries::LayerReference::Order, &why)) {
+        work.tellRefused(u"SYS0000001"_s, why);
         return 0;
     }
     i_switch = 1;

@@ -93,8 +93,9 @@ long w_supplier_delivery::ue_post_form()
         return 0;
     }
     const QString systemNo = now ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
-    if (systemNo.isEmpty() || !writePosting(systemNo)) {
-        work.tellRefused();
+    QString why;
+    if (systemNo.isEmpty() || !writePosting(systemNo, &why)) {
+        work.tellRefused(u"SYS0000001"_s, why);
         return 0;
     }
     // Only a delivery that is posted completes its order lines: one that lost a race to another
@@ -187,10 +188,10 @@ QStringList w_supplier_delivery::completedItems(const QList<Delivered> &lines) c
     return items;
 }
 
-bool w_supplier_delivery::writePosting(const QString &a_s_system_no)
+bool w_supplier_delivery::writePosting(const QString &a_s_system_no, QString *error)
 {
     return deliveries::writePostingRows(*dw_2, *dw_1, *dw_inv, *dw_accounts_payable, a_s_system_no,
-                                        deliveries::LayerReference::Delivery);
+                                        deliveries::LayerReference::Delivery, error);
 }
 
 void w_supplier_delivery::undoPosting()

@@ -5,6 +5,7 @@
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "posting/incoming_stock.h"
+#include "posting/running_figures.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "transaction/deliveries/order_pick.h"
@@ -37,7 +38,7 @@ bool giveFinalNumber(uo_dw &header, uo_dw &lines, const QString &formCode, QStri
 }
 
 bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payables, const QString &systemNo,
-                      LayerReference reference)
+                      LayerReference reference, QString *error)
 {
     const int head = header.GetRow();
     const rt::Value date = header.GetItemDateTime(head, u"dt_date"_s);
@@ -67,7 +68,7 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                                    .d_unit_cost = cost,
                                    .d_amount = amount,
                                    .s_ref_rcv_no = reference == LayerReference::Order ? order : number},
-                                  {.raisesStock = true, .setsLastCost = false})
+                                  {.raisesStock = true, .setsLastCost = false}, error)
             == 0)
             return false;
 
@@ -80,7 +81,7 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
                                                   .d_amount = amount,
                                                   .s_ref_rcv_no = order});
     }
-    return posting::raiseSupplierBalance(sqlca, supplier, rt::Value(total));
+    return posting::moveFigure(sqlca, posting::Figure::SupplierBalance, {supplier}, rt::Value(total), error);
 }
 
 // Each line's amount is its delivered quantity times its unit cost as stored (4 places), and
@@ -137,15 +138,6 @@ bool deleteStoredDelivery(uo_dw &header, uo_dw &lines)
     // The linked save reports its own failure and rolls everything back, so a failed
     // deletion never keeps half of the delivery.
     return lines.uf_update_all(false) == 1;
-}
-void insertNewHeader(uo_dw &header, const QString &formCode)
-{
-    const int row = header.InsertRow(0);
-    header.SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode, true));
-    header.SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
-    header.SetItem(row, u"s_prepared_by"_s, gs_user_name);
-    header.SetItem(row, u"c_status"_s, u"OP"_s);
-    header.store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
 }
 
 void enableEntryColumns(uo_dw &header, uo_dw &lines, bool editable, ItemEntry item)

@@ -26,9 +26,10 @@ enum class LayerReference { Delivery, Order };
 // quantity and the supplier's balance once by the delivered total. Both rise relative to the
 // figures stored now, never to ones read earlier, so another clerk's posting in between is
 // kept, and two lines of one item both count. The updates run on sqlca, inside the write
-// transaction the caller has begun; an update that fails or finds no master row returns false.
+// transaction the caller has begun; an update that fails or finds no master row returns false
+// with *error saying why.
 bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payables, const QString &systemNo,
-                      LayerReference reference);
+                      LayerReference reference, QString *error);
 
 // Each line's amount as its delivered quantity times its unit cost (4 places), and the header
 // total as the sum of those amounts, never the order's total; only what differs is written.
@@ -64,8 +65,6 @@ bool isUnsavedOpen(const uo_dw &header, int row);
 // back (before any message is shown): the closed status of the header item and the rows of the
 // posting controls, so no later save can write any of it.
 void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables);
-
-void insertNewHeader(uo_dw &header, const QString &formCode);
 
 // Opens or locks the entry columns of the header and the lines. The supplier, and the line's
 // item where the form lets the clerk type it, lock by display-only, the rest by protect.

@@ -50,27 +50,21 @@ w_supplier_delivery::w_supplier_delivery()
     dw_sup_update = new posting::uo_supplier_update(u"dw_sup_update"_s, this);
     dw_sup_update->hide();
 
-    installControlScripts();
-}
-
-void w_supplier_delivery::installControlScripts()
-{
-    // A typed order number is taken as a picked one, or refused.
-    rt::setScript(dw_2, "itemchanged", [this](const rt::EventArgs &a) {
-        return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, long(a.value(0).toLongLong()), a.value(1).toString(),
-                                             a.value(2).toString(), orderLabel());
+    uf_set_posting_controls({dw_inv, dw_accounts_payable});
+    using Form = w_supplier_delivery;
+    uf_set_control_scripts<Form>({
+        // A typed order number is taken as a picked one, or refused.
+        {dw_2, "itemchanged",
+         [this](const rt::EventArgs &a) {
+             return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, long(a.value(0).toLongLong()),
+                                                  a.value(1).toString(), a.value(2).toString(), orderLabel());
+         }},
+        {dw_1, "itemchanged", &Form::dw_1_itemchanged},
+        {dw_1, "ue_after_item_changed", &Form::dw_1_ue_after_item_changed},
+        {dw_1, "ue_validate", &Form::dw_1_ue_validate},
+        {dw_2, "ue_key_down", &Form::dw_2_ue_key_down},
+        {dw_1, "ue_key_down", &Form::dw_1_ue_key_down},
     });
-    rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &a) {
-        return dw_1_itemchanged(long(a.value(0).toLongLong()), a.value(1).toString(), a.value(2).toString());
-    });
-    rt::setScript(dw_1, "ue_after_item_changed",
-                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
-    const auto number = [](const rt::EventArgs &a, int i) { return long(a.value(i).toLongLong()); };
-    rt::setScript(dw_2, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_1, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
 }
 
 long w_supplier_delivery::ue_open()
@@ -88,24 +82,12 @@ long w_supplier_delivery::ue_open()
 
 long w_supplier_delivery::ue_new_form()
 {
-    // Another user holds the numbering lock: the form keeps what it shows, read-only.
-    if (uf_locked_by_other(formCode()))
-        return 0;
-
-    dw_1->Reset();
-    dw_2->Reset();
-    // Rows a failed posting left behind never travel with another delivery.
-    resetPostingControls();
-    deliveries::insertNewHeader(*dw_2, formCode());
-
-    // The first line comes once the form is open. It is appended as a row, not by the Insert
-    // Row command, which takes the caret to the lines: a new delivery starts on its order number.
-    rt::postCall(dw_1, [lines = dw_1] { lines->InsertRow(0); });
-    // The columns open before the caret is placed: a column still protected from the
-    // posted document shown before would refuse it.
-    uf_set_document_state(DocumentState::NewForm);
-    dw_2->SetFocus();
-    dw_2->SetColumn(u"s_ref_po_no"_s);
+    // The first line is appended once the form is open, as a row, not by the Insert Row
+    // command, which would take the caret to the lines: a new delivery starts on its order.
+    uf_new_document({.formCode = formCode(),
+                     .firstLine = FirstLine::Appended,
+                     .caretColumn = u"s_ref_po_no"_s,
+                     .caret = NewCaret::Now});
     return 0;
 }
 
@@ -113,7 +95,7 @@ long w_supplier_delivery::ue_retrieve(const QString &a_s_value)
 {
     a_w_header_detail::ue_retrieve(a_s_value);
     if (!a_s_value.trimmed().isEmpty()) {
-        resetPostingControls();
+        uf_reset_posting_controls();
         if (dw_2->Retrieve({rt::Value(a_s_value)}) >= 1) {
             dw_1->Retrieve({rt::Value(a_s_value)});
             uf_set_state_from_status();
@@ -121,12 +103,6 @@ long w_supplier_delivery::ue_retrieve(const QString &a_s_value)
     }
     dw_2->SetColumn(u"s_supplier_code"_s);
     return 0;
-}
-
-void w_supplier_delivery::resetPostingControls()
-{
-    dw_inv->Reset();
-    dw_accounts_payable->Reset();
 }
 
 void w_supplier_delivery::uf_enable_form(bool a_b_value)

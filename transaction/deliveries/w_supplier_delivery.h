@@ -98,8 +98,6 @@ public:
     long dw_1_ue_key_down(long key, long keyflags);
 
 private:
-    void installControlScripts();
-    void resetPostingControls();
     // Validation steps.
     bool checkLines();
     bool giveFinalNumber();
@@ -124,6 +122,6 @@ private:
     // The items the posting under way completes, told once its save has committed.
     QStringList m_completing;
     static bool fitsOrder(const QList<Delivered> &lines);
-    bool writePosting(const QString &a_s_system_no);
+    bool writePosting(const QString &a_s_system_no, QString *error);
     void undoPosting();
 };

@@ -73,30 +73,23 @@ w_supplier_delivery_bak::w_supplier_delivery_bak()
     dw_5->setDataObject(u"dw_dr_qty"_s);
     dw_5->place(1680, 1380, 1580, 560);
 
-    installControlScripts();
-}
-
-void w_supplier_delivery_bak::installControlScripts()
-{
-    const auto text = [](const rt::EventArgs &a, int i) { return a.value(i).toString(); };
-    const auto number = [](const rt::EventArgs &a, int i) { return long(a.value(i).toLongLong()); };
-    rt::setScript(dw_2, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
-    // A typed order number is taken as a picked one (with its tallies), or refused.
-    rt::setScript(dw_2, "itemchanged", [=, this](const rt::EventArgs &a) {
-        return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, number(a, 0), text(a, 1), text(a, 2), orderLabel(),
-                                             [this] { rt::triggerEvent(this, "ue_action_1"); });
+    uf_set_posting_controls({dw_inv, dw_accounts_payable});
+    using Form = w_supplier_delivery_bak;
+    uf_set_control_scripts<Form>({
+        {dw_2, "ue_key_down", &Form::dw_2_ue_key_down},
+        // A typed order number is taken as a picked one (with its tallies), or refused.
+        {dw_2, "itemchanged",
+         [this](const rt::EventArgs &a) {
+             return deliveries::headerItemChanged(*dw_2, *dw_1, *dw_3, long(a.value(0).toLongLong()),
+                                                  a.value(1).toString(), a.value(2).toString(), orderLabel(),
+                                                  [this] { rt::triggerEvent(this, "ue_action_1"); });
+         }},
+        {dw_1, "itemchanged", &Form::dw_1_itemchanged},
+        {dw_1, "ue_after_item_changed", &Form::dw_1_ue_after_item_changed},
+        {dw_1, "clicked", &Form::dw_1_clicked},
+        {dw_1, "ue_key_down", &Form::dw_1_ue_key_down},
+        {dw_1, "ue_validate", &Form::dw_1_ue_validate},
     });
-    rt::setScript(dw_1, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_1, "ue_after_item_changed",
-                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    rt::setScript(dw_1, "clicked", [=, this](const rt::EventArgs &a) {
-        return dw_1_clicked(number(a, 0), number(a, 1), number(a, 2), text(a, 3));
-    });
-    rt::setScript(dw_1, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
 }
 
 long w_supplier_delivery_bak::ue_open()
@@ -115,27 +108,18 @@ long w_supplier_delivery_bak::ue_open()
 long w_supplier_delivery_bak::ue_new_form()
 {
     i_switch = 0;
-    if (uf_locked_by_other(formCode()))
-        return 0;
-
-    dw_1->Reset();
-    dw_2->Reset();
-    dw_4->Reset();
-    dw_5->Reset();
-    dw_4->InsertRow(0);
-    dw_5->InsertRow(0);
-    // Rows a failed posting left behind never travel with another delivery.
-    resetPostingControls();
-    deliveries::insertNewHeader(*dw_2, formCode());
-
-    // The first line comes once the form is open. It is appended as a row, not by the Insert
-    // Row command, which takes the caret to the lines: a new delivery starts on its order number.
-    rt::postCall(dw_1, [lines = dw_1] { lines->InsertRow(0); });
-    // The columns open before the caret is placed: a column still protected from the
-    // posted document shown before would refuse it.
-    uf_set_document_state(DocumentState::NewForm);
-    dw_2->SetFocus();
-    dw_2->SetColumn(u"s_ref_po_no"_s);
+    // The tallies are emptied with the document and each starts on one blank row. The first
+    // line is appended once the form is open, as a row, not by the Insert Row command, which
+    // would take the caret to the lines: a new delivery starts on its order.
+    if (uf_new_document({.formCode = formCode(),
+                         .alsoReset = {dw_4, dw_5},
+                         .firstLine = FirstLine::Appended,
+                         .caretColumn = u"s_ref_po_no"_s,
+                         .caret = NewCaret::Now})
+        >= 1) {
+        dw_4->InsertRow(0);
+        dw_5->InsertRow(0);
+    }
     return 0;
 }
 
@@ -143,7 +127,7 @@ long w_supplier_delivery_bak::ue_retrieve(const QString &a_s_value)
 {
     a_w_header_detail::ue_retrieve(a_s_value);
     if (!a_s_value.trimmed().isEmpty()) {
-        resetPostingControls();
+        uf_reset_posting_controls();
         if (dw_2->Retrieve({rt::Value(a_s_value)}) >= 1) {
             dw_1->Retrieve({rt::Value(a_s_value)});
             rt::triggerEvent(this, "ue_action_1");
@@ -152,12 +136,6 @@ long w_supplier_delivery_bak::ue_retrieve(const QString &a_s_value)
     }
     dw_2->SetColumn(u"s_supplier_code"_s);
     return 0;
-}
-
-void w_supplier_delivery_bak::resetPostingControls()
-{
-    dw_inv->Reset();
-    dw_accounts_payable->Reset();
 }
 
 void w_supplier_delivery_bak::uf_enable_form(bool a_b_value)

@@ -87,8 +87,6 @@ public:
     int dw_1_ue_validate();
 
 private:
-    void installControlScripts();
-    void resetPostingControls();
     // Validation steps.
     int compareWithOrder();
     bool checkQuantities();

@@ -9,7 +9,7 @@
 #include "dw/data_store.h"
 #include "dw/definition_registry.h"
 #include "posting/cost_layers.h"
-#include "posting/held_rows.h"
+#include "posting/running_figures.h"
 #include "services/nv_misc.h"
 #include "testing/test_server.h"
 
@@ -23,15 +23,14 @@ namespace issuancetest {
 namespace {
 
 // The other clerk's program: each issue is one posted document of one line for C001, written in
-// one transaction that takes the write lock before it reads the layers, the stock on hand and
-// the balance, and whose updates check what they read.
+// one transaction that takes the write lock before it reads the layers, and moves the layers,
+// the stock on hand and the balance relative to what is stored.
 class OtherClerk
 {
 public:
     explicit OtherClerk(QString databasePath) : m_path(std::move(databasePath))
     {
-        for (const char *name :
-             {"dw_check_inv", "dw_update_remaining_inv", "dw_item_master_update", "dw_customer_update", "dw_inventory"})
+        for (const char *name : {"dw_check_inv", "dw_inventory"})
             m_definitions[QString::fromLatin1(name)] = rt::DefinitionRegistry::find(QString::fromLatin1(name));
     }
 
@@ -78,8 +77,7 @@ private:
         const rt::Decimal total = cost * rt::Decimal(qty);
         posting::AllocationRows taken;
         const posting::AllocationResult allocated = posting::allocateLayers(s[u"dw_check_inv"_s], item, rt::Value(cost),
-                                                                            rt::Value(qty), taken,
-                                                                            &s[u"dw_update_remaining_inv"_s]);
+                                                                            rt::Value(qty), taken);
         if (allocated.code == 1)
             return 0;
         if (allocated.code != 0 || number.isEmpty())
@@ -102,20 +100,14 @@ private:
             rowsOut.setItem(row, u"d_unit_cost"_s, rt::Value(cost));
             rowsOut.setItem(row, u"d_amount"_s, rt::Value(cost * r.d_qty));
             rowsOut.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-            if (posting::adjustHeldRow(s[u"dw_update_remaining_inv"_s],
-                                       {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
-                                        {u"i_no"_s, rt::Value(r.i_no)},
-                                        {u"s_item_code"_s, rt::Value(item)}},
-                                       u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, &error)
-                != 1)
+            if (!posting::moveFigure(*m_tx, posting::Figure::LayerRemaining,
+                                     {rt::Value(r.s_system_tran_no), rt::Value(r.i_no), rt::Value(item)},
+                                     rt::Value(-r.d_qty), &error))
                 return fail(error);
         }
-        if (posting::adjustHeldRow(s[u"dw_item_master_update"_s], {{u"s_item_code"_s, rt::Value(item)}},
-                                   u"d_stock_on_hand"_s, rt::Value(qty), u"-"_s, false, &error)
-                != 1
-            || posting::adjustHeldRow(s[u"dw_customer_update"_s], {{u"s_customer_code"_s, rt::Value(u"C001"_s)}},
-                                      u"d_balance"_s, rt::Value(total), u"+"_s, false, &error)
-                   != 1)
+        if (!posting::moveFigure(*m_tx, posting::Figure::StockOnHand, {rt::Value(item)}, rt::Value(-qty), &error)
+            || !posting::moveFigure(*m_tx, posting::Figure::CustomerBalance, {rt::Value(u"C001"_s)}, rt::Value(total),
+                                    &error))
             return fail(error);
         if (m_tx->execute(u"INSERT INTO issuance_hdr (s_tran_no, dt_date, s_customer_code, s_location_code, "
                           u"d_total_amount, c_status) VALUES (?, '2026-12-02 12:00:00', 'C001', 'MAIN', ?, 'CL')"_s,

@@ -1,7 +1,7 @@
 // Posting an issuance: the question first, then, under one write lock taken by the first read,
 // the customer's balance, each line's allocation over its item's cost layers with one stock row
-// per layer taken, the layers and the stock on hand, and the closed header, all written by the
-// form's one save. Whatever stops it (the answer, a short line, a failure, a refused save) rolls
+// per layer taken, the layers and the stock on hand, and the closed header, all committed by
+// the form's one save. Whatever stops it (the answer, a short line, a failure, a refused save) rolls
 // everything back before anything is said, and the form is open again with empty posting
 // controls, so a later posting writes exactly one set of rows.
 #include "transaction/issuance/issuance_support.h"
@@ -48,7 +48,7 @@ long w_issuance_entry::ue_post_form()
 
     const int header = dw_2->GetRow();
     dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
-    resetPostingControls();
+    uf_reset_posting_controls();
     sqlca.setAutoCommit(false);
     // The posting and its save are one unit of work, which the save commits or rolls back; the
     // first read takes the write lock.
@@ -147,7 +147,7 @@ void w_issuance_entry::undoPosting()
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
         dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
     }
-    resetPostingControls();
+    uf_reset_posting_controls();
 }
 
 // One message per short line, in line order, naming the item; then what else stopped it.

@@ -148,7 +148,7 @@ TEST_F(IssuancePosting, APostingRefusedByALockOnTheStockTableSaysTheDocumentIsSa
     const auto told = std::find_if(answers.questions.cbegin(), answers.questions.cend(),
                                    [](const rt::Question &q) { return q.code == u"SYS0000001"_s; });
     ASSERT_NE(told, answers.questions.cend()) << qPrintable(answers.asked.join(u','));
-    EXPECT_EQ(posting::testing::busyMessageProblems(*told, true), QStringList());
+    EXPECT_EQ(posting::testing::busyMessageProblems(*told, true), QStringList()) << qPrintable(told->text);
     EXPECT_EQ(shownAs, QStringList{u"OPEN"_s});
     EXPECT_EQ(stored(), saved);
     EXPECT_EQ(header(u"c_status"_s), u"OP"_s);

@@ -1,8 +1,6 @@
 #include "transaction/issuance/w_issuance_entry.h"
 
 #include "core/events.h"
-#include "core/ini_file.h"
-#include "db/transaction.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/uo_check_inv_qty.h"
@@ -48,32 +46,22 @@ w_issuance_entry::w_issuance_entry()
     dw_inv = new posting::uo_inventory(u"dw_inv"_s, this);
     dw_item_master_update = new posting::uo_item_master_update(u"dw_item_master_update"_s, this);
     dw_customer_update = new posting::uo_customer_update(u"dw_customer_update"_s, this);
-    // What one line of a posting took from a layer counts against that layer for the next.
-    dw_check_inv->uf_set_pending_layers(dw_update_remaining_inv);
 
     uo_1 = new uo_easy_bar(u"uo_1"_s, this);
     uo_1->place(2700, 16, 452, 88);
     uo_1->uf_save_only();
 
-    installControlScripts();
-}
-
-void w_issuance_entry::installControlScripts()
-{
-    const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
-    const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
-    rt::setScript(dw_2, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_1, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_1, "ue_after_item_changed",
-                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    rt::setScript(dw_2, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_1, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_2, "losefocus", [this](const rt::EventArgs &) { return dw_2_losefocus(); });
-    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+    uf_set_posting_controls({dw_update_remaining_inv, dw_inv, dw_check_inv, dw_item_master_update, dw_customer_update});
+    using Form = w_issuance_entry;
+    uf_set_control_scripts<Form>({
+        {dw_2, "itemchanged", &Form::dw_2_itemchanged},
+        {dw_1, "itemchanged", &Form::dw_1_itemchanged},
+        {dw_1, "ue_after_item_changed", &Form::dw_1_ue_after_item_changed},
+        {dw_2, "ue_key_down", &Form::dw_2_ue_key_down},
+        {dw_1, "ue_key_down", &Form::dw_1_ue_key_down},
+        {dw_2, "losefocus", &Form::dw_2_losefocus},
+        {dw_1, "ue_validate", &Form::dw_1_ue_validate},
+    });
 }
 
 long w_issuance_entry::open()
@@ -101,38 +89,13 @@ long w_issuance_entry::ue_open()
 
 long w_issuance_entry::ue_new_form()
 {
-    // Another user holds the numbering lock: the form keeps what it shows, read-only.
-    if (uf_locked_by_other(formCode()))
-        return 0;
-
-    dw_1->Reset();
-    dw_2->Reset();
-    resetPostingControls();
-    const int row = dw_2->InsertRow(0);
-
-    const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
-    QVariantList found;
-    const int code = sqlca.selectInto(u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s, {location},
-                                      found);
-    if (code != -1) {
-        dw_2->SetItem(row, u"s_location_name"_s, code == 0 ? found.value(0).toString() : u""_s);
-        dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
-    }
-    // The proposed number; the first save draws the final one.
-    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode(), true, false));
-    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
-    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
-    dw_2->SetItem(row, u"s_location_code"_s, location);
-    // An untouched new form has nothing to save and asks nothing on close.
-    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
-
-    // The first line comes after the columns are open, so it is added to an editable form.
-    rt::postEvent(this, "ue_insert");
-    // The columns open before the caret is placed: a column still protected from the
-    // posted document shown before would refuse it.
-    uf_set_document_state(DocumentState::NewForm);
-    dw_2->SetFocus();
-    dw_2->SetColumn(u"dt_date"_s);
+    // The caret goes to the header's date; the first line, added once this event is over,
+    // then takes it to its item code.
+    uf_new_document({.formCode = formCode(),
+                     .atDefaultLocation = true,
+                     .firstLine = FirstLine::Posted,
+                     .caretColumn = u"dt_date"_s,
+                     .caret = NewCaret::Now});
     return 0;
 }
 
@@ -164,7 +127,7 @@ long w_issuance_entry::ue_retrieve(const QString &a_s_value)
         return 0;
     dw_1->Retrieve({rt::Value(a_s_value)});
     // Whatever an earlier posting left in the posting controls belongs to no document shown.
-    resetPostingControls();
+    uf_reset_posting_controls();
     uf_set_state_from_status();
     // An open document's receipt can be previewed too.
     if (i_b_enabled)
@@ -193,13 +156,4 @@ long w_issuance_entry::ue_help()
 {
     rt::ShowHelp(u"manual/help.hlp"_s, rt::HelpCommand::Keyword, u"Issuance"_s);
     return 0;
-}
-
-void w_issuance_entry::resetPostingControls()
-{
-    dw_check_inv->Reset();
-    dw_update_remaining_inv->Reset();
-    dw_inv->Reset();
-    dw_item_master_update->Reset();
-    dw_customer_update->Reset();
 }

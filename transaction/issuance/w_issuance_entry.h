@@ -43,7 +43,9 @@ public:
 
     // The heading bar between header and lines.
     rt::Picture *p_2;
-    // Posting controls, never shown. dw_check_inv only reads; the rest are saved with the lines.
+    // Posting controls, never shown. dw_check_inv only reads; dw_inv holds the stock rows for the
+    // save; the others move the layers, the stock on hand and the balance in the posting's
+    // transaction.
     posting::uo_check_inv_qty *dw_check_inv;
     posting::uo_update_remaining_inv *dw_update_remaining_inv;
     posting::uo_inventory *dw_inv;
@@ -89,9 +91,6 @@ public:
     int dw_1_ue_validate();
 
 private:
-    void installControlScripts();
-    void resetPostingControls();
-
     // Entry: a line's amount and the document total brought in step with the line's quantity
     // and issued cost.
     void refreshLine(int row);

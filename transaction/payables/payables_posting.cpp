@@ -70,7 +70,7 @@ void w_misc_payables_entry::undoPosting()
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
         dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
     }
-    dw_accounts_payable->Reset();
+    uf_reset_posting_controls();
 }
 
 long w_misc_payables_entry::ue_delete_form()

@@ -49,37 +49,29 @@ w_misc_payables_entry::w_misc_payables_entry() : a_w_header_detail(u"m_misc_paya
     p_2->setOriginalSize(true);
     p_2->setPictureName(u"bar-details.gif"_s);
 
-    installControlScripts();
-}
-
-void w_misc_payables_entry::installControlScripts()
-{
-    const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
-    const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
-    rt::setScript(dw_2, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_1, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_3, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_3_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_3, "clicked", [=, this](const rt::EventArgs &a) {
-        window::routeSearchClick(*dw_3, number(a, 2), text(a, 3));
-        return 0L;
+    uf_set_posting_controls({dw_accounts_payable});
+    using Form = w_misc_payables_entry;
+    uf_set_control_scripts<Form>({
+        {dw_2, "itemchanged", &Form::dw_2_itemchanged},
+        {dw_1, "itemchanged", &Form::dw_1_itemchanged},
+        {dw_3, "itemchanged", &Form::dw_3_itemchanged},
+        {dw_3, "clicked",
+         [this](const rt::EventArgs &a) {
+             window::routeSearchClick(*dw_3, long(a.value(2).toLongLong()), a.value(3).toString());
+             return 0L;
+         }},
+        {dw_1, "ue_after_item_changed", &Form::dw_1_ue_after_item_changed},
+        // A deleted line no longer counts in the total.
+        {dw_1, "ue_after_delete_row",
+         [this](const rt::EventArgs &) {
+             uf_refresh_total();
+             return 0L;
+         }},
+        {dw_1, "ue_validate", &Form::dw_1_ue_validate},
+        {dw_2, "ue_key_down", &Form::dw_2_ue_key_down},
+        {dw_1, "ue_key_down", &Form::dw_1_ue_key_down},
+        {dw_3, "ue_key_down", &Form::dw_3_ue_key_down},
     });
-    rt::setScript(dw_1, "ue_after_item_changed",
-                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    // A deleted line no longer counts in the total.
-    rt::setScript(dw_1, "ue_after_delete_row", [this](const rt::EventArgs &) {
-        uf_refresh_total();
-        return 0L;
-    });
-    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
-    rt::setScript(dw_2, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_1, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_3, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_3_ue_key_down(number(a, 0), number(a, 1)); });
 }
 
 long w_misc_payables_entry::closequery()
@@ -114,33 +106,21 @@ long w_misc_payables_entry::ue_open()
 long w_misc_payables_entry::ue_new_form()
 {
     a_w_header_detail::ue_new_form();
-    // Another user holds the numbering lock: the form keeps what it shows, read-only.
-    if (uf_locked_by_other(formCode())) {
-        uf_enable_menu_item(u"Insert Explanation"_s, false);
-        uf_enable_menu_item(u"Delete Explanation"_s, false);
+    // The payables a posting left belong to posting, which empties them when it fails: a new
+    // document keeps them. The caret goes to the header once the first account line is in.
+    const int header = uf_new_document({.formCode = formCode(),
+                                        .alsoReset = {dw_3},
+                                        .resetsPostingControls = false,
+                                        .firstLine = FirstLine::Posted,
+                                        .caret = NewCaret::AfterLine});
+    const bool started = header >= 1;
+    uf_enable_menu_item(u"Insert Explanation"_s, started);
+    uf_enable_menu_item(u"Delete Explanation"_s, started);
+    if (!started)
         return 0;
-    }
-
-    dw_1->Reset();
-    dw_2->Reset();
-    dw_3->Reset();
-    const int header = dw_2->InsertRow(0);
-    const int payLine = dw_3->InsertRow(0);
-
-    // The proposed number; the save draws the final one.
-    const QString number = gnv_misc->get_next_tran_no(formCode(), true);
-    dw_2->SetItem(header, u"s_tran_no"_s, number);
-    dw_2->SetItem(header, u"dt_date"_s, gnv_misc->get_date_time());
-    dw_2->SetItem(header, u"s_prepared_by"_s, gs_user_name);
-    dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-    // An untouched new document has nothing to save and asks nothing on close.
-    dw_2->store().setItemStatus(header, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
-
-    rt::postEvent(this, "ue_insert");
     // The first pay line stays a changed row: it is saved with the document as it is.
-    dw_3->SetItem(payLine, u"s_tran_no"_s, number);
-    rt::postCall(dw_2, [this] { dw_2->SetFocus(); });
-    setCommands(DocumentState::NewForm);
+    const int payLine = dw_3->InsertRow(0);
+    dw_3->SetItem(payLine, u"s_tran_no"_s, dw_2->GetItemString(header, u"s_tran_no"_s));
     return 0;
 }
 

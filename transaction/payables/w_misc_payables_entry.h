@@ -89,7 +89,6 @@ public:
     void uf_refresh_total();
 
 private:
-    void installControlScripts();
     // The document state's commands, Insert and Delete Explanation included.
     void setCommands(DocumentState state);
     // Changes the user made to the pay lines: a new document's first pay line carrying only

@@ -128,5 +128,5 @@ void w_supplier_po::undoPosting()
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
         dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
     }
-    resetPostingControls();
+    uf_reset_posting_controls();
 }

@@ -45,24 +45,16 @@ w_supplier_po::w_supplier_po()
     dw_accounts_payable = new posting::uo_accounts_payable(u"dw_accounts_payable"_s, this);
     dw_supplier_update = new posting::uo_supplier_update(u"dw_supplier_update"_s, this);
 
-    installControlScripts();
-}
-
-void w_supplier_po::installControlScripts()
-{
-    const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
-    const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
-    rt::setScript(dw_2, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_1, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_1, "ue_after_item_changed",
-                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    rt::setScript(dw_2, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_1, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+    uf_set_posting_controls({dw_accounts_payable, dw_supplier_update});
+    using Form = w_supplier_po;
+    uf_set_control_scripts<Form>({
+        {dw_2, "itemchanged", &Form::dw_2_itemchanged},
+        {dw_1, "itemchanged", &Form::dw_1_itemchanged},
+        {dw_1, "ue_after_item_changed", &Form::dw_1_ue_after_item_changed},
+        {dw_2, "ue_key_down", &Form::dw_2_ue_key_down},
+        {dw_1, "ue_key_down", &Form::dw_1_ue_key_down},
+        {dw_1, "ue_validate", &Form::dw_1_ue_validate},
+    });
 }
 
 long w_supplier_po::ue_open()
@@ -80,35 +72,12 @@ long w_supplier_po::ue_open()
 long w_supplier_po::ue_new_form()
 {
     a_w_header_detail::ue_new_form();
-    // Rows a failed posting left behind never travel with another order.
-    resetPostingControls();
-    // Another user holds the numbering lock: the form keeps what it shows, read-only.
-    if (uf_locked_by_other(formCode()))
-        return 0;
-
-    dw_1->Reset();
-    dw_2->Reset();
-    const int row = dw_2->InsertRow(0);
-    // The proposed number; the save draws the final one.
-    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode(), true));
-    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
-    dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
-    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
-    // An untouched new order has nothing to save and asks nothing on close.
-    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
-
-    // Posted, so the line is added once the form below is editable.
-    rt::postEvent(this, "ue_insert");
-    // The columns open before the caret is placed: a column still protected from the
-    // posted document shown before would refuse it.
-    uf_set_document_state(DocumentState::NewForm);
-    const auto toSupplier = [this] {
-        dw_2->SetFocus();
-        dw_2->SetColumn(u"s_supplier_code"_s);
-    };
-    toSupplier();
-    // And again once the line is in, which takes the caret to the lines.
-    rt::postCall(dw_2, toSupplier);
+    // The caret goes to the supplier, and back there once the first line, added when this
+    // event is over, has taken it to the lines.
+    uf_new_document({.formCode = formCode(),
+                     .firstLine = FirstLine::Posted,
+                     .caretColumn = u"s_supplier_code"_s,
+                     .caret = NewCaret::NowAndAfterLine});
     return 0;
 }
 
@@ -155,7 +124,7 @@ long w_supplier_po::ue_retrieve(const QString &a_s_value)
     a_w_header_detail::ue_retrieve(a_s_value);
     if (!a_s_value.trimmed().isEmpty()) {
         // Rows a failed posting left behind never travel with another order.
-        resetPostingControls();
+        uf_reset_posting_controls();
         if (dw_2->Retrieve({rt::Value(a_s_value)}) >= 1) {
             dw_1->Retrieve({rt::Value(a_s_value)});
             uf_set_state_from_status();
@@ -178,10 +147,4 @@ long w_supplier_po::ue_print()
 bool w_supplier_po::uf_is_editable() const
 {
     return dw_2->Describe(u"s_supplier_code.edit.displayonly"_s) == u"no";
-}
-
-void w_supplier_po::resetPostingControls()
-{
-    dw_accounts_payable->Reset();
-    dw_supplier_update->Reset();
 }

@@ -79,8 +79,6 @@ public:
     int dw_1_ue_validate();
 
 private:
-    void installControlScripts();
-    void resetPostingControls();
     // The header total as the sum of the lines' amounts (and, with the lines, each line's
     // stored amount as its cost times quantity); only what differs is written.
     void refreshTotal(bool a_b_lines);

@@ -11,6 +11,7 @@
 #include "posting/incoming_stock.h"
 #include "posting/ledger_controls.h"
 #include "posting/ledger_rows.h"
+#include "posting/running_figures.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "window/header_detail/entry_support.h"
@@ -45,8 +46,9 @@ long w_receiving_entry::ue_post_form()
     // relative update below starts from what the other one committed.
     gridex::PostingWork work(sqlca, [this] { undoPosting(); });
     const QString systemNo = work.begin() ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
-    if (systemNo.isEmpty() || !writePosting(systemNo)) {
-        work.tellRefused();
+    QString why;
+    if (systemNo.isEmpty() || !writePosting(systemNo, &why)) {
+        work.tellRefused(u"SYS0000001"_s, why);
         return 0;
     }
     // The save reports its own failure; it has rolled back every update above with it.
@@ -76,7 +78,7 @@ w_receiving_entry::PostingCheck w_receiving_entry::postingCheck()
     return PostingCheck::Post;
 }
 
-bool w_receiving_entry::writePosting(const QString &a_s_system_no)
+bool w_receiving_entry::writePosting(const QString &a_s_system_no, QString *error)
 {
     const int header = dw_2->GetRow();
     const rt::Value date = dw_2->GetItemDateTime(header, u"dt_date"_s);
@@ -112,11 +114,12 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no)
                                    .d_unit_cost = cost,
                                    .d_amount = amount,
                                    .s_ref_rcv_no = number},
-                                  {.raisesStock = true, .setsLastCost = true})
+                                  {.raisesStock = true, .setsLastCost = true}, error)
             == 0)
             return false;
     }
-    return posting::raiseSupplierBalance(sqlca, supplier, dw_2->GetItemDecimal(header, u"d_total_amount"_s));
+    return posting::moveFigure(sqlca, posting::Figure::SupplierBalance, {supplier},
+                               dw_2->GetItemDecimal(header, u"d_total_amount"_s), error);
 }
 
 // What the posting left in the form goes once its unit of work is rolled back (before any
@@ -129,5 +132,5 @@ void w_receiving_entry::undoPosting()
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
         dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
     }
-    resetPostingControls();
+    uf_reset_posting_controls();
 }

@@ -110,7 +110,7 @@ TEST_F(ReceivingPosting, APostingRefusedByALockOnTheStockTableSaysTheReceiptIsSa
     const auto told = std::find_if(asked.cbegin(), asked.cend(),
                                    [](const rt::Question &q) { return q.code == u"SYS0000001"_s; });
     ASSERT_NE(told, asked.cend()) << qPrintable(askedCodes().join(u','));
-    EXPECT_EQ(posting::testing::busyMessageProblems(*told, true), QStringList());
+    EXPECT_EQ(posting::testing::busyMessageProblems(*told, true), QStringList()) << qPrintable(told->text);
     EXPECT_EQ(shownAs, QStringList{u"OPEN"_s});
     EXPECT_EQ(stored(), saved);
     expectBackAtOpen();

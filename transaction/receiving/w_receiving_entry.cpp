@@ -53,24 +53,16 @@ w_receiving_entry::w_receiving_entry()
     uo_1->place(2800, 4, 452, 88);
     uo_1->uf_save_only();
 
-    installControlScripts();
-}
-
-void w_receiving_entry::installControlScripts()
-{
-    const auto text = [](const rt::EventArgs &args, int i) { return args.value(i).toString(); };
-    const auto number = [](const rt::EventArgs &args, int i) { return long(args.value(i).toLongLong()); };
-    rt::setScript(dw_2, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_2_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_1, "itemchanged",
-                  [=, this](const rt::EventArgs &a) { return dw_1_itemchanged(number(a, 0), text(a, 1), text(a, 2)); });
-    rt::setScript(dw_1, "ue_after_item_changed",
-                  [this](const rt::EventArgs &) { return dw_1_ue_after_item_changed(); });
-    rt::setScript(dw_2, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_2_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_1, "ue_key_down",
-                  [=, this](const rt::EventArgs &a) { return dw_1_ue_key_down(number(a, 0), number(a, 1)); });
-    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) { return long(dw_1_ue_validate()); });
+    uf_set_posting_controls({dw_inv, dw_accounts_payable});
+    using Form = w_receiving_entry;
+    uf_set_control_scripts<Form>({
+        {dw_2, "itemchanged", &Form::dw_2_itemchanged},
+        {dw_1, "itemchanged", &Form::dw_1_itemchanged},
+        {dw_1, "ue_after_item_changed", &Form::dw_1_ue_after_item_changed},
+        {dw_2, "ue_key_down", &Form::dw_2_ue_key_down},
+        {dw_1, "ue_key_down", &Form::dw_1_ue_key_down},
+        {dw_1, "ue_validate", &Form::dw_1_ue_validate},
+    });
 }
 
 long w_receiving_entry::open()
@@ -115,39 +107,12 @@ long w_receiving_entry::ue_open()
 
 long w_receiving_entry::ue_new_form()
 {
-    // Another user holds the numbering lock: the form keeps what it shows, read-only.
-    if (uf_locked_by_other(formCode()))
-        return 0;
-
-    dw_1->Reset();
-    dw_2->Reset();
-    // Rows a failed posting left behind never travel with another document.
-    resetPostingControls();
-    const int row = dw_2->InsertRow(0);
-
-    const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
-    QVariantList found;
-    const int code = sqlca.selectInto(u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s, {location},
-                                      found);
-    if (code != -1) {
-        dw_2->SetItem(row, u"s_location_name"_s, code == 0 ? found.value(0).toString() : QString());
-        dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
-    }
-    // The proposed number; the save draws the final one.
-    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(formCode(), true, false));
-    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
-    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
-    dw_2->SetItem(row, u"s_location_code"_s, location);
-    // An untouched new form has nothing to save and asks nothing on close.
-    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
-
-    // The columns open before the first line and the caret are placed: a column still
-    // protected from the posted document shown before would refuse the caret, or take it
-    // without taking what is typed.
-    uf_set_document_state(DocumentState::NewForm);
-    rt::triggerEvent(this, "ue_insert");
-    dw_2->SetFocus();
-    dw_2->SetColumn(u"dt_date"_s);
+    // The first line comes at once; the caret then goes to the header's date.
+    uf_new_document({.formCode = formCode(),
+                     .atDefaultLocation = true,
+                     .firstLine = FirstLine::Triggered,
+                     .caretColumn = u"dt_date"_s,
+                     .caret = NewCaret::Now});
     return 0;
 }
 
@@ -170,7 +135,7 @@ long w_receiving_entry::ue_retrieve(const QString &a_s_value)
 {
     if (a_s_value.isNull() || a_s_value.trimmed().isEmpty())
         return 0;
-    resetPostingControls();
+    uf_reset_posting_controls();
     if (dw_2->Retrieve({rt::Value(a_s_value)}) < 1)
         return 0;
     dw_1->Retrieve({rt::Value(a_s_value)});
@@ -249,12 +214,6 @@ long w_receiving_entry::ue_delete_form()
 long w_receiving_entry::ue_unlock_form()
 {
     return uf_unlock_form(formCode());
-}
-
-void w_receiving_entry::resetPostingControls()
-{
-    dw_inv->Reset();
-    dw_accounts_payable->Reset();
 }
 
 long w_receiving_entry::ue_print()

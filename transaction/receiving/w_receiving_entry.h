@@ -81,8 +81,6 @@ public:
     int dw_1_ue_validate();
 
 private:
-    void installControlScripts();
-    void resetPostingControls();
     // Validation steps.
     bool checkLines();
     bool giveFinalNumber();
@@ -90,7 +88,8 @@ private:
     // Posting steps.
     enum class PostingCheck { Post, SaveFirst, Nothing };
     PostingCheck postingCheck();
-    bool writePosting(const QString &a_s_system_no);
+    // False, and why, when an update failed or found no master row.
+    bool writePosting(const QString &a_s_system_no, QString *error);
     void undoPosting();
 
     bool m_closing = false;

@@ -9,10 +9,10 @@
 #include "dw/data_store.h"
 #include "gridex/control/unit_of_work.h"
 #include "posting/cost_layers.h"
-#include "posting/held_rows.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/receivables.h"
+#include "posting/running_figures.h"
 #include "posting/testing/books_check.h"
 #include "posting/testing/busy_steps.h"
 #include "posting/uo_check_inv_qty.h"
@@ -492,12 +492,9 @@ int sellAtTheOtherTill(const QString &databasePath, const QString &qty, std::ato
     if (tx.connect() != 0)
         return -1;
     nv_misc numbering(tx, nv_misc::PasswordCost::Minimum);
-    rt::DataStore check, layers, items, inventory, ar;
-    for (const auto &[store, name] : {std::pair<rt::DataStore *, const char *>{&check, "dw_check_inv"},
-                                      {&layers, "dw_update_remaining_inv"},
-                                      {&items, "dw_item_master_update"},
-                                      {&inventory, "dw_inventory"},
-                                      {&ar, "dw_accounts_receivable"}}) {
+    rt::DataStore check, inventory;
+    for (const auto &[store, name] :
+         {std::pair<rt::DataStore *, const char *>{&check, "dw_check_inv"}, {&inventory, "dw_inventory"}}) {
         store->setDataObject(*rt::DefinitionRegistry::find(QString::fromLatin1(name)));
         store->setTransaction(&tx);
     }
@@ -506,8 +503,8 @@ int sellAtTheOtherTill(const QString &databasePath, const QString &qty, std::ato
     holdsLock = true;
     QString failure;
     posting::AllocationRows taken;
-    const posting::AllocationResult allocated =
-        posting::allocateLayers(check, u"I2"_s, rt::Value(2), rt::Value(*rt::Decimal::parse(qty)), taken, &layers);
+    const posting::AllocationResult allocated = posting::allocateLayers(check, u"I2"_s, rt::Value(2),
+                                                                        rt::Value(*rt::Decimal::parse(qty)), taken);
     if (allocated.code != 0) {
         tx.rollback();
         return 0;
@@ -524,19 +521,18 @@ int sellAtTheOtherTill(const QString &databasePath, const QString &qty, std::ato
         inventory.setItem(row, u"d_qty"_s, rt::Value(r.d_qty));
         inventory.setItem(row, u"d_remaining_qty"_s, rt::Value(0));
         inventory.setItem(row, u"s_ref_rcv_no"_s, rt::Value(r.s_ref_rcv_no));
-        posting::adjustHeldRow(layers,
-                               {{u"s_system_tran_no"_s, rt::Value(r.s_system_tran_no)},
-                                {u"i_no"_s, rt::Value(r.i_no)},
-                                {u"s_item_code"_s, rt::Value(u"I2"_s)}},
-                               u"d_remaining_qty"_s, rt::Value(r.d_qty), u"-"_s, true, &failure);
-    }
-    posting::adjustHeldRow(items, {{u"s_item_code"_s, rt::Value(u"I2"_s)}}, u"d_stock_on_hand"_s,
-                           rt::Value(*rt::Decimal::parse(qty)), u"-"_s, false, &failure);
-    for (rt::DataStore *s : {&layers, &items, &inventory}) {
-        if (s->update() != 1) {
+        if (!posting::moveFigure(tx, posting::Figure::LayerRemaining,
+                                 {rt::Value(r.s_system_tran_no), rt::Value(r.i_no), rt::Value(u"I2"_s)},
+                                 rt::Value(-r.d_qty), &failure)) {
             tx.rollback();
             return -1;
         }
+    }
+    if (!posting::moveFigure(tx, posting::Figure::StockOnHand, {rt::Value(u"I2"_s)},
+                             rt::Value(-*rt::Decimal::parse(qty)), &failure)
+        || inventory.update() != 1) {
+        tx.rollback();
+        return -1;
     }
     return tx.commit() == 0 ? 1 : -1;
 }

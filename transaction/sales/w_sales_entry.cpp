@@ -66,8 +66,6 @@ w_sales_entry::w_sales_entry()
     dw_item_master_update = new posting::uo_item_master_update(u"dw_item_master_update"_s, this);
     dw_customer_update = new posting::uo_customer_update(u"dw_customer_update"_s, this);
     dw_accounts_receivables = new posting::dw_accounts_receivable(u"dw_accounts_receivables"_s, this);
-    // Two lines of one item never take the same units twice.
-    dw_check_inv->uf_set_pending_layers(dw_update_remaining_inv);
 
     st_1 = new rt::StaticText(u"st_1"_s, this);
     st_1->place(27, 448, 3237, 72);
@@ -81,41 +79,36 @@ w_sales_entry::w_sales_entry()
     uo_1->uf_hide_save();
     uo_1->uf_hide_help();
 
-    wireControlScripts();
+    uf_set_posting_controls({dw_check_inv, dw_update_remaining_inv, dw_inv, dw_item_master_update, dw_customer_update,
+                             dw_accounts_receivables});
+    // The members are virtual: a form derived from this one extends a script by overriding it.
+    using Form = w_sales_entry;
+    uf_set_control_scripts<Form>({
+        {dw_1, "itemchanged", &Form::dw_1_itemchanged},
+        {dw_1, "editchanged", &Form::dw_1_editchanged},
+        {dw_1, "ue_after_item_changed",
+         [this](const rt::EventArgs &) -> long {
+             // Raised with no edit waiting (a line given back the values it had): the totals
+             // follow the lines as they now stand.
+             if (!m_recomputePending && status() == u"OP")
+                 recomputeTotals();
+             else
+                 dw_1_ue_after_item_changed();
+             return 0;
+         }},
+        {dw_1, "ue_accepttext",
+         [this](const rt::EventArgs &) -> long {
+             dw_1_ue_accepttext();
+             return 0;
+         }},
+        {dw_1, "ue_validate", &Form::dw_1_ue_validate},
+        {dw_1, "ue_key_down", &Form::dw_1_ue_key_down},
+        {dw_2, "ue_key_down", &Form::dw_2_ue_key_down},
+        {dw_2, "losefocus", &Form::dw_2_losefocus},
+    });
 }
 
 w_sales_entry::~w_sales_entry() = default;
-
-void w_sales_entry::wireControlScripts()
-{
-    rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &a) -> long {
-        return dw_1_itemchanged(a.value(0).toLongLong(), a.value(1).toString(), a.value(2).toString());
-    });
-    rt::setScript(dw_1, "editchanged", [this](const rt::EventArgs &a) -> long {
-        return dw_1_editchanged(a.value(0).toLongLong(), a.value(1).toString(), a.value(2).toString());
-    });
-    rt::setScript(dw_1, "ue_after_item_changed", [this](const rt::EventArgs &) -> long {
-        // Raised with no edit waiting (a line given back the values it had): the totals follow
-        // the lines as they now stand.
-        if (!m_recomputePending && status() == u"OP")
-            recomputeTotals();
-        else
-            dw_1_ue_after_item_changed();
-        return 0;
-    });
-    rt::setScript(dw_1, "ue_accepttext", [this](const rt::EventArgs &) -> long {
-        dw_1_ue_accepttext();
-        return 0;
-    });
-    rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) -> long { return dw_1_ue_validate(); });
-    rt::setScript(dw_1, "ue_key_down", [this](const rt::EventArgs &a) -> long {
-        return dw_1_ue_key_down(a.value(0).toLongLong(), a.value(1).toLongLong());
-    });
-    rt::setScript(dw_2, "ue_key_down", [this](const rt::EventArgs &a) -> long {
-        return dw_2_ue_key_down(a.value(0).toLongLong(), a.value(1).toLongLong());
-    });
-    rt::setScript(dw_2, "losefocus", [this](const rt::EventArgs &) -> long { return dw_2_losefocus(); });
-}
 
 QString w_sales_entry::status() const
 {
@@ -175,7 +168,7 @@ long w_sales_entry::ue_new_form()
         return 0;
     dw_1->Reset();
     dw_2->Reset();
-    emptyPostingControls();
+    uf_reset_posting_controls();
     const int row = dw_2->InsertRow(0);
     const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, true) : QString();
     const QString customer = rt::profileString(u"app.ini"_s, u"system"_s, u"walkincust"_s, u" "_s);
@@ -281,7 +274,7 @@ long w_sales_entry::ue_retrieve(const QString &a_s_value)
     dw_1->Retrieve({rt::Value(a_s_value)});
     // The posting controls hold what a posting of the sale on the form left; another sale
     // never inherits them.
-    emptyPostingControls();
+    uf_reset_posting_controls();
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
         const QString type = text(dw_1->GetItemString(row, u"c_sale_type"_s));
         const rt::Value description = dw_1->GetItemString(row, u"s_description"_s);

@@ -155,7 +155,6 @@ protected:
     virtual bool uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure);
     posting::OutgoingControls outgoingControls() const;
     void undoPosting();
-    void emptyPostingControls();
     void reportShortages(const QStringList &shortItems);
 
     bool m_saving = false;
@@ -164,8 +163,6 @@ protected:
     int m_lastSave = 0;
 
 private:
-    void wireControlScripts();
-
     // A line change whose recompute has not run yet.
     bool m_recomputePending = false;
 };

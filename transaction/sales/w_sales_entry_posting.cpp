@@ -1,7 +1,8 @@
 // Posting: an open, stored sale becomes a closed one. The receivable pair covers the whole
 // total; each item line is allocated over its item's cost layers oldest first, its stock on
 // hand lowered and one outgoing "SAL" row written per layer taken while that layer is lowered.
-// Everything waits in the posting controls for the form's one save.
+// The rows wait in the posting controls for the form's one save; the stock and the layers move
+// in the same write transaction, which that save commits.
 //
 // The run takes the database's write lock before it reads anything (layers, stock, the stored
 // status) and holds it until that save commits or rolls back; it never waits for the cashier
@@ -164,15 +165,7 @@ void w_sales_entry::undoPosting()
         dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
         dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
     }
-    emptyPostingControls();
-}
-
-void w_sales_entry::emptyPostingControls()
-{
-    for (uo_dw *control :
-         std::initializer_list<uo_dw *>{dw_check_inv, dw_update_remaining_inv, dw_inv, dw_item_master_update,
-                                        dw_customer_update, dw_accounts_receivables})
-        control->Reset();
+    uf_reset_posting_controls();
 }
 
 void w_sales_entry::reportShortages(const QStringList &shortItems)

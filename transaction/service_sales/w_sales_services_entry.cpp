@@ -80,7 +80,7 @@ long w_sales_services_entry::ue_new_form()
     m_built = true;
     dw_1->Reset();
     dw_2->Reset();
-    emptyPostingControls();
+    uf_reset_posting_controls();
     dw_2->Modify(u"t_edited_by.text=''"_s);
 
     const int header = dw_2->InsertRow(0);
@@ -148,7 +148,7 @@ long w_sales_services_entry::ue_retrieve(const QString &a_s_value)
         return 0;
     dw_1->Retrieve({rt::Value(a_s_value)});
     // Rows a posting of the sale left in the posting controls are never carried further.
-    emptyPostingControls();
+    uf_reset_posting_controls();
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
         const rt::Value type = dw_1->GetItemString(row, u"c_sale_type"_s);
         const QString kind = type.isNull() ? QString() : type.toString();

@@ -1,6 +1,9 @@
 #include "window/header_detail/a_w_header_detail.h"
 
 #include "core/events.h"
+#include "core/ini_file.h"
+#include "db/transaction.h"
+#include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "ui/data_window.h"
@@ -255,6 +258,70 @@ void a_w_header_detail::uf_set_state_from_status()
     const rt::Value status = dw_2->GetItemString(1, u"c_status"_s);
     const bool posted = !status.isNull() && status.toString().trimmed() == u"CL";
     uf_set_document_state(posted ? DocumentState::Posted : DocumentState::Open);
+}
+
+int a_w_header_detail::uf_new_document(const NewDocument &a_new)
+{
+    // Another user holds the numbering lock: the form keeps what it shows, read-only.
+    if (uf_locked_by_other(a_new.formCode))
+        return 0;
+
+    dw_1->Reset();
+    dw_2->Reset();
+    for (uo_dw *control : a_new.alsoReset)
+        control->Reset();
+    if (a_new.resetsPostingControls)
+        uf_reset_posting_controls();
+    const int row = dw_2->InsertRow(0);
+    if (a_new.atDefaultLocation) {
+        const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
+        QVariantList found;
+        const int code = sqlca.selectInto(u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s,
+                                          {location}, found);
+        if (code != -1) {
+            dw_2->SetItem(row, u"s_location_name"_s, code == 0 ? found.value(0).toString() : u""_s);
+            dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
+        }
+        dw_2->SetItem(row, u"s_location_code"_s, location);
+    } else {
+        dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
+    }
+    // The proposed number; the first save draws the final one.
+    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(a_new.formCode, true, false));
+    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
+    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
+    // An untouched new document has nothing to save and asks nothing on close.
+    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+
+    uf_set_document_state(DocumentState::NewForm);
+    switch (a_new.firstLine) {
+    case FirstLine::Triggered: rt::triggerEvent(this, "ue_insert"); break;
+    case FirstLine::Posted: rt::postEvent(this, "ue_insert"); break;
+    case FirstLine::Appended: rt::postCall(dw_1, [lines = dw_1] { lines->InsertRow(0); }); break;
+    }
+    const auto toHeader = [header = dw_2, column = a_new.caretColumn] {
+        header->SetFocus();
+        if (!column.isEmpty())
+            header->SetColumn(column);
+    };
+    if (a_new.caret != NewCaret::AfterLine)
+        toHeader();
+    if (a_new.caret != NewCaret::Now)
+        rt::postCall(dw_2, toHeader);
+    return row;
+}
+
+void a_w_header_detail::uf_set_posting_controls(std::initializer_list<uo_dw *> a_controls)
+{
+    i_posting_controls.assign(a_controls.begin(), a_controls.end());
+}
+
+void a_w_header_detail::uf_reset_posting_controls()
+{
+    for (const QPointer<uo_dw> &control : i_posting_controls) {
+        if (control)
+            control->Reset();
+    }
 }
 
 int a_w_header_detail::uf_save_document(const QString &a_s_label, const std::function<void()> &a_f_committed)

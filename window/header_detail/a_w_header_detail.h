@@ -14,17 +14,22 @@
 //
 // A document form (header row with s_tran_no and c_status "OP" / "CL") builds on the
 // contract helpers below:
+//   constructor  gives dw_1 and dw_2 the form's scripts (uf_set_control_scripts) and names its
+//                posting controls (uf_set_posting_controls);
 //   ue_open      links dw_2 and its posting controls to dw_1, starts a new form, and in basic
 //                mode (gs_user_level "basic") triggers ue_change_to_basic_mode;
-//   ue_new_form  if (uf_locked_by_other(code)) stop; else a fresh header row (number from
-//                gnv_misc, "OP", marked not modified), a first line, uf_set_document_state(NewForm);
+//   ue_new_form  uf_new_document with what the form's new document differs in;
 //   ue_retrieve  extends this one, reads the document, then uf_set_state_from_status();
 //   ue_update    uf_save_document();
 //   dw_1's ue_validate extends LinesControl's: the form's checks, its final number in
 //                i_s_tran_no, and last i_b_send_update_message = true.
+#include "core/events.h"
 #include "window/base/a_w.h"
 
+#include <QPointer>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 namespace rt {
 class GroupBox;
@@ -34,6 +39,7 @@ namespace window {
 class HeaderControl;
 class LinesControl;
 } // namespace window
+class uo_dw;
 
 class a_w_header_detail : public a_w
 {
@@ -65,6 +71,82 @@ public:
     bool i_b_basic = false;
     // The document number the form's validation fixed, shown after a successful save.
     QString i_s_tran_no;
+
+    // One script a document form gives one of its data controls: the form's member that handles
+    // the event, called with the event's arguments as the member takes them, or a script of its
+    // own for what is more than one member call.
+    template <class Form>
+    struct ControlScript
+    {
+        using Call = std::function<long(Form &, const rt::EventArgs &)>;
+        QObject *control;
+        const char *event;
+        Call call;
+
+        // itemchanged, editchanged: (row, column, data).
+        ControlScript(QObject *c, const char *e, long (Form::*member)(long, const QString &, const QString &))
+            : control(c), event(e), call([member](Form &f, const rt::EventArgs &a) {
+                  return (f.*member)(number(a, 0), a.value(1).toString(), a.value(2).toString());
+              })
+        {
+        }
+        // ue_key_down: (key, keyflags).
+        ControlScript(QObject *c, const char *e, long (Form::*member)(long, long))
+            : control(c),
+              event(e),
+              call([member](Form &f, const rt::EventArgs &a) { return (f.*member)(number(a, 0), number(a, 1)); })
+        {
+        }
+        // clicked: (xpos, ypos, row, object).
+        ControlScript(QObject *c, const char *e, long (Form::*member)(long, long, long, const QString &))
+            : control(c), event(e), call([member](Form &f, const rt::EventArgs &a) {
+                  return (f.*member)(number(a, 0), number(a, 1), number(a, 2), a.value(3).toString());
+              })
+        {
+        }
+        // No arguments: ue_after_item_changed, losefocus, ue_validate.
+        ControlScript(QObject *c, const char *e, long (Form::*member)())
+            : control(c), event(e), call([member](Form &f, const rt::EventArgs &) { return (f.*member)(); })
+        {
+        }
+        ControlScript(QObject *c, const char *e, int (Form::*member)())
+            : control(c), event(e), call([member](Form &f, const rt::EventArgs &) { return long((f.*member)()); })
+        {
+        }
+        ControlScript(QObject *c, const char *e, rt::Script script)
+            : control(c),
+              event(e),
+              call([script = std::move(script)](Form &, const rt::EventArgs &a) { return script(a); })
+        {
+        }
+
+    private:
+        static long number(const rt::EventArgs &a, int i) { return long(a.value(i).toLongLong()); }
+    };
+
+    // What a new document differs in from form to form; uf_new_document does the rest alike.
+    enum class FirstLine {
+        Triggered, // the form's ue_insert, at once
+        Posted,    // the form's ue_insert, once this event is over
+        Appended   // a plain row at the end of dw_1, once this event is over (no caret)
+    };
+    enum class NewCaret {
+        Now,            // to the header at once
+        AfterLine,      // to the header once the first line is in
+        NowAndAfterLine // both: the posted line takes the caret to the lines, this brings it back
+    };
+    struct NewDocument
+    {
+        QString formCode;               // the lock asked for and the code of the proposed number
+        std::vector<uo_dw *> alsoReset; // emptied after dw_1 and dw_2 (pay lines, tallies)
+        bool resetsPostingControls = true;
+        // The header starts at app.ini's default location: its code and, when the location
+        // table can be read, its name and the preparer (otherwise neither, and no message).
+        bool atDefaultLocation = false;
+        FirstLine firstLine = FirstLine::Posted;
+        QString caretColumn; // the header column the caret goes to; "" the header alone
+        NewCaret caret = NewCaret::Now;
+    };
 
     // The menu states of a document form.
     enum class DocumentState {
@@ -129,6 +211,33 @@ public:
     // The state of the document in dw_2 by its c_status: Posted for "CL", Open otherwise,
     // NoDocument without a header row.
     void uf_set_state_from_status();
+    // A document form's new document. When another user holds the form code's lock the form
+    // turns read-only and keeps what it shows (uf_locked_by_other): 0. Otherwise dw_1, dw_2,
+    // alsoReset and (unless told not to) the posting controls are emptied, and dw_2 gets a new
+    // header row: the proposed number of the form code, the date and time, "OP", the preparer
+    // and where asked the default location, marked not modified so that an untouched new
+    // document has nothing to save. The columns open (uf_set_document_state NewForm) before the
+    // first line and the caret come, which a column still protected from the posted document
+    // shown before would refuse. Returns the header row.
+    int uf_new_document(const NewDocument &a_new);
+
+    // The form's hidden posting controls, in the order uf_reset_posting_controls empties them.
+    void uf_set_posting_controls(std::initializer_list<uo_dw *> a_controls);
+    // Empties every posting control: whatever a failed posting, or an earlier document, left in
+    // them never travels with the document shown.
+    void uf_reset_posting_controls();
+
+    // Gives dw_1 and dw_2 (or any control of the form) the form's scripts, replacing the
+    // controls' own events of those names; a script that extends one calls it itself.
+    template <class Form>
+    void uf_set_control_scripts(std::initializer_list<ControlScript<Form>> a_scripts)
+    {
+        Form &form = static_cast<Form &>(*this);
+        for (const ControlScript<Form> &script : a_scripts)
+            rt::setScript(script.control, script.event,
+                          [&form, call = script.call](const rt::EventArgs &args) { return call(form, args); });
+    }
+
     // The document form's save: the linked save of dw_1, and only when it succeeded: the
     // number notice ("SYS0000013" with a_s_label and i_s_tran_no) when the validation asked
     // for it, a re-read of the document (ue_retrieve with its s_tran_no), then for "OP" the
@@ -140,6 +249,8 @@ public:
                          const std::function<void()> &a_f_committed = {});
 
 private:
+    std::vector<QPointer<uo_dw>> i_posting_controls;
+
     // What "ue_new_form" runs when raised by name: the form's ue_new_form, then, when it placed
     // no caret itself and shows a new header row, the caret in that row's first field that
     // takes typing.

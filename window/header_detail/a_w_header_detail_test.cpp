@@ -13,6 +13,7 @@
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/testing/sheet_test_fixture.h"
 
+#include <QApplication>
 #include <QTest>
 #include <ostream>
 
@@ -84,7 +85,15 @@ public:
         dw_2->setDataObject(u"d_hd_doc_hdr"_s);
         dw_2->Resize(2000, 400);
         dw_1->setDataObject(u"d_hd_doc_dtl"_s);
-        rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) -> long { return validate(); });
+        // Never shown: one stands for a posting control, one for a control of the form's own.
+        dw_posted = new uo_dw(u"dw_posted"_s, this);
+        dw_posted->setDataObject(u"d_hd_doc_dtl"_s);
+        dw_posted->hide();
+        dw_own = new uo_dw(u"dw_own"_s, this);
+        dw_own->setDataObject(u"d_hd_doc_dtl"_s);
+        dw_own->hide();
+        uf_set_posting_controls({dw_posted});
+        uf_set_control_scripts<w_hd_doc>({{dw_1, "ue_validate", &w_hd_doc::validate}});
     }
 
     long ue_open() override
@@ -101,23 +110,17 @@ public:
     {
         a_w_header_detail::ue_new_form();
         log << u"ue_new_form"_s;
-        if (uf_locked_by_other(u"HDT"_s))
-            return 0;
-        dw_2->Reset();
-        dw_1->Reset();
-        dw_2->InsertRow(0);
-        dw_2->SetItem(1, u"s_tran_no"_s, gnv_misc->get_next_tran_no(u"HDT"_s, true));
-        dw_2->SetItem(1, u"dt_date"_s, gnv_misc->get_date_time());
-        dw_2->SetItem(1, u"s_prepared_by"_s, gs_user_name);
-        dw_2->SetItem(1, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(1, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
-        rt::postEvent(this, "ue_insert");
-        uf_set_document_state(DocumentState::NewForm);
+        uf_new_document(newDocument);
         return 0;
     }
+    // As the document forms add a line: the caret goes to its first column.
     long ue_insert() override
     {
-        dw_1->ScrollToRow(dw_1->InsertRow(0));
+        const int row = dw_1->InsertRow(0);
+        dw_1->SetFocus();
+        dw_1->SetRow(row);
+        dw_1->ScrollToRow(row);
+        dw_1->SetColumn(u"s_item"_s);
         return 0;
     }
     long ue_retrieve(const QString &a_s_value) override
@@ -171,6 +174,9 @@ public:
 
     QStringList log;
     bool editable = false;
+    uo_dw *dw_posted;
+    uo_dw *dw_own;
+    NewDocument newDocument{.formCode = u"HDT"_s, .caret = NewCaret::AfterLine};
 
 private:
     // The form's part of the validation: at least one line, every line with an item, the
@@ -294,6 +300,103 @@ TEST_F(HeaderDetailSheet, OpensInOrderWithAFirstLineAndTheHeaderTextsBlanked)
     EXPECT_TRUE(sheet->dw_2->i_b_column_focus_enabled);
     EXPECT_FALSE(sheet->dw_1->i_b_column_focus_enabled);
     EXPECT_FALSE(sheet->isTimerRunning()) << "gs_has_animate_window is false";
+}
+
+// What a new document differs in from form to form: how its first line comes and where the
+// caret goes; the rest is alike on every form.
+struct NewDocumentCase
+{
+    const char *name;
+    a_w_header_detail::FirstLine firstLine;
+    a_w_header_detail::NewCaret caret;
+    bool resetsPostingControls;
+    int linesAtOnce;     // dw_1's rows as ue_new_form returns
+    const char *caretAt; // where the caret is once the queued work has run: "control column"
+};
+
+void PrintTo(const NewDocumentCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class NewDocumentOnEveryForm : public HeaderDetailSheet, public ::testing::WithParamInterface<NewDocumentCase>
+{
+protected:
+    QString caret() const
+    {
+        for (uo_dw *control : {static_cast<uo_dw *>(sheet->dw_2), static_cast<uo_dw *>(sheet->dw_1)}) {
+            if (control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()))
+                return control->objectName() + u' ' + control->GetColumnName();
+        }
+        return u"elsewhere"_s;
+    }
+};
+
+using FirstLine = a_w_header_detail::FirstLine;
+using NewCaret = a_w_header_detail::NewCaret;
+// clang-format off
+const NewDocumentCase kNewDocumentCases[] = {
+    {"LineAtOnceCaretToTheHeader", FirstLine::Triggered, NewCaret::Now, true, 1, "dw_2 s_remarks"},
+    {"LineQueuedTakesTheCaret", FirstLine::Posted, NewCaret::Now, true, 0, "dw_1 s_item"},
+    {"LineQueuedCaretBackToTheHeader", FirstLine::Posted, NewCaret::NowAndAfterLine, true, 0, "dw_2 s_remarks"},
+    {"RowAppendedCaretStays", FirstLine::Appended, NewCaret::Now, true, 0, "dw_2 s_remarks"},
+    {"PostingControlsKept", FirstLine::Posted, NewCaret::AfterLine, false, 0, "dw_2 s_remarks"},
+};
+// clang-format on
+
+TEST_P(NewDocumentOnEveryForm, StartsAlikeOnEveryFormWithTheFormsFirstLineAndCaret)
+{
+    const NewDocumentCase &c = GetParam();
+    open();
+    // What the document shown before left: a posted one, a line, rows in the other controls.
+    storeDocument(u"CL"_s);
+    sheet->ue_retrieve(u"D1"_s);
+    rt::Yield();
+    ASSERT_FALSE(sheet->editable);
+    for (uo_dw *control : {sheet->dw_posted, sheet->dw_own})
+        control->InsertRow(0);
+    sheet->newDocument = {.formCode = u"HDT"_s,
+                          .alsoReset = {sheet->dw_own},
+                          .resetsPostingControls = c.resetsPostingControls,
+                          .firstLine = c.firstLine,
+                          .caretColumn = c.caret == NewCaret::AfterLine ? QString() : u"s_remarks"_s,
+                          .caret = c.caret};
+
+    sheet->ue_new_form();
+    EXPECT_EQ(sheet->dw_1->RowCount(), c.linesAtOnce);
+    rt::Yield();
+    ASSERT_EQ(sheet->dw_2->RowCount(), 1);
+    EXPECT_EQ(sheet->dw_2->GetItemString(1, u"s_tran_no"_s).toString(), u"HDT0000001"_s);
+    EXPECT_EQ(sheet->dw_2->GetItemString(1, u"c_status"_s).toString(), u"OP"_s);
+    EXPECT_EQ(sheet->dw_2->GetItemString(1, u"s_prepared_by"_s).toString(), gs_user_name);
+    EXPECT_EQ(sheet->dw_2->store().getItemStatus(1, 0), rt::RowStatus::New) << "nothing to save yet";
+    EXPECT_EQ(sheet->dw_1->RowCount(), 1);
+    EXPECT_EQ(sheet->dw_1->store().getItemStatus(1, 0), rt::RowStatus::New);
+    EXPECT_TRUE(sheet->editable) << "the line and the caret come to an open form";
+    EXPECT_EQ(caret(), QString::fromLatin1(c.caretAt));
+    EXPECT_EQ(sheet->dw_own->RowCount(), 0);
+    EXPECT_EQ(sheet->dw_posted->RowCount(), c.resetsPostingControls ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, NewDocumentOnEveryForm, ::testing::ValuesIn(kNewDocumentCases),
+                         [](const auto &param) { return std::string(param.param.name); });
+
+TEST_F(HeaderDetailSheet, ANewDocumentUnderAnotherUsersLockKeepsWhatTheFormShows)
+{
+    open();
+    storeDocument(u"OP"_s);
+    sheet->ue_retrieve(u"D1"_s);
+    rt::Yield();
+    sheet->dw_posted->InsertRow(0);
+    // The form's first new document took the lock; another user holds it now.
+    exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = 'bob' WHERE s_form_name = 'HDT'"_s});
+    EXPECT_EQ(sheet->uf_new_document({.formCode = u"HDT"_s, .firstLine = FirstLine::Triggered}), 0);
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000014"_s});
+    EXPECT_EQ(sheet->dw_2->GetItemString(1, u"s_tran_no"_s).toString(), u"D1"_s);
+    EXPECT_EQ(sheet->dw_1->RowCount(), 2);
+    EXPECT_EQ(sheet->dw_posted->RowCount(), 1);
+    EXPECT_FALSE(sheet->editable);
 }
 
 TEST_F(HeaderDetailSheet, TheWindowTimerRunsOnlyWithAnimation)

@@ -28,23 +28,11 @@ int askCoded(const QString &code, int buttons)
 void focusFirstTypedField(uo_dw &control)
 {
     const int row = control.GetRow();
-    if (row < 1)
-        return;
-    const auto &columns = control.store().definition().columns;
-    std::vector<int> order;
-    for (int c = 0; c < int(columns.size()); ++c) {
-        if (columns[size_t(c)].tabOrder > 0 && columns[size_t(c)].band == rt::BandKind::Detail)
-            order.push_back(c);
-    }
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return columns[size_t(a)].tabOrder < columns[size_t(b)].tabOrder; });
-    const auto typed = std::find_if(order.begin(), order.end(), [&](int c) {
-        return control.model().canFocus(row, c) && !control.model().isDisplayOnly(c);
-    });
-    if (typed == order.end())
+    const int typed = row < 1 ? 0 : control.FirstTypedColumn(row);
+    if (typed < 1)
         return;
     control.SetFocus();
-    control.SetColumn(*typed + 1);
+    control.SetColumn(typed);
 }
 
 void paintSheet(const QList<uo_dw *> &controls, rt::GroupBox &box)

@@ -39,8 +39,9 @@ void tellFrameDeactivated(rt::Window &sheet);
 // has no such event). True when it was such a picture.
 bool routeSearchClick(uo_dw &control, long row, const QString &dwo);
 
-// The keyboard focus in `control`, on the first field of its current row that takes typing
-// (nothing when the row has none).
+// The keyboard focus in `control`, on the first field of its current row that takes typing,
+// as the control chooses it when a sheet opens (rt::DataWindow::FirstTypedColumn; nothing when
+// the row has none).
 void focusFirstTypedField(uo_dw &control);
 
 // The group box takes the control's size plus 50 across and 80 down; its position stays.
