@@ -18,10 +18,12 @@
 //   holding the keyboard is on its way off the screen.
 // A key handed on goes through Qt as the window system's own would: Qt's shortcut handling
 // decides whether it is a shortcut (its contexts, QShortcut, the menu bar's mnemonics), and a
-// menu opened by a key takes the keys after it. A mouse button pressed or released while keys
-// are held waits behind them, so a field clicked after typing takes the keys typed after the
-// click. Keys never wait for ever: five seconds after the last key handed on, the next goes on
-// whether the program has settled or not.
+// menu opened by a key takes the keys after it; a button's shortcut clicks it at once, where Qt
+// would show the click for a tenth of a second first and the next key would find the window the
+// click closes. A mouse button pressed or released while keys are held waits behind them, so a
+// field clicked after typing takes the keys typed after the click. Keys never wait for ever:
+// once nothing has happened for five seconds while they wait, the next goes on whether the
+// program has settled or not.
 //
 // On X, two things the window system would do otherwise are done here too. Keys Qt would drop
 // before any filter sees them (typed at a window a modal one blocks, or at a window gone) are
