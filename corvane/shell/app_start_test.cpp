@@ -519,7 +519,8 @@ private:
 struct RefusedConnection
 {
     const char *name;
-    bool onTestServer; // the case needs the test server (its users and databases)
+    bool onTestServer; // the case needs the test server (its users and databases); the others
+                       // name a server that is not there
     const char *key, *value;
     const char *whatToDo;
 };
@@ -531,8 +532,8 @@ class AppStartRefusedConnection : public AppStartOpen, public ::testing::WithPar
 TEST_P(AppStartRefusedConnection, SaysWhatToPutRightWithTheSettingsUsed)
 {
     const RefusedConnection &c = GetParam();
-    if (c.onTestServer != rt::testing::onServer())
-        GTEST_SKIP() << (c.onTestServer ? "needs the test server" : "the server's own cases run there");
+    if (c.onTestServer && !rt::testing::onServer())
+        GTEST_SKIP() << "needs the test server";
     QTemporaryDir sockets(QDir::tempPath() + u"/pgr-XXXXXX"_s); // a socket path must be short
     ASSERT_TRUE(sockets.isValid());
     SilentSocket silent(QDir(sockets.path()).filePath(u".s.PGSQL.5996"_s));
@@ -556,6 +557,7 @@ TEST_P(AppStartRefusedConnection, SaysWhatToPutRightWithTheSettingsUsed)
     const QStringList parts = told.split(u"\n\n"_s);
     ASSERT_EQ(parts.size(), 2) << qPrintable(told);
     EXPECT_TRUE(parts[0].startsWith(u"The database could not be prepared:\ncannot connect to "_s)) << qPrintable(told);
+    EXPECT_TRUE(parts[0].endsWith(u'.') || parts[0].endsWith(u'?')) << "the cause is a sentence: " << qPrintable(told);
     const auto ini = [](const QString &key) {
         return key + u'=' + rt::profileString(u"app.ini"_s, u"database"_s, key, {}).trimmed();
     };
@@ -573,7 +575,7 @@ TEST_P(AppStartRefusedConnection, SaysWhatToPutRightWithTheSettingsUsed)
 // clang-format off
 const RefusedConnection kRefused[] = {
     {"no_server", false, "servername", "SOCKETS/none:5999", "Start the PostgreSQL server"},
-    {"silent_socket", false, "servername", "SOCKETS:5996", "Nothing there answered as a PostgreSQL server does"},
+    {"silent_socket", false, "servername", "SOCKETS:5996", "Nothing there answered in time"},
     {"unknown_user", true, "logid", "no_such_clerk_7", "Set logid and logpassword"},
     {"no_database", true, "database", "no_such_ludmox_db", "Set database to the name"},
 };

@@ -25,7 +25,7 @@ bool ServerDatabase::prepare(QString *error)
 {
     rt::Transaction transaction;
     if (!connect(transaction, error)) {
-        *error += u"\n\n"_s + settings::connectionAdvice(*error);
+        *error = settings::refusedConnectionText(*error);
         return false;
     }
     const std::optional<QStringList> tables = transaction.tableNames();
@@ -80,7 +80,7 @@ bool ServerDatabase::dropTablesOutside(const QStringList &kept, QString *error)
 {
     rt::Transaction transaction;
     if (!connect(transaction, error)) {
-        *error += u"\n\n"_s + settings::connectionAdvice(*error);
+        *error = settings::refusedConnectionText(*error);
         return false;
     }
     const std::optional<QStringList> tables = transaction.tableNames();

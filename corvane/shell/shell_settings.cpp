@@ -161,7 +161,7 @@ QString connectionAdvice(const QString &reason)
                  u":port when its port is not 5432."_s;
         break;
     case rt::sql::ServerRefusal::NoAnswer:
-        lines << u"Nothing there answered as a PostgreSQL server does, in time: set servername to the server's "
+        lines << u"Nothing there answered in time as a PostgreSQL server would: set servername to the server's "
                  u"host and port, or give a slow server longer with connect_timeout=SECONDS in dbparm."_s;
         break;
     case rt::sql::ServerRefusal::Login:
@@ -178,6 +178,17 @@ QString connectionAdvice(const QString &reason)
     }
     lines << u"Then start the program again."_s;
     return lines.join(u'\n');
+}
+
+QString refusedConnectionText(const QString &reason)
+{
+    const QString advice = connectionAdvice(reason);
+    if (advice.isEmpty())
+        return reason;
+    QString cause = reason.trimmed();
+    if (!cause.isEmpty() && !QStringView(u".!?").contains(cause.back()))
+        cause += u'.';
+    return cause + u"\n\n"_s + advice;
 }
 
 int folderVersion(const QString &folder)

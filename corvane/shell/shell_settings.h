@@ -62,6 +62,9 @@ void configureConnection(rt::Transaction &transaction);
 // about a password), what to put right for the reason given, and to start again. "" when the
 // database is the SQLite file.
 QString connectionAdvice(const QString &reason);
+// `reason` ended by a full stop and followed, after a blank line, by connectionAdvice(reason);
+// `reason` as it is for the SQLite file.
+QString refusedConnectionText(const QString &reason);
 
 // The version in the update.ini of a folder as app.ini names it: the folder text followed by
 // "\update.ini" ([system] version, default 0).

@@ -200,10 +200,10 @@ void w_login_user::connectDatabase()
     // follows it; signing in would only meet "There was a database error".
     if (!signIn.connect()) {
         fillPassword({});
-        QString told = QString::fromUtf16(corvane::sign_in_text::connectFailed).arg(sqlca.SQLErrText());
-        if (const QString advice = corvane::settings::connectionAdvice(sqlca.SQLErrText()); !advice.isEmpty())
-            told += u"\n\n"_s + advice;
-        rt::MessageBox(u"Ludmox"_s, told, rt::MessageIcon::StopSign);
+        rt::MessageBox(u"Ludmox"_s,
+                       QString::fromUtf16(corvane::sign_in_text::connectFailed)
+                           .arg(corvane::settings::refusedConnectionText(sqlca.SQLErrText())),
+                       rt::MessageIcon::StopSign);
         return;
     }
     offerPassword(signIn.passwordOffer());

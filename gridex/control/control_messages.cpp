@@ -105,22 +105,16 @@ void showMessage(const QString &code, const QStringList &extras, const QString &
         rt::MessageBox(code, extras.join(u'\n').trimmed(), rt::MessageIcon::StopSign);
 }
 
-void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text)
+void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text, const QString &kept)
 {
-    QString label = column;
-    QString kind = u"value"_s;
-    for (const rt::ColumnDef &c : store.definition().columns) {
-        if (c.name.compare(column, Qt::CaseInsensitive) != 0)
-            continue;
-        if (!c.tag.trimmed().isEmpty())
-            label = c.tag.trimmed();
-        if (rt::tooLargeFigure(c, text)) {
-            rt::MessageBox(u"Invalid Value"_s,
-                           u"\"%1\" is larger than the largest amount %2 takes, %3. The previous value is kept."_s.arg(
-                               text, label, rt::largestFigureText()),
-                           rt::MessageIcon::Exclamation);
-            return;
-        }
+    const rt::Definition &definition = store.definition();
+    const QString label = definition.columnLabel(column);
+    const QString keeps = kept.trimmed().isEmpty() ? u"%1 stays empty."_s.arg(label)
+                                                   : u"%1 keeps %2."_s.arg(label, kept.trimmed());
+    QString why = u"\"%1\" is not a valid value for %2."_s.arg(text, label);
+    if (const int index = definition.columnIndex(column); index >= 0) {
+        const rt::ColumnDef &c = definition.columns[size_t(index)];
+        QString kind = u"value"_s;
         switch (c.type) {
         case rt::ValueType::Decimal:
         case rt::ValueType::Long: kind = u"number"_s; break;
@@ -129,11 +123,14 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
         case rt::ValueType::DateTime: kind = u"date and time"_s; break;
         default: break;
         }
-        break;
+        if (rt::tooLargeFigure(c, text))
+            why = u"\"%1\" is larger than the largest amount %2 takes, %3."_s.arg(text, label, rt::largestFigureText());
+        else if (const int places = rt::maskPlacesExceeded(c, text); places >= 0)
+            why = u"\"%1\" has more decimal places than %2 takes (%3)."_s.arg(text, label).arg(places);
+        else
+            why = u"\"%1\" is not a valid %2 for %3."_s.arg(text, kind, label);
     }
-    rt::MessageBox(u"Invalid Value"_s,
-                   u"\"%1\" is not a valid %2 for %3. The previous value is kept."_s.arg(text, kind, label),
-                   rt::MessageIcon::Exclamation);
+    rt::MessageBox(u"Invalid Value"_s, why + u' ' + keeps, rt::MessageIcon::Exclamation);
 }
 
 } // namespace gridex

@@ -7,6 +7,7 @@
 #include "gridex/control/control_messages.h"
 #include "gridex/control/unit_of_work.h"
 #include "services/app_globals.h"
+#include "ui/data_store_model.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
 
@@ -500,11 +501,13 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
                         u"Change the quantity on line %1, or choose another code here."_s.arg(other));
 }
 
-long uo_dw::itemerror(long, const QString &dwo, const QString &a_s_data)
+long uo_dw::itemerror(long row, const QString &dwo, const QString &a_s_data)
 {
     // Text that the column's type cannot hold is never stored: the user is told, and the
-    // item shows its old value again.
-    gridex::showInvalidValue(store(), dwo, a_s_data);
+    // item shows its old value again, which the message names as the field shows it.
+    const int shown = model().columnOf(dwo);
+    const QString kept = shown >= 0 && row >= 1 ? model().displayText(int(row), shown) : QString();
+    gridex::showInvalidValue(store(), dwo, a_s_data, kept);
     return 2;
 }
 

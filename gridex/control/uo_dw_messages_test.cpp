@@ -123,5 +123,71 @@ TEST_F(UoDwTest, ASaveWithoutAConnectionSaysSo)
     EXPECT_EQ(dw.store().modifiedCount(), 1);
 }
 
+// A text the column cannot take is refused naming the field as the user knows it (its tag,
+// else its label text, else its heading) and saying what the field keeps, as it shows it.
+struct InvalidValueCase
+{
+    const char *column;
+    const char16_t *typed;
+    const char16_t *message;
+};
+
+const QByteArray InvalidValuesJson = R"json({
+  "name": "d_uo_dw_invalid", "external": true, "presentation": "freeForm",
+  "columns": [
+    { "name": "d_cost", "type": "decimal", "tabOrder": 10, "x": 300, "y": 10, "width": 300, "height": 60,
+      "tag": "Unit Cost", "format": "##,###,###.00",
+      "edit": { "style": "editMask", "mask": "##,###,###.00" } },
+    { "name": "d_amount", "type": "decimal", "tabOrder": 20, "x": 300, "y": 90, "width": 300, "height": 60,
+      "format": "#,##0.00" },
+    { "name": "d_qty", "type": "decimal", "tabOrder": 30, "x": 300, "y": 170, "width": 300, "height": 60,
+      "heading": "Quantity" },
+    { "name": "dt_due", "type": "date", "tabOrder": 40, "x": 300, "y": 250, "width": 300, "height": 60,
+      "format": "mm/dd/yyyy" }
+  ],
+  "texts": [ { "name": "d_amount_t", "text": "Amount :", "band": "detail", "x": 10, "y": 90, "width": 250,
+               "height": 60 } ]
+})json";
+
+class InvalidValueMessages : public UoDwTest, public ::testing::WithParamInterface<InvalidValueCase>
+{
+};
+
+TEST_P(InvalidValueMessages, NameTheFieldByItsLabelAndWhatItKeeps)
+{
+    QString error;
+    ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(InvalidValuesJson, &error)) << qPrintable(error);
+    {
+        uo_dw dw(u"dw_1"_s);
+        build(dw, u"d_uo_dw_invalid"_s);
+        dw.InsertRow(0);
+        dw.SetItem(1, "d_cost", rt::Value(*rt::Decimal::parse(u"1.5"_s)));
+        dw.SetItem(1, "d_amount", rt::Value(rt::Decimal(2)));
+        dw.SetItem(1, "dt_due", rt::Value(QDate(2024, 3, 1)));
+        const QString column = QString::fromLatin1(GetParam().column);
+
+        EXPECT_EQ(dw.itemerror(1, column, QString::fromUtf16(GetParam().typed)), 2);
+
+        ASSERT_EQ(user.prompter().asked().size(), 1);
+        EXPECT_EQ(user.prompter().asked().first().title, u"Invalid Value"_s);
+        EXPECT_EQ(user.prompter().asked().first().text, QString::fromUtf16(GetParam().message));
+    }
+    rt::DefinitionRegistry::unregisterDefinition(u"d_uo_dw_invalid"_s);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Fields, InvalidValueMessages,
+    ::testing::Values(
+        InvalidValueCase{"d_cost", u"1.0003",
+                         u"\"1.0003\" has more decimal places than Unit Cost takes (2). Unit Cost keeps 1.50."},
+        InvalidValueCase{"d_amount", u"12a", u"\"12a\" is not a valid number for Amount. Amount keeps 2.00."},
+        InvalidValueCase{"d_qty", u"99999999999999.99",
+                         u"\"99999999999999.99\" is larger than the largest amount Quantity takes, "
+                         u"99,999,999,999.9999. Quantity stays empty."},
+        InvalidValueCase{"dt_due", u"02/30/2024",
+                         u"\"02/30/2024\" is not a valid date for dt_due. dt_due keeps 03/01/2024."}));
+// clang-format on
+
 } // namespace
 } // namespace uodwtest

@@ -221,6 +221,11 @@ bool hasRunnablePostedCalls()
     return queue.hasRunnable() || queue.awaits();
 }
 
+bool awaitsWork()
+{
+    return PostQueue::instance().awaits();
+}
+
 void setPostQueueIdleHandler(std::function<void()> handler)
 {
     PostQueue::instance().setIdleHandler(std::move(handler));

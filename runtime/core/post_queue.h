@@ -9,6 +9,10 @@ namespace rt {
 // (AwaitedWork).
 bool hasRunnablePostedCalls();
 
+// Whether work is awaited at the current modal level or above (AwaitedWork): the keys typed
+// wait for it however long it takes, since such work always comes to an end.
+bool awaitsWork();
+
 // Called from the event loop each time the queue has run out of calls the current modal level
 // may run: after a pass that leaves none, after a modal level is raised or lowered, and after
 // awaited work is released. One handler; an empty function removes it.

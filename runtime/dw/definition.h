@@ -189,6 +189,9 @@ struct Definition
 
     int columnIndex(const QString &columnName) const; // 0-based, case-insensitive, -1 if none
     int computeIndex(const QString &computeName) const;
+    // What the user knows a column by: its tag, else the text "<column>_t" beside or above it
+    // (without a closing colon), else its grid heading, else its name.
+    QString columnLabel(const QString &columnName) const;
 };
 
 } // namespace rt

@@ -76,4 +76,19 @@ TEST_F(AwaitedWorkKeys, KeysTypedWhileTheWorkGoesOnWaitForItsValue)
     EXPECT_EQ(next->text(), u"c"_s);
 }
 
+// However long the work takes (a loaded machine may take many seconds over a password's hash),
+// no key goes on before it: the keys that wait for calls the program keeps posting go on after
+// a while, but awaited work always comes to an end.
+TEST_F(AwaitedWorkKeys, KeysWaitForTheWorkHoweverLongItTakes)
+{
+    auto work = std::make_unique<rt::AwaitedWork>();
+    type(u"ab"_s);
+    constexpr int longerThanKeysWaitForCalls = 6000;
+    QTest::qWait(longerThanKeysWaitForCalls);
+    EXPECT_EQ(offered->text(), QString());
+    work.reset();
+    settle();
+    EXPECT_EQ(offered->text(), u"ab"_s);
+}
+
 } // namespace

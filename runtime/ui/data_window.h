@@ -18,6 +18,10 @@
 // Neither is raised for a text that stands for the value the item holds (an emptied text on
 // an item that holds nothing among them).
 // A script's SetItem raises neither.
+// A value is checked when its field is left, never at a key: AcceptText called while the text
+// is being typed (from editchanged) stores a text that converts, and leaves one that does not
+// yet ("1.000" on its way to "1.0003") in the field unsaid, answering -1, for the check made
+// when the field is left.
 //
 // Other events (raised by name on the control, so a descendant class defines them as
 // Q_INVOKABLE members; without one the answer is 0): editchanged(row, dwo, data) on each
@@ -229,6 +233,7 @@ private:
     int m_shownRow = 0;             // the current row as last shown and reported
     bool m_dirty = false;           // the user changed the edit text since it was last set
     bool m_accepting = false;
+    bool m_typing = false; // editchanged is being raised for a key typed into the field
     // A text the checks refused and left in its editor to be seen: leaving it unchanged gives
     // the item back its value, as a refusal that let the cursor go would have.
     QPointer<QWidget> m_refusedEditor;

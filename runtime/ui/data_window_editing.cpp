@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <utility>
 
 namespace rt {
 
@@ -145,7 +146,11 @@ void DataWindow::edited()
     m_dirty = true;
     m_refusedEditor.clear();
     const EditStyleDelegate *d = m_editor ? delegate(m_column) : nullptr;
+    QPointer<DataWindow> self(this);
+    const bool typing = std::exchange(m_typing, true);
     raise("editchanged", {qlonglong(GetRow()), GetColumnName(), d ? d->typedText(m_editor) : GetText()});
+    if (self)
+        m_typing = typing;
 }
 
 // The current item changed under the editor (SetItem, an accepted value): it shows the value.
@@ -203,7 +208,10 @@ int DataWindow::AcceptText()
     const QString name = columnName(column);
     int result = 1;
     const std::optional<Value> value = d->valueFromText(text);
-    if (!value) {
+    if (!value && m_typing) {
+        // Half typed: checked, and told, once the field is left.
+        result = -1;
+    } else if (!value) {
         const long answer = raise("itemerror", {qlonglong(row), name, text});
         if (answer == 0)
             MessageBox(QStringLiteral("DataWindow Error"),

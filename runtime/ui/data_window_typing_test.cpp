@@ -178,6 +178,49 @@ TEST_F(DataWindowTyping, ANumberClickedIsTypedOverWholeAndNoDigitIsDroppedUnsaid
     DefinitionRegistry::unregisterDefinition(u"d_test_dw_amounts"_s);
 }
 
+// A form that accepts the amount at every key (so its total follows the typing): what is typed
+// so far reaches the row while it reads as a value, a text on its way to another ("1.000",
+// a place too many, before its last digit) is left in the field unsaid, and the check, with its
+// one message, comes when the field is left. A number without a mask takes what the stored
+// scale keeps.
+TEST_F(DataWindowTyping, AnAmountAcceptedAtEveryKeyIsCheckedWhenTheFieldIsLeft)
+{
+    QString error;
+    ASSERT_TRUE(DefinitionRegistry::registerDefinition(AmountsJson, &error)) << error.toStdString();
+    ASSERT_TRUE(dw->setDataObject(u"d_test_dw_amounts"_s));
+    dw->InsertRow(0);
+    dw->SetItem(1, "d_qty", Value(Decimal(0)));
+    dw->SetItem(1, "d_cost", Value(Decimal(0)));
+    std::vector<int> accepted;
+    setScript(dw, "editchanged", [&](const EventArgs &) -> long {
+        accepted.push_back(dw->AcceptText());
+        return 0;
+    });
+    answers["itemerror"] = 2;
+    dw->SetFocus();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_cost"_s, 1));
+    keys(u"1.0003"_s);
+    EXPECT_EQ(dw->GetText(), u"1.0003"_s) << "no digit lost while typing";
+    EXPECT_TRUE(named("itemerror").empty()) << "nothing is checked at a key";
+    EXPECT_EQ(accepted, (std::vector<int>{1, 1, 1, 1, -1, -1}));
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_cost").toString(), u"1"_s);
+
+    pressKey(*dw, Qt::Key_Tab);
+    ASSERT_EQ(named("itemerror").size(), 1u);
+    EXPECT_EQ(named("itemerror")[0].text(2), u"1.0003"_s);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_cost").toString(), u"1"_s) << "what the field shows is what it keeps";
+
+    // Without a mask the stored scale decides: four places are taken whole.
+    ASSERT_TRUE(testing::clickObject(*dw, u"d_qty"_s, 1));
+    keys(u"1.0003"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(named("itemerror").size(), 1u);
+    EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toString(), u"1.0003"_s);
+    DefinitionRegistry::unregisterDefinition(u"d_test_dw_amounts"_s);
+}
+
 // Enter moves as the entry forms have it, by a move queued behind its key: the keys typed
 // right after it, in the same stream, wait for that move and go to the field it makes current,
 // in a grid and in a free form.

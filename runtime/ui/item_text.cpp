@@ -4,6 +4,8 @@
 #include "dw/display_format.h"
 #include "ui/edit_mask.h"
 
+#include <QRegularExpression>
+
 namespace rt {
 
 namespace {
@@ -91,6 +93,20 @@ std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
 bool tooLargeFigure(const ColumnDef &column, const QString &text)
 {
     return column.type == ValueType::Decimal && beyondStorage(convertedText(column, text));
+}
+
+int maskPlacesExceeded(const ColumnDef &column, const QString &text)
+{
+    if (column.edit.kind != EditStyleKind::EditMask)
+        return -1;
+    const EditMask mask(column.edit.mask);
+    if (mask.kind() != EditMask::Kind::Number)
+        return -1;
+    QString digits = text.simplified();
+    digits.remove(u',').remove(u' ');
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.([0-9]+)$"));
+    const QRegularExpressionMatch match = number.match(digits);
+    return match.hasMatch() && match.capturedLength(1) > mask.decimals() ? mask.decimals() : -1;
 }
 
 QString largestFigureText()

@@ -17,6 +17,9 @@ QString editText(const ColumnDef &column, const Value &value);
 std::optional<Value> valueFromText(const ColumnDef &column, const QString &text);
 // Whether the typed text is a number larger than the largest amount stored exactly.
 bool tooLargeFigure(const ColumnDef &column, const QString &text);
+// When the typed text is a number with more decimal places than the column's edit mask takes
+// ("1.0003" under "##,###,###.00"): the places the mask takes; -1 otherwise.
+int maskPlacesExceeded(const ColumnDef &column, const QString &text);
 // What a refused figure's message says: the largest amount taken, "99,999,999,999.9999".
 QString largestFigureText();
 // The code table entry whose data value equals `value` (as the column's type); nullptr if none.

@@ -15,6 +15,7 @@
 #include <QShortcutEvent>
 #include <QWidget>
 #include <QWindow>
+#include <utility>
 
 #if LUDMOX_X11
 #include <xcb/xcb.h>
@@ -131,6 +132,12 @@ KeyOwner::KeyOwner(Focus focus, QObject *parent) : QObject(parent), m_previous(i
     m_patience.setSingleShot(true);
     m_patience.setInterval(PatienceMs);
     connect(&m_patience, &QTimer::timeout, this, [this] {
+        // Work awaited outside the queue always comes to an end: a key handed on before it
+        // would land where that work has not put its value yet.
+        if (awaitsWork()) {
+            m_patience.start();
+            return;
+        }
         m_coming = nullptr;
         release(true);
     });
@@ -425,9 +432,13 @@ QWindow *KeyOwner::receiverWhenUnsettled(const Held &held) const
 
 void KeyOwner::release(bool whetherSettledOrNot)
 {
-    if (m_releasing)
+    // A key handed on below may open a message box in its own handling (a check refusing what
+    // was typed): the keys held then are for it and go to it from its own loop, or it would
+    // wait for them for ever.
+    if (m_releasing && modalLevel() <= m_releasingLevel)
         return;
-    m_releasing = true;
+    const bool outer = std::exchange(m_releasing, true);
+    const int outerLevel = std::exchange(m_releasingLevel, modalLevel());
     bool handed = false;
     while (!m_held.empty() && (whetherSettledOrNot || settled())) {
         Held held = std::move(m_held.front());
@@ -453,7 +464,8 @@ void KeyOwner::release(bool whetherSettledOrNot)
         m_patience.stop();
     else if (handed || !m_patience.isActive())
         m_patience.start();
-    m_releasing = false;
+    m_releasing = outer;
+    m_releasingLevel = outerLevel;
 }
 
 void KeyOwner::handOn(Held &held, QWindow *to)

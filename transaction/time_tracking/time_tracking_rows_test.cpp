@@ -1,5 +1,6 @@
 // Entry rows, the grid's keys and clicks, and the service by search or typed code.
 #include "transaction/time_tracking/testing/time_tracking_test_fixture.h"
+#include "ui/data_store_model.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +100,28 @@ TEST_F(TimeTrackingRows, TypingAnAmountReachesTheRowAndTheTotalAtEveryKey)
     rt::Yield();
     EXPECT_EQ(grid().GetItemDecimal(3, u"d_amount"_s).toDecimal().toString(), u"12"_s);
     EXPECT_EQ(grid().GetItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(), u"32"_s);
+}
+
+// An amount with a place too many for the field: nothing is said and no digit is lost while it
+// is typed; leaving the field says so once, naming the field by its heading, and the amount the
+// message says is kept is the one the row and the field hold.
+TEST_F(TimeTrackingRows, AnAmountWithAPlaceTooManyIsToldOnceWhenTheFieldIsLeft)
+{
+    type(3, "s_service_code", u"SV1"_s);
+    at(3, "d_amount");
+    rt::testing::typeText(grid(), u"1.0003"_s);
+    rt::Yield();
+    EXPECT_TRUE(user.prompter().asked().isEmpty());
+    EXPECT_EQ(grid().GetText(), u"1.0003"_s);
+
+    user.prompter().answer(1);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_EQ(user.prompter().asked().first().text,
+              u"\"1.0003\" has more decimal places than Amount takes (2). Amount keeps 1.00."_s);
+    EXPECT_EQ(grid().GetItemDecimal(3, u"d_amount"_s).toDecimal().toString(), u"1"_s);
+    EXPECT_EQ(grid().model().displayText(3, grid().model().columnOf(u"d_amount"_s)), u"1.00"_s);
+    EXPECT_EQ(grid().GetItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(), u"21"_s);
 }
 
 TEST_F(TimeTrackingRows, TheSearchPutsTheChosenServiceIntoTheClickedRow)
