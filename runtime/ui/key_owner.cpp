@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
+#include <QThread>
 #include <QWidget>
 #include <QWindow>
 #include <utility>
@@ -185,7 +186,9 @@ void KeyOwner::ensureInstalled()
         return;
     }
 #endif
-    new KeyOwner({}, qApp);
+    // Elsewhere through Qt: nothing else would give the keyboard back to the window under one
+    // that goes.
+    new KeyOwner([](QWindow &to) { to.requestActivate(); }, qApp);
 }
 
 int KeyOwner::heldKeys() const
@@ -432,13 +435,15 @@ QWindow *KeyOwner::receiverWhenUnsettled(const Held &held) const
 
 void KeyOwner::release(bool whetherSettledOrNot)
 {
-    // A key handed on below may open a message box in its own handling (a check refusing what
-    // was typed): the keys held then are for it and go to it from its own loop, or it would
-    // wait for them for ever.
-    if (m_releasing && modalLevel() <= m_releasingLevel)
+    // A key handed on below may open a message box or dialog in its own handling (a check
+    // refusing what was typed, Save as PDF's file dialog): the keys held then are for it and go
+    // to it from its own event loop, or it would wait for them for ever. Calls run from the
+    // same loop (a script yielding) hand nothing on: the key in hand is not done.
+    const int loopLevel = QThread::currentThread()->loopLevel();
+    if (m_releasing && loopLevel <= m_releasingLoop)
         return;
     const bool outer = std::exchange(m_releasing, true);
-    const int outerLevel = std::exchange(m_releasingLevel, modalLevel());
+    const int outerLoop = std::exchange(m_releasingLoop, loopLevel);
     bool handed = false;
     while (!m_held.empty() && (whetherSettledOrNot || settled())) {
         Held held = std::move(m_held.front());
@@ -465,7 +470,7 @@ void KeyOwner::release(bool whetherSettledOrNot)
     else if (handed || !m_patience.isActive())
         m_patience.start();
     m_releasing = outer;
-    m_releasingLevel = outerLevel;
+    m_releasingLoop = outerLoop;
 }
 
 void KeyOwner::handOn(Held &held, QWindow *to)

@@ -22,7 +22,7 @@
 // would show the click for a tenth of a second first and the next key would find the window the
 // click closes. A mouse button pressed or released while keys are held waits behind them, so a
 // field clicked after typing takes the keys typed after the click. A key handed on that opens a
-// message box in its own handling hands the keys held after it to that box. Keys wait for work
+// message box or dialog in its own handling hands the keys held after it to that box. Keys wait for work
 // the program awaits (core/post_queue.h) however long it takes; otherwise they never wait for
 // ever: once nothing has happened for five seconds while they wait, the next goes on whether
 // the program has settled or not.
@@ -134,9 +134,9 @@ private:
     // Keys handed on come back through the filter: they go on.
     int m_handingOn = 0;
     bool m_releasing = false;
-    // The modal level keys were being handed on at: a key handed on may open a message box,
+    // The event loop level keys were being handed on at: a key handed on may open a message box,
     // whose own loop hands it the keys held meanwhile.
-    int m_releasingLevel = -1;
+    int m_releasingLoop = -1;
     bool m_releaseScheduled = false;
     // The delivery whose window key event was raised last (core/key_press_delivery.h).
     quint64 m_lastDelivery = 0;
