@@ -282,7 +282,8 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
         const auto &shortcut = *static_cast<QShortcutEvent *>(event);
         if (!button || shortcut.isAmbiguous() || button->shortcut() != shortcut.key() || !button->isEnabled())
             return false;
-        if (button->focusPolicy() != Qt::NoFocus)
+        // The focus moves as Qt's shown click moves it: only to a check box or the like.
+        if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
             button->setFocus(Qt::ShortcutFocusReason);
         button->click();
         return true;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
@@ -220,6 +221,31 @@ TEST_F(KeyOwnerTest, AMenuOpenedByItsKeyTypedAheadTakesEveryKeyAfterIt)
     settle();
     EXPECT_EQ(chosen, u"Close"_s);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// A button's shortcut typed with a key after it: the button clicks at once, so the window it
+// closes is gone before the next key comes, which goes to the window under it.
+TEST_F(KeyOwnerTest, AButtonsShortcutClicksAtOnceAndTheNextKeyFindsTheWindowItLeadsTo)
+{
+    QDialog box(m_sheet.window.get());
+    auto *field = new QLineEdit(&box);
+    auto *close = new QPushButton(u"&Close"_s, &box);
+    QObject::connect(close, &QPushButton::clicked, &box, &QDialog::hide);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(field);
+    layout->addWidget(close);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    field->setFocus();
+    QApplication::processEvents();
+
+    press(box.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(box.isVisible()) << "closed by the key, not a tenth of a second later";
+    type(box.windowHandle(), u"x"_s);
+    m_sheet.activate(m_sheet.first);
+    settle();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(m_sheet.first->text(), u"x"_s);
 }
 
 // One box answered, the script that asked it has not gone on yet: the keys typed next wait for
