@@ -41,6 +41,9 @@ struct KeyPath
     const char16_t *focus;
     // A file the keys save, in the program's home folder.
     const char16_t *savedFile = nullptr;
+    // What the field with the focus shows, where the keys leave a sheet's first field typed in
+    // and nothing stored.
+    const char16_t *text = nullptr;
 };
 
 enum class Pace { Slow, StreamUnderLoad };
@@ -109,7 +112,9 @@ protected:
         exec({u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('WALKIN', 'Walk-in', 0)"_s,
               u"INSERT INTO class (s_class_code, s_class_name) VALUES ('C1', 'Hardware')"_s,
               u"INSERT INTO customer_type (s_customer_type_code, s_customer_type_name) VALUES"
-              " ('R', 'Retail'), ('W', 'Wholesale')"_s});
+              u" ('R', 'Retail'), ('W', 'Wholesale')"_s,
+              u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T1', 'Hand tool')"_s,
+              u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SV1', 'Repair', 50)"_s});
         QDir().mkpath(home());
         programEnvironment(u"HOME"_s, home());
     }
@@ -240,6 +245,7 @@ protected:
         const roads::Desk d = desk();
         return d[u"held"_s] == u"0"_s && d[u"settled"_s] == u"1"_s && windowsOf(d) == QString::fromUtf16(path.windows)
                && focusOf(d) == QString::fromUtf16(path.focus)
+               && (!path.text || d[u"text"_s] == QString::fromUtf16(path.text))
                && stored().join(u" ; "_s) == QString::fromUtf16(path.stored);
     }
 
@@ -272,6 +278,9 @@ TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
     EXPECT_EQ(stored().join(u" ; "_s).toStdString(), QString::fromUtf16(path.stored).toStdString());
     EXPECT_EQ(windowsOf(d).toStdString(), QString::fromUtf16(path.windows).toStdString());
     EXPECT_EQ(focusOf(d).toStdString(), QString::fromUtf16(path.focus).toStdString()) << qPrintable(d.line);
+    if (path.text) {
+        EXPECT_EQ(d[u"text"_s].toStdString(), QString::fromUtf16(path.text).toStdString());
+    }
     EXPECT_EQ(d[u"held"_s].toStdString(), "0") << "keys still held";
     if (path.savedFile) {
         EXPECT_TRUE(QFileInfo(QDir(home()).filePath(QString::fromUtf16(path.savedFile))).size() > 0)
@@ -303,6 +312,43 @@ const KeyPath kPaths[] = {
     {"MasterFileByTheMenuWithADropDown", Begin::Frame,
      u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Return}Ana Cruz{Tab}{alt+Down}{Escape}Wh{Tab}12 Main St{F2}",
      u"customer Ana Cruz|W|12 Main St ; class C1|Hardware",
+     u"w_m_customer,w_form_explorer|w_mdi", u"w_m_customer dw_1.s_address_1 1"},
+    // The receiving again, from the menu.
+    {"ReceivingByTheMenuWithTheAnswersToItsSave", Begin::Frame,
+     u"{alt+i}t{Return}{Return}S001{Return}NAIL{Return}5{Return}1.5{F2}{Return}{Return}{Escape}",
+     u"receiving S001|CL|7.5|NAIL|5|1.5 ; class C1|Hardware",
+     u"w_receiving_entry,w_form_explorer|w_mdi", u"w_receiving_entry dw_1.d_unit_cost 1"},
+    // Every other sheet typed into as soon as its key or menu entry is typed: the keys land in
+    // its first field. A code grid opens on its stored first row, at the end of the name.
+    {"TimeLogByItsKey", Begin::Frame, u"{ctrl+3}SV1", u"class C1|Hardware",
+     u"w_time_tracking,w_form_explorer|w_mdi", u"w_time_tracking dw_1.s_service_code 1", nullptr, u"SV1"},
+    {"IssuanceByTheMenu", Begin::Frame, u"{alt+i}t{Down}{Return}NAIL", u"class C1|Hardware",
+     u"w_issuance_entry,w_form_explorer|w_mdi", u"w_issuance_entry dw_1.s_item_code 1", nullptr, u"NAIL"},
+    {"ItemTypeByTheMenu", Begin::Frame, u"{alt+i}m{Return}s", u"class C1|Hardware",
+     u"w_m_item_type,w_form_explorer|w_mdi", u"w_m_item_type dw_1.s_type_name 1", nullptr, u"Hand tools"},
+    {"ItemMasterFileByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Return}Saw", u"class C1|Hardware",
+     u"w_m_item_master,w_form_explorer|w_mdi", u"w_m_item_master dw_1.s_item_name 1", nullptr, u"Saw"},
+    {"ServicesByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Down}{Return}s", u"class C1|Hardware",
+     u"w_m_services,w_form_explorer|w_mdi", u"w_m_services dw_1.s_description 1", nullptr, u"Repairs"},
+    {"CustomerTypeByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Down}{Down}{Return} shop", u"class C1|Hardware",
+     u"w_m_customer_type,w_form_explorer|w_mdi", u"w_m_customer_type dw_1.s_customer_type_name 1", nullptr,
+     u"Retail shop"},
+    {"SupplierMasterFileByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Return}Birch",
+     u"class C1|Hardware", u"w_m_supplier,w_form_explorer|w_mdi", u"w_m_supplier dw_1.s_supplier_name 1", nullptr,
+     u"Birch"},
+    // Past the menu's separator.
+    {"UsersByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Return}CLERK",
+     u"class C1|Hardware", u"w_m_user_master,w_form_explorer|w_mdi", u"w_m_user_master dw_2.s_user_name 1", nullptr,
+     u"CLERK"},
+    {"SetMarkupByTheMenu", Begin::Frame,
+     u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Return}NAIL", u"class C1|Hardware",
+     u"w_markup,w_form_explorer|w_mdi", u"w_markup dw_1.s_item_code 1", nullptr, u"NAIL"},
+    // The field's own pop-up menu opened by the menu key: Select All chosen in it (the last
+    // entry, above the first), and the name typed next replaces what it selected.
+    {"AFieldsPopUpMenuByItsKey", Begin::Frame,
+     u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Return}Ana Cruz{Menu}{Up}{Return}Bea Diaz{Tab}{alt+Down}{Escape}"
+     u"Wh{Tab}12 Main St{F2}",
+     u"customer Bea Diaz|W|12 Main St ; class C1|Hardware",
      u"w_m_customer,w_form_explorer|w_mdi", u"w_m_customer dw_1.s_address_1 1"},
     // A sheet opened over the sale and closed: the sale has its field back.
     {"ASheetOverTheSaleOpenedAndClosed", Begin::Frame, u"{ctrl+1}{ctrl+2}{Escape}" SALE(u"Nails", u"2", u"10"),

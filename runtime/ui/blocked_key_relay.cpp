@@ -52,6 +52,9 @@ QWindow *windowOf(std::uint32_t id, QWindow &anchor)
 BlockedKeyRelay::BlockedKeyRelay(Send send, QObject *parent)
     : QObject(parent), m_send(std::move(send)), m_anchor(std::make_unique<QWindow>())
 {
+    // A kind of window no modal one blocks: Qt drops the keys it hands to a blocked window, and
+    // those sent back through the anchor while a message box comes up would be lost.
+    m_anchor->setFlags(Qt::ToolTip);
     m_anchor->create();
     m_check.setInterval(CheckMs);
     connect(&m_check, &QTimer::timeout, this, &BlockedKeyRelay::sendIfFree);

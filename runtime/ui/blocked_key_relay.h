@@ -50,7 +50,7 @@ private:
     bool lost(std::uint32_t source) const;
 
     Send m_send;
-    // Never shown: the window the keys are sent back through.
+    // Never shown, and blocked by no modal window: the window the keys are sent back through.
     std::unique_ptr<QWindow> m_anchor;
     // The window Qt hands the keys to, as the focus events have told it (Qt's own reading of
     // them): none after the focus left, and none while it is in a window a modal one blocks.

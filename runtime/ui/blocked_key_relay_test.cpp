@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
@@ -15,6 +17,24 @@
 #include <xcb/xproto.h>
 
 namespace {
+
+// Counts the keys that reach the application's filters at a window of their own.
+class KeysSeen : public QObject
+{
+public:
+    explicit KeysSeen(int &seen) : m_seen(seen) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+            ++m_seen;
+        return false;
+    }
+
+private:
+    int &m_seen;
+};
 
 class BlockedKeyRelayTest : public ::testing::Test
 {
@@ -151,6 +171,22 @@ TEST_F(BlockedKeyRelayTest, AKeyToAWindowGoneGoesBackThroughTheAnchor)
     EXPECT_EQ(m_sent, std::vector<std::uint8_t>{30});
     EXPECT_EQ(m_sentTo, std::vector<std::uint32_t>{anchor()});
     EXPECT_FALSE(key(anchor(), 30, true)) << "Qt hands it to the anchor, the key owner takes it";
+}
+
+// Qt drops the keys it hands to a window a modal one blocks: the anchor is never one of them, so
+// a key that comes back through it while the next box comes up reaches the key owner.
+TEST_F(BlockedKeyRelayTest, KeysHandedToTheAnchorWhileABoxIsUpReachTheProgram)
+{
+    const auto box = openBox(&m_frame);
+    QApplication::processEvents();
+    int seen = 0;
+    KeysSeen filter(seen);
+    qApp->installEventFilter(&filter);
+    auto *anchor = const_cast<QWindow *>(&m_relay.anchor());
+    qt_handleKeyEvent(anchor, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, {});
+    qt_handleKeyEvent(anchor, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, {});
+    qApp->removeEventFilter(&filter);
+    EXPECT_EQ(seen, 2);
 }
 
 // The focus in a hidden window (a box answered, its window not yet left by the focus): the keys
