@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "testing/title_bar.h"
 #include "ui/data_window.h"
+#include "ui/key_owner.h"
 #include "ui/mdi_frame.h"
 #include "ui/picture.h"
 #include "ui/window.h"
@@ -106,6 +107,25 @@ QString DeskProbe::describe() const
     fields << field("row", dw ? QString::number(dw->GetRow()) : QString());
     fields << field("column", dw ? dw->GetColumnName() : QString());
     fields << field("text", dw ? dw->GetText() : QString());
+    // The sheets open, front to back, and the other windows shown.
+    QStringList sheets;
+    if (frame) {
+        for (rt::Window *open : frame->sheets())
+            sheets << open->className();
+    }
+    fields << field("sheets", sheets.join(u','));
+    QStringList windows;
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && (top->windowType() == Qt::Window || top->windowType() == Qt::Dialog)) {
+            auto *shown = qobject_cast<rt::Window *>(top);
+            windows << (shown ? shown->className() : QString::fromLatin1(top->metaObject()->className()));
+        }
+    }
+    windows.sort();
+    fields << field("windows", windows.join(u','));
+    const rt::KeyOwner *keys = rt::KeyOwner::current();
+    fields << field("held", QString::number(keys ? keys->heldKeys() : 0));
+    fields << field("settled", keys && keys->settled() ? u"1"_s : u"0"_s);
     return fields.join(u'\t');
 }
 

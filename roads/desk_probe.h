@@ -3,7 +3,8 @@
 // the active window, the window and data window control the keyboard focus is in, and that
 // control's current row, column and edit text, how many message boxes or modal windows have
 // come up so far (so that a road tells one message from the next of the same title), and the
-// open menu with its highlighted entry. One
+// open menu with its highlighted entry, the sheets open and the other windows shown, and whether
+// typed keys wait and the program has settled (ui/key_owner.h). One
 // line of tab-separated key=value fields; the file is replaced whole, so a reader never sees
 // half a line.
 //

@@ -105,6 +105,11 @@ QString RoadFixture::folder() const
     return m_db->folder();
 }
 
+qint64 RoadFixture::programId() const
+{
+    return m_program && m_program->state() == QProcess::Running ? m_program->processId() : 0;
+}
+
 void RoadFixture::exec(const QStringList &statements)
 {
     rt::Transaction &t = db();
@@ -169,6 +174,8 @@ QStringList RoadFixture::rows(const QString &sql)
     env.insert(u"LUDMOX_PROGRAM_FOLDER"_s, folder());
     env.insert(u"LUDMOX_ROAD_PROBE"_s, m_probePath);
     env.insert(u"LUDMOX_ROAD_OPEN"_s, sheet);
+    for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
+        env.insert(it.key(), it.value());
     m_program = std::make_unique<QProcess>();
     m_program->setProcessEnvironment(env);
     m_program->setProcessChannelMode(QProcess::MergedChannels);
@@ -192,7 +199,7 @@ QStringList RoadFixture::rows(const QString &sql)
     return start(sheet);
 }
 
-::testing::AssertionResult RoadFixture::signIn(const QString &user, const QString &password)
+::testing::AssertionResult RoadFixture::fillSignIn(const QString &user, const QString &password)
 {
     // The sign-in window opens on the password when it knows the last user; Enter in the user
     // name only moves on to the password, so the password is typed last.
@@ -204,6 +211,14 @@ QStringList RoadFixture::rows(const QString &sql)
     if (auto there = waitForField(u"dw_1"_s, u"s_password"_s); !there)
         return there;
     retype(password);
+    return waitFor([&](const Desk &d) { return d[u"column"_s] == u"s_password"_s && d[u"text"_s] == password; },
+                   u"the password typed in"_s);
+}
+
+::testing::AssertionResult RoadFixture::signIn(const QString &user, const QString &password)
+{
+    if (auto filled = fillSignIn(user, password); !filled)
+        return filled;
     key(u"Return"_s);
     // Keys go to the frame once it is the active window with the focus in it, not as soon as
     // its first sheet exists; or to a message a sheet opening shows over it.

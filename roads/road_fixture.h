@@ -26,7 +26,8 @@
 namespace roads {
 
 // One reading of the desk probe: active, modal, modals, popup, entry, sheet, focus, window, dw,
-// row, column, text (what the edit control of the current item holds).
+// row, column, text (what the edit control of the current item holds), sheets (open, front to
+// back), windows (shown, sorted), held (keys waiting), settled (1 when a key would go on at once).
 struct Desk
 {
     QHash<QString, QString> fields;
@@ -53,6 +54,8 @@ protected:
 
     // app.ini's [system] lines besides the shipped ones (before start()).
     void systemSettings(const QByteArray &lines) { m_systemSettings = lines; }
+    // A variable of the program's environment (before start()).
+    void programEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
     // Starts the program (and opens `sheet` once the frame is up, for forms the menu does
     // not offer) and waits for the sign-in window.
     ::testing::AssertionResult start(const QString &sheet = {});
@@ -63,6 +66,10 @@ protected:
     // its first sheet (or in a message the sheet opened by start() shows).
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
                                       const QString &password = adminPassword());
+    // The sign-in window's user name and password typed in, the caret left in the password:
+    // Return signs in.
+    ::testing::AssertionResult fillSignIn(const QString &user = QStringLiteral("Admin"),
+                                          const QString &password = adminPassword());
     // The first administrator password the road's app.ini names.
     static QString adminPassword() { return QStringLiteral("road-adm1"); }
 
@@ -109,6 +116,8 @@ protected:
 
     XDesk &xdesk() { return *m_desk; }
     QString folder() const;
+    // The program's process id; 0 when it does not run.
+    qint64 programId() const;
 
 private:
     ::testing::AssertionResult failure(const QString &what) const;
@@ -119,6 +128,7 @@ private:
     std::unique_ptr<rt::testing::TestDatabase> m_db;
     std::unique_ptr<QProcess> m_program;
     QByteArray m_systemSettings;
+    QHash<QString, QString> m_environment;
     QString m_probePath;
     int m_answered = 0; // the message boxes answered, counted as the probe counts them
 };

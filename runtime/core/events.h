@@ -158,7 +158,7 @@ int modalLevel();
 
 // Work of the program's own that goes on outside the queue (a worker whose result a window
 // puts in place) and that the keys typed meanwhile must wait for, as they wait for queued
-// calls (ui/key_queue.h): while one is held at the current modal level or above, typed keys
+// calls (ui/key_owner.h): while one is held at the current modal level or above, typed keys
 // are held back; once the last is released they go on, in the order typed, to the window and
 // field that then hold the focus. A message box opened meanwhile takes its own keys.
 class AwaitedWork

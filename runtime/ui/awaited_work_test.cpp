@@ -2,7 +2,7 @@
 // window puts in place) wait for it, and then go to the field that holds the focus.
 #include "core/events.h"
 #include "core/post_queue.h"
-#include "ui/key_queue.h"
+#include "ui/key_owner.h"
 #include "ui/window.h"
 
 #include <QApplication>
@@ -49,7 +49,7 @@ protected:
     static void settle()
     {
         const QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && (rt::KeyQueue::heldKeys() > 0 || rt::hasRunnablePostedCalls()))
+        while (!deadline.hasExpired() && (rt::KeyOwner::current()->heldKeys() > 0 || rt::hasRunnablePostedCalls()))
             QApplication::processEvents();
         QApplication::processEvents();
     }
@@ -64,7 +64,7 @@ TEST_F(AwaitedWorkKeys, KeysTypedWhileTheWorkGoesOnWaitForItsValue)
     auto work = std::make_unique<rt::AwaitedWork>();
     type(u"ab\tc"_s);
     QApplication::processEvents();
-    EXPECT_EQ(rt::KeyQueue::heldKeys(), 8);
+    EXPECT_EQ(rt::KeyOwner::current()->heldKeys(), 8);
     EXPECT_EQ(offered->text(), QString());
 
     // The value comes in, selected, as a field offers what may be typed over.

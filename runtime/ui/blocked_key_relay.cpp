@@ -1,76 +1,60 @@
 #include "ui/blocked_key_relay.h"
 
+#include "ui/key_owner.h"
+
+#if LUDMOX_X11
+
 #include <QGuiApplication>
+#include <QWidget>
 #include <QWindow>
 #include <cstring>
-#include <memory>
-#include <xcb/xcb.h>
 #include <xcb/xproto.h>
 
 namespace rt {
 
 namespace {
 
-BlockedKeyRelay *installed = nullptr;
-
 // The window system marks an event a program sent.
 constexpr std::uint8_t SentBit = 0x80;
-// How often a kept key looks whether its window is still blocked: the activation of a modal
-// window comes with no event of its own to the relay.
+// How often kept keys look whether a window can take them: a modal window activated or gone
+// comes with no event of its own to the relay.
 constexpr int CheckMs = 10;
 // Far longer than a round trip through the window system.
 constexpr int PatienceMs = 2000;
 
-bool isKey(std::uint8_t responseType)
+int typeOf(const BlockedKeyRelay::RawEvent &event)
 {
-    const int type = responseType & ~SentBit;
-    return type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE;
+    return std::uint8_t(event[0]) & ~SentBit;
 }
 
-QWindow *windowOf(std::uint32_t id)
+template <typename T>
+T as(const BlockedKeyRelay::RawEvent &raw)
 {
-    for (QWindow *window : QGuiApplication::allWindows()) {
-        if (window->handle() && window->winId() == id)
-            return window;
-    }
-    return nullptr;
+    static_assert(sizeof(T) <= sizeof(BlockedKeyRelay::RawEvent));
+    T event;
+    std::memcpy(&event, raw.data(), sizeof event);
+    return event;
 }
 
-// The window Qt hands a key to: the one with the keyboard, else the one the key was sent to.
-QWindow *receiverOf(const xcb_key_press_event_t &key)
+// The window of the program an X window is: a window of widgets, or the anchor.
+QWindow *windowOf(std::uint32_t id, QWindow &anchor)
 {
-    if (QWindow *focus = QGuiApplication::focusWindow())
-        return focus;
-    return windowOf(key.event);
-}
-
-QWindow *parentOf(const QWindow *window)
-{
-    return window->parent() ? window->parent() : window->transientParent();
+    if (id == 0)
+        return nullptr;
+    if (anchor.winId() == WId(id))
+        return &anchor;
+    QWidget *widget = QWidget::find(WId(id));
+    return widget ? widget->windowHandle() : nullptr;
 }
 
 } // namespace
 
-void BlockedKeyRelay::ensureInstalled()
-{
-    if (installed || !qGuiApp)
-        return;
-    auto *x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x || !x->connection())
-        return;
-    xcb_connection_t *connection = x->connection();
-    installed = new BlockedKeyRelay(
-        [connection](const RawKey &key, std::uint32_t to) {
-            xcb_send_event(connection, false, to, XCB_EVENT_MASK_NO_EVENT, key.data());
-            xcb_flush(connection);
-        },
-        qGuiApp);
-    qGuiApp->installNativeEventFilter(installed);
-}
-
 BlockedKeyRelay::BlockedKeyRelay(Send send, QObject *parent)
     : QObject(parent), m_send(std::move(send)), m_anchor(std::make_unique<QWindow>())
 {
+    // A kind of window no modal one blocks: Qt drops the keys it hands to a blocked window, and
+    // those sent back through the anchor while a message box comes up would be lost.
+    m_anchor->setFlags(Qt::ToolTip);
     m_anchor->create();
     m_check.setInterval(CheckMs);
     connect(&m_check, &QTimer::timeout, this, &BlockedKeyRelay::sendIfFree);
@@ -84,60 +68,59 @@ BlockedKeyRelay::BlockedKeyRelay(Send send, QObject *parent)
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &BlockedKeyRelay::sendIfFree);
 }
 
-BlockedKeyRelay::~BlockedKeyRelay()
-{
-    if (installed == this) {
-        qGuiApp->removeNativeEventFilter(this);
-        installed = nullptr;
-    }
-}
-
-bool BlockedKeyRelay::isBlocked(const QWindow *window)
-{
-    const QWindow *modal = QGuiApplication::modalWindow();
-    if (!window || !modal || !modal->isVisible() || window == modal
-        || modal->isAncestorOf(window, QWindow::IncludeTransients))
-        return false;
-    if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
-        return false;
-    if (modal->modality() != Qt::WindowModal)
-        return true;
-    // A window-modal one blocks only the windows it stands over and theirs.
-    for (const QWindow *over = parentOf(modal); over; over = parentOf(over)) {
-        for (const QWindow *w = window; w; w = parentOf(w)) {
-            if (w == over)
-                return true;
-        }
-    }
-    return false;
-}
+BlockedKeyRelay::~BlockedKeyRelay() = default;
 
 bool BlockedKeyRelay::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
     if (eventType != "xcb_generic_event_t")
         return false;
-    const auto *event = static_cast<const xcb_generic_event_t *>(message);
-    if (!isKey(event->response_type))
-        return false;
-    RawKey raw;
+    RawEvent raw;
     std::memcpy(raw.data(), message, raw.size());
-    return key(raw);
+    switch (typeOf(raw)) {
+    case XCB_KEY_PRESS:
+    case XCB_KEY_RELEASE: return key(raw);
+    case XCB_FOCUS_IN:
+    case XCB_FOCUS_OUT: focusChanged(raw); return false;
+    default: return false;
+    }
 }
 
-bool BlockedKeyRelay::key(const RawKey &raw)
+// As Qt reads them: the keys go to the window the focus came into, and to the window each key
+// names while the focus is nowhere. A focus event sent only because the pointer is over a
+// window moves nothing.
+void BlockedKeyRelay::focusChanged(const RawEvent &raw)
 {
-    xcb_key_press_event_t key;
-    std::memcpy(&key, raw.data(), sizeof key);
+    const auto event = as<xcb_focus_in_event_t>(raw);
+    if (event.detail == XCB_NOTIFY_DETAIL_POINTER)
+        return;
+    m_focus = typeOf(raw) == XCB_FOCUS_IN ? event.event : 0;
+    sendIfFree();
+}
+
+// Qt drops a key that names a window it no longer has, and one it would hand to a window hidden
+// or blocked. What it hands to the anchor (the focus nowhere) the key owner takes.
+bool BlockedKeyRelay::lost(std::uint32_t source) const
+{
+    QWindow *from = windowOf(source, *m_anchor);
+    if (!from)
+        return true;
+    QWindow *to = windowOf(m_focus, *m_anchor);
+    if (!to)
+        to = from;
+    return to != m_anchor.get() && (!to->isVisible() || blockedByModal(to));
+}
+
+bool BlockedKeyRelay::key(const RawEvent &raw)
+{
+    const auto key = as<xcb_key_press_event_t>(raw);
     const bool cameBack = (key.response_type & SentBit) && m_onTheirWay > 0;
     if (cameBack && --m_onTheirWay == 0)
         m_patience.stop();
-    // None: the window it was sent to is gone (a box answered by the key before it), and none
-    // has the keyboard yet; it waits for the next one.
-    QWindow *to = receiverOf(key);
-    const bool blocked = !to || isBlocked(to);
-    if (!blocked && m_kept.empty() && m_onTheirWay == 0)
+    const bool isLost = lost(key.event);
+    if (!isLost && m_kept.empty() && m_onTheirWay == 0)
         return false;
-    if (cameBack && blocked) {
+    // One that came back after an older one was kept again waits behind it too.
+    if (cameBack && (isLost || m_cameBack > 0)) {
         m_kept.insert(m_kept.begin() + std::ptrdiff_t(m_cameBack), raw);
         ++m_cameBack;
         m_check.start();
@@ -146,10 +129,7 @@ bool BlockedKeyRelay::key(const RawKey &raw)
     if (cameBack) // the keys kept after it wait for it no more
         return false;
     m_kept.push_back(raw);
-    if (blocked)
-        m_check.start();
-    else
-        sendIfFree();
+    sendIfFree();
     return true;
 }
 
@@ -159,20 +139,19 @@ void BlockedKeyRelay::sendIfFree()
         m_check.stop();
         return;
     }
-    QWindow *focus = QGuiApplication::focusWindow();
-    xcb_key_press_event_t first;
-    std::memcpy(&first, m_kept.front().data(), sizeof first);
-    QWindow *to = focus ? focus : windowOf(first.event);
-    if (!to || isBlocked(to))
+    // Sent back, they go where Qt hands keys now: to the window with the keyboard, or, while
+    // none has it, to the anchor, which the key owner takes them from.
+    const QWindow *to = windowOf(m_focus, *m_anchor);
+    if (to && (!to->isVisible() || blockedByModal(to))) {
+        m_check.start();
         return;
+    }
     m_check.stop();
     // Through a window of the relay's own: a box the keys went to may be gone when they come
-    // back, and Qt reads no key sent to a window it no longer has. Qt hands each to the window
-    // with the keyboard.
+    // back, and Qt reads no key sent to a window it no longer has.
     const auto destination = std::uint32_t(m_anchor->winId());
-    for (RawKey &raw : m_kept) {
-        xcb_key_press_event_t key;
-        std::memcpy(&key, raw.data(), sizeof key);
+    for (RawEvent &raw : m_kept) {
+        auto key = as<xcb_key_press_event_t>(raw);
         key.response_type &= ~SentBit;
         key.event = destination;
         std::memcpy(raw.data(), &key, sizeof key);
@@ -185,3 +164,5 @@ void BlockedKeyRelay::sendIfFree()
 }
 
 } // namespace rt
+
+#endif

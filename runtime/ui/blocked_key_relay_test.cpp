@@ -1,10 +1,14 @@
-// Keys the window system hands to a window a modal one blocks: kept, and sent again in the
-// order typed once the window they go to is blocked no more. The keys are given to the relay as
-// the X connection hands them over; what it sends back is recorded, not sent.
+// The keys Qt would drop on X: kept, and sent again in the order typed once a window can take
+// them. The keys and the moves of the keyboard focus are given to the relay as the X connection
+// hands them over; what it sends back is recorded, not sent.
 #include "ui/blocked_key_relay.h"
+
+#if LUDMOX_X11
 
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 #include <QWindow>
 #include <cstring>
@@ -14,6 +18,24 @@
 
 namespace {
 
+// Counts the keys that reach the application's filters at a window of their own.
+class KeysSeen : public QObject
+{
+public:
+    explicit KeysSeen(int &seen) : m_seen(seen) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched->isWindowType() && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease))
+            ++m_seen;
+        return false;
+    }
+
+private:
+    int &m_seen;
+};
+
 class BlockedKeyRelayTest : public ::testing::Test
 {
 protected:
@@ -22,14 +44,24 @@ protected:
         m_frame.resize(200, 100);
         m_frame.show();
         activate(&m_frame);
-        ASSERT_EQ(QGuiApplication::focusWindow(), m_frame.windowHandle());
     }
 
-    static void activate(QWidget *window)
+    // Activated, as the window system tells it: Qt hands the keys to it from now on.
+    void activate(QWidget *window)
     {
         QApplication::setActiveWindow(window);
         window->windowHandle()->requestActivate();
         QApplication::processEvents();
+        focus(XCB_FOCUS_IN, std::uint32_t(window->windowHandle()->winId()));
+    }
+
+    void focus(std::uint8_t type, std::uint32_t window)
+    {
+        xcb_focus_in_event_t event{};
+        event.response_type = type;
+        event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        event.event = window;
+        EXPECT_FALSE(m_relay.nativeEventFilter("xcb_generic_event_t", &event, nullptr)) << "Qt reads it too";
     }
 
     // A modal box over the frame, shown and not activated yet.
@@ -42,22 +74,27 @@ protected:
         return box;
     }
 
-    // A key as the window system hands it over: `code` pressed, to `window`; `sentBack` marks
-    // one the relay sent.
-    bool key(const QWidget &window, std::uint8_t code, bool sentBack = false)
+    // A key as the window system hands it over: `code` pressed, to the X window `to`; `sentBack`
+    // marks one the relay sent.
+    bool key(std::uint32_t to, std::uint8_t code, bool sentBack = false)
     {
         xcb_key_press_event_t event{};
         event.response_type = XCB_KEY_PRESS | (sentBack ? 0x80 : 0);
         event.detail = code;
-        event.event = std::uint32_t(window.windowHandle()->winId());
+        event.event = to;
         return m_relay.nativeEventFilter("xcb_generic_event_t", &event, nullptr);
     }
+    bool key(const QWidget &window, std::uint8_t code, bool sentBack = false)
+    {
+        return key(std::uint32_t(window.windowHandle()->winId()), code, sentBack);
+    }
+    std::uint32_t anchor() const { return std::uint32_t(m_relay.anchor().winId()); }
 
     QWidget m_frame;
     // The keys sent back, and where to.
     std::vector<std::uint8_t> m_sent;
     std::vector<std::uint32_t> m_sentTo;
-    rt::BlockedKeyRelay m_relay{[this](const rt::BlockedKeyRelay::RawKey &raw, std::uint32_t to) {
+    rt::BlockedKeyRelay m_relay{[this](const rt::BlockedKeyRelay::RawEvent &raw, std::uint32_t to) {
         xcb_key_press_event_t event;
         std::memcpy(&event, raw.data(), sizeof event);
         m_sent.push_back(event.detail);
@@ -73,71 +110,100 @@ TEST_F(BlockedKeyRelayTest, KeysToAWindowABoxBlocksGoToTheBoxOnceItIsActiveInThe
     EXPECT_FALSE(key(m_frame, 10)) << "no box: the key is Qt's";
 
     const auto box = openBox(&m_frame);
-    ASSERT_TRUE(rt::BlockedKeyRelay::isBlocked(m_frame.windowHandle()));
     EXPECT_TRUE(key(m_frame, 11));
     EXPECT_TRUE(key(m_frame, 12));
+    m_relay.sendIfFree();
     EXPECT_TRUE(m_sent.empty()) << "the box is not active yet";
     EXPECT_EQ(m_relay.keptKeys(), 2);
 
     activate(box.get());
     EXPECT_EQ(m_sent, (std::vector<std::uint8_t>{11, 12}));
     // Through a window of the relay's own: the box may be gone when they come back.
-    const auto anchor = std::uint32_t(m_relay.anchor().winId());
-    EXPECT_EQ(m_sentTo, (std::vector<std::uint32_t>{anchor, anchor}));
+    EXPECT_EQ(m_sentTo, (std::vector<std::uint32_t>{anchor(), anchor()}));
 
     EXPECT_TRUE(key(*box, 13)) << "typed while the others are on their way back";
     EXPECT_EQ(m_sent, (std::vector<std::uint8_t>{11, 12, 13}));
-    EXPECT_FALSE(key(*box, 11, true));
-    EXPECT_FALSE(key(*box, 12, true));
-    EXPECT_FALSE(key(*box, 13, true));
+    EXPECT_FALSE(key(anchor(), 11, true));
+    EXPECT_FALSE(key(anchor(), 12, true));
+    EXPECT_FALSE(key(anchor(), 13, true));
     EXPECT_EQ(m_relay.keysOnTheirWay(), 0);
     EXPECT_FALSE(key(*box, 14)) << "nothing kept: the key is Qt's again";
 }
 
 // A key sent back that finds its window blocked again (the answer closed one box and the next
-// one is up, not active yet) is kept again, ahead of the keys typed after it.
+// one is up, not active yet) is kept again, ahead of the keys typed after it; and one that came
+// back after it waits behind it even when it finds a window that takes it.
 TEST_F(BlockedKeyRelayTest, AKeySentBackToAWindowBlockedAgainKeepsItsTurn)
 {
     const auto first = openBox(&m_frame);
     EXPECT_TRUE(key(m_frame, 20));
     EXPECT_TRUE(key(m_frame, 21));
+    EXPECT_TRUE(key(m_frame, 22));
     activate(first.get());
-    ASSERT_EQ(m_sent, (std::vector<std::uint8_t>{20, 21}));
+    ASSERT_EQ(m_sent, (std::vector<std::uint8_t>{20, 21, 22}));
 
     const auto next = openBox(first.get());
-    ASSERT_TRUE(rt::BlockedKeyRelay::isBlocked(first->windowHandle()));
-    EXPECT_TRUE(key(*first, 20, true));
-    EXPECT_TRUE(key(*first, 22));
-    EXPECT_TRUE(key(*first, 21, true));
-    EXPECT_EQ(m_relay.keptKeys(), 3);
+    EXPECT_TRUE(key(anchor(), 20, true));
+    EXPECT_TRUE(key(*first, 23));
+    EXPECT_TRUE(key(anchor(), 21, true));
+    next->hide();
+    EXPECT_TRUE(key(anchor(), 22, true)) << "the box is free again, but 20 and 21 wait";
+    EXPECT_EQ(m_relay.keptKeys(), 4);
 
-    activate(next.get());
-    EXPECT_EQ(m_sent, (std::vector<std::uint8_t>{20, 21, 20, 21, 22}));
+    m_relay.sendIfFree();
+    EXPECT_EQ(m_sent, (std::vector<std::uint8_t>{20, 21, 22, 20, 21, 22, 23}));
 }
 
-// Which windows a modal one blocks: not itself, its own windows or pop-ups; a window-modal one
-// only the windows it stands over.
-TEST_F(BlockedKeyRelayTest, AModalWindowBlocksTheWindowsQtDropsKeysOf)
+// A key that names a window Qt no longer has (the box the key before it closed), while the focus
+// is nowhere: Qt would drop it. It goes back through the anchor, which Qt hands to the window
+// with the keyboard, or to the key owner while none has it.
+TEST_F(BlockedKeyRelayTest, AKeyToAWindowGoneGoesBackThroughTheAnchor)
 {
-    QWidget other;
-    other.show();
-    QWidget popup(nullptr, Qt::Popup);
-    popup.show();
-    auto box = std::make_unique<QDialog>(&m_frame);
-    box->setWindowModality(Qt::WindowModal);
-    box->show();
-    QWidget own(box.get(), Qt::Window);
-    own.show();
-    EXPECT_TRUE(rt::BlockedKeyRelay::isBlocked(m_frame.windowHandle()));
-    EXPECT_FALSE(rt::BlockedKeyRelay::isBlocked(other.windowHandle())) << "window-modal";
-    EXPECT_FALSE(rt::BlockedKeyRelay::isBlocked(box->windowHandle()));
-    EXPECT_FALSE(rt::BlockedKeyRelay::isBlocked(own.windowHandle()));
-    EXPECT_FALSE(rt::BlockedKeyRelay::isBlocked(popup.windowHandle()));
+    std::uint32_t gone = 0;
+    {
+        QWidget box;
+        box.show();
+        activate(&box);
+        gone = std::uint32_t(box.windowHandle()->winId());
+    }
+    focus(XCB_FOCUS_OUT, gone);
+    EXPECT_TRUE(key(gone, 30));
+    EXPECT_EQ(m_sent, std::vector<std::uint8_t>{30});
+    EXPECT_EQ(m_sentTo, std::vector<std::uint32_t>{anchor()});
+    EXPECT_FALSE(key(anchor(), 30, true)) << "Qt hands it to the anchor, the key owner takes it";
+}
 
-    box->hide();
-    EXPECT_FALSE(rt::BlockedKeyRelay::isBlocked(m_frame.windowHandle())) << "closed";
-    const auto whole = openBox(&m_frame);
-    EXPECT_TRUE(rt::BlockedKeyRelay::isBlocked(other.windowHandle())) << "application-modal";
+// Qt drops the keys it hands to a window a modal one blocks: the anchor is never one of them, so
+// a key that comes back through it while the next box comes up reaches the key owner.
+TEST_F(BlockedKeyRelayTest, KeysHandedToTheAnchorWhileABoxIsUpReachTheProgram)
+{
+    const auto box = openBox(&m_frame);
+    QApplication::processEvents();
+    int seen = 0;
+    KeysSeen filter(seen);
+    qApp->installEventFilter(&filter);
+    auto *anchor = const_cast<QWindow *>(&m_relay.anchor());
+    qt_handleKeyEvent(anchor, QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, {});
+    qt_handleKeyEvent(anchor, QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, {});
+    qApp->removeEventFilter(&filter);
+    EXPECT_EQ(seen, 2);
+}
+
+// The focus in a hidden window (a box answered, its window not yet left by the focus): the keys
+// wait for the focus to come into a window shown.
+TEST_F(BlockedKeyRelayTest, KeysWaitWhileTheFocusIsInAWindowHidden)
+{
+    QWidget box;
+    box.show();
+    activate(&box);
+    box.hide();
+    EXPECT_TRUE(key(box, 40));
+    m_relay.sendIfFree();
+    EXPECT_TRUE(m_sent.empty());
+    activate(&m_frame);
+    EXPECT_EQ(m_sent, std::vector<std::uint8_t>{40});
 }
 
 } // namespace
+
+#endif

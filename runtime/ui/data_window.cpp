@@ -187,7 +187,7 @@ DataStore *DataWindow::GetChild(const ColumnRef &column)
 // A big shop's item list costs more to read than all the rest of opening a sheet: the sheet is
 // drawn first, with what the calls queued behind the request put on it (its first line, the
 // caret), and the list is read next. Keys typed meanwhile wait for the read, as for any queued
-// call (ui/key_queue.h), so they reach the list read; a script that needs the rows sooner
+// call (ui/key_owner.h), so they reach the list read; a script that needs the rows sooner
 // retrieves them itself.
 void DataWindow::readListOnceDrawn(const ColumnRef &column)
 {

@@ -7,7 +7,7 @@
 #include "core/key_codes.h"
 #include "core/post_queue.h"
 #include "testing/scripted_answers.h"
-#include "ui/key_queue.h"
+#include "ui/key_owner.h"
 
 #include <QDeadlineTimer>
 #include <QLineEdit>
@@ -321,7 +321,7 @@ TEST_F(DataWindowTyping, KeysTypedRightAfterEnterGoToTheFieldItsQueuedMoveMakesC
             qt_handleKeyEvent(to, QEvent::KeyRelease, k, Qt::NoModifier, typed);
         }
         const QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && (KeyQueue::heldKeys() > 0 || hasRunnablePostedCalls()))
+        while (!deadline.hasExpired() && (KeyOwner::current()->heldKeys() > 0 || hasRunnablePostedCalls()))
             QApplication::processEvents();
     };
 

@@ -36,13 +36,10 @@ QWidget *nextControl(QWidget &control, bool forward)
     QWidget *top = windowOf(control);
     if (!top)
         return nullptr;
-    // The chain runs round the whole top-level window; once round is enough.
-    const qsizetype widgets = control.window()->findChildren<QWidget *>().size() + 1;
-    QWidget *w = &control;
-    for (qsizetype step = 0; step < widgets; ++step) {
-        w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
-        if (!w || w == &control)
-            return nullptr;
+    // The chain runs round the whole top-level window, back to the control; once round is
+    // enough.
+    for (QWidget *w = forward ? control.nextInFocusChain() : control.previousInFocusChain(); w && w != &control;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
         if (!top->isAncestorOf(w) || control.isAncestorOf(w))
             continue;
         if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled())

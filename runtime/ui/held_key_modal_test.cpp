@@ -1,6 +1,7 @@
 // A key that waited for the program's work and then opens a message box in its own handling (a
-// check refusing what was typed, a sign-in refused): the keys typed after it answer that box,
-// and those after the answer go on to the field, in the order typed.
+// check refusing what was typed, a sign-in refused), or a dialog of Qt's own that knows nothing
+// of the program's modal level (Save as PDF's file dialog): the keys typed after it answer that
+// box, and those after the answer go on to the field, in the order typed.
 #include "core/events.h"
 #include "core/post_queue.h"
 #include "ui/window.h"
@@ -15,6 +16,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +26,7 @@ namespace {
 class CheckedField : public QLineEdit
 {
 public:
-    using QLineEdit::QLineEdit;
+    CheckedField(QWidget *parent, bool raisesModalLevel) : QLineEdit(parent), m_raisesModalLevel(raisesModalLevel) {}
     int answer = -1; // what the box was answered with; -1 while it never showed
 
 protected:
@@ -34,18 +36,27 @@ protected:
             QLineEdit::keyPressEvent(event);
             return;
         }
-        rt::ModalScope modal;
+        std::optional<rt::ModalScope> modal;
+        if (m_raisesModalLevel)
+            modal.emplace();
         QMessageBox box(QMessageBox::Warning, u"Sorry.."_s, u"Refused"_s, QMessageBox::Ok, this);
         // A box the keys never reach is closed after a while, so the test ends and tells.
         QTimer::singleShot(5000, &box, [&box] { box.done(0); });
         answer = box.exec();
     }
+
+private:
+    bool m_raisesModalLevel;
 };
 
-TEST(HeldKeyOpensAMessageBox, TheKeysAfterItAnswerTheBoxThenReachTheField)
+class HeldKeyOpensAMessageBox : public ::testing::TestWithParam<bool>
+{
+};
+
+TEST_P(HeldKeyOpensAMessageBox, TheKeysAfterItAnswerTheBoxThenReachTheField)
 {
     auto window = std::make_unique<rt::Window>();
-    auto *field = new CheckedField(window.get());
+    auto *field = new CheckedField(window.get(), GetParam());
     auto *layout = new QVBoxLayout(window.get());
     layout->addWidget(field);
     window->show();
@@ -69,5 +80,10 @@ TEST(HeldKeyOpensAMessageBox, TheKeysAfterItAnswerTheBoxThenReachTheField)
     EXPECT_EQ(field->answer, int(QMessageBox::Ok)) << "the Return typed after F2 answered the box";
     EXPECT_EQ(field->text(), u"a"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(ModalLevel, HeldKeyOpensAMessageBox, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &param) {
+                             return param.param ? "RaisedByTheScript" : "UnknownToTheProgram";
+                         });
 
 } // namespace

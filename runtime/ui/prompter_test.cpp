@@ -1,10 +1,13 @@
 #include "ui/prompter.h"
 
+#include "ui/key_owner.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -138,6 +141,28 @@ TEST(DialogPrompter, TheWholeTextIsShown)
         rt::DialogPrompter prompter;
         prompter.ask({u"SYS0000017"_s, text, rt::MessageIcon::Information, rt::MessageButtons::OK});
         EXPECT_TRUE(seen) << "the box was not seen";
+    }
+}
+
+// A button's letter, alone or with Alt, answers the box at once, without the tenth of a second
+// Qt shows the click for: the key typed after the answer is not the box's.
+TEST(DialogPrompter, AButtonsLetterAnswersAtOnce)
+{
+    const rt::KeyOwner keys;
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        SCOPED_TRACE(modifiers == Qt::NoModifier ? "the letter" : "Alt and the letter");
+        bool goneAtOnce = false;
+        QTimer::singleShot(20, qApp, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }))
+                return;
+            qt_handleKeyEvent(box->windowHandle(), QEvent::KeyPress, Qt::Key_N, modifiers, u"n"_s, false, 1);
+            goneAtOnce = !box->isVisible();
+        });
+        rt::DialogPrompter prompter;
+        EXPECT_EQ(prompter.ask({u"t"_s, u"q"_s, rt::MessageIcon::Question, rt::MessageButtons::YesNoCancel}), 2);
+        EXPECT_TRUE(goneAtOnce);
     }
 }
 

@@ -2,19 +2,15 @@
 
 #include "core/colour.h"
 #include "core/events.h"
-#include "core/key_codes.h"
-#include "core/key_press_delivery.h"
 #include "core/program_folder.h"
 #include "core/units.h"
-#include "ui/data_window.h"
-#include "ui/key_queue.h"
+#include "ui/key_owner.h"
 #include "ui/mdi_frame.h"
 #include "ui/menu.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QWindow>
@@ -25,64 +21,6 @@
 namespace rt {
 
 namespace {
-
-// Raises a window's key event for every key press that reaches it or one of its controls.
-// Installed once on the application, so it sees the press before the focused control does.
-class KeyRouter : public QObject
-{
-public:
-    static void ensureInstalled()
-    {
-        static KeyRouter *router = nullptr;
-        if (!router && qApp) {
-            router = new KeyRouter(qApp);
-            qApp->installEventFilter(router);
-        }
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return false;
-        // An unhandled press travels up to the parents in the same delivery; only its first
-        // sighting counts.
-        const quint64 delivery = KeyPressDelivery::numberOf(event);
-        if (delivery != 0 && delivery == m_lastDelivery)
-            return false;
-        m_lastDelivery = delivery;
-        Window *window = owningWindow(static_cast<QWidget *>(watched));
-        if (!window || window->isClosing())
-            return false;
-        auto *keyEvent = static_cast<QKeyEvent *>(event);
-        const KeyCode code = keyCodeFromQt(keyEvent->key(), keyEvent->modifiers());
-        if (code.code != 0)
-            triggerEvent(window, "key", long(code.code), long(code.flags));
-        return false;
-    }
-
-private:
-    using QObject::QObject;
-
-    // The nearest window class around the widget, not crossing into another top-level widget
-    // (a message box over a window is not part of it). Null inside a data window control: its
-    // keys go to its own key notification (ue_key_down), not to the window's key event, so a
-    // key the control passes on to the window is not acted on twice.
-    static Window *owningWindow(QWidget *w)
-    {
-        for (; w; w = w->parentWidget()) {
-            if (auto *window = qobject_cast<Window *>(w))
-                return window;
-            if (qobject_cast<DataWindow *>(w))
-                return nullptr;
-            if (w->isWindow())
-                return nullptr;
-        }
-        return nullptr;
-    }
-
-    quint64 m_lastDelivery = 0;
-};
 
 long sizeTypeOf(Qt::WindowStates states)
 {
@@ -166,8 +104,7 @@ bool keptForRestore(const QPointer<QWidget> &subWindow, std::optional<int> x, st
 
 Window::Window(QWidget *parent) : QWidget(parent), m_backColor(ColorWindowBackground)
 {
-    KeyRouter::ensureInstalled();
-    KeyQueue::ensureInstalled();
+    KeyOwner::ensureInstalled();
     connect(&m_timer, &QTimer::timeout, this, [this] { triggerEvent(this, "timer"); });
 }
 
@@ -365,11 +302,13 @@ long Window::Timer(double seconds)
 {
     if (!(seconds >= 0.0))
         return -1;
-    if (seconds == 0.0) {
+    const int interval = seconds == 0.0 ? 0 : std::max(1, int(seconds * 1000.0 + 0.5));
+    if (interval == 0)
         m_timer.stop();
-        return 1;
-    }
-    m_timer.start(std::max(1, int(seconds * 1000.0 + 0.5)));
+    else
+        m_timer.start(interval);
+    if (KeyOwner *owner = KeyOwner::current())
+        owner->timerSet(*this, interval);
     return 1;
 }
 
@@ -397,6 +336,8 @@ void Window::finishClose()
     // From here on a close request (a script closing again from the close event) is a no-op.
     m_closeState = CloseState::Closing;
     m_timer.stop();
+    if (KeyOwner *owner = KeyOwner::current())
+        owner->timerSet(*this, 0);
     triggerEvent(this, "close");
     closeOwnedWindows();
     // Every part gets its destructor event, the few that have one.

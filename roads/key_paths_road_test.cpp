@@ -1,0 +1,399 @@
+// Every kind of window change the program has, typed twice: once slowly, as a person watching
+// the screen (a pause after each key, and the next key only once the program has done with the
+// last), once in one stream with no pause while the program shares its processor with others.
+// Each way, what is stored, the windows left open and the field holding the focus must be the
+// same: what the path's keys lead to.
+#include "roads/entry_road_fixture.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+#include <atomic>
+#include <pthread.h>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where a path's keys begin.
+enum class Begin {
+    SignIn, // at the sign-in window, the user name and password typed in
+    Frame,  // signed in, the frame up
+};
+
+struct KeyPath
+{
+    const char *name;
+    Begin begin;
+    // "{F2}" is a key by its xdotool name; any other character is typed. "{look:Title}" is the
+    // typist looking at the window of that title before going on (a window of Qt's own that is
+    // not ready for keys as soon as it is up).
+    const char16_t *keys;
+    // What is stored then, as stored() reads it, one entry a line joined by " ; ".
+    const char16_t *stored;
+    // The sheets open, front to back, then "|" and the windows shown.
+    const char16_t *windows;
+    // The window, control, column and row of the field with the focus.
+    const char16_t *focus;
+    // A file the keys save, in the program's home folder.
+    const char16_t *savedFile = nullptr;
+    // What the field with the focus shows, where the keys leave a sheet's first field typed in
+    // and nothing stored.
+    const char16_t *text = nullptr;
+};
+
+enum class Pace { Slow, StreamUnderLoad };
+
+void PrintTo(const KeyPath &path, std::ostream *out)
+{
+    *out << path.name;
+}
+
+// Some processors' worth of spinning threads on the processor the program is held to, while
+// it lives: the program gets a share of one processor only, as on a machine busy with other
+// work.
+class ProcessorLoad
+{
+public:
+    explicit ProcessorLoad(qint64 program)
+    {
+        // One of the processors this process may use, a different one for roads run side by side.
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        EXPECT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        std::vector<int> usable;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed))
+                usable.push_back(cpu);
+        }
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(usable.at(std::size_t(program) % usable.size()), &one);
+        // Every thread of the program, the X connection's reader among them.
+        for (const QString &thread : QDir(u"/proc/%1/task"_s.arg(program)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            EXPECT_EQ(sched_setaffinity(pid_t(thread.toLongLong()), sizeof one, &one), 0)
+                << "thread " << qPrintable(thread);
+        for (int i = 0; i < kSpinners; ++i) {
+            m_spinners.emplace_back([this, one] {
+                pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+                while (!m_stop.load(std::memory_order_relaxed)) {
+                }
+            });
+        }
+    }
+    ~ProcessorLoad()
+    {
+        m_stop = true;
+        for (std::thread &spinner : m_spinners)
+            spinner.join();
+    }
+    ProcessorLoad(const ProcessorLoad &) = delete;
+    ProcessorLoad &operator=(const ProcessorLoad &) = delete;
+
+private:
+    static constexpr int kSpinners = 2;
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_spinners;
+};
+
+class KeyPathRoad : public roads::EntryRoadFixture, public ::testing::WithParamInterface<std::tuple<KeyPath, Pace>>
+{
+protected:
+    void SetUp() override
+    {
+        EntryRoadFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        systemSettings("defaultloc=MAIN\nwalkincust=WALKIN\n");
+        exec({u"INSERT INTO customer (s_customer_code, s_customer_name, d_balance) VALUES ('WALKIN', 'Walk-in', 0)"_s,
+              u"INSERT INTO class (s_class_code, s_class_name) VALUES ('C1', 'Hardware')"_s,
+              u"INSERT INTO customer_type (s_customer_type_code, s_customer_type_name) VALUES"
+              u" ('R', 'Retail'), ('W', 'Wholesale')"_s,
+              u"INSERT INTO item_type (s_type_code, s_type_name) VALUES ('T1', 'Hand tool')"_s,
+              u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SV1', 'Repair', 50)"_s});
+        QDir().mkpath(home());
+        programEnvironment(u"HOME"_s, home());
+    }
+
+    QString home() const { return QDir(folder()).filePath(u"home"_s); }
+
+    // The keys of a path, by their xdotool names, in stretches between the windows the typist
+    // looks at ("look:Title").
+    static QList<QStringList> keyNames(const QString &keys)
+    {
+        QList<QStringList> stretches{{}};
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            QStringList &names = stretches.last();
+            const QChar c = keys.at(i);
+            if (c == u'{') {
+                const qsizetype end = keys.indexOf(u'}', i);
+                const QString name = keys.mid(i + 1, end - i - 1);
+                if (name.startsWith(u"look:"_s))
+                    stretches << QStringList{name};
+                else
+                    names << name;
+                i = end;
+                continue;
+            }
+            switch (c.unicode()) {
+            case u' ': names << u"space"_s; break;
+            case u'.': names << u"period"_s; break;
+            case u'-': names << u"minus"_s; break;
+            default: names << QString(c);
+            }
+        }
+        return stretches;
+    }
+
+    // The window of that title up and done with the keys before it, and looked at a while.
+    void look(const QString &title)
+    {
+        ASSERT_TRUE(waitFor(
+            [&](const roads::Desk &d) {
+                return d[u"active"_s] == title && d[u"held"_s] == u"0"_s && d[u"settled"_s] == u"1"_s;
+            },
+            u"the window "_s + title));
+        QThread::msleep(kLookMs);
+    }
+
+    void typeSlowly(const QStringList &keys)
+    {
+        for (const QString &name : keys) {
+            if (name.startsWith(u"look:"_s)) {
+                ASSERT_NO_FATAL_FAILURE(look(name.mid(5)));
+                continue;
+            }
+            key(name);
+            QThread::msleep(kPauseMs);
+            ASSERT_TRUE(
+                waitFor([](const roads::Desk &d) { return d[u"held"_s] == u"0"_s && d[u"settled"_s] == u"1"_s; },
+                        u"the program done with the key "_s + name, 30000));
+            // LUDMOX_ROAD_TRACE=1 shows what each key led to.
+            if (qEnvironmentVariableIsSet("LUDMOX_ROAD_TRACE"))
+                std::cerr << qPrintable(name) << ": " << qPrintable(desk().line) << '\n';
+        }
+    }
+
+    void typeInOneStream(const QList<QStringList> &stretches)
+    {
+        const ProcessorLoad load(programId());
+        for (QStringList keys : stretches) {
+            if (!keys.isEmpty() && keys.first().startsWith(u"look:"_s)) {
+                ASSERT_NO_FATAL_FAILURE(look(keys.takeFirst().mid(5)));
+            }
+            QString out;
+            if (!keys.isEmpty()) {
+                EXPECT_TRUE(xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, u"30"_s} + keys, &out))
+                    << qPrintable(out);
+            }
+        }
+        // Until the program has done with them, under the same load.
+        const QDeadlineTimer deadline(60000);
+        QString seen;
+        while (!deadline.hasExpired() && !done()) {
+            if (qEnvironmentVariableIsSet("LUDMOX_ROAD_TRACE") && desk().line != seen) {
+                seen = desk().line;
+                std::cerr << qPrintable(seen) << '\n';
+            }
+            QThread::msleep(20);
+        }
+    }
+
+    // What the documents, master files and code tables hold.
+    QStringList stored()
+    {
+        QStringList all;
+        for (const QString &sale : rows(u"SELECT s_tran_no, c_status, d_cash_payment, d_total_amount"
+                                        " FROM sales_entry_hdr ORDER BY s_tran_no"_s)) {
+            QStringList lines = rows(u"SELECT s_product_code, d_qty FROM sales_entry_dtl WHERE s_tran_no = '%1'"
+                                     " ORDER BY s_product_code"_s.arg(sale.section(u'|', 0, 0)));
+            all << u"sale "_s + sale + u'|' + lines.replaceInStrings(u"|"_s, u"x"_s).join(u',');
+        }
+        const auto documents = [&](const QString &kind, const QString &header, const QString &party,
+                                   const QString &lines, const QString &cost) {
+            const QString headers = u"SELECT s_tran_no, %1, c_status, d_total_amount FROM %2 ORDER BY s_tran_no"_s;
+            for (const QString &document : rows(headers.arg(party, header))) {
+                QStringList items = rows(u"SELECT s_item_code, d_qty, %1 FROM %2 WHERE s_tran_no = '%3'"
+                                         " ORDER BY s_item_code"_s.arg(cost, lines, document.section(u'|', 0, 0)));
+                all << kind + u' ' + document.section(u'|', 1) + u'|' + items.join(u',');
+            }
+        };
+        documents(u"receiving"_s, u"receiving_hdr"_s, u"s_supplier_code"_s, u"receiving_dtl"_s, u"d_unit_cost"_s);
+        documents(u"issuance"_s, u"issuance_hdr"_s, u"s_customer_code"_s, u"issuance_dtl"_s, u"d_issued_cost"_s);
+        for (const QString &customer : rows(u"SELECT s_customer_name, s_customer_type_code, s_address_1 FROM customer"
+                                            " WHERE s_customer_code NOT IN ('C001', 'WALKIN') ORDER BY 1"_s))
+            all << u"customer "_s + customer;
+        for (const QString &code : rows(u"SELECT s_class_code, s_class_name FROM class ORDER BY 1"_s))
+            all << u"class "_s + code;
+        return all;
+    }
+
+    static QString windowsOf(const roads::Desk &d) { return d[u"sheets"_s] + u'|' + d[u"windows"_s]; }
+    static QString focusOf(const roads::Desk &d)
+    {
+        return u"%1 %2.%3 %4"_s.arg(d[u"window"_s], d[u"dw"_s], d[u"column"_s], d[u"row"_s]);
+    }
+
+    // The program has done with the keys and shows what they lead to.
+    bool done()
+    {
+        const KeyPath &path = std::get<0>(GetParam());
+        const roads::Desk d = desk();
+        return d[u"held"_s] == u"0"_s && d[u"settled"_s] == u"1"_s && windowsOf(d) == QString::fromUtf16(path.windows)
+               && focusOf(d) == QString::fromUtf16(path.focus)
+               && (!path.text || d[u"text"_s] == QString::fromUtf16(path.text))
+               && stored().join(u" ; "_s) == QString::fromUtf16(path.stored);
+    }
+
+    static constexpr int kPauseMs = 200;
+    static constexpr int kLookMs = 1000;
+};
+
+TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
+{
+    const auto &[path, pace] = GetParam();
+    ASSERT_TRUE(start());
+    if (path.begin == Begin::SignIn) {
+        ASSERT_TRUE(fillSignIn());
+    } else {
+        ASSERT_TRUE(signIn());
+    }
+    const QList<QStringList> keys = keyNames(QString::fromUtf16(path.keys));
+    if (pace == Pace::Slow) {
+        for (const QStringList &stretch : keys) {
+            ASSERT_NO_FATAL_FAILURE(typeSlowly(stretch));
+        }
+    } else {
+        ASSERT_NO_FATAL_FAILURE(typeInOneStream(keys));
+    }
+
+    const QDeadlineTimer deadline(30000);
+    while (!deadline.hasExpired() && !done())
+        QThread::msleep(100);
+    const roads::Desk d = desk();
+    EXPECT_EQ(stored().join(u" ; "_s).toStdString(), QString::fromUtf16(path.stored).toStdString());
+    EXPECT_EQ(windowsOf(d).toStdString(), QString::fromUtf16(path.windows).toStdString());
+    EXPECT_EQ(focusOf(d).toStdString(), QString::fromUtf16(path.focus).toStdString()) << qPrintable(d.line);
+    if (path.text) {
+        EXPECT_EQ(d[u"text"_s].toStdString(), QString::fromUtf16(path.text).toStdString());
+    }
+    EXPECT_EQ(d[u"held"_s].toStdString(), "0") << "keys still held";
+    if (path.savedFile) {
+        EXPECT_TRUE(QFileInfo(QDir(home()).filePath(QString::fromUtf16(path.savedFile))).size() > 0)
+            << "the file saved; the folder holds " << qPrintable(QDir(home()).entryList(QDir::Files).join(u", "_s));
+    }
+}
+
+// A sale on the first line: the item picked by its name, the quantity, F8 to the cash, the
+// cash, F2 to save and post it, Escape to close its invoice preview.
+#define SALE(item, qty, cash) item u"{Tab}" qty u"{F8}" cash u"{F2}{Escape}"
+
+// clang-format off
+const KeyPath kPaths[] = {
+    // The keys typed while the sign-in window finishes and the frame opens are the frame's.
+    {"SignInIntoTheFrame", Begin::SignIn, u"{Return}{ctrl+1}" SALE(u"Nails", u"2", u"10"),
+     u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
+    // A sheet by its key, its save's three questions answered as typed.
+    {"ReceivingByItsKeyWithTheAnswersToItsSave", Begin::Frame,
+     u"{ctrl+2}{Return}S001{Return}NAIL{Return}5{Return}1.5{F2}{Return}{Return}{Escape}",
+     u"receiving S001|CL|7.5|NAIL|5|1.5 ; class C1|Hardware",
+     u"w_receiving_entry,w_form_explorer|w_mdi", u"w_receiving_entry dw_1.d_unit_cost 1"},
+    // A code grid from the menu, a row added from its File menu, typed and saved.
+    {"CodeGridByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Return}{alt+f}{Return}C2{Tab}Tools{F2}",
+     u"class C1|Hardware ; class C2|Tools",
+     u"w_m_class,w_form_explorer|w_mdi", u"w_m_class dw_1.s_class_name 2"},
+    // A master file from the menu; its drop-down opened and closed, then picked by typing; a
+    // save that asks nothing.
+    {"MasterFileByTheMenuWithADropDown", Begin::Frame,
+     u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Return}Ana Cruz{Tab}{alt+Down}{Escape}Wh{Tab}12 Main St{F2}",
+     u"customer Ana Cruz|W|12 Main St ; class C1|Hardware",
+     u"w_m_customer,w_form_explorer|w_mdi", u"w_m_customer dw_1.s_address_1 1"},
+    // The receiving again, from the menu.
+    {"ReceivingByTheMenuWithTheAnswersToItsSave", Begin::Frame,
+     u"{alt+i}t{Return}{Return}S001{Return}NAIL{Return}5{Return}1.5{F2}{Return}{Return}{Escape}",
+     u"receiving S001|CL|7.5|NAIL|5|1.5 ; class C1|Hardware",
+     u"w_receiving_entry,w_form_explorer|w_mdi", u"w_receiving_entry dw_1.d_unit_cost 1"},
+    // Every other sheet typed into as soon as its key or menu entry is typed: the keys land in
+    // its first field. A code grid opens on its stored first row, at the end of the name.
+    {"TimeLogByItsKey", Begin::Frame, u"{ctrl+3}SV1", u"class C1|Hardware",
+     u"w_time_tracking,w_form_explorer|w_mdi", u"w_time_tracking dw_1.s_service_code 1", nullptr, u"SV1"},
+    {"IssuanceByTheMenu", Begin::Frame, u"{alt+i}t{Down}{Return}NAIL", u"class C1|Hardware",
+     u"w_issuance_entry,w_form_explorer|w_mdi", u"w_issuance_entry dw_1.s_item_code 1", nullptr, u"NAIL"},
+    {"ItemTypeByTheMenu", Begin::Frame, u"{alt+i}m{Return}s", u"class C1|Hardware",
+     u"w_m_item_type,w_form_explorer|w_mdi", u"w_m_item_type dw_1.s_type_name 1", nullptr, u"Hand tools"},
+    {"ItemMasterFileByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Return}Saw", u"class C1|Hardware",
+     u"w_m_item_master,w_form_explorer|w_mdi", u"w_m_item_master dw_1.s_item_name 1", nullptr, u"Saw"},
+    {"ServicesByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Down}{Return}s", u"class C1|Hardware",
+     u"w_m_services,w_form_explorer|w_mdi", u"w_m_services dw_1.s_description 1", nullptr, u"Repairs"},
+    {"CustomerTypeByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Down}{Down}{Return} shop", u"class C1|Hardware",
+     u"w_m_customer_type,w_form_explorer|w_mdi", u"w_m_customer_type dw_1.s_customer_type_name 1", nullptr,
+     u"Retail shop"},
+    {"SupplierMasterFileByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Return}Birch",
+     u"class C1|Hardware", u"w_m_supplier,w_form_explorer|w_mdi", u"w_m_supplier dw_1.s_supplier_name 1", nullptr,
+     u"Birch"},
+    // Past the menu's separator.
+    {"UsersByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Return}CLERK",
+     u"class C1|Hardware", u"w_m_user_master,w_form_explorer|w_mdi", u"w_m_user_master dw_2.s_user_name 1", nullptr,
+     u"CLERK"},
+    {"SetMarkupByTheMenu", Begin::Frame,
+     u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Down}{Return}NAIL", u"class C1|Hardware",
+     u"w_markup,w_form_explorer|w_mdi", u"w_markup dw_1.s_item_code 1", nullptr, u"NAIL"},
+    // The field's own pop-up menu opened by the menu key: Select All chosen in it (the last
+    // entry, above the first), and the name typed next replaces what it selected.
+    {"AFieldsPopUpMenuByItsKey", Begin::Frame,
+     u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Return}Ana Cruz{Menu}{Up}{Return}Bea Diaz{Tab}{alt+Down}{Escape}"
+     u"Wh{Tab}12 Main St{F2}",
+     u"customer Bea Diaz|W|12 Main St ; class C1|Hardware",
+     u"w_m_customer,w_form_explorer|w_mdi", u"w_m_customer dw_1.s_address_1 1"},
+    // A sheet opened over the sale and closed: the sale has its field back.
+    {"ASheetOverTheSaleOpenedAndClosed", Begin::Frame, u"{ctrl+1}{ctrl+2}{Escape}" SALE(u"Nails", u"2", u"10"),
+     u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
+    // A sheet with changes closed by Escape: the question whether to save them, answered no.
+    {"AQuestionOnClosingASheet", Begin::Frame, u"{ctrl+2}{Return}S001{Escape}n{ctrl+1}" SALE(u"Glue", u"1", u"6"),
+     u"sale SAL0000001|CL|6|6|GLUEx1 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
+    // The invoice preview a posting opens, closed; then the sheet's File menu by its keys,
+    // Close chosen; the next sale on a sheet opened anew.
+    {"TheSheetsMenuAfterThePreview", Begin::Frame,
+     u"{ctrl+1}" SALE(u"Nails", u"2", u"10") u"{alt+f}{Down}{Down}{Down}{Return}{ctrl+1}" SALE(u"Glue", u"1", u"6"),
+     u"sale SAL0000001|CL|10|5|NAILx2 ; sale SAL0000002|CL|6|6|GLUEx1 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
+    // The preview's Save as PDF: its file dialog, once ready, takes the name typed.
+    {"SaveAsPdfFromThePreview", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}2{F8}10{F2}{ctrl+s}{look:Save as PDF}invoice-7.pdf{Return}{Escape}",
+     u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", u"invoice-7.pdf"},
+    // Sheets one after another in one stream: a sale; a receiving of two lines with the answers
+    // to its save; an issuance from the menu, two lines and the answers; a last sale.
+    {"AChainOfSheets", Begin::Frame,
+     u"{ctrl+1}" SALE(u"Nails", u"2", u"10")
+     u"{ctrl+2}{Return}S001{Return}NAIL{Return}5{Return}1.5{Tab}GLUE{Return}2{Return}4{F2}{Return}{Return}{Escape}"
+     u"{alt+i}t{Down}{Return}{shift+Tab}C001{Return}NAIL{Return}3{Return}2.75{Return}GLUE{Return}1{Return}6.5"
+     u"{F2}{Return}{Return}{Escape}"
+     u"{ctrl+1}" SALE(u"Glue", u"1", u"6"),
+     u"sale SAL0000001|CL|10|5|NAILx2 ; sale SAL0000002|CL|6|6|GLUEx1"
+     u" ; receiving S001|CL|15.5|GLUE|2|4,NAIL|5|1.5 ; issuance C001|CL|14.75|GLUE|1|6.5,NAIL|3|2.75 ; class C1|Hardware",
+     u"w_sales_entry,w_issuance_entry,w_receiving_entry,w_sales_entry,w_form_explorer|w_mdi",
+     u"w_sales_entry dw_2.d_cash_payment 1"},
+};
+// clang-format on
+
+#undef SALE
+
+std::string pathName(const ::testing::TestParamInfo<std::tuple<KeyPath, Pace>> &info)
+{
+    const auto &[path, pace] = info.param;
+    return std::string(path.name) + (pace == Pace::Slow ? "Slowly" : "InOneStreamUnderLoad");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, KeyPathRoad,
+    ::testing::Combine(::testing::ValuesIn(kPaths), ::testing::Values(Pace::Slow, Pace::StreamUnderLoad)), pathName);
+
+} // namespace

@@ -1,0 +1,491 @@
+#include "ui/key_owner.h"
+
+#include "core/events.h"
+#include "core/key_codes.h"
+#include "core/key_press_delivery.h"
+#include "core/post_queue.h"
+#include "ui/blocked_key_relay.h"
+#include "ui/data_window.h"
+#include "ui/window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QShortcutEvent>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
+#include <utility>
+
+#if LUDMOX_X11
+#include <xcb/xcb.h>
+#include <xcb/xproto.h>
+#endif
+
+// QtGui's entries for input as the window system hands it over (QtTest declares them the same
+// way): an event given to them goes through Qt's shortcut handling, popups and modal blocking
+// as one from the window system does.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow *window, QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                    const QString &text, bool autorepeat, ushort count);
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow *window, const QPointF &local, const QPointF &global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers modifiers, int timestamp);
+QT_END_NAMESPACE
+
+namespace rt {
+
+namespace {
+
+KeyOwner *installed = nullptr;
+
+// Nothing has happened for this long while keys wait: the next one goes on all the same.
+constexpr int PatienceMs = 5000;
+// A window timer ticking sooner than this is a window at work: keys come further apart.
+constexpr int BusyTimerMs = 20;
+
+bool isKey(QEvent::Type type)
+{
+    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+}
+
+bool isMouseButton(QEvent::Type type)
+{
+    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease
+           || type == QEvent::MouseButtonDblClick;
+}
+
+std::unique_ptr<QKeyEvent> copyOf(const QKeyEvent &e)
+{
+    auto copy = std::make_unique<QKeyEvent>(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
+                                            e.nativeModifiers(), e.text(), e.isAutoRepeat(), e.count());
+    copy->setTimestamp(e.timestamp());
+    return copy;
+}
+
+// The nearest window class around the widget, not crossing into another top-level widget (a
+// message box over a window is not part of it). Null inside a data window control: its keys go
+// to its own key notification (ue_key_down), not to the window's key event, so a key the control
+// passes on to the window is not acted on twice.
+Window *owningWindow(QWidget *w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto *window = qobject_cast<Window *>(w))
+            return window;
+        if (qobject_cast<DataWindow *>(w))
+            return nullptr;
+        if (w->isWindow())
+            return nullptr;
+    }
+    return nullptr;
+}
+
+QWindow *parentOf(const QWindow *window)
+{
+    return window->parent() ? window->parent() : window->transientParent();
+}
+
+#if LUDMOX_X11
+xcb_connection_t *xConnection()
+{
+    auto *x = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x ? x->connection() : nullptr;
+}
+#endif
+
+} // namespace
+
+bool takesKeyboard(const QWidget &window)
+{
+    const Qt::WindowType type = window.windowType();
+    if (type != Qt::Window && type != Qt::Dialog)
+        return false;
+    if (window.testAttribute(Qt::WA_ShowWithoutActivating))
+        return false;
+    return !(window.windowFlags() & (Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint));
+}
+
+bool blockedByModal(const QWindow *window)
+{
+    const QWindow *modal = QGuiApplication::modalWindow();
+    if (!window || !modal || !modal->isVisible() || window == modal
+        || modal->isAncestorOf(window, QWindow::IncludeTransients))
+        return false;
+    if (window->type() == Qt::Popup || window->type() == Qt::ToolTip)
+        return false;
+    if (modal->modality() != Qt::WindowModal)
+        return true;
+    // A window-modal one blocks only the windows it stands over and theirs.
+    for (const QWindow *over = parentOf(modal); over; over = parentOf(over)) {
+        for (const QWindow *w = window; w; w = parentOf(w)) {
+            if (w == over)
+                return true;
+        }
+    }
+    return false;
+}
+
+KeyOwner::KeyOwner(Focus focus, QObject *parent) : QObject(parent), m_previous(installed), m_focus(std::move(focus))
+{
+    installed = this;
+    qApp->installEventFilter(this);
+    m_patience.setSingleShot(true);
+    m_patience.setInterval(PatienceMs);
+    connect(&m_patience, &QTimer::timeout, this, [this] {
+        // Work awaited outside the queue always comes to an end: a key handed on before it
+        // would land where that work has not put its value yet.
+        if (awaitsWork()) {
+            m_patience.start();
+            return;
+        }
+        m_coming = nullptr;
+        release(true);
+    });
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyOwner::scheduleRelease);
+    setPostQueueIdleHandler([] {
+        if (installed)
+            installed->release();
+    });
+}
+
+KeyOwner::~KeyOwner()
+{
+    if (installed == this)
+        installed = m_previous;
+    if (!installed)
+        setPostQueueIdleHandler({});
+}
+
+KeyOwner *KeyOwner::current()
+{
+    return installed;
+}
+
+void KeyOwner::ensureInstalled()
+{
+    if (installed || !qApp)
+        return;
+#if LUDMOX_X11
+    if (xcb_connection_t *connection = xConnection()) {
+        // Straight to the X server, not through the window manager (which would act only after
+        // the unmap): the server moves the focus before it reads the unmap that follows.
+        auto *owner = new KeyOwner(
+            [connection](QWindow &to) {
+                xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to.winId()), XCB_CURRENT_TIME);
+                xcb_flush(connection);
+            },
+            qApp);
+        owner->m_relay = new BlockedKeyRelay(
+            [connection](const BlockedKeyRelay::RawEvent &key, std::uint32_t to) {
+                xcb_send_event(connection, false, to, XCB_EVENT_MASK_NO_EVENT, key.data());
+                xcb_flush(connection);
+            },
+            owner);
+        qApp->installNativeEventFilter(owner->m_relay);
+        return;
+    }
+#endif
+    // Elsewhere through Qt: nothing else would give the keyboard back to the window under one
+    // that goes.
+    new KeyOwner([](QWindow &to) { to.requestActivate(); }, qApp);
+}
+
+int KeyOwner::heldKeys() const
+{
+    int held = int(m_held.size());
+    if (m_relay)
+        held += m_relay->keptKeys() + m_relay->keysOnTheirWay();
+    return held;
+}
+
+void KeyOwner::timerSet(Window &window, int intervalMs)
+{
+    m_busy.removeAll(nullptr);
+    m_busy.removeAll(&window);
+    if (intervalMs > 0 && intervalMs < BusyTimerMs)
+        m_busy.append(&window);
+    else
+        scheduleRelease();
+}
+
+bool KeyOwner::busy() const
+{
+    for (const QPointer<Window> &window : m_busy) {
+        if (window && window->isTimerRunning() && !window->isShuttingDown())
+            return true;
+    }
+    return false;
+}
+
+// The window the keys go to: the active one, while it is shown, not closing and blocked by no
+// modal window shown over it.
+QWidget *KeyOwner::keyboardWindow() const
+{
+    QWidget *active = QApplication::activeWindow();
+    if (!active || !active->isVisible() || blockedByModal(active->windowHandle()))
+        return nullptr;
+    if (auto *window = qobject_cast<Window *>(active); window && window->isShuttingDown())
+        return nullptr;
+    return active;
+}
+
+QWidget *KeyOwner::comingWindow() const
+{
+    QWidget *coming = m_coming;
+    return coming && coming->isVisible() && !coming->isActiveWindow() ? coming : nullptr;
+}
+
+// The window activated last that is still shown, passing over `leaving` and the windows it
+// holds; null when none is.
+QWidget *KeyOwner::lastShown(const QWidget *leaving) const
+{
+    for (auto it = m_activated.crbegin(); it != m_activated.crend(); ++it) {
+        QWidget *window = *it;
+        if (window && window != leaving && window->isVisible() && !(leaving && leaving->isAncestorOf(window)))
+            return window;
+    }
+    return nullptr;
+}
+
+bool KeyOwner::settled() const
+{
+    if (hasRunnablePostedCalls() || busy())
+        return false;
+    // A pop-up menu or list takes its keys as soon as it is open.
+    if (QApplication::activePopupWidget())
+        return true;
+    // A message box or response window has closed and the script that opened it has not gone on
+    // yet: it may open the next one.
+    if (modalLevel() > 0 && !QGuiApplication::modalWindow())
+        return false;
+    return !comingWindow() && keyboardWindow();
+}
+
+bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
+{
+    if (installed != this)
+        return false;
+    const QEvent::Type type = event->type();
+    if (isKey(type)) {
+        // What the window system hands to a window; the keys handed on here go on.
+        if (watched->isWindowType() && event->spontaneous() && m_handingOn == 0)
+            return typed(*static_cast<QWindow *>(watched), *static_cast<QKeyEvent *>(event));
+        if (type == QEvent::KeyPress && watched->isWidgetType())
+            raiseKeyEvent(*static_cast<QWidget *>(watched), *static_cast<QKeyEvent *>(event));
+        return false;
+    }
+    // A button's shortcut (its mnemonic) clicks it at once: Qt shows the click for a tenth of a
+    // second first, and a key typed after it would reach the window the click is to close.
+    if (type == QEvent::Shortcut && watched->isWidgetType()) {
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        const auto &shortcut = *static_cast<QShortcutEvent *>(event);
+        if (!button || shortcut.isAmbiguous() || button->shortcut() != shortcut.key() || !button->isEnabled())
+            return false;
+        // The focus moves as Qt's shown click moves it: only to a check box or the like.
+        if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+            button->setFocus(Qt::ShortcutFocusReason);
+        button->click();
+        return true;
+    }
+    if (isMouseButton(type) && event->spontaneous()) {
+        if (watched->isWindowType() && m_handingOn == 0)
+            return mouseButton(*static_cast<QWindow *>(watched), *static_cast<QMouseEvent *>(event));
+        // A press on another window than the one coming: the user chose that one.
+        if (type == QEvent::MouseButtonPress && watched->isWidgetType() && m_coming
+            && static_cast<QWidget *>(watched)->window() != m_coming)
+            m_coming = nullptr;
+        return false;
+    }
+    if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+        return false;
+    auto &window = *static_cast<QWidget *>(watched);
+    switch (type) {
+    case QEvent::Show: shown(window); break;
+    case QEvent::Hide: scheduleRelease(); break;
+    case QEvent::WindowActivate: activated(window); break;
+    default: break;
+    }
+    return false;
+}
+
+bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
+{
+    if (m_held.empty() && settled()) {
+        QWidget *keyboard = keyboardWindow();
+        if (QApplication::activePopupWidget() || (keyboard && keyboard->windowHandle() == &window))
+            return false;
+    }
+    // Accepted, the override lets the press come as a key, to be held with the others; Qt's
+    // shortcut handling sees it when it is handed on.
+    if (event.type() != QEvent::ShortcutOverride) {
+        m_held.push_back({copyOf(event), nullptr, &window});
+        scheduleRelease();
+    }
+    event.accept();
+    return true;
+}
+
+bool KeyOwner::mouseButton(QWindow &window, QMouseEvent &event)
+{
+    if (m_held.empty())
+        return false;
+    // A double click is Qt's reading of two presses: the second one handed on makes it again.
+    if (event.type() != QEvent::MouseButtonDblClick)
+        m_held.push_back({nullptr, std::unique_ptr<QMouseEvent>(static_cast<QMouseEvent *>(event.clone())), &window});
+    return true;
+}
+
+void KeyOwner::raiseKeyEvent(QWidget &receiver, const QKeyEvent &event)
+{
+    // An unhandled press travels up to the parents in the same delivery; only its first
+    // sighting counts.
+    const quint64 delivery = KeyPressDelivery::numberOf(&event);
+    if (delivery != 0 && delivery == m_lastDelivery)
+        return;
+    m_lastDelivery = delivery;
+    Window *window = owningWindow(&receiver);
+    if (!window || window->isClosing())
+        return;
+    const KeyCode code = keyCodeFromQt(event.key(), event.modifiers());
+    if (code.code != 0)
+        triggerEvent(window, "key", long(code.code), long(code.flags));
+}
+
+void KeyOwner::shown(QWidget &window)
+{
+    if (!takesKeyboard(window)) {
+        scheduleRelease();
+        return;
+    }
+    if (!window.isActiveWindow())
+        m_coming = &window;
+    QWindow *handle = window.windowHandle();
+    m_watched.removeAll(nullptr);
+    if (!handle || m_watched.contains(handle))
+        return;
+    m_watched.append(handle);
+    // Emitted as Qt hides the window, before the window system unmaps it.
+    connect(handle, &QWindow::visibleChanged, this, [this, widget = QPointer<QWidget>(&window)](bool visible) {
+        if (!visible && widget)
+            hiding(*widget);
+    });
+}
+
+void KeyOwner::hiding(QWidget &window)
+{
+    const bool coming = m_coming == &window;
+    if (coming)
+        m_coming = nullptr;
+    scheduleRelease();
+    // Only the program in use hands the keyboard on: it has the keyboard now, in this window or,
+    // while this one has not been activated yet, in another.
+    QWindow *focus = QGuiApplication::focusWindow();
+    if (!m_focus || !focus || (!coming && focus != window.windowHandle()))
+        return;
+    QWidget *to = lastShown(&window);
+    if (!to && m_coming && m_coming != &window && m_coming->isVisible())
+        to = m_coming;
+    if (to && to->windowHandle())
+        m_focus(*to->windowHandle());
+}
+
+void KeyOwner::activated(QWidget &window)
+{
+    m_activated.removeAll(&window);
+    m_activated.removeAll(nullptr);
+    m_activated.append(&window);
+    if (m_coming == &window)
+        m_coming = nullptr;
+    scheduleRelease();
+}
+
+void KeyOwner::scheduleRelease()
+{
+    if (m_held.empty())
+        return;
+    // Something happened: the keys have waited for nothing only from now.
+    m_patience.start();
+    if (m_releaseScheduled)
+        return;
+    m_releaseScheduled = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_releaseScheduled = false;
+            release();
+        },
+        Qt::QueuedConnection);
+}
+
+// Where a key goes that waited too long: to the window on its way to the keyboard, else the one
+// with it, else the one activated last that is still shown, else the one it came to; a window a
+// modal one blocks would drop it: it is the modal one's.
+QWindow *KeyOwner::receiverWhenUnsettled(const Held &held) const
+{
+    QWidget *to = comingWindow();
+    if (!to)
+        to = keyboardWindow();
+    if (!to)
+        to = lastShown();
+    QWindow *window = to ? to->windowHandle() : nullptr;
+    if (!window && held.window && held.window->isVisible())
+        window = held.window;
+    return blockedByModal(window) ? QGuiApplication::modalWindow() : window;
+}
+
+void KeyOwner::release(bool whetherSettledOrNot)
+{
+    // A key handed on below may open a message box or dialog in its own handling (a check
+    // refusing what was typed, Save as PDF's file dialog): the keys held then are for it and go
+    // to it from its own event loop, or it would wait for them for ever. Calls run from the
+    // same loop (a script yielding) hand nothing on: the key in hand is not done.
+    const int loopLevel = QThread::currentThread()->loopLevel();
+    if (m_releasing && loopLevel <= m_releasingLoop)
+        return;
+    const bool outer = std::exchange(m_releasing, true);
+    const int outerLoop = std::exchange(m_releasingLoop, loopLevel);
+    bool handed = false;
+    while (!m_held.empty() && (whetherSettledOrNot || settled())) {
+        Held held = std::move(m_held.front());
+        m_held.pop_front();
+        QWindow *to = nullptr;
+        if (held.mouse) {
+            // Where it was pressed, unless that window has gone meanwhile.
+            to = held.window && held.window->isVisible() ? held.window.data() : nullptr;
+        } else if (!settled()) {
+            to = receiverWhenUnsettled(held);
+        } else if (QWidget *keyboard = keyboardWindow()) {
+            to = keyboard->windowHandle();
+        } else {
+            // A pop-up without a window with the keyboard under it.
+            to = QApplication::activePopupWidget()->windowHandle();
+        }
+        if (to)
+            handOn(held, to);
+        whetherSettledOrNot = false;
+        handed = true;
+    }
+    if (m_held.empty())
+        m_patience.stop();
+    else if (handed || !m_patience.isActive())
+        m_patience.start();
+    m_releasing = outer;
+    m_releasingLoop = outerLoop;
+}
+
+void KeyOwner::handOn(Held &held, QWindow *to)
+{
+    ++m_handingOn;
+    if (const QKeyEvent *key = held.key.get()) {
+        qt_handleKeyEvent(to, key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                          ushort(key->count()));
+    } else {
+        const QMouseEvent &mouse = *held.mouse;
+        qt_handleMouseEvent(to, mouse.position(), mouse.globalPosition(), mouse.buttons(), mouse.button(), mouse.type(),
+                            mouse.modifiers(), int(mouse.timestamp()));
+    }
+    --m_handingOn;
+}
+
+} // namespace rt

@@ -1,0 +1,146 @@
+#pragma once
+// The one owner of every key typed at the program. The rule it keeps: keys are handled in the
+// order they were typed, each by the window and field that the keys before it made current,
+// however soon it comes after them.
+//
+// A key the window system hands to a window of the program goes on at once only while the
+// program has settled; otherwise it is held, with every key typed after it, and handed on once
+// the program has settled, to the window that then has the keyboard and the field that then has
+// the focus. The program has settled when
+// - no call the current modal level may run is queued (core/events.h): the work an earlier key
+//   or a script started is done (the field a Tab ends in is current, the window F2 opens is up);
+// - no message box or response window has just closed while the script that opened it has not
+//   gone on (it may ask the next question, which the answer typed ahead is for);
+// - no window's timer ticks faster than keys follow one another (a window at work on a timer,
+//   as the sign-in is while it opens the frame);
+// - a window of the program has the keyboard (or a pop-up menu or list is open, which takes its
+//   keys), no window shown to take the keyboard is waiting to be activated, and no window
+//   holding the keyboard is on its way off the screen.
+// A key handed on goes through Qt as the window system's own would: Qt's shortcut handling
+// decides whether it is a shortcut (its contexts, QShortcut, the menu bar's mnemonics), and a
+// menu opened by a key takes the keys after it; a button's shortcut clicks it at once, where Qt
+// would show the click for a tenth of a second first and the next key would find the window the
+// click closes. A mouse button pressed or released while keys are held waits behind them, so a
+// field clicked after typing takes the keys typed after the click. A key handed on that opens a
+// message box or dialog in its own handling hands the keys held after it to that box. Keys wait for work
+// the program awaits (core/post_queue.h) however long it takes; otherwise they never wait for
+// ever: once nothing has happened for five seconds while they wait, the next goes on whether
+// the program has settled or not.
+//
+// On X, two things the window system would do otherwise are done here too. Keys Qt would drop
+// before any filter sees them (typed at a window a modal one blocks, or at a window gone) are
+// kept from the X connection and sent back once a window can take them (ui/blocked_key_relay.h).
+// And a window that goes off the screen while it has the keyboard, or before the window system
+// gave it the keyboard it was shown to take, hands the keyboard straight to the window of the
+// program activated last that is still shown: left to the window manager, the keyboard belongs
+// to no window between the unmap and the next activation, and the X server drops the keys typed
+// meanwhile. It does so only while the program is the application in use.
+//
+// Every Window installs one on the application (the first one made); a test may make its own,
+// which owns the keys while it lives.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+class QMouseEvent;
+class QWidget;
+class QWindow;
+
+namespace rt {
+
+class BlockedKeyRelay;
+class Window;
+
+// A window the system activates when it is shown, so that the keys typed next are its (no
+// pop-up, tool tip or window shown without activating).
+bool takesKeyboard(const QWidget &window);
+
+// Whether Qt drops the keys it hands to `window`: a modal window that is not `window` nor one of
+// its own is shown and blocks it.
+bool blockedByModal(const QWindow *window);
+
+class KeyOwner : public QObject
+{
+public:
+    // Gives the window system's keyboard focus to `to` at once.
+    using Focus = std::function<void(QWindow &to)>;
+
+    // Owns the keys from now until it is destroyed (the owner before it then owns them again).
+    // `focus` is how it hands the keyboard on as a window goes; none: it does not.
+    explicit KeyOwner(Focus focus = {}, QObject *parent = nullptr);
+    ~KeyOwner() override;
+
+    // The owner of the keys now; null before the first Window.
+    static KeyOwner *current();
+    // Makes one for the application, with the window system's keyboard focus and key relay
+    // when it runs on X, unless there is one.
+    static void ensureInstalled();
+
+    // Whether a key typed now would go on at once (see above).
+    bool settled() const;
+    // Keys (presses and releases) and mouse buttons held, here and, on X, in the key relay.
+    int heldKeys() const;
+
+    // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
+    void timerSet(Window &window, int intervalMs);
+
+    // The key relay that keeps the keys Qt would drop, when the owner has one (on X).
+    BlockedKeyRelay *relay() const { return m_relay; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // A key as typed, or a mouse button held behind keys (then `mouse` is set), with the
+    // window the window system handed it to.
+    struct Held
+    {
+        std::unique_ptr<QKeyEvent> key;
+        std::unique_ptr<QMouseEvent> mouse;
+        QPointer<QWindow> window;
+    };
+
+    bool typed(QWindow &window, QKeyEvent &event);
+    bool mouseButton(QWindow &window, QMouseEvent &event);
+    void raiseKeyEvent(QWidget &receiver, const QKeyEvent &event);
+    void shown(QWidget &window);
+    void hiding(QWidget &window);
+    void activated(QWidget &window);
+    QWidget *keyboardWindow() const;
+    QWidget *comingWindow() const;
+    QWidget *lastShown(const QWidget *leaving = nullptr) const;
+    bool busy() const;
+    QWindow *receiverWhenUnsettled(const Held &held) const;
+    void scheduleRelease();
+    void release(bool whetherSettledOrNot = false);
+    void handOn(Held &held, QWindow *to);
+
+    QPointer<KeyOwner> m_previous;
+    Focus m_focus;
+    BlockedKeyRelay *m_relay = nullptr; // a child, on X
+    std::deque<Held> m_held;
+    // The windows activated, the last one last.
+    QList<QPointer<QWidget>> m_activated;
+    // Shown to take the keyboard and not activated yet.
+    QPointer<QWidget> m_coming;
+    // Windows whose timer ticks faster than keys follow one another.
+    QList<QPointer<Window>> m_busy;
+    QList<QPointer<QWindow>> m_watched;
+    // Keys handed on come back through the filter: they go on.
+    int m_handingOn = 0;
+    bool m_releasing = false;
+    // The event loop level keys were being handed on at: a key handed on may open a message box,
+    // whose own loop hands it the keys held meanwhile.
+    int m_releasingLoop = -1;
+    bool m_releaseScheduled = false;
+    // The delivery whose window key event was raised last (core/key_press_delivery.h).
+    quint64 m_lastDelivery = 0;
+    QTimer m_patience;
+};
+
+} // namespace rt

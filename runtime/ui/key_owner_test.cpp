@@ -1,0 +1,427 @@
+// Keys typed ahead of the program: each goes where the keys before it lead, however soon it
+// comes. The keys are handed to the windows as the window system hands them (to the window it
+// believes has the keyboard, with nothing run in between), to an owner of the test's own, whose
+// hand-over of the window system's keyboard is recorded, not done.
+#include "ui/key_owner.h"
+
+#include "core/events.h"
+#include "core/post_queue.h"
+#include "ui/window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A top-level window with two fields.
+struct TwoFields
+{
+    explicit TwoFields(const QString &name = {})
+    {
+        window->setObjectName(name);
+        auto *layout = new QVBoxLayout(window.get());
+        layout->addWidget(first);
+        layout->addWidget(second);
+    }
+    void activate(QLineEdit *field)
+    {
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        window->windowHandle()->requestActivate();
+        field->setFocus();
+        QApplication::processEvents();
+    }
+    QWindow *system() const { return window->windowHandle(); }
+
+    std::unique_ptr<rt::Window> window = std::make_unique<rt::Window>();
+    QLineEdit *first = new QLineEdit(window.get());
+    QLineEdit *second = new QLineEdit(window.get());
+};
+
+class KeyOwnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_sheet.activate(m_sheet.first);
+        ASSERT_EQ(QApplication::focusWidget(), m_sheet.first);
+    }
+
+    // Typed as the window system delivers keys: to `to`, at once.
+    static void type(QWindow *to, const QString &text)
+    {
+        for (const QChar c : text) {
+            const int key = c.toUpper().unicode();
+            qt_handleKeyEvent(to, QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            qt_handleKeyEvent(to, QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        }
+    }
+    static void press(QWindow *to, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        qt_handleKeyEvent(to, QEvent::KeyPress, key, modifiers, {});
+        qt_handleKeyEvent(to, QEvent::KeyRelease, key, modifiers, {});
+    }
+
+    // The event loop runs until the queued work is done and no key waits any more.
+    void settle()
+    {
+        const QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && (m_owner.heldKeys() > 0 || rt::hasRunnablePostedCalls()))
+            QApplication::processEvents();
+        QApplication::processEvents();
+    }
+
+    // Work queued in two steps, as a key's checks queue the move they end in.
+    void queueWork(std::function<void()> work)
+    {
+        rt::postCall(m_sheet.window.get(), [this, work] { rt::postCall(m_sheet.window.get(), work); });
+    }
+
+    // Where the owner gave the window system's keyboard.
+    QStringList m_keyboardGiven;
+    rt::KeyOwner m_owner{[this](QWindow &to) {
+        QWidget *widget = QWidget::find(to.winId());
+        m_keyboardGiven << (widget ? widget->objectName() : u"?"_s);
+    }};
+    TwoFields m_sheet{u"sheet"_s};
+};
+
+// A key whose work is queued in two steps (a Tab that moves on once its checks have run): the
+// keys typed right after it wait for that work, then go to the field it moved to.
+TEST_F(KeyOwnerTest, KeysTypedWhileAKeysWorkIsQueuedGoToTheFieldThatWorkMakesCurrent)
+{
+    queueWork([this] { m_sheet.second->setFocus(); });
+    type(m_sheet.system(), u"25"_s);
+    EXPECT_EQ(m_owner.heldKeys(), 4) << "each press and release waits";
+
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), QString());
+    EXPECT_EQ(m_sheet.second->text(), u"25"_s);
+}
+
+// A field clicked after typing, while the typed keys still wait for a key's work: the click
+// waits behind them, so the keys typed before it stay in the field they were typed into and
+// those typed after it go to the field clicked.
+TEST_F(KeyOwnerTest, AClickWaitsBehindTheKeysTypedBeforeIt)
+{
+    queueWork([] {});
+    type(m_sheet.system(), u"3"_s);
+    QTest::mouseClick(m_sheet.system(), Qt::LeftButton, Qt::NoModifier,
+                      m_sheet.second->mapTo(m_sheet.window.get(), m_sheet.second->rect().center()));
+    EXPECT_EQ(QApplication::focusWidget(), m_sheet.first) << "the click went ahead of the key";
+    type(m_sheet.system(), u"15"_s);
+
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), u"3"_s);
+    EXPECT_EQ(m_sheet.second->text(), u"15"_s);
+    EXPECT_EQ(QApplication::focusWidget(), m_sheet.second);
+}
+
+// A window that a key's work opens takes the keys typed after that key: those that waited for
+// the work, and those the window system still hands to the old window before the new one is
+// active.
+TEST_F(KeyOwnerTest, AWindowAKeyOpensTakesTheKeysTypedAfterItBeforeItIsActive)
+{
+    TwoFields preview;
+    preview.first->setFocus();
+    queueWork([&] { preview.window->show(); });
+    type(m_sheet.system(), u"ab"_s);
+    settle();
+    EXPECT_EQ(preview.first->text(), u"ab"_s) << "the keys that waited for the work";
+
+    // Shown, not active yet: the window system still delivers to the old window.
+    TwoFields next;
+    next.first->setFocus();
+    next.window->show();
+    ASSERT_FALSE(next.window->isActiveWindow());
+    type(preview.system(), u"cd"_s);
+    EXPECT_EQ(m_owner.heldKeys(), 4) << "they wait for the window to be active";
+    settle();
+    EXPECT_EQ(next.first->text(), u"cd"_s) << "the keys before the activation";
+    EXPECT_EQ(m_sheet.first->text(), QString());
+    EXPECT_EQ(preview.first->text(), u"ab"_s);
+}
+
+// A shortcut typed while a key's work is queued acts once that work is done, in its turn:
+// held back, it is not typed into the field either.
+TEST_F(KeyOwnerTest, AShortcutTypedAheadActsInItsTurn)
+{
+    QAction save(u"Save"_s);
+    save.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_sheet.window->addAction(&save);
+    QStringList happened;
+    QObject::connect(&save, &QAction::triggered, [&] { happened << u"shortcut"_s + m_sheet.first->text(); });
+    rt::postCall(m_sheet.window.get(), [&] { happened << u"work"_s; });
+    type(m_sheet.system(), u"7"_s);
+    press(m_sheet.system(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(happened, QStringList());
+
+    settle();
+    EXPECT_EQ(happened, (QStringList{u"work"_s, u"shortcut7"_s}));
+    EXPECT_EQ(m_sheet.first->text(), u"7"_s);
+}
+
+// Whether a key held back is a shortcut is decided when it is handed on, by the shortcut's own
+// context: one of a field acts once the work before it has put the focus in that field, and
+// not while the focus is elsewhere.
+TEST_F(KeyOwnerTest, AShortcutTypedAheadActsWhereItsContextSaysOnceItIsHandedOn)
+{
+    QShortcut inSecond(m_sheet.second);
+    inSecond.setKey(QKeySequence(Qt::CTRL | Qt::Key_L));
+    inSecond.setContext(Qt::WidgetShortcut);
+    int acted = 0;
+    QObject::connect(&inSecond, &QShortcut::activated, [&] { ++acted; });
+
+    queueWork([] {});
+    press(m_sheet.system(), Qt::Key_L, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(acted, 0) << "the focus stayed in the first field";
+
+    queueWork([this] { m_sheet.second->setFocus(); });
+    press(m_sheet.system(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(acted, 0);
+    settle();
+    EXPECT_EQ(acted, 1);
+}
+
+// A menu of the menu bar opened by its key, typed ahead with the keys that choose in it: the menu
+// opens with its first entry current, as when typed at leisure, and each arrow after it moves
+// on one entry.
+TEST_F(KeyOwnerTest, AMenuOpenedByItsKeyTypedAheadTakesEveryKeyAfterIt)
+{
+    auto *bar = new QMenuBar(m_sheet.window.get());
+    static_cast<QVBoxLayout *>(m_sheet.window->layout())->setMenuBar(bar);
+    QMenu *file = bar->addMenu(u"&File"_s);
+    QString chosen;
+    for (const QString &entry : {u"New"_s, u"Open"_s, u"Print"_s, u"Close"_s})
+        QObject::connect(file->addAction(entry), &QAction::triggered, [&chosen, entry] { chosen = entry; });
+    QApplication::processEvents();
+
+    queueWork([] {});
+    press(m_sheet.system(), Qt::Key_F, Qt::AltModifier);
+    for (int i = 0; i < 3; ++i)
+        press(m_sheet.system(), Qt::Key_Down);
+    press(m_sheet.system(), Qt::Key_Return);
+    EXPECT_EQ(chosen, QString());
+
+    settle();
+    EXPECT_EQ(chosen, u"Close"_s);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// A button's shortcut typed with a key after it: the button clicks at once, so the window it
+// closes is gone before the next key comes, which goes to the window under it.
+TEST_F(KeyOwnerTest, AButtonsShortcutClicksAtOnceAndTheNextKeyFindsTheWindowItLeadsTo)
+{
+    QDialog box(m_sheet.window.get());
+    auto *field = new QLineEdit(&box);
+    auto *close = new QPushButton(u"&Close"_s, &box);
+    QObject::connect(close, &QPushButton::clicked, &box, &QDialog::hide);
+    auto *layout = new QVBoxLayout(&box);
+    layout->addWidget(field);
+    layout->addWidget(close);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    field->setFocus();
+    QApplication::processEvents();
+
+    press(box.windowHandle(), Qt::Key_C, Qt::AltModifier);
+    EXPECT_FALSE(box.isVisible()) << "closed by the key, not a tenth of a second later";
+    type(box.windowHandle(), u"x"_s);
+    m_sheet.activate(m_sheet.first);
+    settle();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_EQ(m_sheet.first->text(), u"x"_s);
+}
+
+// One box answered, the script that asked it has not gone on yet: the keys typed next wait for
+// it, and go to the box it asks next, not to the window under it.
+TEST_F(KeyOwnerTest, KeysTypedAfterOneAnswerGoToTheNextQuestion)
+{
+    TwoFields question;
+    question.first->setFocus();
+    {
+        const rt::ModalScope scriptStillAsking;
+        type(m_sheet.system(), u"y"_s);
+        EXPECT_EQ(m_owner.heldKeys(), 2);
+        question.window->setWindowModality(Qt::ApplicationModal);
+        question.window->show();
+        settle();
+        EXPECT_EQ(question.first->text(), u"y"_s);
+        question.window->hide();
+    }
+    QApplication::setActiveWindow(m_sheet.window.get());
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), QString());
+}
+
+// A pop-up menu raises the modal level as a box does, and its keys are its own at once.
+TEST_F(KeyOwnerTest, APopUpMenuTakesItsKeysAtOnce)
+{
+    QMenu menu;
+    menu.addAction(u"First"_s);
+    menu.addAction(u"Second"_s);
+    const rt::ModalScope menuOpen;
+    menu.popup(m_sheet.window->mapToGlobal(QPoint(10, 10)));
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activePopupWidget(), &menu);
+    press(menu.windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(m_owner.heldKeys(), 0);
+    EXPECT_NE(menu.activeAction(), nullptr);
+    menu.hide();
+}
+
+// A click on another window while one shown is still to be activated is the user choosing that
+// window: the keys go to the window with the keyboard at once, not to the one shown.
+TEST_F(KeyOwnerTest, AfterAClickOnAnotherWindowTheOneShownNoLongerTakesTheKeys)
+{
+    TwoFields opened;
+    opened.first->setFocus();
+    opened.window->show();
+    QTest::mouseClick(m_sheet.second, Qt::LeftButton);
+    type(m_sheet.system(), u"e"_s);
+    EXPECT_EQ(m_owner.heldKeys(), 0);
+    EXPECT_EQ(opened.first->text(), QString());
+    EXPECT_EQ(m_sheet.first->text() + m_sheet.second->text(), u"e"_s);
+}
+
+// A window at work on a fast timer (the sign-in, once it has let the user in, ticks its progress
+// until the frame it opens closes it): the keys typed meanwhile wait, and go to the window that
+// has the keyboard once it is done.
+TEST_F(KeyOwnerTest, KeysTypedWhileAWindowWorksOnAFastTimerGoToTheWindowItLeavesTheKeyboardTo)
+{
+    TwoFields frame(u"frame"_s);
+    m_sheet.window->Timer(0.001);
+    type(m_sheet.system(), u"s"_s);
+    QTest::qWait(30);
+    EXPECT_EQ(m_owner.heldKeys(), 2) << "still at work";
+    EXPECT_EQ(m_sheet.first->text(), QString());
+
+    frame.activate(frame.first);
+    type(m_sheet.system(), u"1"_s);
+    m_sheet.window->Timer(0);
+    m_sheet.window->hide();
+    settle();
+    EXPECT_EQ(frame.first->text(), u"s1"_s);
+
+    // A timer as slow as a clock is no work the keys wait for.
+    frame.window->Timer(1);
+    type(frame.system(), u"2"_s);
+    EXPECT_EQ(m_owner.heldKeys(), 0);
+    EXPECT_EQ(frame.first->text(), u"s12"_s);
+}
+
+// Closed by a key while it has the keyboard, or before the window system has activated it (the
+// key closing it was typed ahead), a window gives the window system's keyboard back to the
+// window active before it, before it goes: to the window under a box answered, not to one
+// active earlier.
+TEST_F(KeyOwnerTest, AWindowClosingWithTheKeyboardHandsItToTheWindowActiveBeforeIt)
+{
+    for (const bool activated : {true, false}) {
+        SCOPED_TRACE(activated ? "activated" : "not activated yet");
+        TwoFields preview(u"preview"_s);
+        preview.window->show();
+        if (activated)
+            preview.activate(preview.first);
+        m_keyboardGiven.clear();
+        preview.window->hide();
+        EXPECT_EQ(m_keyboardGiven, QStringList{u"sheet"_s});
+        m_sheet.activate(m_sheet.first);
+    }
+
+    TwoFields under(u"under"_s);
+    under.activate(under.first);
+    QDialog box(under.window.get());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QApplication::setActiveWindow(&box);
+    QApplication::processEvents();
+    m_keyboardGiven.clear();
+    box.accept();
+    EXPECT_EQ(m_keyboardGiven, QStringList{u"under"_s});
+}
+
+// Windows without the keyboard, nor coming to take it, leave it where it is: one in the
+// background, a pop-up; so does any window while the program is not the one in use.
+TEST_F(KeyOwnerTest, WindowsWithoutTheKeyboardLeaveItWhereItIs)
+{
+    TwoFields background(u"background"_s);
+    background.activate(background.first);
+    m_sheet.activate(m_sheet.first);
+    QWidget popup(nullptr, Qt::Popup);
+    popup.show();
+    QApplication::processEvents();
+    m_keyboardGiven.clear();
+    popup.hide();
+    background.window->hide();
+    EXPECT_EQ(m_keyboardGiven, QStringList());
+
+    // The user has gone on in another program: the program has the keyboard in no window.
+    {
+        QWindow elsewhere;
+        elsewhere.show();
+        elsewhere.requestActivate();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+    TwoFields preview(u"preview"_s);
+    preview.window->show();
+    preview.window->hide();
+    EXPECT_EQ(m_keyboardGiven, QStringList());
+}
+
+// The owner made last owns the keys while it lives; the one before it owns them again after.
+TEST(KeyOwnerInstall, TheOwnerMadeLastOwnsTheKeysWhileItLives)
+{
+    rt::KeyOwner first;
+    {
+        rt::KeyOwner second;
+        EXPECT_EQ(rt::KeyOwner::current(), &second);
+    }
+    EXPECT_EQ(rt::KeyOwner::current(), &first);
+}
+
+// Which windows a modal one blocks: not itself, its own windows or pop-ups; a window-modal one
+// only the windows it stands over.
+TEST(KeyOwnerModal, AModalWindowBlocksTheWindowsQtDropsKeysOf)
+{
+    QWidget frame;
+    frame.show();
+    QWidget other;
+    other.show();
+    QWidget popup(nullptr, Qt::Popup);
+    popup.show();
+    auto box = std::make_unique<QDialog>(&frame);
+    box->setWindowModality(Qt::WindowModal);
+    box->show();
+    QWidget own(box.get(), Qt::Window);
+    own.show();
+    EXPECT_TRUE(rt::blockedByModal(frame.windowHandle()));
+    EXPECT_FALSE(rt::blockedByModal(other.windowHandle())) << "window-modal";
+    EXPECT_FALSE(rt::blockedByModal(box->windowHandle()));
+    EXPECT_FALSE(rt::blockedByModal(own.windowHandle()));
+    EXPECT_FALSE(rt::blockedByModal(popup.windowHandle()));
+
+    box->hide();
+    EXPECT_FALSE(rt::blockedByModal(frame.windowHandle())) << "closed";
+    QDialog whole(&frame);
+    whole.setWindowModality(Qt::ApplicationModal);
+    whole.show();
+    EXPECT_TRUE(rt::blockedByModal(other.windowHandle())) << "application-modal";
+}
+
+} // namespace
