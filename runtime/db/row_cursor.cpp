@@ -2,6 +2,7 @@
 
 #include "db/server_client.h"
 #include "db/server_rows.h"
+#include "db/server_types.h"
 #include "db/sqlite_statement.h"
 
 #include <QSqlDriver>
@@ -14,29 +15,6 @@
 namespace rt {
 
 namespace {
-
-// The server's type numbers (pg_type) the driver reads as other than text; every other type,
-// an extension's (CITEXT) too, it gives as the text sent, as read here.
-enum : Oid {
-    BoolOid = 16,
-    ByteaOid = 17,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    RegprocOid = 24,
-    OidOid = 26,
-    XidOid = 28,
-    CidOid = 29,
-    AbstimeOid = 702,
-    ReltimeOid = 703,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    DateOid = 1082,
-    TimeOid = 1083,
-    TimestampOid = 1114,
-    TimestampTzOid = 1184,
-    TimeTzOid = 1266,
-};
 
 // A whole number in the server's text form (an optional minus and digits); false for anything else.
 bool parseInteger(const char *text, qint64 *out)
@@ -97,28 +75,11 @@ void RowCursor::takeServerResult()
     m_client = client;
     m_serverForms.resize(size_t(m_columns));
     for (int c = 0; c < m_columns; ++c) {
-        switch (client->ftype(m_serverResult, c)) {
-        case Int2Oid:
-        case Int4Oid:
-        case Int8Oid: m_serverForms[size_t(c)] = ServerForm::Integer; break;
-        // Read by the driver: as true or false, bytes, doubles, whole numbers it names itself,
-        // and times with a zone it turns into local time.
-        case BoolOid:
-        case ByteaOid:
-        case RegprocOid:
-        case OidOid:
-        case XidOid:
-        case CidOid:
-        case AbstimeOid:
-        case ReltimeOid:
-        case Float4Oid:
-        case Float8Oid:
-        case TimestampTzOid:
-        case TimeTzOid: m_serverForms[size_t(c)] = ServerForm::Variant; break;
-        case DateOid:
-        case TimeOid:
-        case TimestampOid: m_serverForms[size_t(c)] = ServerForm::Temporal; break;
-        default: m_serverForms[size_t(c)] = ServerForm::Text; break;
+        switch (sql::driverForm(client->ftype(m_serverResult, c))) {
+        case sql::DriverForm::Integer: m_serverForms[size_t(c)] = ServerForm::Integer; break;
+        case sql::DriverForm::Variant: m_serverForms[size_t(c)] = ServerForm::Variant; break;
+        case sql::DriverForm::Temporal: m_serverForms[size_t(c)] = ServerForm::Temporal; break;
+        case sql::DriverForm::Text: m_serverForms[size_t(c)] = ServerForm::Text; break;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "db/server_batch.h"
 #include "db/server_client.h"
 #include "db/server_statement.h"
+#include "db/server_types.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -16,30 +17,6 @@ using namespace Qt::StringLiterals;
 
 namespace rt::sql {
 namespace {
-
-// The server's type numbers (pg_type) of the columns the driver reads as other than text, and
-// of those it reads as whole numbers or numerics.
-enum : Oid {
-    BoolOid = 16,
-    ByteaOid = 17,
-    Int8Oid = 20,
-    Int2Oid = 21,
-    Int4Oid = 23,
-    RegprocOid = 24,
-    OidOid = 26,
-    XidOid = 28,
-    CidOid = 29,
-    Float4Oid = 700,
-    Float8Oid = 701,
-    AbstimeOid = 702,
-    ReltimeOid = 703,
-    DateOid = 1082,
-    TimeOid = 1083,
-    TimestampOid = 1114,
-    TimestampTzOid = 1184,
-    NumericOid = 1700,
-    TimeTzOid = 1266,
-};
 
 // The type the driver declares for a column of a type read here.
 QMetaType declaredType(Oid type)
@@ -183,24 +160,8 @@ std::optional<std::vector<unsigned>> preparedColumnTypes(const QSqlDatabase &db,
 bool readsDirectly(const std::vector<unsigned> &types)
 {
     for (const unsigned type : types) {
-        switch (type) {
-        case BoolOid:
-        case ByteaOid:
-        case RegprocOid:
-        case OidOid:
-        case XidOid:
-        case CidOid:
-        case Float4Oid:
-        case Float8Oid:
-        case AbstimeOid:
-        case ReltimeOid:
-        case DateOid:
-        case TimeOid:
-        case TimestampOid:
-        case TimestampTzOid:
-        case TimeTzOid: return false;
-        default: break;
-        }
+        if (const DriverForm form = driverForm(type); form == DriverForm::Temporal || form == DriverForm::Variant)
+            return false;
     }
     return true;
 }

@@ -118,20 +118,13 @@ public:
     {
         QSqlDatabase db;
         if (isServer()) {
-            Transaction t;
-            pointAt(t);
-            sql::ServerAddress address;
-            QString options;
-            QString error;
-            if (!sql::parseServerName(t.ServerName, &address, &error)
-                || !sql::serverConnectOptions(t.DBParm, &options, &error))
-                qFatal("cannot reach the benchmark server: %s", qPrintable(error));
+            const ServerTarget server = serverTarget();
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
-            db.setHostName(address.host);
-            db.setPort(address.port);
-            db.setDatabaseName(t.Database);
-            db.setUserName(t.LogID);
-            db.setConnectOptions(options);
+            db.setHostName(server.address.host);
+            db.setPort(server.address.port);
+            db.setDatabaseName(server.database);
+            db.setUserName(server.user);
+            db.setConnectOptions(server.options);
             db.setNumericalPrecisionPolicy(QSql::HighPrecision);
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -150,19 +143,12 @@ public:
     // openPlain() names: for weighing the runtime against a bare client of the server.
     QByteArray serverConnectionString() const
     {
-        Transaction t;
-        pointAt(t);
-        sql::ServerAddress address;
-        QString options;
-        QString error;
-        if (!sql::parseServerName(t.ServerName, &address, &error)
-            || !sql::serverConnectOptions(t.DBParm, &options, &error))
-            qFatal("cannot reach the benchmark server: %s", qPrintable(error));
+        auto [address, options, database, user] = serverTarget();
         const auto quoted = [](QString value) {
             value.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
             return QLatin1Char('\'') + value + QLatin1Char('\'');
         };
-        QString info = QStringLiteral("dbname=") + quoted(t.Database) + QStringLiteral(" user=") + quoted(t.LogID);
+        QString info = QStringLiteral("dbname=") + quoted(database) + QStringLiteral(" user=") + quoted(user);
         if (!address.host.isEmpty())
             info += QStringLiteral(" host=") + quoted(address.host);
         if (address.port > 0)
@@ -175,6 +161,27 @@ public:
     QString beginWrite() const { return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"); }
 
 private:
+    // Where the benchmark server is and who signs in, as a transaction pointed at it would read.
+    struct ServerTarget
+    {
+        sql::ServerAddress address;
+        QString options;
+        QString database;
+        QString user;
+    };
+
+    ServerTarget serverTarget() const
+    {
+        Transaction t;
+        pointAt(t);
+        ServerTarget server{{}, {}, t.Database, t.LogID};
+        QString error;
+        if (!sql::parseServerName(t.ServerName, &server.address, &error)
+            || !sql::serverConnectOptions(t.DBParm, &server.options, &error))
+            qFatal("cannot reach the benchmark server: %s", qPrintable(error));
+        return server;
+    }
+
     BenchDbms m_dbms;
     QTemporaryDir m_dir;
     QString m_path;
