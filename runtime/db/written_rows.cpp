@@ -118,6 +118,25 @@ std::optional<QStringList> assigned(const std::vector<Token> &t, size_t &at)
     return std::nullopt;
 }
 
+// Passes the condition in brackets at `at`, counting the placeholders in it; false for a
+// subquery, whose rows are not told here, or brackets left open.
+bool passNarrowing(const std::vector<Token> &t, size_t &at, int &placeholder)
+{
+    int depth = 0;
+    do {
+        if (isSymbol(t[at], u'('))
+            ++depth;
+        else if (isSymbol(t[at], u')'))
+            --depth;
+        else if (t[at].kind == Token::Placeholder)
+            ++placeholder;
+        else if (isWord(t[at], "SELECT"_L1))
+            return false;
+        ++at;
+    } while (depth > 0 && at < t.size());
+    return depth == 0;
+}
+
 } // namespace
 
 std::shared_ptr<const RowsNamed> rowsNamedBy(const ParsedSql &statement)
@@ -154,6 +173,18 @@ std::shared_ptr<const RowsNamed> rowsNamedBy(const ParsedSql &statement)
         placeholder += t[i].kind == Token::Placeholder ? 1 : 0;
     auto rows = std::make_shared<RowsNamed>();
     for (++at;;) {
+        if (at < t.size() && isSymbol(t[at], u'(')) {
+            // A condition in brackets joined by AND only narrows the rows the comparisons name
+            // (a guard on the figure a write sets); its host values are passed over.
+            if (!passNarrowing(t, at, placeholder))
+                return nullptr;
+            if (at == t.size())
+                break;
+            if (!isWord(t[at], "AND"_L1))
+                return nullptr;
+            ++at;
+            continue;
+        }
         const std::optional<QString> name = column(t, at);
         if (!name || at >= t.size())
             return nullptr;

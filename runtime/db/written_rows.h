@@ -1,7 +1,8 @@
 #pragma once
 // The rows a write changes, told from its text where it names them plainly: an UPDATE or DELETE
 // whose WHERE clause is nothing but columns compared with host values (or IS NULL) joined by
-// AND, as the data windows write their changes. A list read before the write then needs only
+// AND, as the data windows write their changes, and conditions in brackets that only narrow
+// those rows (as the postings guard the figures they move). A list read before the write then needs only
 // those rows read again, not the whole of it.
 #include "db/sql_text.h"
 
@@ -34,7 +35,7 @@ struct RowsNamed
 
 // Read from the statement's text (as parsePlaceholders() has it): null when the text does not
 // name its rows so (an INSERT, a WHERE with OR or a subquery, or one comparing only columns it
-// sets). parsePlaceholders() keeps it in the ParsedSql.
+// sets; a condition in brackets names no rows, and a WHERE of nothing else names none). parsePlaceholders() keeps it in the ParsedSql.
 std::shared_ptr<const RowsNamed> rowsNamedBy(const ParsedSql &statement);
 
 // The rows the statement changes, given its host values in placeholder order; nullopt when its

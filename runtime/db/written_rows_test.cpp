@@ -60,6 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
                     u"T: K=5"_s},
         WrittenCase{"a delete", u"DELETE FROM lines WHERE s_tran_no = ? AND i_no = ?"_s, {u"S1"_s, 2},
                     u"LINES: S_TRAN_NO=S1, I_NO=2"_s},
+        WrittenCase{"a posting's guard in brackets on the figure it moves, its host values passed over",
+                    u"UPDATE item_master SET d_stock_on_hand = ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) "
+                    u"WHERE s_item_code = ? AND (ROUND(COALESCE(d_stock_on_hand, 0) + ?, 4) BETWEEN -9 AND 9) "
+                    u"AND (d_stock_on_hand + ? >= 0 OR ? = 1) AND s_unit = ?"_s,
+                    {-1, u"I2"_s, -1, -1, 0, u"pc"_s}, u"ITEM_MASTER: S_ITEM_CODE=I2, S_UNIT=pc"_s},
+        WrittenCase{"nothing but a condition in brackets", u"UPDATE t SET a = ? WHERE (k = ?)"_s, {1, 2}, QString()},
+        WrittenCase{"a subquery in brackets", u"DELETE FROM t WHERE k = ? AND (a IN (SELECT a FROM u))"_s, {1},
+                    QString()},
+        WrittenCase{"brackets left open", u"DELETE FROM t WHERE k = ? AND (a = ?"_s, {1, 2}, QString()},
+        WrittenCase{"OR after brackets", u"DELETE FROM t WHERE (a = ?) OR k = ?"_s, {1, 2}, QString()},
         WrittenCase{"a key set by the update is not told by its old value",
                     u"UPDATE t SET k = ? WHERE k = ?"_s, {1, 2}, QString()},
         WrittenCase{"every row", u"UPDATE t SET a = ?"_s, {1}, QString()},
