@@ -138,8 +138,25 @@ TEST_F(SalesPosting, OneF2SavesPostsClosesAndPreviewsTheSale)
     EXPECT_TRUE(askedUnderLock.isEmpty());
 }
 
+// The rows of a list told changed in place, by column name.
+class ChangedInPlace : public rt::DataStoreObserver
+{
+public:
+    explicit ChangedInPlace(rt::DataStore &list) : m_list(list) { m_list.addObserver(this); }
+    ~ChangedInPlace() override { m_list.removeObserver(this); }
+    ChangedInPlace(const ChangedInPlace &) = delete;
+    ChangedInPlace &operator=(const ChangedInPlace &) = delete;
+    void itemChanged(int, int column) override { columns << m_list.definition().columns.at(size_t(column - 1)).name; }
+    QStringList columns;
+
+private:
+    rt::DataStore &m_list;
+};
+
 // The item list of the sale after a posting shows the stock the posting left and every other
-// item as it was, in the list's order; a name another cashier changes then shows too.
+// item as it was, in the list's order; a name another cashier changes then shows too. On this
+// connection's own database file only the item sold is read again, in its place, not the list
+// whole (a shop's list is long).
 TEST_F(SalesPosting, TheNextSaleListsTheStockThePostingLeft)
 {
     const auto listed = [](rt::DataStore &list) {
@@ -165,12 +182,16 @@ TEST_F(SalesPosting, TheNextSaleListsTheStockThePostingLeft)
     };
     open();
     sellItem(u"t's 50%"_s, u"12"_s);
+    const ChangedInPlace told(*sheet->i_dddw_item_master);
     payAndSave(u"30"_s);
     ASSERT_NE(w_print_preview::current(), nullptr);
     w_print_preview::current()->Close();
     press(*sheet->dw_1, Qt::Key_F3);
     typeIn(*sheet->dw_1, u"b"_s);
     EXPECT_EQ(listed(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I2|Bolt's 50% off|8.00"_s}));
+    if (!sqlca.isServer()) {
+        EXPECT_EQ(told.columns.join(u", "_s).toStdString(), "d_stock_on_hand");
+    }
     EXPECT_EQ(all(*sheet->i_dddw_item_master), (QStringList{u"I3|Anchor Bolt|5.00"_s, u"I2|Bolt's 50% off|8.00"_s,
                                                             u"I1|Nails 2in|0.00"_s, u"I4|Washer|0.00"_s}));
     EXPECT_EQ(all(*sheet->i_dddw_item_master), wholeRead());
