@@ -274,7 +274,13 @@ TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
     const QDeadlineTimer deadline(30000);
     while (!deadline.hasExpired() && !done())
         QThread::msleep(100);
-    const roads::Desk d = desk();
+    // The release of a key whose press closed its window is sent back to the program a moment
+    // after the path is done (ui/blocked_key_relay.h): the desk is read once it holds no key.
+    roads::Desk d = desk();
+    while (!deadline.hasExpired() && d[u"held"_s] != u"0"_s) {
+        QThread::msleep(50);
+        d = desk();
+    }
     EXPECT_EQ(stored().join(u" ; "_s).toStdString(), QString::fromUtf16(path.stored).toStdString());
     EXPECT_EQ(windowsOf(d).toStdString(), QString::fromUtf16(path.windows).toStdString());
     EXPECT_EQ(focusOf(d).toStdString(), QString::fromUtf16(path.focus).toStdString()) << qPrintable(d.line);
