@@ -223,6 +223,8 @@ void BM_SalesReportFirstPage(benchmark::State &state)
     gs_user_name.clear();
 }
 
-BENCHMARK(BM_SalesReportFirstPage)->Unit(benchmark::kMillisecond)->Iterations(smoke() ? 1 : 5);
+// Seven openings on one connection: from a statement's sixth run a server may plan it once for
+// all values, which the later openings show.
+BENCHMARK(BM_SalesReportFirstPage)->Unit(benchmark::kMillisecond)->Iterations(smoke() ? 1 : 7);
 
 } // namespace

@@ -78,6 +78,54 @@ TEST_F(SalesReports, SalesReportPrintsEveryLineByDayWithTotals)
     }
 }
 
+// A report's days are whole whatever the time given with them and whichever form a time was
+// stored in: with a blank, as posting writes it, or ISO's 'T' with milliseconds, as a date bound
+// from the program is. The first day from its midnight, the last to its last millisecond; the
+// midnight before the first and after the last are outside.
+TEST_F(SalesReports, WholeDaysHoldEveryStoredTimeOfTheirDays)
+{
+    struct Stored
+    {
+        const char *sale, *when;
+        bool inside;
+    };
+    const Stored stored[] = {
+        {"B1", "2024-04-30 23:59:59", false},
+        {"B2", "2024-04-30T23:59:59.999", false},
+        {"F1", "2024-05-01 00:00:00", true},
+        {"F2", "2024-05-01T00:00:00.000", true},
+        {"F3", "2024-05-01", true},
+        {"L1", "2024-05-03 23:59:59", true},
+        {"L2", "2024-05-03T23:59:59.999", true},
+        {"L3", "2024-05-03", true},
+        {"A1", "2024-05-04 00:00:00", false},
+        {"A2", "2024-05-04T00:00:00.000", false},
+    };
+    int line = 0;
+    for (const Stored &s : stored) {
+        const QString sale = QString::fromLatin1(s.sale);
+        given({u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_selling_price)"
+               " VALUES ('%1', '1', 'P1', 'Mouse', 1), ('%1', '2', 'SV1', 'Cleaning', 0)"_s.arg(sale),
+               u"INSERT INTO accounts_receivables (s_system_tran_no, i_no, s_ref_tran_no, dt_date, c_in_out, c_type)"
+               " VALUES ('SYR000%1', 1, '%2', '%3', 'I', 'AR1')"_s.arg(++line, 4, 10, QChar(u'0'))
+                   .arg(sale, QString::fromLatin1(s.when))});
+        movement(u"SYS100%1"_s.arg(line, 4, 10, QChar(u'0')), 1, u"P1"_s, QString::fromLatin1(s.when), sale, u"SAL"_s,
+                 u"O"_s, u"1"_s);
+    }
+    // From late in the first day to the start of the last: the days count whole.
+    const QPointer<w_print_preview> w = preview({u"3"_s, day(5, 1, 16), day(5, 3), u"r_sales_tran_report"_s});
+    ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
+    std::map<QString, QStringList> printed; // sale: the sale types of its lines
+    for (int row = 1; row <= w->report().rowCount(); ++row)
+        printed[w->report().getItemString(row, u"inventory_s_ref_tran_no"_s).toString()]
+            << w->report().getItemString(row, u"sales_entry_dtl_c_sale_type"_s).toString();
+    for (const Stored &s : stored) {
+        const QString sale = QString::fromLatin1(s.sale);
+        const QStringList types = printed.contains(sale) ? printed.at(sale) : QStringList{};
+        EXPECT_EQ(types, s.inside ? (QStringList{u"1"_s, u"2"_s}) : QStringList{}) << s.sale << " at " << s.when;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -453,9 +453,14 @@ int Transaction::connectServer()
     }
     {
         // A statement waits for another program's lock at most busyTimeoutMs (0 would mean
-        // for ever); the server's notices (IF NOT EXISTS skipped) are not shown.
+        // for ever); the server's notices (IF NOT EXISTS skipped) are not shown. Statements are
+        // prepared once to save their round trips, not to fix their plans: each run is planned
+        // for its own values (a server would otherwise, from the sixth run on, keep a plan made
+        // without them, which for a range of dates over a long table can take many times as
+        // long). A server older than that setting (PostgreSQL 12) keeps its own way.
         QSqlQuery setup(m_db);
-        const QString settings = u"SET lock_timeout = %1; SET client_min_messages = warning%2"_s
+        const QString settings = u"SET lock_timeout = %1; SET client_min_messages = warning%2; SELECT set_config(name, "
+                                 u"'force_custom_plan', false) FROM pg_settings WHERE name = 'plan_cache_mode'"_s
                                      .arg(qMax(busyTimeoutMs, 1))
                                      .arg(readOnly ? u"; SET default_transaction_read_only = on"_s : QString());
         if (!execAll(setup, settings)) {

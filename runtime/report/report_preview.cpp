@@ -237,12 +237,14 @@ void ReportPreview::setLayout(std::unique_ptr<LayoutRun> run, const QString &tit
         m_model.orientation = m_run->model().orientation;
         m_model.size = m_run->model().size;
         // A short report is shown complete (it takes a fraction of a second); of a long one the
-        // first page at once, the rest between the user's events.
+        // first page as soon as it is laid out, the rest between the user's events. Its first
+        // page is sought a few rows at a time: a whole piece more would only keep it off the
+        // screen longer.
         if (m_run->rowCount() <= WholeUpToRows)
             m_run->finish();
         else
             m_run->advance(m_firstPiece);
-        while (m_run->pagesKnown() == 0 && m_run->advance(m_piece)) {
+        while (m_run->pagesKnown() == 0 && m_run->advance(std::chrono::milliseconds(0))) {
         }
         if (m_run->isComplete()) {
             m_model = m_run->takeModel();

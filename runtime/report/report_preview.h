@@ -62,7 +62,8 @@ public:
     // What the preview says of its pages once the layout was stopped ("" when it holds them all).
     QString partialNote() const { return m_partialNote; }
     // How long a long report's layout may run before its first page is shown (one laid out
-    // whole by then shows complete), and in each piece between the user's events.
+    // whole by then shows complete; by default no longer than it takes to lay out that page),
+    // and in each piece between the user's events.
     void setLayoutPace(std::chrono::milliseconds first, std::chrono::milliseconds piece);
 
     // While laying out: the pages known so far.
@@ -141,7 +142,7 @@ private:
     ZoomMode m_zoomMode = ZoomMode::FitWidth;
     double m_zoom = 1.0;
     int m_current = 0; // 1-based; 0 without pages
-    std::chrono::milliseconds m_firstPiece{150};
+    std::chrono::milliseconds m_firstPiece{0};
     std::chrono::milliseconds m_piece{40};
     QAction *m_first = nullptr;
     QAction *m_previous = nullptr;
