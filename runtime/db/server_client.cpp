@@ -45,6 +45,7 @@ Loaded load()
         && take(library, "PQgetisnull", f.getisnull, loaded.why) && take(library, "PQgetvalue", f.getvalue, loaded.why)
         && take(library, "PQgetlength", f.getlength, loaded.why)
         && take(library, "PQexecPrepared", f.execPrepared, loaded.why)
+        && take(library, "PQexecParams", f.execParams, loaded.why)
         && take(library, "PQdescribePrepared", f.describePrepared, loaded.why)
         && take(library, "PQnfields", f.nfields, loaded.why) && take(library, "PQfname", f.fname, loaded.why);
     return loaded;

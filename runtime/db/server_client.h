@@ -24,6 +24,7 @@ struct ServerClient
     decltype(&PQgetvalue) getvalue = nullptr;
     decltype(&PQgetlength) getlength = nullptr;
     decltype(&PQexecPrepared) execPrepared = nullptr;
+    decltype(&PQexecParams) execParams = nullptr;
     decltype(&PQdescribePrepared) describePrepared = nullptr;
     decltype(&PQnfields) nfields = nullptr;
     decltype(&PQfname) fname = nullptr;

@@ -187,7 +187,7 @@ std::optional<QByteArray> serverParameter(const QVariant &value)
     }
 }
 
-ServerRows runPrepared(const QSqlDatabase &db, const QString &name, const QVariantList &values)
+ServerRows runWithValues(const QSqlDatabase &db, const QString &text, const QVariantList &values)
 {
     ServerRows out;
     PGconn *connection = serverConnection(db);
@@ -209,8 +209,8 @@ ServerRows runPrepared(const QSqlDatabase &db, const QString &name, const QVaria
         texts.push_back(serverParameter(value));
         parameters.push_back(texts.back() ? texts.back()->constData() : nullptr);
     }
-    PGresult *result = pq->execPrepared(connection, name.toUtf8().constData(), int(parameters.size()),
-                                        parameters.data(), nullptr, nullptr, 0);
+    PGresult *result = pq->execParams(connection, text.toUtf8().constData(), int(parameters.size()), nullptr,
+                                      parameters.data(), nullptr, nullptr, 0);
     const ExecStatusType status = result ? pq->resultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         out.error = errorOf(*pq, connection, result);

@@ -1,6 +1,6 @@
 #pragma once
-// A prepared statement's rows read from the server by the client library's call for prepared
-// statements (PQexecPrepared) instead of an EXECUTE statement: the server runs an EXECUTE to its
+// A statement's rows read from the server by the client library's call with host values
+// (PQexecParams) instead of an EXECUTE statement: the server runs an EXECUTE to its
 // end into a store of its own before it sends the first row, which for a long read costs as
 // much time again as sending it. The rows come back as a query like the driver's, whose values
 // read as the driver reads them; only results whose columns the driver reads as whole numbers,
@@ -34,11 +34,15 @@ struct ServerRows
     QSqlError error;
 };
 
-// Runs the statement prepared under `name` with `values` in placeholder order, its rows read
-// whole. The connection must have no result waiting to be read.
-ServerRows runPrepared(const QSqlDatabase &db, const QString &name, const QVariantList &values);
+// Runs `text` (its host variables numbered as the server writes them) with `values` in
+// placeholder order as the connection's unnamed statement, its rows read whole: the server plans
+// it for these values every time, where a statement prepared under a name is planned, after a
+// few runs, for any values, which for a range over a long table (a report's dates) can take
+// many times as long. The round trip is the same one. The connection must have no result
+// waiting to be read.
+ServerRows runWithValues(const QSqlDatabase &db, const QString &text, const QVariantList &values);
 
-// The server's result behind a query runPrepared() gave; null for any other query.
+// The server's result behind a query runWithValues() gave; null for any other query.
 pg_result *resultOf(const QSqlQuery &query);
 
 } // namespace rt::sql

@@ -36,10 +36,10 @@ bool isServerNull(const QVariant &value)
     }
 }
 
-QString serverPrepare(const QString &name, const QString &sql)
+QString serverNumbered(const QString &sql)
 {
     int number = 0;
-    const QString numbered = rewriteCode(sql, [&number](const QString &code) {
+    return rewriteCode(sql, [&number](const QString &code) {
         QString out;
         out.reserve(code.size());
         for (const QChar c : code) {
@@ -50,7 +50,11 @@ QString serverPrepare(const QString &name, const QString &sql)
         }
         return out;
     });
-    return u"PREPARE "_s + name + u" AS "_s + numbered;
+}
+
+QString serverPrepare(const QString &name, const QString &sql)
+{
+    return u"PREPARE "_s + name + u" AS "_s + serverNumbered(sql);
 }
 
 QString serverExecute(const QSqlDriver &driver, const QString &name, const QVariantList &values)

@@ -10,6 +10,9 @@ class QSqlDriver;
 
 namespace rt::sql {
 
+// `sql` (its host variables written as '?') with its host variables numbered as the server
+// writes them ($1, $2, ...).
+QString serverNumbered(const QString &sql);
 // PREPARE of `sql` (its host variables written as '?') under `name`.
 QString serverPrepare(const QString &name, const QString &sql);
 // EXECUTE of the statement prepared under `name` with `values` in placeholder order.

@@ -20,8 +20,9 @@ public:
         QString keyword;
         QSqlQuery query;
         QString serverName; // its prepared statement on the server (blank when it runs as text)
+        QString serverText; // as the server is sent it, host variables numbered
         // Whether a query's rows of it are read by the client library itself (see
-        // sql::runPrepared), told by its columns' types once they are known.
+        // sql::runWithValues), told by its columns' types once they are known.
         enum class ServerRead : quint8 { Unknown, Driver, Direct } serverRead = ServerRead::Unknown;
     };
 

@@ -453,14 +453,9 @@ int Transaction::connectServer()
     }
     {
         // A statement waits for another program's lock at most busyTimeoutMs (0 would mean
-        // for ever); the server's notices (IF NOT EXISTS skipped) are not shown. Statements are
-        // prepared once to save their round trips, not to fix their plans: each run is planned
-        // for its own values (a server would otherwise, from the sixth run on, keep a plan made
-        // without them, which for a range of dates over a long table can take many times as
-        // long). A server older than that setting (PostgreSQL 12) keeps its own way.
+        // for ever); the server's notices (IF NOT EXISTS skipped) are not shown.
         QSqlQuery setup(m_db);
-        const QString settings = u"SET lock_timeout = %1; SET client_min_messages = warning%2; SELECT set_config(name, "
-                                 u"'force_custom_plan', false) FROM pg_settings WHERE name = 'plan_cache_mode'"_s
+        const QString settings = u"SET lock_timeout = %1; SET client_min_messages = warning%2"_s
                                      .arg(qMax(busyTimeoutMs, 1))
                                      .arg(readOnly ? u"; SET default_transaction_read_only = on"_s : QString());
         if (!execAll(setup, settings)) {
@@ -765,6 +760,7 @@ bool Transaction::prepare(StatementCache::Entry &statement)
         return false;
     statement.query.finish();
     statement.serverName = name;
+    statement.serverText = sql::serverNumbered(serverText(statement.parsed.sql));
     return true;
 }
 
@@ -1209,7 +1205,7 @@ std::optional<QSqlQuery> Transaction::readPrepared(const StatementCache::Entry &
         finishAutoCommit(-1);
         return std::nullopt;
     }
-    sql::ServerRows read = sql::runPrepared(m_db, statement.serverName, values);
+    sql::ServerRows read = sql::runWithValues(m_db, statement.serverText, values);
     if (!read.rows)
         statementFailed(read.error);
     leaveStatement(read.rows.has_value());

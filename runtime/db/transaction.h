@@ -271,7 +271,7 @@ private:
     bool parseStatement(const QString &sql, sql::ParsedSql *parsed);
     StatementCache::Entry *prepared(const QString &sql);
     bool run(QSqlQuery &query, const StatementCache::Entry &statement, const SqlBinds &binds);
-    // On the server: whether query() reads the statement's rows through sql::runPrepared(),
+    // On the server: whether query() reads the statement's rows through sql::runWithValues(),
     // which sends no EXECUTE (the server would store all of its rows before sending one).
     bool readsDirectly(StatementCache::Entry &statement);
     std::optional<QSqlQuery> readPrepared(const StatementCache::Entry &statement, const SqlBinds &binds);
