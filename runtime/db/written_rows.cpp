@@ -178,28 +178,23 @@ std::shared_ptr<const RowsNamed> rowsNamedBy(const ParsedSql &statement)
             // (a guard on the figure a write sets); its host values are passed over.
             if (!passNarrowing(t, at, placeholder))
                 return nullptr;
-            if (at == t.size())
-                break;
-            if (!isWord(t[at], "AND"_L1))
-                return nullptr;
-            ++at;
-            continue;
-        }
-        const std::optional<QString> name = column(t, at);
-        if (!name || at >= t.size())
-            return nullptr;
-        int compared = -1;
-        if (isSymbol(t[at], u'=') && at + 1 < t.size() && t[at + 1].kind == Token::Placeholder) {
-            compared = placeholder++;
-            at += 2;
-        } else if (isWord(t[at], "IS"_L1) && at + 1 < t.size() && isWord(t[at + 1], "NULL"_L1)) {
-            at += 2;
         } else {
-            return nullptr;
-        }
-        if (!set.contains(*name)) {
-            rows->columns << *name;
-            rows->placeholders.push_back(compared);
+            const std::optional<QString> name = column(t, at);
+            if (!name || at >= t.size())
+                return nullptr;
+            int compared = -1;
+            if (isSymbol(t[at], u'=') && at + 1 < t.size() && t[at + 1].kind == Token::Placeholder) {
+                compared = placeholder++;
+                at += 2;
+            } else if (isWord(t[at], "IS"_L1) && at + 1 < t.size() && isWord(t[at + 1], "NULL"_L1)) {
+                at += 2;
+            } else {
+                return nullptr;
+            }
+            if (!set.contains(*name)) {
+                rows->columns << *name;
+                rows->placeholders.push_back(compared);
+            }
         }
         if (at == t.size())
             break;
