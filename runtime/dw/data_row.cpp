@@ -189,18 +189,26 @@ void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
     to.makeRoom(moving);
     Value *values = m_values.data();
     size_t staying = 0;
-    for (size_t r = 0; r < rows; ++r) {
-        Value *row = values + r * m_width;
-        if (bool(flags[r]) == which) {
-            to.m_meta.push_back(m_meta[r]);
-            ValueBlock::relocate(to.m_values.appendRoom(m_width), row, m_width);
+    // A run of rows going the same way moves at once: a list in order narrowed by a word keeps
+    // or loses its rows in long runs (every name of one kind).
+    for (size_t r = 0; r < rows;) {
+        const bool leaves = bool(flags[r]) == which;
+        size_t end = r + 1;
+        while (end < rows && (bool(flags[end]) == which) == leaves)
+            ++end;
+        const size_t run = end - r;
+        if (leaves) {
+            to.m_meta.insert(to.m_meta.end(), m_meta.begin() + qsizetype(r), m_meta.begin() + qsizetype(end));
+            ValueBlock::relocate(to.m_values.appendRoom(run * m_width), values + r * m_width, run * m_width);
         } else {
             if (staying != r) {
-                ValueBlock::relocate(values + staying * m_width, row, m_width);
-                m_meta[staying] = m_meta[r];
+                ValueBlock::relocate(values + staying * m_width, values + r * m_width, run * m_width);
+                std::copy(m_meta.begin() + qsizetype(r), m_meta.begin() + qsizetype(end),
+                          m_meta.begin() + qsizetype(staying));
             }
-            ++staying;
+            staying += run;
         }
+        r = end;
     }
     m_meta.resize(staying); // the changes of the rows that left went with them
     m_values.forgetFrom(staying * m_width);

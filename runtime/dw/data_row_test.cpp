@@ -1,5 +1,6 @@
 #include "dw/data_row.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -156,6 +157,37 @@ TEST(RowBuffer, MovesTheFlaggedRowsOutAndClosesUp)
     EXPECT_EQ(rowText(none, 1), q("c|30"));
     EXPECT_EQ(none[1].original(1).toString(), q("3"));
     EXPECT_EQ(none[1].status(), RowStatus::DataModified);
+}
+
+// Rows leave and stay in runs of every length, a run that stays sliding over its own places:
+// each side keeps its rows in order with their changes.
+TEST(RowBuffer, RunsOfRowsLeaveAndStayInOrder)
+{
+    const std::vector<std::vector<char>> patterns = {
+        {1, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1}, {0, 0, 1, 1, 1, 0, 1, 0, 0, 0}, {1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 0}};
+    for (const std::vector<char> &leave : patterns) {
+        RowBuffer rows(2);
+        for (size_t i = 0; i < leave.size(); ++i)
+            addRow(rows, qPrintable(QString::number(i)), "x");
+        change(rows, 3, "changed");
+        RowBuffer gone(2);
+        addRow(gone, "before", "x");
+        rows.moveRowsTo(leave.data(), true, gone);
+        QStringList stayed, left{q("before|x")};
+        for (size_t i = 0; i < leave.size(); ++i)
+            (leave[i] ? left : stayed) << QString::number(i) + (i == 3 ? q("|changed") : q("|x"));
+        QStringList stayedNow, leftNow;
+        for (size_t r = 0; r < rows.size(); ++r)
+            stayedNow << rowText(rows, r);
+        for (size_t r = 0; r < gone.size(); ++r)
+            leftNow << rowText(gone, r);
+        EXPECT_EQ(stayedNow, stayed);
+        EXPECT_EQ(leftNow, left);
+        const RowBuffer &holding = leave[3] ? gone : rows;
+        const size_t at = size_t((leave[3] ? left : stayed).indexOf(q("3|changed")));
+        EXPECT_EQ(holding[at].original(1).toString(), q("x"));
+        EXPECT_EQ(holding[at].status(), RowStatus::DataModified);
+    }
 }
 
 // Joining a large buffer to a small one at either end keeps every row in its place.

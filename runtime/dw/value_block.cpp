@@ -232,7 +232,7 @@ Value *ValueBlock::insertRoom(size_t at, size_t n)
 
 void ValueBlock::relocate(Value *to, const Value *from, size_t n)
 {
-    std::memcpy(static_cast<void *>(to), static_cast<const void *>(from), n * sizeof(Value));
+    moveBytes(to, from, n);
 }
 
 void ValueBlock::forget()

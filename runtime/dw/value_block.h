@@ -34,7 +34,8 @@ public:
     // with relocate() before anything else touches the block.
     Value *appendRoom(size_t n) { return insertRoom(m_size, n); }
     Value *insertRoom(size_t at, size_t n);
-    // Moves n values to `to`, leaving their old places to be refilled or forgotten.
+    // Moves n values to `to` (the two may overlap), leaving their old places to be refilled or
+    // forgotten.
     static void relocate(Value *to, const Value *from, size_t n);
     // Frees the block without destroying its values: every one of them has been relocated.
     void forget();

@@ -2,12 +2,12 @@
 
 #include "dw/data_store.h"
 #include "ui/data_store_model.h"
+#include "ui/entry_list_view.h"
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QListView>
 #include <QToolButton>
 
 namespace rt {
@@ -41,7 +41,7 @@ DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, cons
       m_button(new QToolButton(this)),
       m_model(new DataStoreModel(child, this)),
       m_filter(new LiteralPrefixFilter(this)),
-      m_list(new QListView(this))
+      m_list(new EntryListView(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,11 +61,9 @@ DropDownEditor::DropDownEditor(DataStore *child, const QString &dataColumn, cons
     m_list->setAttribute(Qt::WA_ShowWithoutActivating);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // One line of text an entry: the list lays out what it shows, not every entry it holds.
-    m_list->setUniformItemSizes(true);
 
     connect(m_edit, &QLineEdit::textEdited, this, &DropDownEditor::typed);
-    connect(m_list, &QListView::clicked, this, &DropDownEditor::choose);
+    connect(m_list, &QAbstractItemView::clicked, this, &DropDownEditor::choose);
     // Whichever the list shows, once it has followed the child's new rows.
     connect(m_filter, &QAbstractItemModel::modelReset, this, &DropDownEditor::followChild);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {

@@ -38,13 +38,13 @@
 
 class QKeyEvent;
 class QLineEdit;
-class QListView;
 class QToolButton;
 
 namespace rt {
 
 class DataStore;
 class DataStoreModel;
+class EntryListView;
 
 // Rows whose text in the key column starts with a prefix, compared as plain text.
 class LiteralPrefixFilter : public QSortFilterProxyModel
@@ -138,7 +138,7 @@ private:
     QToolButton *m_button;
     DataStoreModel *m_model;
     LiteralPrefixFilter *m_filter;
-    QListView *m_list;
+    EntryListView *m_list;
     QString m_chosenData; // the data value that goes with the display text shown
     QString m_chosenDisplay;
     bool m_hasChoice = false;
