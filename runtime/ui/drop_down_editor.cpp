@@ -1,5 +1,6 @@
 #include "ui/drop_down_editor.h"
 
+#include "core/events.h"
 #include "dw/data_store.h"
 #include "ui/data_store_model.h"
 #include "ui/entry_list_view.h"
@@ -423,6 +424,15 @@ bool DropDownEditor::eventFilter(QObject *watched, QEvent *event)
         return true;
     default: return false;
     }
+}
+
+void DropDownEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    postCall(this, [this] {
+        if (isVisible() && !isListShown())
+            refreshList();
+    });
 }
 
 void DropDownEditor::hideEvent(QHideEvent *event)

@@ -21,7 +21,10 @@
 //
 // The list shows the child's rows as stored when it opens, and when such typing starts: a
 // child read without retrieval arguments is read again (a row added meanwhile, by another
-// sheet, is listed), its filter kept, the entry the editor is on still highlighted.
+// sheet, is listed), its filter kept, the entry the editor is on still highlighted. The editor
+// brings the child up to date as soon as it is shown, too, once the work queued before it is
+// done: a sale posted changes the stock of its items, and the next sale's first key would
+// otherwise wait for the big list to follow.
 //
 // The list is a window that never takes the focus, so every key stays with the line: Up and
 // Down move through the list (opening it), Enter chooses, Escape closes, F4 toggles. Escape
@@ -96,6 +99,7 @@ signals:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
 private:

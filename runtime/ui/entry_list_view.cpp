@@ -31,18 +31,30 @@ int EntryListView::topRow() const
     return verticalScrollBar()->value();
 }
 
+void EntryListView::setModel(QAbstractItemModel *model)
+{
+    m_lineHeight = 0;
+    QAbstractItemView::setModel(model);
+}
+
+void EntryListView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_lineHeight = 0;
+    QAbstractItemView::changeEvent(event);
+}
+
 int EntryListView::lineHeight() const
 {
     if (m_lineHeight > 0)
         return m_lineHeight;
-    int height = fontMetrics().height();
-    if (model() && rowCount() > 0) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        const QModelIndex first = model()->index(0, m_column, rootIndex());
-        height = std::max(height, itemDelegateForIndex(first)->sizeHint(option, first).height());
-    }
-    m_lineHeight = std::max(1, height);
+    const int height = std::max(1, fontMetrics().height());
+    if (!model() || rowCount() == 0)
+        return height; // measured again once there is an entry
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const QModelIndex first = model()->index(0, m_column, rootIndex());
+    m_lineHeight = std::max(height, itemDelegateForIndex(first)->sizeHint(option, first).height());
     return m_lineHeight;
 }
 
@@ -150,7 +162,6 @@ QRegion EntryListView::visualRegionForSelection(const QItemSelection &selection)
 
 void EntryListView::updateGeometries()
 {
-    m_lineHeight = 0;
     const int sight = rowsInSight();
     verticalScrollBar()->setRange(0, std::max(0, rowCount() - sight));
     verticalScrollBar()->setPageStep(sight);
@@ -170,20 +181,24 @@ void EntryListView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     QStyleOptionViewItem option;
     initViewItemOption(&option);
-    // The entries the part to paint crosses, no others.
-    const QRect area = event->rect();
-    const int first = topRow() + std::max(0, area.top()) / lineHeight();
-    const int last = std::min(rowCount() - 1, topRow() + std::max(0, area.bottom()) / lineHeight());
+    // The entries the parts to paint cross, no others: a new highlight repaints two entries.
     const QModelIndex current = currentIndex();
-    for (int row = first; row <= last; ++row) {
-        const QModelIndex index = model()->index(row, m_column, rootIndex());
-        QStyleOptionViewItem entry = option;
-        entry.rect = visualRect(index);
-        if (selectionModel() && selectionModel()->isSelected(index))
-            entry.state |= QStyle::State_Selected;
-        if (index == current && hasFocus())
-            entry.state |= QStyle::State_HasFocus;
-        itemDelegateForIndex(index)->paint(&painter, entry, index);
+    const int top = topRow();
+    int painted = -1; // the last entry painted: the parts come top to bottom
+    for (const QRect &area : event->region()) {
+        const int first = std::max(painted + 1, top + std::max(0, area.top()) / lineHeight());
+        const int last = std::min(rowCount() - 1, top + std::max(0, area.bottom()) / lineHeight());
+        for (int row = first; row <= last; ++row) {
+            const QModelIndex index = model()->index(row, m_column, rootIndex());
+            QStyleOptionViewItem entry = option;
+            entry.rect = visualRect(index);
+            if (selectionModel() && selectionModel()->isSelected(index))
+                entry.state |= QStyle::State_Selected;
+            if (index == current && hasFocus())
+                entry.state |= QStyle::State_HasFocus;
+            itemDelegateForIndex(index)->paint(&painter, entry, index);
+            painted = row;
+        }
     }
 }
 

@@ -17,6 +17,7 @@ public:
     void setModelColumn(int column);
     int modelColumn() const { return m_column; }
 
+    void setModel(QAbstractItemModel *model) override;
     QRect visualRect(const QModelIndex &index) const override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
     QModelIndex indexAt(const QPoint &point) const override;
@@ -31,13 +32,15 @@ protected:
     void updateGeometries() override;
     void paintEvent(QPaintEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     int rowCount() const;
     int topRow() const;
     // Entries wholly in sight (at least one).
     int rowsInSight() const;
-    // The height of every entry: the first one's, measured as the list is laid out.
+    // The height of every entry: the first one's, measured once a model with entries is listed
+    // in a font and style.
     int lineHeight() const;
 
     int m_column = 0;

@@ -205,6 +205,26 @@ TEST_F(SalesPosting, TheNextSaleListsTheStockThePostingLeft)
     EXPECT_EQ(all(*sheet->i_dddw_item_master), wholeRead());
 }
 
+// The next sale's item list follows the posting while the cashier starts the sale, before the
+// first key of its first line: that key only narrows the list.
+TEST_F(SalesPosting, TheNextSaleFollowsThePostingBeforeItsFirstKey)
+{
+    const auto stockOf = [this](const QString &code) {
+        rt::DataStore &list = *sheet->i_dddw_item_master;
+        const int row = list.findValue(u"s_item_code"_s, rt::Value(code), 1, list.rowCount());
+        return row > 0 ? list.getItemDecimal(row, u"d_stock_on_hand"_s).toDecimal().toString(2) : QString();
+    };
+    open();
+    sellItem(u"t's 50%"_s, u"12"_s);
+    payAndSave(u"30"_s);
+    ASSERT_NE(w_print_preview::current(), nullptr);
+    w_print_preview::current()->Close();
+    press(*sheet->dw_1, Qt::Key_F3);
+    ASSERT_EQ(sheet->dw_1->GetColumnName(), u"s_display_description"_s);
+    EXPECT_EQ(stockOf(u"I2"_s), u"8.00"_s);
+    EXPECT_EQ(stockOf(u"I3"_s), u"5.00"_s);
+}
+
 TEST_F(SalesPosting, ShortLinesAreNamedInLineOrderAndNothingIsPosted)
 {
     open();
