@@ -52,11 +52,6 @@ QString serverNumbered(const QString &sql)
     });
 }
 
-QString serverPrepare(const QString &name, const QString &sql)
-{
-    return u"PREPARE "_s + name + u" AS "_s + serverNumbered(sql);
-}
-
 QString serverExecute(const QSqlDriver &driver, const QString &name, const QVariantList &values)
 {
     QString text = u"EXECUTE "_s + name;

@@ -13,8 +13,6 @@ namespace rt::sql {
 // `sql` (its host variables written as '?') with its host variables numbered as the server
 // writes them ($1, $2, ...).
 QString serverNumbered(const QString &sql);
-// PREPARE of `sql` (its host variables written as '?') under `name`.
-QString serverPrepare(const QString &name, const QString &sql);
 // EXECUTE of the statement prepared under `name` with `values` in placeholder order.
 QString serverExecute(const QSqlDriver &driver, const QString &name, const QVariantList &values);
 // A host value as SQLite's driver stores it (a flag as 0 or 1, dates and times as ISO text),

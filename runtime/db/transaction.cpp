@@ -756,11 +756,12 @@ bool Transaction::prepare(StatementCache::Entry &statement)
     // Under a name of the connection's own, kept while the connection lasts: the driver would
     // prepare it again for every query object and let it go with the object.
     const QString name = u"rt_%1"_s.arg(++m_serverStatements);
-    if (!runOnServer(statement.query, sql::serverPrepare(name, serverText(statement.parsed.sql))))
+    const QString numbered = sql::serverNumbered(serverText(statement.parsed.sql));
+    if (!runOnServer(statement.query, u"PREPARE "_s + name + u" AS "_s + numbered))
         return false;
     statement.query.finish();
     statement.serverName = name;
-    statement.serverText = sql::serverNumbered(serverText(statement.parsed.sql));
+    statement.serverText = numbered;
     return true;
 }
 

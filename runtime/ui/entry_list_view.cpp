@@ -58,6 +58,11 @@ int EntryListView::lineHeight() const
     return m_lineHeight;
 }
 
+int EntryListView::rowAt(int y) const
+{
+    return topRow() + std::max(0, y) / lineHeight();
+}
+
 int EntryListView::rowsInSight() const
 {
     return std::max(1, viewport()->height() / lineHeight());
@@ -95,7 +100,7 @@ QModelIndex EntryListView::indexAt(const QPoint &point) const
 {
     if (!model() || point.y() < 0 || point.x() < 0 || point.x() >= viewport()->width())
         return {};
-    const int row = topRow() + point.y() / lineHeight();
+    const int row = rowAt(point.y());
     return row < rowCount() ? model()->index(row, m_column, rootIndex()) : QModelIndex();
 }
 
@@ -135,8 +140,8 @@ void EntryListView::setSelection(const QRect &rect, QItemSelectionModel::Selecti
     if (!model() || !selectionModel())
         return;
     const QRect within = rect.normalized();
-    const int first = std::max(0, topRow() + within.top() / lineHeight());
-    const int last = std::min(rowCount() - 1, topRow() + within.bottom() / lineHeight());
+    const int first = rowAt(within.top());
+    const int last = std::min(rowCount() - 1, rowAt(within.bottom()));
     if (first > last) {
         selectionModel()->select(QItemSelection(), command);
         return;
@@ -183,11 +188,10 @@ void EntryListView::paintEvent(QPaintEvent *event)
     initViewItemOption(&option);
     // The entries the parts to paint cross, no others: a new highlight repaints two entries.
     const QModelIndex current = currentIndex();
-    const int top = topRow();
     int painted = -1; // the last entry painted: the parts come top to bottom
     for (const QRect &area : event->region()) {
-        const int first = std::max(painted + 1, top + std::max(0, area.top()) / lineHeight());
-        const int last = std::min(rowCount() - 1, top + std::max(0, area.bottom()) / lineHeight());
+        const int first = std::max(painted + 1, rowAt(area.top()));
+        const int last = std::min(rowCount() - 1, rowAt(area.bottom()));
         for (int row = first; row <= last; ++row) {
             const QModelIndex index = model()->index(row, m_column, rootIndex());
             QStyleOptionViewItem entry = option;

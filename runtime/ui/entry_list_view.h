@@ -37,6 +37,9 @@ protected:
 private:
     int rowCount() const;
     int topRow() const;
+    // The entry drawn at height `y` of the viewport (above it: the top one), whether or not
+    // there is one.
+    int rowAt(int y) const;
     // Entries wholly in sight (at least one).
     int rowsInSight() const;
     // The height of every entry: the first one's, measured once a model with entries is listed
