@@ -10,31 +10,31 @@ namespace rt {
 
 const Value &ConstRow::original(size_t column) const
 {
-    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_meta[m_row]);
+    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_rows[m_row].meta);
     return c && !c->originals.empty() ? c->originals[column] : value(column);
 }
 
 bool ConstRow::isModified(size_t column) const
 {
-    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_meta[m_row]);
+    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_rows[m_row].meta);
     return c && column < c->modified.size() && c->modified[column];
 }
 
 bool ConstRow::anyModified() const
 {
-    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_meta[m_row]);
+    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_rows[m_row].meta);
     return c && std::find(c->modified.begin(), c->modified.end(), true) != c->modified.end();
 }
 
 void Row::setStatus(RowStatus status) const
 {
-    quintptr &meta = buffer().m_meta[m_row];
+    quintptr &meta = buffer().m_rows[m_row].meta;
     meta = (meta & ~RowBuffer::StatusMask) | quintptr(status);
 }
 
 void Row::setModified(size_t column, bool on) const
 {
-    if (!on && !RowBuffer::changesOf(m_buffer->m_meta[m_row]))
+    if (!on && !RowBuffer::changesOf(m_buffer->m_rows[m_row].meta))
         return;
     std::vector<bool> &modified = buffer().changes(m_row).modified;
     if (modified.size() <= column)
@@ -44,7 +44,7 @@ void Row::setModified(size_t column, bool on) const
 
 void Row::clearModified() const
 {
-    if (RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_meta[m_row]))
+    if (RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_rows[m_row].meta))
         c->modified.clear();
 }
 
@@ -63,22 +63,51 @@ void Row::markStored() const
     setStatus(RowStatus::NotModified);
 }
 
+// ---- the rows' values ----
+
+quint32 RowBuffer::Slots::take()
+{
+    if (!free.empty()) {
+        const quint32 slot = free.back();
+        free.pop_back();
+        return slot;
+    }
+    const size_t slot = values.size() / width;
+    Q_ASSERT(slot < 0xFFFFFFFFu);
+    values.append(width);
+    return quint32(slot);
+}
+
+void RowBuffer::Slots::release(quint32 slot)
+{
+    Value *v = at(slot);
+    for (size_t c = 0; c < width; ++c)
+        v[c] = Value();
+    free.push_back(slot);
+}
+
 // ---- the buffer ----
 
 RowBuffer::RowBuffer(RowBuffer &&other) noexcept
-    : m_width(other.m_width), m_values(std::move(other.m_values)), m_meta(std::move(other.m_meta))
+    : m_width(other.m_width), m_slots(std::move(other.m_slots)), m_rows(std::move(other.m_rows))
 {
-    other.m_meta.clear();
+    other.m_rows.clear();
 }
 
 RowBuffer RowBuffer::copy() const
 {
     RowBuffer out(m_width);
-    out.m_values = m_values.copy();
-    out.m_meta.reserve(m_meta.size());
-    for (const quintptr meta : m_meta) {
-        const Changes *c = changesOf(meta);
-        out.m_meta.push_back(c ? reinterpret_cast<quintptr>(new Changes(*c)) | (meta & StatusMask) : meta);
+    if (empty())
+        return out;
+    Slots &to = out.ownSlots();
+    to.values.reserve(size() * m_width);
+    out.m_rows.reserve(size());
+    for (const RowRef &row : m_rows) {
+        const quint32 slot = to.take();
+        std::copy_n(m_slots->at(row.slot), m_width, to.at(slot));
+        const Changes *c = changesOf(row.meta);
+        out.m_rows.push_back({c ? reinterpret_cast<quintptr>(new Changes(*c)) | (row.meta & StatusMask) : row.meta,
+                              slot});
     }
     return out;
 }
@@ -88,22 +117,21 @@ RowBuffer &RowBuffer::operator=(RowBuffer &&other) noexcept
     if (this != &other) {
         clear();
         m_width = other.m_width;
-        m_values = std::move(other.m_values);
-        m_meta = std::move(other.m_meta);
-        other.m_meta.clear();
+        m_slots = std::move(other.m_slots);
+        m_rows = std::move(other.m_rows);
+        other.m_rows.clear();
     }
     return *this;
 }
 
 RowBuffer::~RowBuffer()
 {
-    for (size_t r = 0; r < m_meta.size(); ++r)
-        dropChanges(r);
+    clear();
 }
 
 RowBuffer::Changes &RowBuffer::changes(size_t row)
 {
-    quintptr &meta = m_meta[row];
+    quintptr &meta = m_rows[row].meta;
     if (!changesOf(meta))
         meta |= reinterpret_cast<quintptr>(new Changes);
     return *changesOf(meta);
@@ -111,30 +139,72 @@ RowBuffer::Changes &RowBuffer::changes(size_t row)
 
 void RowBuffer::dropChanges(size_t row)
 {
-    quintptr &meta = m_meta[row];
+    quintptr &meta = m_rows[row].meta;
     delete changesOf(meta);
     meta &= StatusMask;
 }
 
-void RowBuffer::reserve(size_t rows)
+RowBuffer::Slots &RowBuffer::ownSlots()
 {
-    m_meta.reserve(rows);
-    m_values.reserve(rows * m_width);
+    if (!m_slots)
+        m_slots = std::make_shared<Slots>(m_width);
+    return *m_slots;
 }
 
-void RowBuffer::makeRoom(size_t more)
+void RowBuffer::bringIn(RowBuffer &rows)
 {
-    const size_t rows = size() + more;
-    if (m_meta.capacity() < rows)
-        m_meta.reserve(std::max(rows, m_meta.capacity() + m_meta.capacity() / 2 + 16));
-    m_values.grow(rows * m_width);
+    Q_ASSERT(rows.m_width == m_width);
+    if (rows.empty() || sharesSlotsWith(rows))
+        return;
+    Slots &to = ownSlots();
+    to.values.grow(to.values.size() + rows.size() * m_width);
+    Slots &from = *rows.m_slots;
+    for (RowRef &row : rows.m_rows) {
+        const quint32 slot = to.take();
+        Value *source = from.at(row.slot);
+        Value *target = to.at(slot);
+        for (size_t c = 0; c < m_width; ++c)
+            std::swap(target[c], source[c]); // leaves the source null, as the target was
+        from.free.push_back(row.slot);
+        row.slot = slot;
+    }
+    rows.m_slots = m_slots;
+}
+
+void RowBuffer::joinSlots(RowBuffer &rows)
+{
+    if (sharesSlotsWith(rows))
+        return;
+    if (empty()) {
+        m_slots = rows.m_slots;
+        return;
+    }
+    if (rows.empty()) {
+        rows.m_slots = m_slots;
+        return;
+    }
+    // The fewer values move, unless this buffer shares its block with others.
+    if (rows.size() > size() && m_slots.use_count() == 1)
+        rows.bringIn(*this);
+    else
+        bringIn(rows);
+}
+
+void RowBuffer::dropSlots()
+{
+    if (m_slots && m_slots.use_count() > 1) {
+        for (const RowRef &row : m_rows)
+            m_slots->release(row.slot);
+    }
+    m_slots.reset();
 }
 
 Value *RowBuffer::appendRow(RowStatus status)
 {
-    makeRoom(1);
-    m_meta.push_back(quintptr(status));
-    return m_values.append(m_width);
+    Slots &s = ownSlots();
+    const quint32 slot = s.take();
+    m_rows.push_back({quintptr(status), slot});
+    return s.at(slot);
 }
 
 void RowBuffer::insert(size_t at, RowBuffer &&rows)
@@ -146,147 +216,98 @@ void RowBuffer::insert(size_t at, RowBuffer &&rows)
         *this = std::move(rows);
         return;
     }
-    if (rows.size() > size() && (at == 0 || at == size())) {
-        rows.insert(at == 0 ? rows.size() : 0, std::move(*this));
-        *this = std::move(rows);
-        return;
-    }
-    makeRoom(rows.size());
-    const size_t n = rows.m_values.size();
-    m_meta.insert(m_meta.begin() + qsizetype(at), rows.m_meta.begin(), rows.m_meta.end());
-    ValueBlock::relocate(m_values.insertRoom(at * m_width, n), rows.m_values.data(), n);
-    rows.m_values.forget();
-    rows.m_meta.clear(); // the changes belong to this buffer now
+    joinSlots(rows);
+    m_rows.insert(m_rows.begin() + qsizetype(at), rows.m_rows.begin(), rows.m_rows.end());
+    rows.m_rows.clear(); // the changes belong to this buffer now
+    rows.m_slots.reset();
 }
 
 void RowBuffer::takeRow(RowBuffer &from, size_t row)
 {
     Q_ASSERT(from.m_width == m_width && row < from.size());
-    makeRoom(1);
-    m_meta.push_back(std::exchange(from.m_meta[row], quintptr(0)));
-    Value *source = from.m_values.data() + row * m_width;
-    ValueBlock::relocate(m_values.appendRoom(m_width), source, m_width);
-    for (size_t c = 0; c < m_width; ++c)
-        new (source + c) Value();
+    if (empty())
+        joinSlots(from);
+    RowRef &taken = from.m_rows[row];
+    if (sharesSlotsWith(from)) {
+        m_rows.push_back(taken);
+        taken = {0, m_slots->take()};
+        return;
+    }
+    Value *values = appendRow(RowStatus(taken.meta & StatusMask));
+    std::swap_ranges(values, values + m_width, from.m_slots->at(taken.slot));
+    m_rows.back().meta = std::exchange(taken.meta, quintptr(0));
 }
 
 void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
 {
     Q_ASSERT(to.m_width == m_width);
     const size_t rows = size();
-    const size_t moving = size_t(std::count_if(flags, flags + rows, [which](char f) { return bool(f) == which; }));
-    if (moving == 0)
+    const auto leaving = [&](size_t r) { return bool(flags[r]) == which; };
+    size_t first = 0;
+    while (first < rows && !leaving(first))
+        ++first;
+    if (first == rows)
         return;
-    if (to.empty() && moving > rows - moving) {
-        // Most rows leave (a big list narrowed by its first key): the fewer that stay are
-        // copied out instead, and the block, closed up, goes with the rows that leave.
-        RowBuffer staying(m_width);
-        moveRowsTo(flags, !which, staying);
-        to = std::move(*this);
-        *this = std::move(staying);
-        return;
+    if (to.empty())
+        to.joinSlots(*this);
+    RowBuffer moved(m_width);
+    RowBuffer &target = to.sharesSlotsWith(*this) ? to : moved;
+    target.m_rows.reserve(target.size() + size_t(std::count_if(flags + first, flags + rows, [which](char f) {
+                              return bool(f) == which;
+                          })));
+    size_t staying = first;
+    for (size_t r = first; r < rows; ++r) {
+        if (leaving(r))
+            target.m_rows.push_back(m_rows[r]);
+        else
+            m_rows[staying++] = m_rows[r];
     }
-    to.makeRoom(moving);
-    Value *values = m_values.data();
-    size_t staying = 0;
-    // A run of rows going the same way moves at once: a list in order narrowed by a word keeps
-    // or loses its rows in long runs (every name of one kind).
-    for (size_t r = 0; r < rows;) {
-        const bool leaves = bool(flags[r]) == which;
-        size_t end = r + 1;
-        while (end < rows && (bool(flags[end]) == which) == leaves)
-            ++end;
-        const size_t run = end - r;
-        if (leaves) {
-            to.m_meta.insert(to.m_meta.end(), m_meta.begin() + qsizetype(r), m_meta.begin() + qsizetype(end));
-            ValueBlock::relocate(to.m_values.appendRoom(run * m_width), values + r * m_width, run * m_width);
-        } else {
-            if (staying != r) {
-                ValueBlock::relocate(values + staying * m_width, values + r * m_width, run * m_width);
-                std::copy(m_meta.begin() + qsizetype(r), m_meta.begin() + qsizetype(end),
-                          m_meta.begin() + qsizetype(staying));
-            }
-            staying += run;
-        }
-        r = end;
+    m_rows.resize(staying); // the changes of the rows that left went with them
+    if (&target == &moved) {
+        moved.m_slots = m_slots;
+        to.append(std::move(moved));
     }
-    m_meta.resize(staying); // the changes of the rows that left went with them
-    m_values.forgetFrom(staying * m_width);
 }
 
-void RowBuffer::interleave(RowBuffer &&rows, const std::vector<char> &fromRows)
+void RowBuffer::regroup(RowBuffer &first, RowBuffer &second, const std::vector<quint32> &from, size_t firstRows)
 {
-    Q_ASSERT(rows.m_width == m_width && fromRows.size() == size() + rows.size());
-    if (rows.empty())
-        return;
-    if (empty()) {
-        *this = std::move(rows);
-        return;
-    }
-    if (rows.size() > size()) {
-        std::vector<char> fromThis(fromRows.size());
-        for (size_t i = 0; i < fromRows.size(); ++i)
-            fromThis[i] = !fromRows[i];
-        rows.interleave(std::move(*this), fromThis);
-        *this = std::move(rows);
-        return;
-    }
-    // From the end: each row of this buffer moves up once, to its place, past the rows still
-    // to come in before it; those at the start that nothing comes in before stay.
-    const size_t added = rows.size();
-    makeRoom(added);
-    m_values.appendRoom(added * m_width);
-    m_meta.resize(size() + added);
-    Value *values = m_values.data();
-    const Value *incoming = rows.m_values.data();
-    size_t own = m_meta.size() - added;
-    size_t other = added;
-    for (size_t i = m_meta.size(); other > 0;) {
-        --i;
-        if (fromRows[i]) {
-            --other;
-            ValueBlock::relocate(values + i * m_width, incoming + other * m_width, m_width);
-            m_meta[i] = rows.m_meta[other];
-        } else {
-            --own;
-            ValueBlock::relocate(values + i * m_width, values + own * m_width, m_width);
-            m_meta[i] = m_meta[own];
-        }
-    }
-    rows.m_values.forget();
-    rows.m_meta.clear(); // the changes belong to this buffer now
+    Q_ASSERT(first.m_width == second.m_width && from.size() == first.size() + second.size()
+             && firstRows <= from.size());
+    first.joinSlots(second);
+    const size_t n = first.size();
+    const auto row = [&](size_t i) { return from[i] < n ? first.m_rows[from[i]] : second.m_rows[from[i] - n]; };
+    std::vector<RowRef> toFirst(firstRows), toSecond(from.size() - firstRows);
+    for (size_t i = 0; i < firstRows; ++i)
+        toFirst[i] = row(i);
+    for (size_t i = firstRows; i < from.size(); ++i)
+        toSecond[i - firstRows] = row(i);
+    first.m_rows.swap(toFirst);
+    second.m_rows.swap(toSecond);
 }
 
 void RowBuffer::erase(size_t row)
 {
     Q_ASSERT(row < size());
     dropChanges(row);
-    m_values.remove(row * m_width, m_width);
-    m_meta.erase(m_meta.begin() + qsizetype(row));
+    m_slots->release(m_rows[row].slot);
+    m_rows.erase(m_rows.begin() + qsizetype(row));
 }
 
 void RowBuffer::reorder(const std::vector<size_t> &order)
 {
     Q_ASSERT(order.size() == size());
-    ValueBlock values;
-    Value *to = values.appendRoom(m_values.size());
-    std::vector<quintptr> meta(order.size());
-    const Value *from = m_values.data();
-    for (size_t i = 0; i < order.size(); ++i) {
-        ValueBlock::relocate(to + i * m_width, from + order[i] * m_width, m_width);
-        meta[i] = m_meta[order[i]];
-    }
-    m_values.forget(); // every value went to its new place
-    m_values = std::move(values);
-    m_meta.swap(meta);
+    std::vector<RowRef> ordered(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        ordered[i] = m_rows[order[i]];
+    m_rows.swap(ordered);
 }
 
 void RowBuffer::clear()
 {
-    for (size_t r = 0; r < m_meta.size(); ++r)
+    for (size_t r = 0; r < m_rows.size(); ++r)
         dropChanges(r);
-    m_meta = {};
-    m_values.clear();
+    dropSlots();
+    m_rows = {};
 }
 
 void RowBuffer::clear(size_t width)
@@ -297,8 +318,21 @@ void RowBuffer::clear(size_t width)
 
 void RowBuffer::squeeze()
 {
-    m_values.squeeze();
-    m_meta.shrink_to_fit();
+    m_rows.shrink_to_fit();
+    if (!m_slots || m_slots.use_count() > 1)
+        return;
+    if (!m_slots->free.empty()) {
+        // Alone in the block: the rows' values close up in their order, each moved once.
+        auto packed = std::make_shared<Slots>(m_width);
+        packed->values.reserve(size() * m_width);
+        for (RowRef &row : m_rows) {
+            const quint32 slot = packed->take();
+            std::swap_ranges(packed->at(slot), packed->at(slot) + m_width, m_slots->at(row.slot));
+            row.slot = slot;
+        }
+        m_slots = std::move(packed);
+    }
+    m_slots->values.squeeze();
 }
 
 } // namespace rt

@@ -2,12 +2,16 @@
 // The rows of one DataStore buffer with their update bookkeeping: the row status, which columns
 // changed, and the values the database holds for a row (for the WHERE clause of UPDATE/DELETE).
 //
-// A buffer keeps every row's values in one block, a row's columns side by side, and one word
-// per row for its status and, from its first change on, its changes. A retrieved row thus
-// costs its values and that word, with no allocation of its own.
+// A row's values lie side by side in a slot of a block of rows; the buffer keeps, row by row,
+// the slot and one word for the row's status and, from its first change on, its changes. A
+// retrieved row thus costs its values, its slot number and that word, with no allocation of its
+// own. Buffers that trade rows (a store's rows shown, filtered out and deleted) come to share
+// one block: a row moves between them as its slot number, its values stay where they are, and a
+// filter narrowing a list of many rows moves no values at all.
 #include "core/value.h"
 #include "dw/value_block.h"
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 namespace rt {
@@ -65,43 +69,40 @@ public:
     RowBuffer(const RowBuffer &) = delete;
     // An explicit copy: the same rows with their statuses and changes, texts shared.
     RowBuffer copy() const;
-    // Room for `rows` rows in all, so that the rows moved in later do not move the block.
-    void reserve(size_t rows);
     RowBuffer &operator=(const RowBuffer &) = delete;
     ~RowBuffer();
 
     size_t width() const { return m_width; }
-    size_t size() const { return m_meta.size(); }
-    bool empty() const { return m_meta.empty(); }
+    size_t size() const { return m_rows.size(); }
+    bool empty() const { return m_rows.empty(); }
     Row operator[](size_t row) { return Row(*this, row); }
     ConstRow operator[](size_t row) const { return ConstRow(*this, row); }
 
     // A new last row of null values with this status; returns its values to fill in, valid
     // until the next row is added.
     Value *appendRow(RowStatus status);
-    // Moves every row of `rows` (of the same width) in before `at`; `rows` is left empty. At
-    // either end the smaller side moves into the larger's block.
+    // Moves every row of `rows` (of the same width) in before `at`; `rows` is left empty.
     void insert(size_t at, RowBuffer &&rows);
     void append(RowBuffer &&rows) { insert(size(), std::move(rows)); }
     // Moves row `row` of `from` (of the same width) to the end of this buffer; that row of
     // `from` is left with null values and no changes, to be erased or dropped.
     void takeRow(RowBuffer &from, size_t row);
     // Moves the rows whose flag in `flags` (one a row) reads `which`, in order, to the end of
-    // `to`; the other rows close up in place, in order. Only the fewer side is copied out: a
-    // large buffer losing a few rows keeps its block, and one losing most rows to an empty
-    // `to` hands its block over with them.
+    // `to`; the other rows close up, in order. An empty `to` comes to share this buffer's
+    // block, so that these rows and any later ones move without their values.
     void moveRowsTo(const char *flags, bool which, RowBuffer &to);
-    // Merges every row of `rows` (of the same width) in: row i of the result is the next row of
-    // `rows` when fromRows[i] is set, else the next row of this buffer, each side in its order;
-    // `rows` is left empty. The smaller side moves into the larger's block.
-    void interleave(RowBuffer &&rows, const std::vector<char> &fromRows);
+    // Deals the rows of `first` and `second` (of the same width) out anew: numbering the rows
+    // of `first`, then those of `second`, `first` gets rows from[0] to from[firstRows - 1] and
+    // `second` the rest, in that order; `from` names every row once.
+    static void regroup(RowBuffer &first, RowBuffer &second, const std::vector<quint32> &from, size_t firstRows);
     void erase(size_t row);
     // Row i of the result is row order[i] of the buffer before (each row once).
     void reorder(const std::vector<size_t> &order);
     // Empties the buffer; a width given changes the row width too.
     void clear();
     void clear(size_t width);
-    // Gives back the room that growing left unused.
+    // Gives back the room that growing left unused, and the room of rows gone when no other
+    // buffer shares the block.
     void squeeze();
 
 private:
@@ -121,12 +122,37 @@ private:
     static Changes *changesOf(quintptr meta) { return reinterpret_cast<Changes *>(meta & ~StatusMask); }
     Changes &changes(size_t row);
     void dropChanges(size_t row);
-    // Room for `more` rows, taken before a row moves, so that no move stops halfway.
-    void makeRoom(size_t more);
+
+    // The rows' values: a row `width` values side by side in a slot; a slot no row holds is
+    // null and free for the next row.
+    struct Slots
+    {
+        explicit Slots(size_t rowWidth) : width(rowWidth) {}
+        Value *at(quint32 slot) { return values.data() + size_t(slot) * width; }
+        quint32 take();
+        // Back to null values and free.
+        void release(quint32 slot);
+        size_t width;
+        ValueBlock values;
+        std::vector<quint32> free;
+    };
+    struct RowRef
+    {
+        quintptr meta; // status and changes
+        quint32 slot;
+    };
+    Slots &ownSlots();
+    bool sharesSlotsWith(const RowBuffer &other) const { return m_slots && m_slots == other.m_slots; }
+    // Moves the values of `rows` into this buffer's block, when they are in another.
+    void bringIn(RowBuffer &rows);
+    // Both buffers' rows in one block; an empty buffer takes the other's.
+    void joinSlots(RowBuffer &rows);
+    // Gives the slots of every row back, or the block when no other buffer shares it.
+    void dropSlots();
 
     size_t m_width;
-    ValueBlock m_values; // row-major, m_width per row
-    std::vector<quintptr> m_meta;
+    std::shared_ptr<Slots> m_slots; // none until the first row, shared by buffers trading rows
+    std::vector<RowRef> m_rows;
 };
 
 inline size_t ConstRow::width() const
@@ -136,17 +162,17 @@ inline size_t ConstRow::width() const
 
 inline const Value &ConstRow::value(size_t column) const
 {
-    return m_buffer->m_values.data()[m_row * m_buffer->m_width + column];
+    return m_buffer->m_slots->at(m_buffer->m_rows[m_row].slot)[column];
 }
 
 inline RowStatus ConstRow::status() const
 {
-    return RowStatus(m_buffer->m_meta[m_row] & RowBuffer::StatusMask);
+    return RowStatus(m_buffer->m_rows[m_row].meta & RowBuffer::StatusMask);
 }
 
 inline Value &Row::value(size_t column) const
 {
-    return buffer().m_values.data()[m_row * m_buffer->m_width + column];
+    return m_buffer->m_slots->at(m_buffer->m_rows[m_row].slot)[column];
 }
 
 } // namespace rt

@@ -1,7 +1,9 @@
 #include "dw/data_row.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 using rt::RowBuffer;
@@ -258,22 +260,113 @@ TEST(RowBuffer, ABlockOfMegabytesGrowsCopiesAndShrinksBackIntact)
     EXPECT_EQ(rows[Rows - 1].value(1).toString(), q("changed"));
     EXPECT_EQ(copy[Rows - 1].value(1).toString(), QString::number(Rows - 1));
 
-    // Down to a few rows: the block goes back to the heap with the rows kept.
+    // Down to a few rows: once no other buffer shares the block, it closes up and goes back to
+    // the heap with the rows kept.
     std::vector<char> leave(Rows, 1);
     for (const int i : {3, 70'000, Rows - 1})
         leave[size_t(i)] = 0;
     RowBuffer gone(2);
     rows.moveRowsTo(leave.data(), true, gone);
     rows.squeeze();
+    EXPECT_EQ(gone.size(), size_t(Rows - 3));
+    EXPECT_EQ(rowText(gone, 3), q("4|4"));
+    gone.clear();
+    rows.squeeze();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rowText(rows, 0), q("3|3"));
     EXPECT_EQ(rowText(rows, 1), q("70000|70000"));
     EXPECT_EQ(rowText(rows, 2), q("199999|changed"));
-    EXPECT_EQ(gone.size(), size_t(Rows - 3));
-    EXPECT_EQ(rowText(gone, 3), q("4|4"));
-    gone.clear();
+    EXPECT_EQ(rows[2].original(1).toString(), QString::number(Rows - 1));
+    rows.appendRow(RowStatus::New)[0] = Value(q("new"));
+    EXPECT_EQ(rowText(rows, 3), q("new|"));
     EXPECT_EQ(copy.size(), size_t(Rows));
     EXPECT_EQ(rowText(copy, 70'000), q("70000|70000"));
+}
+
+// The rows shown and those filtered out dealt anew from both sides at once, as a filter does:
+// each row lands where it is named, with its status and changes, from either buffer alike.
+TEST(RowBuffer, RegroupDealsTheRowsOfTwoBuffersAnew)
+{
+    struct Case
+    {
+        int first, second;         // rows numbered 0.. in `first`, then on in `second`
+        std::vector<quint32> from; // the new order
+        size_t firstRows;          // how many of it `first` gets
+    };
+    const Case cases[] = {
+        {5, 0, {0, 2, 4, 1, 3}, 3},    // a list of every row narrowed
+        {2, 3, {0, 2, 1, 3, 4}, 4},    // widened again, rows coming back between others
+        {3, 3, {3, 4, 5, 0, 1, 2}, 3}, // the sides swapped
+        {0, 4, {3, 0, 1, 2}, 1},       // from nothing shown
+        {4, 0, {0, 1, 2, 3}, 4},       // nothing moves
+        {3, 2, {4, 3, 2, 1, 0}, 0},    // everything filtered out
+    };
+    for (const Case &c : cases) {
+        for (const bool shared : {false, true}) {
+            // The second buffer's rows moved out of the first's block, or made in one of its own.
+            RowBuffer first(2), second(2);
+            for (int i = 0; i < c.first + c.second; ++i)
+                addRow(shared || i < c.first ? first : second, qPrintable(QString::number(i)), "x",
+                       i % 2 ? RowStatus::New : RowStatus::NotModified);
+            if (c.first > 1)
+                change(first, 1, "changed");
+            if (shared) {
+                std::vector<char> toSecond(size_t(c.first + c.second), 0);
+                std::fill(toSecond.begin() + c.first, toSecond.end(), 1);
+                first.moveRowsTo(toSecond.data(), true, second);
+            }
+            RowBuffer::regroup(first, second, c.from, c.firstRows);
+            ASSERT_EQ(first.size(), c.firstRows);
+            ASSERT_EQ(second.size(), c.from.size() - c.firstRows);
+            for (size_t i = 0; i < c.from.size(); ++i) {
+                const RowBuffer &side = i < c.firstRows ? first : second;
+                const size_t at = i < c.firstRows ? i : i - c.firstRows;
+                const quint32 was = c.from[i];
+                const bool changed = c.first > 1 && was == 1;
+                EXPECT_EQ(rowText(side, at), QString::number(was) + (changed ? q("|changed") : q("|x"))) << i << shared;
+                EXPECT_EQ(side[at].status(),
+                          changed ? RowStatus::DataModified : (was % 2 ? RowStatus::New : RowStatus::NotModified));
+                EXPECT_EQ(side[at].original(1).toString(), q("x"));
+            }
+        }
+    }
+}
+
+// Buffers that traded rows share a block, yet each row stays its buffer's own: clearing,
+// erasing, adding and dropping in one leaves the other's rows as they are.
+TEST(RowBuffer, BuffersSharingABlockKeepTheirOwnRows)
+{
+    RowBuffer shown(2);
+    for (int i = 0; i < 6; ++i)
+        addRow(shown, qPrintable(QString::number(i)), "x");
+    change(shown, 4, "changed");
+    auto hidden = std::make_unique<RowBuffer>(2);
+    shown.moveRowsTo(std::vector<char>{0, 1, 0, 1, 1, 0}.data(), true, *hidden);
+    ASSERT_EQ(hidden->size(), 3u);
+
+    shown.erase(1); // "2" goes; its room, emptied, is the next row's
+    hidden->appendRow(RowStatus::New)[0] = Value(q("added"));
+    addRow(shown, "also", "z");
+    RowBuffer deleted(2);
+    deleted.takeRow(*hidden, 2); // "4|changed", as a deleted row leaves for the delete buffer
+    EXPECT_TRUE((*hidden)[2].value(0).isNull());
+    hidden->erase(2);
+    const QStringList hiddenRows{q("1|x"), q("3|x"), q("added|")};
+    for (size_t r = 0; r < hidden->size(); ++r)
+        EXPECT_EQ(rowText(*hidden, r), hiddenRows[qsizetype(r)]);
+    EXPECT_EQ(rowText(deleted, 0), q("4|changed"));
+    EXPECT_EQ(deleted[0].original(1).toString(), q("x"));
+
+    hidden.reset(); // dropped while the others still hold rows in the block
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(rowText(shown, 0), q("0|x"));
+    EXPECT_EQ(rowText(shown, 1), q("5|x"));
+    EXPECT_EQ(rowText(shown, 2), q("also|z"));
+    shown.clear();
+    EXPECT_EQ(rowText(deleted, 0), q("4|changed"));
+    deleted.squeeze();
+    EXPECT_EQ(rowText(deleted, 0), q("4|changed"));
+    EXPECT_TRUE(deleted[0].isModified(1));
 }
 
 } // namespace

@@ -396,6 +396,28 @@ void BM_Filter(benchmark::State &state, BenchDbms dbms)
     state.counters["kept"] = store.rowCount();
 }
 
+// A list of every row narrowed by the first key typed into a drop-down: from no filter to the
+// rows whose name holds a 7.
+void BM_NarrowWholeList(benchmark::State &state, BenchDbms dbms)
+{
+    BenchTable &db = BenchTable::instance(dbms);
+    rt::DataStore store;
+    store.setDataObject(benchDefinition());
+    store.setTransaction(&db.tx);
+    store.retrieve();
+    for (auto _ : state) {
+        state.PauseTiming();
+        store.setFilter(QString());
+        store.filter();
+        store.setFilter(u"s_name like '%7%'"_s);
+        state.ResumeTiming();
+        store.filter();
+        benchmark::DoNotOptimize(store.rowCount());
+    }
+    state.counters["rows"] = store.rowCount() + store.filteredCount();
+    state.counters["kept"] = store.rowCount();
+}
+
 // Each on each database, side by side.
 [[maybe_unused]] const bool registered = [] {
     using Bench = void (*)(benchmark::State &, BenchDbms);
@@ -407,7 +429,8 @@ void BM_Filter(benchmark::State &state, BenchDbms dbms)
                                                       {"BM_UpdatePlainPreparedInsert", BM_UpdatePlainPreparedInsert},
                                                       {"BM_UpdateDataStoreInsert", BM_UpdateDataStoreInsert},
                                                       {"BM_UpdateInsertVsPlain", BM_UpdateInsertVsPlain},
-                                                      {"BM_Filter", BM_Filter}};
+                                                      {"BM_Filter", BM_Filter},
+                                                      {"BM_NarrowWholeList", BM_NarrowWholeList}};
     for (const BenchDbms dbms : rt::testing::benchDatabases()) {
         for (const auto &[name, bench] : benches) {
             if (bench == BM_RetrieveVsBareClient && dbms != BenchDbms::PostgreSQL)

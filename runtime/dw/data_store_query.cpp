@@ -209,44 +209,52 @@ int DataStore::filter()
         ensurePlaces();
         // Each side's rows in the order of their places: the shown rows from the primary rows
         // kept and the hidden rows let back in, the hidden ones from the rest.
-        std::vector<char> shownFromHidden, hiddenFromShown;
-        std::vector<quint64> shownPlaces, hiddenPlaces;
-        from.reserve(rows);
-        const auto place = [&](size_t i) { return i < shownRows ? m_shownPlaces[i] : m_hiddenPlaces[i - shownRows]; };
+        const size_t keptRows = size_t(std::count(keep.begin(), keep.end(), char(1)));
+        // One more of each, for the rest's write past the last row of a side.
+        from.resize(rows + 1);
+        std::vector<quint64> shownPlaces(keptRows + 1), hiddenPlaces(rows - keptRows + 1);
+        size_t placed = 0;
         for (const bool kept : {true, false}) {
-            std::vector<char> &flags = kept ? shownFromHidden : hiddenFromShown;
-            std::vector<quint64> &places = kept ? shownPlaces : hiddenPlaces;
-            size_t a = 0, b = shownRows;
-            for (;;) {
-                while (a < shownRows && bool(keep[a]) != kept)
-                    ++a;
-                while (b < rows && bool(keep[b]) != kept)
-                    ++b;
-                if (a == shownRows && b == rows)
-                    break;
-                const bool wasHidden = a == shownRows || (b < rows && place(b) < place(a));
-                const size_t i = wasHidden ? b++ : a++;
-                from.push_back(quint32(i));
-                places.push_back(place(i));
-                flags.push_back(char(kept == wasHidden));
+            quint64 *places = kept ? shownPlaces.data() : hiddenPlaces.data();
+            const auto take = [&](size_t i, quint64 place) {
+                from[placed++] = quint32(i);
+                *places++ = place;
+            };
+            const auto next = [&](size_t i, size_t end) {
+                while (i < end && bool(keep[i]) != kept)
+                    ++i;
+                return i;
+            };
+            size_t a = next(0, shownRows), b = next(shownRows, rows);
+            while (a < shownRows && b < rows) {
+                if (m_hiddenPlaces[b - shownRows] < m_shownPlaces[a]) {
+                    take(b, m_hiddenPlaces[b - shownRows]);
+                    b = next(b + 1, rows);
+                } else {
+                    take(a, m_shownPlaces[a]);
+                    a = next(a + 1, shownRows);
+                }
             }
+            // The rest of one side, with nothing of the other to come between (a list narrowed
+            // from every row, or widened back to every row, is all such a rest): every row is
+            // written and only those of this side count, as kept and hidden rows alternate
+            // without a pattern the processor could foresee.
+            const auto rest = [&](size_t begin, size_t end, const quint64 *restPlaces) {
+                for (size_t i = begin; i < end; ++i) {
+                    const size_t ofSide = bool(keep[i]) == kept;
+                    from[placed] = quint32(i);
+                    *places = restPlaces[i - begin];
+                    placed += ofSide;
+                    places += ofSide;
+                }
+            };
+            rest(a, shownRows, m_shownPlaces.data() + a);
+            rest(b, rows, m_hiddenPlaces.data() + (b - shownRows));
         }
-        // Only the rows that change buffers leave their buffer; each then goes to its place.
-        RowBuffer leaving(m_primary.width()), coming(m_primary.width());
-        // The hidden rows that stay join the leaving ones when these are more: room for them
-        // all at once, so that a narrowing that hides many rows of a big list moves each row
-        // once. When most shown rows leave they take the shown rows' block along instead.
-        const auto hiddenIn = [&](size_t begin, size_t end) {
-            return size_t(std::count(keep.begin() + qsizetype(begin), keep.begin() + qsizetype(end), char(0)));
-        };
-        const size_t leavingRows = hiddenIn(0, shownRows);
-        const size_t stayingHidden = hiddenIn(shownRows, rows);
-        if (leavingRows > stayingHidden && 2 * leavingRows <= shownRows)
-            leaving.reserve(leavingRows + stayingHidden);
-        m_primary.moveRowsTo(keep.data(), false, leaving);
-        m_filter.moveRowsTo(keep.data() + shownRows, true, coming);
-        m_primary.interleave(std::move(coming), shownFromHidden);
-        m_filter.interleave(std::move(leaving), hiddenFromShown);
+        from.pop_back();
+        shownPlaces.pop_back();
+        hiddenPlaces.pop_back();
+        RowBuffer::regroup(m_primary, m_filter, from, keptRows);
         m_shownPlaces = std::move(shownPlaces);
         m_hiddenPlaces = std::move(hiddenPlaces);
         if (m_filter.empty())
