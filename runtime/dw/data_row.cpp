@@ -276,11 +276,13 @@ void RowBuffer::regroup(RowBuffer &first, RowBuffer &second, const std::vector<q
     first.joinSlots(second);
     const size_t n = first.size();
     const auto row = [&](size_t i) { return from[i] < n ? first.m_rows[from[i]] : second.m_rows[from[i] - n]; };
-    std::vector<RowRef> toFirst(firstRows), toSecond(from.size() - firstRows);
+    std::vector<RowRef> toFirst, toSecond;
+    toFirst.reserve(firstRows);
+    toSecond.reserve(from.size() - firstRows);
     for (size_t i = 0; i < firstRows; ++i)
-        toFirst[i] = row(i);
+        toFirst.push_back(row(i));
     for (size_t i = firstRows; i < from.size(); ++i)
-        toSecond[i - firstRows] = row(i);
+        toSecond.push_back(row(i));
     first.m_rows.swap(toFirst);
     second.m_rows.swap(toSecond);
 }

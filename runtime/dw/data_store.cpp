@@ -92,13 +92,6 @@ void DataStore::changed()
     m_readMark.reset();
 }
 
-namespace {
-
-// Room between two neighbours' places for the rows put in between later.
-constexpr quint64 PlaceStep = quint64(1) << 20;
-
-} // namespace
-
 void DataStore::ensurePlaces()
 {
     if (m_shownPlaces.size() == m_primary.size() && m_hiddenPlaces.size() == m_filter.size())

@@ -243,6 +243,9 @@ private:
     // `buffer` (primary or filter).
     void ensurePlaces();
     void dropPlaces();
+    // Room between two neighbours' places for the rows put in between later; row i (0-based)
+    // of a store hiding none has place (i + 1) * PlaceStep.
+    static constexpr quint64 PlaceStep = quint64(1) << 20;
     void placeRows(Buffer buffer, size_t at, size_t count);
     // The same rows filtered or sorted anew: changed(), still the rows that were read.
     void rearranged();

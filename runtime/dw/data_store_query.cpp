@@ -206,7 +206,10 @@ int DataStore::filter()
                        && std::none_of(keep.begin() + qsizetype(shownRows), keep.end(), [](char k) { return k; });
     std::vector<quint32> from; // the rows in their new order (shown, then hidden), by their old index
     if (!still) {
-        ensurePlaces();
+        // While no row is hidden the places are the rows' order, left unwritten.
+        const bool allShown = m_filter.empty();
+        if (!allShown)
+            ensurePlaces();
         // Each side's rows in the order of their places: the shown rows from the primary rows
         // kept and the hidden rows let back in, the hidden ones from the rest.
         const size_t keptRows = size_t(std::count(keep.begin(), keep.end(), char(1)));
@@ -243,12 +246,12 @@ int DataStore::filter()
                 for (size_t i = begin; i < end; ++i) {
                     const size_t ofSide = bool(keep[i]) == kept;
                     from[placed] = quint32(i);
-                    *places = restPlaces[i - begin];
+                    *places = restPlaces ? restPlaces[i - begin] : quint64(i + 1) * PlaceStep;
                     placed += ofSide;
                     places += ofSide;
                 }
             };
-            rest(a, shownRows, m_shownPlaces.data() + a);
+            rest(a, shownRows, allShown ? nullptr : m_shownPlaces.data() + a);
             rest(b, rows, m_hiddenPlaces.data() + (b - shownRows));
         }
         from.pop_back();
