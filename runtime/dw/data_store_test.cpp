@@ -500,6 +500,12 @@ TEST(DataStore, LikeFiltersAtEveryKeyKeepRowsAsTheFullTestDoes)
                   {u"Washer"_s, "c", 6},
                   {u"Stra\u00dfe Bolt"_s, "d", 7},
                   {u"\u0131nce B\u00d6LT"_s, "d", 8}});
+        // More rows than one word of the characters' bits holds.
+        std::vector<Person> more;
+        const char16_t *const names[] = {u"Hello", u"LLAMA wool", u"a_b", u"tilde ~ mark", u"\u00dcBER ll", u"KELVIN"};
+        for (int i = 0; i < 72; ++i)
+            more.push_back({QString::fromUtf16(names[i % 6]) + u' ' + QString::number(i), "e", 10 + i});
+        fill(*s, more);
     }
     const auto both = [&](const std::function<void(DataStore &)> &step) {
         step(kept);
@@ -520,6 +526,15 @@ TEST(DataStore, LikeFiltersAtEveryKeyKeepRowsAsTheFullTestDoes)
     for (const char *typed : {"B", "BO", "BOLT", "BOLT_", "BO", "", "50%", "'"})
         filterBoth(upperName, QString::fromLatin1(typed).toUpper());
     filterBoth(upperName, u"BOLT"_s, true);
+    // Each character the index rules rows out by: repeated, a wildcard's or an escape's own
+    // character typed, beyond ASCII, in either case, none of any row, negated.
+    for (const QString &subject : {upperName, u"s_name"_s}) {
+        for (const QString &typed : {u"L"_s, u"LL"_s, u"l"_s, u"ll"_s, u"_"_s, u"a_b"_s, u"~"_s, u"E ~"_s, u"\u00fc"_s,
+                                     u"\u00dcB"_s, u"\u212a"_s, u"z"_s, u"1"_s, u"7"_s})
+            filterBoth(subject, typed);
+        for (const QString &typed : {u"L"_s, u"LL"_s, u"\u00dc"_s, u"z"_s})
+            filterBoth(subject, typed, true);
+    }
     // Names beyond ASCII, and the name read as it is or in lower case.
     for (const QString &subject : {upperName, u"lower(s_name)"_s, u"s_name"_s, u"upper(lower(s_name))"_s}) {
         for (const QString &typed :

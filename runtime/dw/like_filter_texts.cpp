@@ -5,6 +5,9 @@
 #include "dw/expression_node.h"
 #include "dw/expression_parser.h"
 
+#include <algorithm>
+#include <bit>
+#include <string_view>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -43,20 +46,52 @@ int textColumnOf(const ExpressionNode &subject, const QStringList &columns)
     return 0;
 }
 
+// Each ASCII character folded: a capital in lower case.
+constexpr std::array<char, 128> FoldedAscii = [] {
+    std::array<char, 128> folded{};
+    for (int c = 0; c < 128; ++c)
+        folded[size_t(c)] = char(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return folded;
+}();
+
+// The bit of a text's characters (one word) that an ASCII character sets, in either case: a
+// bit of its own for a letter, a digit, a space and the marks names hold most, a few shared by
+// the rest. One word kept in a register costs a name's folding next to nothing.
+constexpr std::string_view OwnBits = "abcdefghijklmnopqrstuvwxyz0123456789 .-/,'&()#%_~\"+*:";
+constexpr int SharedBits = 64 - int(OwnBits.size());
+constexpr std::array<quint8, 128> CharBit = [] {
+    std::array<quint8, 128> bit{};
+    for (int c = 0; c < 128; ++c) {
+        const size_t own = OwnBits.find(FoldedAscii[size_t(c)]);
+        bit[size_t(c)] = quint8(own != std::string_view::npos ? own : OwnBits.size() + size_t(c % SharedBits));
+    }
+    return bit;
+}();
+static_assert(SharedBits > 0);
+
+// Whether the bit of ASCII character `c` is its own.
+constexpr bool hasOwnBit(char32_t c)
+{
+    return c < 128 && CharBit[c] < OwnBits.size();
+}
+
 // Appends the folded form of an ASCII text as it is, in upper case or in lower case (its
-// lower case) to `out`; false, with `out` as it was, for a text with any other character.
-bool appendFoldedAscii(QStringView text, std::vector<char> &out)
+// lower case) to `out`, and sets the bits of its characters (CharBit) in `held`; false, with
+// `out` as it was, for a text with any other character.
+bool appendFoldedAscii(QStringView text, std::vector<char> &out, quint64 &held)
 {
     const size_t was = out.size();
     out.resize(was + size_t(text.size()));
     char *to = out.data() + was;
+    held = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u >= 0x80) {
             out.resize(was);
             return false;
         }
-        *to++ = char(u >= u'A' && u <= u'Z' ? u + 32 : u);
+        *to++ = FoldedAscii[u];
+        held |= quint64(1) << CharBit[u];
     }
     return true;
 }
@@ -98,7 +133,7 @@ std::optional<LikeFilterTexts::Test> LikeFilterTexts::testOf(const QString &filt
 
 void LikeFilterTexts::append(QStringView folded, Span &span)
 {
-    span.start = quint32(m_chars.size());
+    span.at = quint32(m_chars.size());
     span.wide = 1;
     span.length = qint32(folded.size());
     m_chars.insert(m_chars.end(), folded.utf16(), folded.utf16() + folded.size());
@@ -121,6 +156,11 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
         }
         m_ascii.reserve(total);
     }
+    m_startOf.clear();
+    m_startOf.reserve(n);
+    m_charsOf.clear();
+    m_charsOf.reserve(n);
+    m_made = 0;
     for (size_t r = 0; r < n; ++r)
         foldRow(test, rows, r);
     m_stale.clear();
@@ -137,9 +177,14 @@ void LikeFilterTexts::foldRow(const Test &test, const ExpressionContext &rows, s
             return;
         if (cell->type() == ValueType::String) {
             const quint32 start = quint32(m_ascii.size());
-            if (appendFoldedAscii(cell->stringView(), m_ascii)) {
-                span.start = start;
+            quint64 held = 0;
+            if (appendFoldedAscii(cell->stringView(), m_ascii, held)) {
+                span.at = quint32(m_startOf.size());
                 span.length = qint32(m_ascii.size() - start);
+                m_startOf.push_back(start);
+                m_charsOf.push_back(held);
+                if (held & m_made)
+                    hold(span.at, held);
                 return;
             }
         }
@@ -162,6 +207,15 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     keep.resize(n);
     const char *ascii = m_ascii.data();
     const char16_t *chars = m_chars.data();
+    // An ASCII text lacking a character of the pattern does not match it; one that may hold
+    // them all is tested in full unless holding them is all the pattern asks. A pattern naming
+    // no character ('%', '_') tests every text; a text beyond ASCII is always tested.
+    const std::vector<char32_t> &named = test.pattern->literalChars();
+    const bool indexed = !named.empty();
+    // A character sharing its bit with others tells only the texts that may hold it.
+    const bool matchedByChars = indexed && test.pattern->matchedByLiteralChars() && hasOwnBit(named.front());
+    const std::vector<quint64> candidates = indexed ? holdingAll(named) : std::vector<quint64>();
+    const quint64 *candidate = candidates.data();
     // A null subject matches no pattern, negated or not.
     for (size_t r = 0; r < n; ++r) {
         const Span span = m_spans[r];
@@ -169,12 +223,74 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
             keep[r] = false;
             continue;
         }
-        const bool matched = span.wide
-                                 ? test.pattern->matchesFolded(QStringView(chars + span.start, span.length))
-                                 : test.pattern->matchesFoldedAscii(QLatin1StringView(ascii + span.start, span.length));
+        if (indexed && !span.wide) {
+            const bool held = (candidate[span.at >> 6] >> (span.at & 63)) & 1;
+            if (matchedByChars) {
+                keep[r] = held != test.negated;
+                continue;
+            }
+            if (!held) {
+                keep[r] = test.negated;
+                continue;
+            }
+        }
+        const bool matched =
+            span.wide ? test.pattern->matchesFolded(QStringView(chars + span.at, span.length))
+                      : test.pattern->matchesFoldedAscii(QLatin1StringView(ascii + m_startOf[span.at], span.length));
         keep[r] = matched != test.negated;
     }
     m_generation = generation;
+}
+
+void LikeFilterTexts::hold(quint32 ordinal, quint64 bits)
+{
+    const size_t word = ordinal >> 6;
+    const quint64 bit = quint64(1) << (ordinal & 63);
+    for (quint64 rest = bits & m_made; rest; rest &= rest - 1) {
+        std::vector<quint64> &holding = m_holding[size_t(std::countr_zero(rest))];
+        if (holding.size() <= word)
+            holding.resize(word + 1);
+        holding[word] |= bit;
+    }
+}
+
+const std::vector<quint64> &LikeFilterTexts::holding(int bit)
+{
+    std::vector<quint64> &made = m_holding[size_t(bit)];
+    if ((m_made >> bit) & 1)
+        return made;
+    const quint64 *charsOf = m_charsOf.data();
+    const size_t texts = m_charsOf.size();
+    made.assign((texts + 63) / 64, 0);
+    for (size_t word = 0; word < made.size(); ++word) {
+        const size_t first = word * 64, count = std::min<size_t>(64, texts - first);
+        quint64 bits = 0;
+        for (size_t i = 0; i < count; ++i)
+            bits |= ((charsOf[first + i] >> bit) & 1) << i;
+        made[word] = bits;
+    }
+    m_made |= quint64(1) << bit;
+    return made;
+}
+
+std::vector<quint64> LikeFilterTexts::holdingAll(const std::vector<char32_t> &chars)
+{
+    const size_t words = (m_startOf.size() + 63) / 64;
+    std::vector<quint64> all(words, ~quint64(0));
+    for (const char32_t c : chars) {
+        // A character beyond ASCII is in no ASCII text.
+        if (c >= 0x80) {
+            std::fill(all.begin(), all.end(), quint64(0));
+            break;
+        }
+        // Texts taken in after a bit's texts were made and not holding it have none.
+        const std::vector<quint64> &held = holding(CharBit[c]);
+        const size_t heldWords = std::min(held.size(), words);
+        for (size_t w = 0; w < heldWords; ++w)
+            all[w] &= held[w];
+        std::fill(all.begin() + qsizetype(heldWords), all.end(), quint64(0));
+    }
+    return all;
 }
 
 void LikeFilterTexts::drop(quint64 after)
@@ -183,6 +299,9 @@ void LikeFilterTexts::drop(quint64 after)
     m_ascii.clear();
     m_chars.clear();
     m_stale.clear();
+    m_startOf.clear();
+    m_charsOf.clear();
+    m_made = 0;
     m_key.clear();
     m_generation = after;
 }

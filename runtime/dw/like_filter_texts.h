@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,11 +53,12 @@ public:
                     quint64 after);
 
 private:
-    // Where a row's folded text lies: in m_ascii, or in m_chars when `wide`; a negative length
-    // for a null subject.
+    // Where a row's folded text lies: from `at` in m_chars when `wide`; else in m_ascii, the
+    // text numbered `at` (its ordinal, whatever order the rows take later); a negative length
+    // for a null subject. A reordering of a big list's rows moves no more than this.
     struct Span
     {
-        quint32 start : 31 = 0;
+        quint32 at : 31 = 0;
         quint32 wide : 1 = 0;
         qint32 length = -1;
     };
@@ -64,6 +66,12 @@ private:
     void foldRow(const Test &test, const ExpressionContext &rows, size_t row);
     void drop(quint64 after);
     void append(QStringView folded, Span &span);
+    // Text `ordinal` taken into the bits made that its characters' `bits` name.
+    void hold(quint32 ordinal, quint64 bits);
+    // The ordinals of the ASCII texts whose characters set `bit`, a bit each; of the texts that
+    // may hold every character of `chars`.
+    const std::vector<quint64> &holding(int bit);
+    std::vector<quint64> holdingAll(const std::vector<char32_t> &chars);
 
     QString m_key;
     quint64 m_generation = 0;
@@ -74,6 +82,17 @@ private:
     std::vector<char16_t> m_chars;
     std::vector<Span> m_spans;
     std::vector<quint32> m_stale; // rows whose texts are worked out again at the next test
+    // Where each ASCII text starts in m_ascii and the characters it holds (a word, a bit a
+    // character, a few characters sharing one), by its ordinal; and for each of these bits the
+    // texts whose characters set it, a bit an ordinal: a key tests only the texts that may hold
+    // every character its pattern names, a few of a big list's. A bit's texts are gathered
+    // when a pattern first names one of its characters (`m_made`): gathered with the texts, a
+    // list's first key would set a bit for each character of each text. A text worked out
+    // again takes the next ordinal; its old one stays unused until the next fold.
+    std::vector<quint32> m_startOf;
+    std::vector<quint64> m_charsOf;
+    std::array<std::vector<quint64>, 64> m_holding;
+    quint64 m_made = 0;
 };
 
 // The texts kept for one store's filters, made on first use; dropped with the store.

@@ -22,6 +22,12 @@ LikePattern::LikePattern(const QString &pattern)
             m_tokens.push_back({Kind::Char, c});
         }
     }
+    for (const Token &t : m_tokens) {
+        if (t.kind == Kind::Char)
+            m_literalChars.push_back(t.ch);
+    }
+    std::sort(m_literalChars.begin(), m_literalChars.end());
+    m_literalChars.erase(std::unique(m_literalChars.begin(), m_literalChars.end()), m_literalChars.end());
     // A literal between optional runs is a plain text search, without a copy of the text.
     const bool leading = !m_tokens.empty() && m_tokens.front().kind == Kind::Run;
     const bool trailing = m_tokens.size() > size_t(leading) && m_tokens.back().kind == Kind::Run;
@@ -39,6 +45,11 @@ LikePattern::LikePattern(const QString &pattern)
               : leading           ? Shape::EndsWith
               : trailing          ? Shape::StartsWith
                                   : Shape::Equals;
+}
+
+bool LikePattern::matchedByLiteralChars() const
+{
+    return m_shape == Shape::Contains && m_tokens.size() == 3;
 }
 
 bool LikePattern::matches(const QString &text) const

@@ -21,6 +21,14 @@ public:
     // character.
     bool matchesFoldedAscii(QLatin1StringView folded) const;
 
+    // The distinct characters of the pattern's literal parts (its escaped characters among
+    // them, its wildcards not), folded, in ascending order: a text it matches holds them all.
+    // An index of the characters each text holds thus rules out most texts of a list untested.
+    const std::vector<char32_t> &literalChars() const { return m_literalChars; }
+    // True when holding literalChars() is all a text needs to match: one character between
+    // two runs ('%b%'), the pattern of the first key typed into a narrowed list.
+    bool matchedByLiteralChars() const;
+
 private:
     enum class Kind { Char, One, Run };
     struct Token
@@ -33,6 +41,7 @@ private:
     bool matchesTokens(QStringView folded) const;
 
     std::vector<Token> m_tokens;
+    std::vector<char32_t> m_literalChars;
     Shape m_shape = Shape::Tokens;
     QString m_literal; // folded, for every shape but Tokens
     // The literal in ASCII, when it is: a literal holding another character is in no ASCII text.
