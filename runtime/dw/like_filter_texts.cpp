@@ -146,7 +146,10 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
     m_chars.clear();
     m_spans.assign(n, Span());
     // Room for every text at once: a big list's texts grown into piece by piece would be
-    // copied again at each growth and written twice.
+    // copied again at each growth and written twice. Some room more for the texts of rows read
+    // again later (a posting re-reads the item it sold), so that the next key after it does
+    // not copy every text to take in one.
+    const size_t spare = n / 16 + 16;
     if (test.textColumn > 0) {
         size_t total = 0;
         for (size_t r = 0; r < n; ++r) {
@@ -154,12 +157,12 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
             if (cell && !cell->isNull() && cell->type() == ValueType::String)
                 total += size_t(cell->stringView().size());
         }
-        m_ascii.reserve(total);
+        m_ascii.reserve(total + total / 16 + 64);
     }
     m_startOf.clear();
-    m_startOf.reserve(n);
+    m_startOf.reserve(n + spare);
     m_charsOf.clear();
-    m_charsOf.reserve(n);
+    m_charsOf.reserve(n + spare);
     m_made = 0;
     for (size_t r = 0; r < n; ++r)
         foldRow(test, rows, r);
@@ -313,9 +316,10 @@ void LikeFilterTexts::follow(const std::vector<quint32> &from, quint64 before, q
         return;
     }
     if (!from.empty()) {
-        std::vector<Span> ordered(from.size());
-        for (size_t r = 0; r < from.size(); ++r)
-            ordered[r] = m_spans[from[r]];
+        std::vector<Span> ordered;
+        ordered.reserve(from.size());
+        for (const quint32 r : from)
+            ordered.push_back(m_spans[r]);
         m_spans = std::move(ordered);
     }
     m_generation = after;
