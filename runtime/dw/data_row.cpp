@@ -1,6 +1,7 @@
 #include "dw/data_row.h"
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -72,10 +73,9 @@ quint32 RowBuffer::Slots::take()
         free.pop_back();
         return slot;
     }
-    const size_t slot = values.size() / width;
-    Q_ASSERT(slot < 0xFFFFFFFFu);
+    Q_ASSERT(count < 0xFFFFFFFFu);
     values.append(width);
-    return quint32(slot);
+    return quint32(count++);
 }
 
 void RowBuffer::Slots::release(quint32 slot)
@@ -99,12 +99,14 @@ RowBuffer RowBuffer::copy() const
     RowBuffer out(m_width);
     if (empty())
         return out;
+    // Row i of the copy in slot i, its values copied into place at once.
     Slots &to = out.ownSlots();
-    to.values.reserve(size() * m_width);
+    Value *values = to.values.appendRoom(size() * m_width);
+    to.count = size();
     out.m_rows.reserve(size());
     for (const RowRef &row : m_rows) {
-        const quint32 slot = to.take();
-        std::copy_n(m_slots->at(row.slot), m_width, to.at(slot));
+        const quint32 slot = quint32(out.m_rows.size());
+        std::uninitialized_copy_n(m_slots->at(row.slot), m_width, values + size_t(slot) * m_width);
         const Changes *c = changesOf(row.meta);
         out.m_rows.push_back({c ? reinterpret_cast<quintptr>(new Changes(*c)) | (row.meta & StatusMask) : row.meta,
                               slot});

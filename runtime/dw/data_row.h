@@ -133,6 +133,7 @@ private:
         // Back to null values and free.
         void release(quint32 slot);
         size_t width;
+        size_t count = 0; // slots in `values`
         ValueBlock values;
         std::vector<quint32> free;
     };
