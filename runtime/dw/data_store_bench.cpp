@@ -181,12 +181,18 @@ size_t readBare(BenchTable &db)
     return rows.size();
 }
 
+// A store of the bench table on the bench's transaction, nothing read yet.
+std::unique_ptr<rt::DataStore> benchStore(BenchTable &db)
+{
+    auto store = std::make_unique<rt::DataStore>();
+    store->setDataObject(benchDefinition());
+    store->setTransaction(&db.tx);
+    return store;
+}
+
 int readStore(BenchTable &db)
 {
-    rt::DataStore store;
-    store.setDataObject(benchDefinition());
-    store.setTransaction(&db.tx);
-    return store.retrieve();
+    return benchStore(db)->retrieve();
 }
 
 void BM_RetrievePlainQuery(benchmark::State &state, BenchDbms dbms)
@@ -261,9 +267,7 @@ void BM_RetrieveMemory(benchmark::State &state, BenchDbms dbms)
     BenchTable &db = BenchTable::instance(dbms);
     for (auto _ : state) {
         const size_t before = heapInUse();
-        auto store = std::make_unique<rt::DataStore>();
-        store->setDataObject(benchDefinition());
-        store->setTransaction(&db.tx);
+        const std::unique_ptr<rt::DataStore> store = benchStore(db);
         store->retrieve();
         const size_t held = heapInUse() - before;
         state.counters["store_MB"] = double(held) / 1e6;
@@ -312,9 +316,7 @@ void rollbackPlain(BenchTable &db)
 std::unique_ptr<rt::DataStore> storeToInsert(BenchTable &db)
 {
     const QDateTime when(QDate(2024, 5, 1), QTime(8, 0));
-    auto store = std::make_unique<rt::DataStore>();
-    store->setDataObject(benchDefinition());
-    store->setTransaction(&db.tx);
+    std::unique_ptr<rt::DataStore> store = benchStore(db);
     for (int i = 0; i < insertRows(); ++i) {
         const int r = store->insertRow(0);
         store->setItem(r, 1, 1000000 + i);
@@ -382,10 +384,8 @@ void BM_UpdateInsertVsPlain(benchmark::State &state, BenchDbms dbms)
 
 void BM_Filter(benchmark::State &state, BenchDbms dbms)
 {
-    BenchTable &db = BenchTable::instance(dbms);
-    rt::DataStore store;
-    store.setDataObject(benchDefinition());
-    store.setTransaction(&db.tx);
+    const std::unique_ptr<rt::DataStore> held = benchStore(BenchTable::instance(dbms));
+    rt::DataStore &store = *held;
     store.retrieve();
     store.setFilter(u"d_qty > 50 and s_code like 'A01%'"_s);
     for (auto _ : state) {
@@ -400,10 +400,8 @@ void BM_Filter(benchmark::State &state, BenchDbms dbms)
 // rows whose name holds a 7.
 void BM_NarrowWholeList(benchmark::State &state, BenchDbms dbms)
 {
-    BenchTable &db = BenchTable::instance(dbms);
-    rt::DataStore store;
-    store.setDataObject(benchDefinition());
-    store.setTransaction(&db.tx);
+    const std::unique_ptr<rt::DataStore> held = benchStore(BenchTable::instance(dbms));
+    rt::DataStore &store = *held;
     store.retrieve();
     for (auto _ : state) {
         state.PauseTiming();
