@@ -326,15 +326,11 @@ void RowBuffer::squeeze()
     if (!m_slots || m_slots.use_count() > 1)
         return;
     if (!m_slots->free.empty()) {
-        // Alone in the block: the rows' values close up in their order, each moved once.
-        auto packed = std::make_shared<Slots>(m_width);
-        packed->values.reserve(size() * m_width);
-        for (RowRef &row : m_rows) {
-            const quint32 slot = packed->take();
-            std::swap_ranges(packed->at(slot), packed->at(slot) + m_width, m_slots->at(row.slot));
-            row.slot = slot;
-        }
-        m_slots = std::move(packed);
+        // Alone in the block: the rows' values close up in their order in a new one, each
+        // moved once, and the old block goes.
+        RowBuffer packed(m_width);
+        packed.ownSlots();
+        packed.bringIn(*this);
     }
     m_slots->values.squeeze();
 }
