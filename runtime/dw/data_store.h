@@ -11,6 +11,7 @@
 #include "dw/data_store_observer.h"
 #include "dw/definition.h"
 #include "dw/expression.h"
+#include "dw/lookup_memo.h"
 #include <QHash>
 #include <QString>
 #include <QVariantList>
@@ -298,6 +299,7 @@ private:
     quint64 m_readChanges = 0;
     // The field of each column in the statement's result, as the rows held were read.
     QStringList m_fields;
+    mutable LookupMemo m_lookups; // findValue and findText, while m_generation stands
     mutable QHash<QString, std::shared_ptr<const Expression>> m_expressions; // null: does not parse
     mutable QHash<QString, QString> m_expressionErrors;
     mutable QString m_lastError;

@@ -120,14 +120,27 @@ int DataStore::findValue(const ColumnRef &column, const Value &value, int start,
     end = std::clamp(end, 1, n);
     if ((end - start) * step < 0)
         return 0;
+    // A computed field may read more than the row; a column's values change only with the rows.
+    std::optional<LookupMemo::Search> search;
+    if (ref.column >= 0) {
+        search = LookupMemo::Search{ref.column, start, end, false, *wanted};
+        if (const std::optional<int> row = m_lookups.found(m_generation, *search))
+            return *row;
+    }
+    int found = 0;
     for (int r = start;; r += step) {
         // A column's values are compared where they are kept, without a copy of each.
         if (ref.column >= 0 ? m_primary[size_t(r - 1)].value(size_t(ref.column)).equals(*wanted)
-                            : computeValue(*m_context, r - 1, ref.compute).equals(*wanted))
-            return r;
+                            : computeValue(*m_context, r - 1, ref.compute).equals(*wanted)) {
+            found = r;
+            break;
+        }
         if (r == end)
-            return 0;
+            break;
     }
+    if (search)
+        m_lookups.keep(m_generation, std::move(*search), found);
+    return found;
 }
 
 int DataStore::findText(const ColumnRef &column, const QString &text) const
@@ -135,19 +148,28 @@ int DataStore::findText(const ColumnRef &column, const QString &text) const
     const ItemRef ref = resolve(column);
     if (!ref.valid())
         return fail(QStringLiteral("Find: %1 is not a column").arg(column.toString()));
+    std::optional<LookupMemo::Search> search;
+    if (ref.column >= 0) {
+        search = LookupMemo::Search{ref.column, 1, rowCount(), true, Value(text)};
+        if (const std::optional<int> row = m_lookups.found(m_generation, *search))
+            return *row;
+    }
     // A text column's values are compared where they are kept: making each row's text cost most
     // of a search through a long list.
     const bool kept = ref.column >= 0 && m_def.columns[size_t(ref.column)].type == ValueType::String;
-    for (int r = 1; r <= rowCount(); ++r) {
+    int found = 0;
+    for (int r = 1; r <= rowCount() && found == 0; ++r) {
         if (kept) {
             const QStringView stored = m_primary[size_t(r - 1)].value(size_t(ref.column)).stringView();
             if (stored.size() == text.size() && stored.compare(text, Qt::CaseInsensitive) == 0)
-                return r;
+                found = r;
         } else if (getItemString(r, column).toString().compare(text, Qt::CaseInsensitive) == 0) {
-            return r;
+            found = r;
         }
     }
-    return 0;
+    if (search)
+        m_lookups.keep(m_generation, std::move(*search), found);
+    return found;
 }
 
 int DataStore::setFilter(const QString &expressionText)

@@ -483,6 +483,48 @@ TEST(DataStore, FindSearchesForwardBackwardAndMatchesUserTextLiterally)
     EXPECT_EQ(s.findText("no_such", typed), -1);
 }
 
+// A drop-down shows each code through a search of its list, repeated at every paint: a search
+// asked again finds what the rows hold then, whatever changed them in between.
+TEST(DataStore, ASearchAskedAgainFollowsEveryChangeOfTheRows)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    fill(s, {{u"Bolt"_s, "a", 1}, {u"Nut"_s, "a", 2}, {u"Washer"_s, "b", 3}, {u"Rivet"_s, "b", 4}});
+    struct Step
+    {
+        const char *change;
+        std::function<void()> make;
+        int washerAt, washerTextAt, fourAt;
+    };
+    const std::vector<Step> steps = {
+        {"as read", [] {}, 3, 3, 4},
+        {"a value changed", [&] { s.setItem(1, "s_name", u"Washer"_s); }, 1, 1, 4},
+        {"narrowed", [&] { s.setFilter(u"s_group = 'b'"_s), s.filter(); }, 1, 1, 2},
+        {"sorted", [&] { s.setSort(u"n_value D"_s), s.sort(); }, 2, 2, 1},
+        {"widened", [&] { s.setFilter(QString()), s.filter(); }, 2, 2, 1},
+        {"a row deleted", [&] { s.deleteRow(1); }, 1, 1, 0},
+        {"a row inserted", [&] { s.insertRow(1), s.setItem(1, "n_value", 4); }, 2, 2, 1},
+        {"a text of another case", [&] { s.setItem(2, "s_name", u"WASHER"_s); }, 3, 2, 1},
+        {"read anew", [&] { s.reset(); }, 0, 0, 0},
+    };
+    for (const Step &step : steps) {
+        step.make();
+        SCOPED_TRACE(step.change);
+        for (int asked = 0; asked < 2; ++asked) {
+            EXPECT_EQ(s.findValue("s_name", u"Washer"_s, 1, s.rowCount()), step.washerAt);
+            EXPECT_EQ(s.findText("s_name", u"WASHER"_s), step.washerTextAt);
+            EXPECT_EQ(s.findValue("n_value", 4, 1, s.rowCount()), step.fourAt);
+            EXPECT_EQ(s.findValue("s_name", u"Washer"_s, 1, 1), step.washerAt == 1 ? 1 : 0) << "another range";
+        }
+    }
+    // More searches than are kept at once, then the first again.
+    fill(s, {{u"Bolt"_s, "a", 1}, {u"Nut"_s, "a", 2}});
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(s.findValue("n_value", i, 1, s.rowCount()), i == 1 || i == 2 ? i : 0);
+    EXPECT_EQ(s.findValue("n_value", 2, 1, s.rowCount()), 2);
+    EXPECT_EQ(s.findText("s_name", u"nut"_s), 2);
+}
+
 // A list narrowed as the user types filters it at every key with "<text> like '<pattern>'",
 // whose row texts the store keeps between filters. Each step is checked against the same filter
 // written so that it is worked out row by row ("and 1 = 1"): the rows, their order in both
