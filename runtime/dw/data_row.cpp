@@ -277,7 +277,15 @@ void RowBuffer::regroup(RowBuffer &first, RowBuffer &second, const std::vector<q
              && firstRows <= from.size());
     first.joinSlots(second);
     const size_t n = first.size();
-    const auto row = [&](size_t i) { return from[i] < n ? first.m_rows[from[i]] : second.m_rows[from[i] - n]; };
+    // Rows of both buffers alternate in `from` without a pattern: each is read from the buffer
+    // its number names by a choice of address, not by a jump.
+    const RowRef *ofFirst = first.m_rows.data();
+    const RowRef *ofSecond = second.m_rows.data();
+    const auto row = [&](size_t i) {
+        const size_t r = from[i];
+        const bool inFirst = r < n;
+        return (inFirst ? ofFirst : ofSecond)[inFirst ? r : r - n];
+    };
     std::vector<RowRef> toFirst, toSecond;
     toFirst.reserve(firstRows);
     toSecond.reserve(from.size() - firstRows);

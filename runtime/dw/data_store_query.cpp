@@ -232,53 +232,34 @@ int DataStore::filter()
         const bool allShown = m_filter.empty();
         if (!allShown)
             ensurePlaces();
-        // Each side's rows in the order of their places: the shown rows from the primary rows
-        // kept and the hidden rows let back in, the hidden ones from the rest.
         const size_t keptRows = size_t(std::count(keep.begin(), keep.end(), char(1)));
-        // One more of each, for the rest's write past the last row of a side.
-        from.resize(rows + 1);
-        std::vector<quint64> shownPlaces(keptRows + 1), hiddenPlaces(rows - keptRows + 1);
-        size_t placed = 0;
-        for (const bool kept : {true, false}) {
-            quint64 *places = kept ? shownPlaces.data() : hiddenPlaces.data();
-            const auto take = [&](size_t i, quint64 place) {
-                from[placed++] = quint32(i);
-                *places++ = place;
-            };
-            const auto next = [&](size_t i, size_t end) {
-                while (i < end && bool(keep[i]) != kept)
-                    ++i;
-                return i;
-            };
-            size_t a = next(0, shownRows), b = next(shownRows, rows);
-            while (a < shownRows && b < rows) {
-                if (m_hiddenPlaces[b - shownRows] < m_shownPlaces[a]) {
-                    take(b, m_hiddenPlaces[b - shownRows]);
-                    b = next(b + 1, rows);
-                } else {
-                    take(a, m_shownPlaces[a]);
-                    a = next(a + 1, shownRows);
-                }
-            }
-            // The rest of one side, with nothing of the other to come between (a list narrowed
-            // from every row, or widened back to every row, is all such a rest): every row is
-            // written and only those of this side count, as kept and hidden rows alternate
-            // without a pattern the processor could foresee.
-            const auto rest = [&](size_t begin, size_t end, const quint64 *restPlaces) {
-                for (size_t i = begin; i < end; ++i) {
-                    const size_t ofSide = bool(keep[i]) == kept;
-                    from[placed] = quint32(i);
-                    *places = restPlaces ? restPlaces[i - begin] : quint64(i + 1) * PlaceStep;
-                    placed += ofSide;
-                    places += ofSide;
-                }
-            };
-            rest(a, shownRows, allShown ? nullptr : m_shownPlaces.data() + a);
-            rest(b, rows, m_hiddenPlaces.data() + (b - shownRows));
+        from.resize(rows);
+        std::vector<quint64> shownPlaces(keptRows), hiddenPlaces(rows - keptRows);
+        // Every row once, in the store's order (the shown and the hidden rows merged by their
+        // places), dealt to its side: the kept rows to the front of `from`, the others after
+        // them. Kept and hidden rows alternate without a pattern the processor could foresee:
+        // the side is chosen by a flag's value, not by a jump.
+        size_t toShown = 0, toHidden = 0;
+        const auto deal = [&](size_t i, quint64 place) {
+            const size_t kept = size_t(keep[i]);
+            const size_t at = kept ? toShown : keptRows + toHidden;
+            from[at] = quint32(i);
+            *(kept ? shownPlaces.data() + toShown : hiddenPlaces.data() + toHidden) = place;
+            toShown += kept;
+            toHidden += 1 - kept;
+        };
+        size_t a = 0, b = shownRows;
+        while (a < shownRows && b < rows) {
+            const quint64 shownPlace = m_shownPlaces[a], hiddenPlace = m_hiddenPlaces[b - shownRows];
+            const bool hiddenFirst = hiddenPlace < shownPlace;
+            deal(hiddenFirst ? b : a, hiddenFirst ? hiddenPlace : shownPlace);
+            a += !hiddenFirst;
+            b += hiddenFirst;
         }
-        from.pop_back();
-        shownPlaces.pop_back();
-        hiddenPlaces.pop_back();
+        for (; a < shownRows; ++a)
+            deal(a, allShown ? quint64(a + 1) * PlaceStep : m_shownPlaces[a]);
+        for (; b < rows; ++b)
+            deal(b, m_hiddenPlaces[b - shownRows]);
         RowBuffer::regroup(m_primary, m_filter, from, keptRows);
         m_shownPlaces = std::move(shownPlaces);
         m_hiddenPlaces = std::move(hiddenPlaces);

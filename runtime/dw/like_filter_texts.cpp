@@ -136,6 +136,7 @@ void LikeFilterTexts::append(QStringView folded, Span &span)
     span.at = quint32(m_chars.size());
     span.wide = 1;
     span.length = qint32(folded.size());
+    m_anyWide = true;
     m_chars.insert(m_chars.end(), folded.utf16(), folded.utf16() + folded.size());
 }
 
@@ -144,6 +145,7 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
     const size_t n = size_t(rows.rowCount());
     m_ascii.clear();
     m_chars.clear();
+    m_anyWide = false;
     m_spans.assign(n, Span());
     // Room for every text at once: a big list's texts grown into piece by piece would be
     // copied again at each growth and written twice. Some room more for the texts of rows read
@@ -219,7 +221,19 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     const bool matchedByChars = indexed && test.pattern->matchedByLiteralChars() && hasOwnBit(named.front());
     const std::vector<quint64> candidates = indexed ? holdingAll(named) : std::vector<quint64>();
     const quint64 *candidate = candidates.data();
-    // A null subject matches no pattern, negated or not.
+    m_generation = generation;
+    // Every text ASCII (none kept wide, not even an empty one) and the pattern told by the characters alone, as a
+    // list's first key is: a row is kept by one bit. A null subject matches no pattern,
+    // negated or not.
+    if (matchedByChars && !m_anyWide && !candidates.empty()) {
+        const Span *spans = m_spans.data();
+        for (size_t r = 0; r < n; ++r) {
+            const Span span = spans[r];
+            const bool held = (candidate[span.at >> 6] >> (span.at & 63)) & 1;
+            keep[r] = char((span.length >= 0) & (held != test.negated));
+        }
+        return;
+    }
     for (size_t r = 0; r < n; ++r) {
         const Span span = m_spans[r];
         if (span.length < 0) {
@@ -242,7 +256,6 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
                       : test.pattern->matchesFoldedAscii(QLatin1StringView(ascii + m_startOf[span.at], span.length));
         keep[r] = matched != test.negated;
     }
-    m_generation = generation;
 }
 
 void LikeFilterTexts::hold(quint32 ordinal, quint64 bits)
@@ -301,6 +314,7 @@ void LikeFilterTexts::drop(quint64 after)
     m_spans.clear();
     m_ascii.clear();
     m_chars.clear();
+    m_anyWide = false;
     m_stale.clear();
     m_startOf.clear();
     m_charsOf.clear();

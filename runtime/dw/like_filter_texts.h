@@ -80,6 +80,7 @@ private:
     // character: a big list's texts take half the memory and half the reading at each key.
     std::vector<char> m_ascii;
     std::vector<char16_t> m_chars;
+    bool m_anyWide = false; // a text kept in m_chars, if only an empty one
     std::vector<Span> m_spans;
     std::vector<quint32> m_stale; // rows whose texts are worked out again at the next test
     // Where each ASCII text starts in m_ascii and the characters it holds (a word, a bit a

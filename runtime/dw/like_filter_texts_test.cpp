@@ -75,6 +75,18 @@ ListRows listOfNames()
     return list;
 }
 
+// The same with the names beyond ASCII left out: a list whose every text is kept a byte a
+// character, as most are.
+ListRows listOfAsciiNames()
+{
+    ListRows list = listOfNames();
+    std::erase_if(list.rows, [](const std::vector<Value> &row) {
+        const QStringView name = row[0].stringView();
+        return std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    });
+    return list;
+}
+
 const char16_t *const Patterns[] = {
     u"%b%",
     u"%B%",
@@ -227,6 +239,25 @@ TEST_F(LikeFilterTextsTest, KeepsTheRowsTheExpressionKeepsWhateverBecameOfThem)
         std::iota(back.rbegin(), back.rend(), 0u);
         reorder(back);
         expectEveryPatternAsTheExpression(like, "read again and reordered");
+    }
+}
+
+// A list of ASCII texts only, nulls and an empty text among them, is told by the characters
+// its texts hold; a subject worked out by the expression, or one name beyond ASCII read in, is
+// tested text by text again.
+TEST_F(LikeFilterTextsTest, KeepsTheRowsOfAListOfAsciiTextsAsTheExpressionDoes)
+{
+    for (const QString &like : {u"s_name like "_s, u"upper(s_name) not like "_s, u"s_name + '' like "_s}) {
+        m_rows = listOfAsciiNames();
+        m_texts = LikeFilterTexts();
+        ASSERT_GT(m_rows.rows.size(), 64u);
+        expectEveryPatternAsTheExpression(like, "as read");
+        std::vector<quint32> from(m_rows.rows.size());
+        std::iota(from.rbegin(), from.rend(), 0u);
+        reorder(from);
+        expectEveryPatternAsTheExpression(like, "reversed");
+        edit({}, {{3, Value(u"\u00d6lkanne"_s)}, {4, Value(u""_s)}});
+        expectEveryPatternAsTheExpression(like, "read again beyond ASCII");
     }
 }
 
