@@ -12,6 +12,7 @@
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "testing/data_window_driver.h"
+#include "testing/focusless_windows.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
 #include "testing/test_server.h"
@@ -118,7 +119,8 @@ Shop &shop(int items)
     return *slot;
 }
 
-// The program around the sheet: signed in on the shop's database, the frame shown.
+// The program around the sheet: signed in on the shop's database, the frame shown, its lists
+// shown beside the sheet without taking the focus from it, as on a desk.
 class Desk
 {
 public:
@@ -175,6 +177,7 @@ public:
         rt::Yield();
     }
 
+    rt::testing::FocuslessWindows manners;
     rt::ScriptedAnswers user;
     QPointer<a_w_mdi> frame;
     QPointer<w_sales_entry> sheet;
@@ -273,10 +276,10 @@ void BM_TypeInItemList(benchmark::State &state)
         worst = std::max(worst, took);
         ++times;
         at = (at + 1) % (2 * word.size());
-        // Without a window manager the list takes the focus when it first shows, and the line
-        // takes the entry it highlights; on a desk it does not, and the line keeps the keys.
-        if (auto *line = qobject_cast<QLineEdit *>(target))
-            line->setText(word.left(at < word.size() ? at : 2 * word.size() - at));
+        // The line keeps the keys: its text is what was typed, as the next key expects.
+        if (auto *line = qobject_cast<QLineEdit *>(target);
+            line && line->text() != word.left(at < word.size() ? at : 2 * word.size() - at))
+            qFatal("the line holds \"%s\" after the keys", qPrintable(line->text()));
     }
     report(state, "type", items, seconds, times);
     state.counters["worst_ms"] = 1000.0 * worst;
