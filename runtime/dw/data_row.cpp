@@ -271,7 +271,7 @@ void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
     }
 }
 
-void RowBuffer::regroup(RowBuffer &first, RowBuffer &second, const std::vector<quint32> &from, size_t firstRows)
+void RowBuffer::regroup(RowBuffer &first, RowBuffer &second, std::span<const quint32> from, size_t firstRows)
 {
     Q_ASSERT(first.m_width == second.m_width && from.size() == first.size() + second.size()
              && firstRows <= from.size());
@@ -286,13 +286,11 @@ void RowBuffer::regroup(RowBuffer &first, RowBuffer &second, const std::vector<q
         const bool inFirst = r < n;
         return (inFirst ? ofFirst : ofSecond)[inFirst ? r : r - n];
     };
-    std::vector<RowRef> toFirst, toSecond;
-    toFirst.reserve(firstRows);
-    toSecond.reserve(from.size() - firstRows);
+    std::vector<RowRef> toFirst(firstRows), toSecond(from.size() - firstRows);
     for (size_t i = 0; i < firstRows; ++i)
-        toFirst.push_back(row(i));
+        toFirst[i] = row(i);
     for (size_t i = firstRows; i < from.size(); ++i)
-        toSecond.push_back(row(i));
+        toSecond[i - firstRows] = row(i);
     first.m_rows.swap(toFirst);
     second.m_rows.swap(toSecond);
 }

@@ -12,6 +12,7 @@
 #include "dw/value_block.h"
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace rt {
@@ -94,7 +95,7 @@ public:
     // Deals the rows of `first` and `second` (of the same width) out anew: numbering the rows
     // of `first`, then those of `second`, `first` gets rows from[0] to from[firstRows - 1] and
     // `second` the rest, in that order; `from` names every row once.
-    static void regroup(RowBuffer &first, RowBuffer &second, const std::vector<quint32> &from, size_t firstRows);
+    static void regroup(RowBuffer &first, RowBuffer &second, std::span<const quint32> from, size_t firstRows);
     void erase(size_t row);
     // Row i of the result is row order[i] of the buffer before (each row once).
     void reorder(const std::vector<size_t> &order);
@@ -139,6 +140,10 @@ private:
     };
     struct RowRef
     {
+        // Left unset until written: a filter deals a big list's references out anew at each key,
+        // each written once where it goes.
+        RowRef() {} // NOLINT(modernize-use-equals-default)
+        RowRef(quintptr rowMeta, quint32 rowSlot) : meta(rowMeta), slot(rowSlot) {}
         quintptr meta; // status and changes
         quint32 slot;
     };

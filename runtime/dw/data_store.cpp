@@ -89,6 +89,7 @@ const ExpressionContext &DataStore::context() const
 void DataStore::changed()
 {
     m_generation = BufferContext::freshGeneration();
+    m_changeGeneration = m_generation;
     m_readMark.reset();
 }
 
@@ -160,9 +161,7 @@ void DataStore::placeRows(Buffer buffer, size_t at, size_t count)
 
 void DataStore::rearranged()
 {
-    std::optional<QString> mark = std::move(m_readMark);
-    changed();
-    m_readMark = std::move(mark);
+    m_generation = BufferContext::freshGeneration();
 }
 
 int DataStore::fail(const QString &message) const
@@ -319,6 +318,10 @@ int DataStore::deletedCount() const
 
 int DataStore::modifiedCount() const
 {
+    // A drop-down asks at each key whether its list was changed by the script; a filter or a
+    // sort changes no row's status.
+    if (m_modifiedCounted && m_modifiedCounted->first == m_changeGeneration)
+        return m_modifiedCounted->second;
     int n = 0;
     for (const auto *buffer : {&m_primary, &m_filter}) {
         for (size_t r = 0; r < buffer->size(); ++r) {
@@ -326,6 +329,7 @@ int DataStore::modifiedCount() const
             n += s == RowStatus::DataModified || s == RowStatus::NewModified;
         }
     }
+    m_modifiedCounted.emplace(m_changeGeneration, n);
     return n;
 }
 
@@ -364,6 +368,7 @@ int DataStore::resetUpdate()
         }
     }
     m_deleted.clear();
+    m_changeGeneration = BufferContext::freshGeneration();
     return 1;
 }
 

@@ -290,6 +290,10 @@ private:
     bool m_readPending = false;
     std::unique_ptr<BufferContext> m_context;
     quint64 m_generation = 0;
+    // Moves on with every change of the rows but a filter or a sort (their values, their
+    // statuses, rows come or gone): what is counted of the rows' statuses holds while it stands.
+    quint64 m_changeGeneration = 0;
+    mutable std::optional<std::pair<quint64, int>> m_modifiedCounted; // at m_changeGeneration
     // The transaction's change mark before retrieveIfChanged() read the rows; none once they
     // change in any other way than a filter or a sort.
     std::optional<QString> m_readMark;

@@ -5,7 +5,10 @@
 #include "dw/modify_parser.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <numeric>
+#include <span>
 
 namespace rt {
 
@@ -14,6 +17,22 @@ namespace {
 bool isTrue(const Value &v)
 {
     return !v.isNull() && v.toBool();
+}
+
+// The flags that are 1 (each flag 0 or 1), eight at a time: a list's flags one by one took a
+// tenth of a filter. The eight bytes' sum gathers in the top byte of their product with a 1 in
+// every byte.
+size_t countSet(const std::vector<char> &flags)
+{
+    size_t set = 0, i = 0;
+    for (; i + 8 <= flags.size(); i += 8) {
+        quint64 eight;
+        std::memcpy(&eight, flags.data() + i, 8);
+        set += size_t((eight * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < flags.size(); ++i)
+        set += size_t(flags[i]);
+    return set;
 }
 
 // The primary rows, then the filtered-out ones, as one set of rows to test; for tests that
@@ -226,14 +245,17 @@ int DataStore::filter()
     // Nothing moves when the filter keeps what is shown and hides what is hidden.
     const bool still = std::all_of(keep.begin(), keep.begin() + qsizetype(shownRows), [](char k) { return k; })
                        && std::none_of(keep.begin() + qsizetype(shownRows), keep.end(), [](char k) { return k; });
-    std::vector<quint32> from; // the rows in their new order (shown, then hidden), by their old index
+    // The rows in their new order (shown, then hidden), by their old index; each written once.
+    std::unique_ptr<quint32[]> order;
+    std::span<quint32> from;
     if (!still) {
         // While no row is hidden the places are the rows' order, left unwritten.
         const bool allShown = m_filter.empty();
         if (!allShown)
             ensurePlaces();
-        const size_t keptRows = size_t(std::count(keep.begin(), keep.end(), char(1)));
-        from.resize(rows);
+        const size_t keptRows = countSet(keep);
+        order.reset(new quint32[rows]);
+        from = std::span<quint32>(order.get(), rows);
         std::vector<quint64> shownPlaces(keptRows), hiddenPlaces(rows - keptRows);
         // Every row once, in the store's order (the shown and the hidden rows merged by their
         // places), dealt to its side: the kept rows to the front of `from`, the others after

@@ -287,6 +287,7 @@ bool DataStore::rereadWrittenRows(const QString &mark, const QString &layout)
     // again once it is done.
     const quint64 generationBefore = m_generation;
     m_generation = BufferContext::freshGeneration();
+    m_changeGeneration = m_generation;
     bool refilter = false;
     for (const auto &[held, columns] : changes) {
         RowBuffer &rows = held.hidden ? m_filter : m_primary;

@@ -483,6 +483,39 @@ TEST(DataStore, FindSearchesForwardBackwardAndMatchesUserTextLiterally)
     EXPECT_EQ(s.findText("no_such", typed), -1);
 }
 
+// A drop-down asks its list at every key how many rows the script changed: the count follows
+// every change of a row's status, and a filter or a sort, which change none, keep it.
+TEST(DataStore, TheCountOfChangedRowsFollowsEveryChangeOfAStatus)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    fill(s, {{u"Bolt"_s, "a", 1}, {u"Nut"_s, "a", 2}, {u"Washer"_s, "b", 3}});
+    struct Step
+    {
+        const char *change;
+        std::function<void()> make;
+        int changed;
+    };
+    const std::vector<Step> steps = {
+        {"rows put in", [] {}, 3},
+        {"stored", [&] { s.resetUpdate(); }, 0},
+        {"a value changed", [&] { s.setItem(2, "n_value", 20); }, 1},
+        {"the changed row filtered out", [&] { s.setFilter(u"s_group = 'b'"_s), s.filter(); }, 1},
+        {"sorted", [&] { s.setSort(u"n_value D"_s), s.sort(); }, 1},
+        {"the hidden row marked unchanged", [&] { s.setItemStatus(2, 0, Buffer::Filter, RowStatus::NotModified); }, 0},
+        {"marked changed again", [&] { s.setItemStatus(2, 0, Buffer::Filter, RowStatus::DataModified); }, 1},
+        {"let back in", [&] { s.setFilter(QString()), s.filter(); }, 1},
+        {"a row put in", [&] { s.setItem(s.insertRow(0), "s_name", u"Rivet"_s); }, 2},
+        {"the changed row deleted", [&] { s.deleteRow(s.findValue("s_name", u"Nut"_s, 1, s.rowCount())); }, 1},
+        {"stored again", [&] { s.resetUpdate(); }, 0},
+    };
+    for (const Step &step : steps) {
+        step.make();
+        EXPECT_EQ(s.modifiedCount(), step.changed) << step.change;
+        EXPECT_EQ(s.modifiedCount(), step.changed) << step.change << ", asked again";
+    }
+}
+
 // A drop-down shows each code through a search of its list, repeated at every paint: a search
 // asked again finds what the rows hold then, whatever changed them in between.
 TEST(DataStore, ASearchAskedAgainFollowsEveryChangeOfTheRows)

@@ -323,7 +323,7 @@ void LikeFilterTexts::drop(quint64 after)
     m_generation = after;
 }
 
-void LikeFilterTexts::follow(const std::vector<quint32> &from, quint64 before, quint64 after)
+void LikeFilterTexts::follow(std::span<const quint32> from, quint64 before, quint64 after)
 {
     if (m_generation != before || !m_stale.empty() || (!from.empty() && from.size() != m_spans.size())) {
         drop(after);

@@ -11,6 +11,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace rt {
@@ -45,7 +46,7 @@ public:
     // The rows, at generation `before`, were put in a new order, row i of which was row
     // from[i] before (an empty `from` left every row where it was), and now stand at `after`.
     // Texts kept for other rows than those are dropped.
-    void follow(const std::vector<quint32> &from, quint64 before, quint64 after);
+    void follow(std::span<const quint32> from, quint64 before, quint64 after);
     // The rows, at generation `before`, lost rows `removed` (ascending, as numbered then) and
     // the others kept their order; rows `changed` (as numbered after) may hold other texts, worked
     // out again at the next test. They now stand at `after`.
