@@ -11,31 +11,30 @@ namespace rt {
 
 const Value &ConstRow::original(size_t column) const
 {
-    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_rows[m_row].meta);
+    const RowBuffer::Changes *c = m_buffer->m_rows[m_row].changes();
     return c && !c->originals.empty() ? c->originals[column] : value(column);
 }
 
 bool ConstRow::isModified(size_t column) const
 {
-    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_rows[m_row].meta);
+    const RowBuffer::Changes *c = m_buffer->m_rows[m_row].changes();
     return c && column < c->modified.size() && c->modified[column];
 }
 
 bool ConstRow::anyModified() const
 {
-    const RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_rows[m_row].meta);
+    const RowBuffer::Changes *c = m_buffer->m_rows[m_row].changes();
     return c && std::find(c->modified.begin(), c->modified.end(), true) != c->modified.end();
 }
 
 void Row::setStatus(RowStatus status) const
 {
-    quintptr &meta = buffer().m_rows[m_row].meta;
-    meta = (meta & ~RowBuffer::StatusMask) | quintptr(status);
+    buffer().m_rows[m_row].setStatus(status);
 }
 
 void Row::setModified(size_t column, bool on) const
 {
-    if (!on && !RowBuffer::changesOf(m_buffer->m_rows[m_row].meta))
+    if (!on && !m_buffer->m_rows[m_row].changes())
         return;
     std::vector<bool> &modified = buffer().changes(m_row).modified;
     if (modified.size() <= column)
@@ -45,7 +44,7 @@ void Row::setModified(size_t column, bool on) const
 
 void Row::clearModified() const
 {
-    if (RowBuffer::Changes *c = RowBuffer::changesOf(m_buffer->m_rows[m_row].meta))
+    if (RowBuffer::Changes *c = m_buffer->m_rows[m_row].changes())
         c->modified.clear();
 }
 
@@ -106,10 +105,10 @@ RowBuffer RowBuffer::copy() const
     out.m_rows.reserve(size());
     for (const RowRef &row : m_rows) {
         const quint32 slot = quint32(out.m_rows.size());
-        std::uninitialized_copy_n(m_slots->at(row.slot), m_width, values + size_t(slot) * m_width);
-        const Changes *c = changesOf(row.meta);
-        out.m_rows.push_back({c ? reinterpret_cast<quintptr>(new Changes(*c)) | (row.meta & StatusMask) : row.meta,
-                              slot});
+        std::uninitialized_copy_n(m_slots->at(row.slot()), m_width, values + size_t(slot) * m_width);
+        out.m_rows.emplace_back(row.status(), slot);
+        if (const Changes *c = row.changes())
+            out.m_rows.back().attach(new Changes(*c));
     }
     return out;
 }
@@ -133,17 +132,15 @@ RowBuffer::~RowBuffer()
 
 RowBuffer::Changes &RowBuffer::changes(size_t row)
 {
-    quintptr &meta = m_rows[row].meta;
-    if (!changesOf(meta))
-        meta |= reinterpret_cast<quintptr>(new Changes);
-    return *changesOf(meta);
+    RowRef &ref = m_rows[row];
+    if (!ref.changes())
+        ref.attach(new Changes);
+    return *ref.changes();
 }
 
 void RowBuffer::dropChanges(size_t row)
 {
-    quintptr &meta = m_rows[row].meta;
-    delete changesOf(meta);
-    meta &= StatusMask;
+    m_rows[row].detach();
 }
 
 RowBuffer::Slots &RowBuffer::ownSlots()
@@ -163,12 +160,12 @@ void RowBuffer::bringIn(RowBuffer &rows)
     Slots &from = *rows.m_slots;
     for (RowRef &row : rows.m_rows) {
         const quint32 slot = to.take();
-        Value *source = from.at(row.slot);
+        Value *source = from.at(row.slot());
         Value *target = to.at(slot);
         for (size_t c = 0; c < m_width; ++c)
             std::swap(target[c], source[c]); // leaves the source null, as the target was
-        from.free.push_back(row.slot);
-        row.slot = slot;
+        from.free.push_back(row.slot());
+        row.setSlot(slot);
     }
     rows.m_slots = m_slots;
 }
@@ -196,7 +193,7 @@ void RowBuffer::dropSlots()
 {
     if (m_slots && m_slots.use_count() > 1) {
         for (const RowRef &row : m_rows)
-            m_slots->release(row.slot);
+            m_slots->release(row.slot());
     }
     m_slots.reset();
 }
@@ -205,7 +202,7 @@ Value *RowBuffer::appendRow(RowStatus status)
 {
     Slots &s = ownSlots();
     const quint32 slot = s.take();
-    m_rows.push_back({quintptr(status), slot});
+    m_rows.emplace_back(status, slot);
     return s.at(slot);
 }
 
@@ -232,12 +229,16 @@ void RowBuffer::takeRow(RowBuffer &from, size_t row)
     RowRef &taken = from.m_rows[row];
     if (sharesSlotsWith(from)) {
         m_rows.push_back(taken);
-        taken = {0, m_slots->take()};
+        taken = RowRef(RowStatus::NotModified, m_slots->take());
         return;
     }
-    Value *values = appendRow(RowStatus(taken.meta & StatusMask));
-    std::swap_ranges(values, values + m_width, from.m_slots->at(taken.slot));
-    m_rows.back().meta = std::exchange(taken.meta, quintptr(0));
+    Value *values = appendRow(taken.status());
+    std::swap_ranges(values, values + m_width, from.m_slots->at(taken.slot()));
+    // The status and the changes come along; each row keeps its own slot.
+    RowRef &moved = m_rows.back();
+    const quint32 slot = moved.slot();
+    moved = std::exchange(taken, RowRef(RowStatus::NotModified, taken.slot()));
+    moved.setSlot(slot);
 }
 
 void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
@@ -299,7 +300,7 @@ void RowBuffer::erase(size_t row)
 {
     Q_ASSERT(row < size());
     dropChanges(row);
-    m_slots->release(m_rows[row].slot);
+    m_slots->release(m_rows[row].slot());
     m_rows.erase(m_rows.begin() + qsizetype(row));
 }
 

@@ -3,11 +3,11 @@
 // changed, and the values the database holds for a row (for the WHERE clause of UPDATE/DELETE).
 //
 // A row's values lie side by side in a slot of a block of rows; the buffer keeps, row by row,
-// the slot and one word for the row's status and, from its first change on, its changes. A
-// retrieved row thus costs its values, its slot number and that word, with no allocation of its
-// own. Buffers that trade rows (a store's rows shown, filtered out and deleted) come to share
-// one block: a row moves between them as its slot number, its values stay where they are, and a
-// filter narrowing a list of many rows moves no values at all.
+// one word: the row's status with its slot number or, from its first change on, its changes
+// (which keep the slot number). A retrieved row thus costs its values and that word, with no
+// allocation of its own. Buffers that trade rows (a store's rows shown, filtered out and
+// deleted) come to share one block: a row moves between them as its word, its values stay where
+// they are, and a filter narrowing a list of many rows moves no values at all.
 #include "core/value.h"
 #include "dw/value_block.h"
 #include <cstddef>
@@ -115,12 +115,58 @@ private:
     {
         std::vector<Value> originals; // empty: the current values are the stored ones
         std::vector<bool> modified;
+        quint32 slot = 0; // the row's, while it has changes
     };
-    // A row's status in the low two bits, its Changes (or none) in the rest.
-    static constexpr quintptr StatusMask = 3;
-    static_assert(alignof(Changes) > StatusMask);
+    // A row in one word: its status in the low two bits; above them its slot (and the bit that
+    // says so) or, from its first change on, its Changes, which then keep the slot. A big
+    // list's rows, dealt out anew at every key of a filter, move eight bytes each.
+    class RowRef
+    {
+    public:
+        // Left unset until written: a filter writes each reference once where it goes.
+        RowRef() {} // NOLINT(modernize-use-equals-default)
+        RowRef(RowStatus status, quint32 slot) : m_word(inlineSlot(slot) | quintptr(status)) {}
 
-    static Changes *changesOf(quintptr meta) { return reinterpret_cast<Changes *>(meta & ~StatusMask); }
+        RowStatus status() const { return RowStatus(m_word & StatusMask); }
+        void setStatus(RowStatus status) { m_word = (m_word & ~StatusMask) | quintptr(status); }
+        Changes *changes() const
+        {
+            return m_word & SlotHere ? nullptr : reinterpret_cast<Changes *>(m_word & ~StatusMask);
+        }
+        quint32 slot() const { return m_word & SlotHere ? quint32(m_word >> SlotShift) : changes()->slot; }
+        void setSlot(quint32 slot)
+        {
+            if (Changes *c = changes())
+                c->slot = slot;
+            else
+                m_word = inlineSlot(slot) | (m_word & StatusMask);
+        }
+        // `changes` (new, owned from now on) become the row's; its slot goes into them.
+        void attach(Changes *changes)
+        {
+            changes->slot = slot();
+            m_word = reinterpret_cast<quintptr>(changes) | (m_word & StatusMask);
+        }
+        // The row's changes are deleted; its slot comes back into the word.
+        void detach()
+        {
+            if (Changes *c = changes()) {
+                const quint32 s = c->slot;
+                delete c;
+                m_word = inlineSlot(s) | (m_word & StatusMask);
+            }
+        }
+
+    private:
+        static constexpr quintptr StatusMask = 3;
+        static constexpr quintptr SlotHere = 4;
+        static constexpr int SlotShift = 3;
+        static_assert(sizeof(quintptr) == 8 && alignof(Changes) > (StatusMask | SlotHere));
+        static quintptr inlineSlot(quint32 slot) { return (quintptr(slot) << SlotShift) | SlotHere; }
+        quintptr m_word;
+    };
+    static_assert(sizeof(RowRef) == 8);
+
     Changes &changes(size_t row);
     void dropChanges(size_t row);
 
@@ -137,15 +183,6 @@ private:
         size_t count = 0; // slots in `values`
         ValueBlock values;
         std::vector<quint32> free;
-    };
-    struct RowRef
-    {
-        // Left unset until written: a filter deals a big list's references out anew at each key,
-        // each written once where it goes.
-        RowRef() {} // NOLINT(modernize-use-equals-default)
-        RowRef(quintptr rowMeta, quint32 rowSlot) : meta(rowMeta), slot(rowSlot) {}
-        quintptr meta; // status and changes
-        quint32 slot;
     };
     Slots &ownSlots();
     bool sharesSlotsWith(const RowBuffer &other) const { return m_slots && m_slots == other.m_slots; }
@@ -168,17 +205,17 @@ inline size_t ConstRow::width() const
 
 inline const Value &ConstRow::value(size_t column) const
 {
-    return m_buffer->m_slots->at(m_buffer->m_rows[m_row].slot)[column];
+    return m_buffer->m_slots->at(m_buffer->m_rows[m_row].slot())[column];
 }
 
 inline RowStatus ConstRow::status() const
 {
-    return RowStatus(m_buffer->m_rows[m_row].meta & RowBuffer::StatusMask);
+    return m_buffer->m_rows[m_row].status();
 }
 
 inline Value &Row::value(size_t column) const
 {
-    return m_buffer->m_slots->at(m_buffer->m_rows[m_row].slot)[column];
+    return m_buffer->m_slots->at(m_buffer->m_rows[m_row].slot())[column];
 }
 
 } // namespace rt

@@ -88,6 +88,28 @@ TEST(RowBuffer, RowsKeepTheirValuesStatusAndChangesWhereverTheyMove)
     EXPECT_EQ(deleted[0].status(), RowStatus::NotModified);
     EXPECT_FALSE(deleted[0].anyModified());
     EXPECT_EQ(deleted[0].original(1).toString(), q("20"));
+
+    // To a buffer with rows of its own block: the values move to a slot there, the status and
+    // changes with them; the row left behind is empty and unchanged.
+    change(rows, 0, "30");
+    RowBuffer other(2);
+    addRow(other, "o", "9");
+    other.takeRow(rows, 0);
+    EXPECT_TRUE(rows[0].value(0).isNull());
+    EXPECT_EQ(rows[0].status(), RowStatus::NotModified);
+    EXPECT_FALSE(rows[0].anyModified());
+    rows.erase(0);
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(rowText(other, 0), q("o|9"));
+    EXPECT_EQ(rowText(other, 1), q("c|30"));
+    EXPECT_EQ(other[1].status(), RowStatus::DataModified);
+    EXPECT_EQ(other[1].original(1).toString(), q("3"));
+    // Its changes dropped, it keeps its values where they are.
+    other[1].markStored();
+    other.erase(0);
+    other.squeeze();
+    EXPECT_EQ(rowText(other, 0), q("c|30"));
+    EXPECT_FALSE(other[0].anyModified());
 }
 
 // A copy has the same rows, statuses and changes, and goes its own way from then on.
