@@ -222,9 +222,9 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     const std::vector<quint64> candidates = indexed ? holdingAll(named) : std::vector<quint64>();
     const quint64 *candidate = candidates.data();
     m_generation = generation;
-    // Every text ASCII (none kept wide, not even an empty one) and the pattern told by the characters alone, as a
-    // list's first key is: a row is kept by one bit. A null subject matches no pattern,
-    // negated or not.
+    // Every text ASCII (none kept wide, not even an empty one) and the pattern told by the
+    // characters alone, as a list's first key is: a row is kept by one bit. A null subject
+    // matches no pattern, negated or not.
     if (matchedByChars && !m_anyWide && !candidates.empty()) {
         const Span *spans = m_spans.data();
         for (size_t r = 0; r < n; ++r) {
