@@ -304,6 +304,14 @@ void RowBuffer::erase(size_t row)
     m_rows.erase(m_rows.begin() + qsizetype(row));
 }
 
+size_t RowBuffer::countModified() const
+{
+    size_t n = 0;
+    for (const RowRef &r : m_rows)
+        n += r.isModified();
+    return n;
+}
+
 void RowBuffer::reorder(const std::vector<size_t> &order)
 {
     Q_ASSERT(order.size() == size());

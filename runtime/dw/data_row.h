@@ -97,6 +97,8 @@ public:
     // `second` the rest, in that order; `from` names every row once.
     static void regroup(RowBuffer &first, RowBuffer &second, std::span<const quint32> from, size_t firstRows);
     void erase(size_t row);
+    // The rows whose status is DataModified or NewModified.
+    size_t countModified() const;
     // Row i of the result is row order[i] of the buffer before (each row once).
     void reorder(const std::vector<size_t> &order);
     // Empties the buffer; a width given changes the row width too.
@@ -128,6 +130,8 @@ private:
         RowRef(RowStatus status, quint32 slot) : m_word(inlineSlot(slot) | quintptr(status)) {}
 
         RowStatus status() const { return RowStatus(m_word & StatusMask); }
+        // The two statuses of a changed row are the odd ones.
+        bool isModified() const { return m_word & 1; }
         void setStatus(RowStatus status) { m_word = (m_word & ~StatusMask) | quintptr(status); }
         Changes *changes() const
         {
@@ -166,6 +170,8 @@ private:
         quintptr m_word;
     };
     static_assert(sizeof(RowRef) == 8);
+    static_assert(int(RowStatus::DataModified) == 1 && int(RowStatus::NewModified) == 3
+                  && int(RowStatus::NotModified) == 0 && int(RowStatus::New) == 2);
 
     Changes &changes(size_t row);
     void dropChanges(size_t row);

@@ -119,7 +119,7 @@ void DataStore::placeRows(Buffer buffer, size_t at, size_t count)
         dropPlaces();
         return;
     }
-    std::vector<quint64> &places = buffer == Buffer::Filter ? m_hiddenPlaces : m_shownPlaces;
+    Places &places = buffer == Buffer::Filter ? m_hiddenPlaces : m_shownPlaces;
     // Checked against the buffer without the rows come in.
     const size_t before = (buffer == Buffer::Filter ? m_filter.size() : m_primary.size()) - count;
     if (m_shownPlaces.size() + m_hiddenPlaces.size() + count != m_primary.size() + m_filter.size()
@@ -129,7 +129,7 @@ void DataStore::placeRows(Buffer buffer, size_t at, size_t count)
     }
     const auto last = [&] {
         quint64 most = 0;
-        for (const std::vector<quint64> *v : {&m_shownPlaces, &m_hiddenPlaces})
+        for (const Places *v : {&m_shownPlaces, &m_hiddenPlaces})
             most = v->empty() ? most : std::max(most, v->back());
         return most;
     };
@@ -322,13 +322,7 @@ int DataStore::modifiedCount() const
     // sort changes no row's status.
     if (m_modifiedCounted && m_modifiedCounted->first == m_changeGeneration)
         return m_modifiedCounted->second;
-    int n = 0;
-    for (const auto *buffer : {&m_primary, &m_filter}) {
-        for (size_t r = 0; r < buffer->size(); ++r) {
-            const RowStatus s = (*buffer)[r].status();
-            n += s == RowStatus::DataModified || s == RowStatus::NewModified;
-        }
-    }
+    const int n = int(m_primary.countModified() + m_filter.countModified());
     m_modifiedCounted.emplace(m_changeGeneration, n);
     return n;
 }

@@ -5,6 +5,7 @@
 // both run on it. Rows and column numbers are 1-based, as the scripts use them.
 //
 // Each store holds its own copy of its definition, so Modify changes this store only.
+#include "core/unset_allocator.h"
 #include "core/value.h"
 #include "dw/data_row.h"
 #include "dw/data_store_events.h"
@@ -247,6 +248,8 @@ private:
     // Room between two neighbours' places for the rows put in between later; row i (0-based)
     // of a store hiding none has place (i + 1) * PlaceStep.
     static constexpr quint64 PlaceStep = quint64(1) << 20;
+    // Sized only to be written in full: a big list's places are not zeroed first.
+    using Places = std::vector<quint64, UnsetAllocator<quint64>>;
     void placeRows(Buffer buffer, size_t at, size_t count);
     // The same rows filtered or sorted anew: changed(), still the rows that were read.
     void rearranged();
@@ -278,8 +281,8 @@ private:
     // stands in the store's order (each buffer's in ascending order), so that the rows a filter
     // lets back in go to their places. Empty while every row is shown: the primary buffer's
     // order is then the store's.
-    std::vector<quint64> m_shownPlaces;
-    std::vector<quint64> m_hiddenPlaces;
+    Places m_shownPlaces;
+    Places m_hiddenPlaces;
     int m_currentRow = 0;
     std::vector<Value> m_arguments; // of the last retrieve, by definition argument
     bool m_appendNextRetrieve = false;

@@ -256,7 +256,7 @@ int DataStore::filter()
         const size_t keptRows = countSet(keep);
         order.reset(new quint32[rows]);
         from = std::span<quint32>(order.get(), rows);
-        std::vector<quint64> shownPlaces(keptRows), hiddenPlaces(rows - keptRows);
+        Places shownPlaces(keptRows), hiddenPlaces(rows - keptRows);
         // Every row once, in the store's order (the shown and the hidden rows merged by their
         // places), dealt to its side: the kept rows to the front of `from`, the others after
         // them. Kept and hidden rows alternate without a pattern the processor could foresee:

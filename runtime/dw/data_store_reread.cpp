@@ -288,6 +288,9 @@ bool DataStore::rereadWrittenRows(const QString &mark, const QString &layout)
     const quint64 generationBefore = m_generation;
     m_generation = BufferContext::freshGeneration();
     m_changeGeneration = m_generation;
+    // Read in part only while no row was changed (above), and rows read again keep their
+    // statuses: none is changed after, and a big list is not counted again after every sale.
+    m_modifiedCounted.emplace(m_changeGeneration, 0);
     bool refilter = false;
     for (const auto &[held, columns] : changes) {
         RowBuffer &rows = held.hidden ? m_filter : m_primary;

@@ -195,6 +195,37 @@ TEST_P(ListAfterWrite, ShowsWhatAWholeReadShowsReadingOnlyTheRowsWritten)
     }
 }
 
+// A drop-down asks its list at every key how many rows were changed in it: after a read in
+// part (rows changed or taken away) the count is the rows' own, as after a whole read (a list
+// holding a changed row is read whole).
+TEST_F(ListAfterWrites, CountsItsChangedRowsAsTheirStatusesSayAfterAReadInPart)
+{
+    const auto changedRows = [&] {
+        int n = 0;
+        for (int r = 1; r <= m_list.rowCount(); ++r) {
+            const std::optional<RowStatus> status = m_list.getItemStatus(r, 0);
+            n += status == RowStatus::DataModified || status == RowStatus::NewModified;
+        }
+        return n;
+    };
+    EXPECT_EQ(m_list.modifiedCount(), 0);
+    write(u"B"_s, "d_stock", Value(Decimal::fromDouble(6)));
+    ASSERT_GE(m_list.retrieveIfChanged(), 0);
+    EXPECT_EQ(m_list.modifiedCount(), 0);
+    write(u"C"_s, "d_stock", Value(Decimal::fromDouble(-2)));
+    ASSERT_GE(m_list.retrieveIfChanged(), 0);
+    EXPECT_EQ(rowsOf(m_list), wholeRead());
+    EXPECT_EQ(m_list.modifiedCount(), 0);
+    ASSERT_EQ(m_list.setItem(3, "s_name", Value(u"Dowel pin"_s)), 1);
+    EXPECT_EQ(m_list.modifiedCount(), 1);
+    write(u"E"_s, "d_stock", Value(Decimal::fromDouble(3)));
+    ASSERT_GE(m_list.retrieveIfChanged(), 0);
+    EXPECT_EQ(m_list.modifiedCount(), changedRows());
+    write(u"A"_s, "d_stock", Value(Decimal::fromDouble(-1)));
+    ASSERT_GE(m_list.retrieveIfChanged(), 0);
+    EXPECT_EQ(m_list.modifiedCount(), changedRows());
+}
+
 // The list by name: Anchor (A), Bolt (B), Clamp (C), Dowel (D), Eyelet (E).
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

@@ -146,7 +146,7 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
     m_ascii.clear();
     m_chars.clear();
     m_anyWide = false;
-    m_spans.assign(n, Span());
+    m_spans.assign(n, NullSpan);
     // Room for every text at once: a big list's texts grown into piece by piece would be
     // copied again at each growth and written twice. Some room more for the texts of rows read
     // again later (a posting re-reads the item it sold), so that the next key after it does
@@ -175,7 +175,7 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
 void LikeFilterTexts::foldRow(const Test &test, const ExpressionContext &rows, size_t row)
 {
     Span &span = m_spans[row];
-    span = Span();
+    span = NullSpan;
     // Most texts of a list are ASCII names: folded here without the expression's copies.
     if (const Value *cell = test.textColumn > 0 ? rows.storedItem(int(row), test.textColumn) : nullptr) {
         if (cell->isNull())
@@ -330,10 +330,10 @@ void LikeFilterTexts::follow(std::span<const quint32> from, quint64 before, quin
         return;
     }
     if (!from.empty()) {
-        std::vector<Span> ordered;
-        ordered.reserve(from.size());
-        for (const quint32 r : from)
-            ordered.push_back(m_spans[r]);
+        Spans ordered(from.size());
+        const Span *spans = m_spans.data();
+        for (size_t i = 0; i < from.size(); ++i)
+            ordered[i] = spans[from[i]];
         m_spans = std::move(ordered);
     }
     m_generation = after;

@@ -3,6 +3,7 @@
 // A list narrowed as the user types gets such a filter at every key, each with another
 // pattern; working every row's text out again (a conversion, an upper-case copy, a folded
 // copy) was nearly all that a key cost in a list of many rows.
+#include "core/unset_allocator.h"
 #include "dw/expression.h"
 #include "dw/like_pattern.h"
 
@@ -56,13 +57,16 @@ public:
 private:
     // Where a row's folded text lies: from `at` in m_chars when `wide`; else in m_ascii, the
     // text numbered `at` (its ordinal, whatever order the rows take later); a negative length
-    // for a null subject. A reordering of a big list's rows moves no more than this.
+    // for a null subject. A reordering of a big list's rows moves no more than this, into
+    // room left unset (Spans) until each is written.
     struct Span
     {
-        quint32 at : 31 = 0;
-        quint32 wide : 1 = 0;
-        qint32 length = -1;
+        quint32 at : 31;
+        quint32 wide : 1;
+        qint32 length;
     };
+    static constexpr Span NullSpan{0, 0, -1};
+    using Spans = std::vector<Span, UnsetAllocator<Span>>;
     void fold(const Test &test, const ExpressionContext &rows);
     void foldRow(const Test &test, const ExpressionContext &rows, size_t row);
     void drop(quint64 after);
@@ -82,7 +86,7 @@ private:
     std::vector<char> m_ascii;
     std::vector<char16_t> m_chars;
     bool m_anyWide = false; // a text kept in m_chars, if only an empty one
-    std::vector<Span> m_spans;
+    Spans m_spans;
     std::vector<quint32> m_stale; // rows whose texts are worked out again at the next test
     // Where each ASCII text starts in m_ascii and the characters it holds (a word, a bit a
     // character, a few characters sharing one), by its ordinal; and for each of these bits the
