@@ -131,13 +131,18 @@ std::optional<LikeFilterTexts::Test> LikeFilterTexts::testOf(const QString &filt
                 textColumnOf(like->value(), columns)};
 }
 
-void LikeFilterTexts::append(QStringView folded, Span &span)
+LikeFilterTexts::Span LikeFilterTexts::append(QStringView folded)
 {
-    span.at = quint32(m_chars.size());
-    span.wide = 1;
-    span.length = qint32(folded.size());
     m_anyWide = true;
+    m_others.push_back({quint32(m_chars.size()), qint32(folded.size())});
     m_chars.insert(m_chars.end(), folded.utf16(), folded.utf16() + folded.size());
+    return NotAscii | quint32(m_others.size() - 1);
+}
+
+qsizetype LikeFilterTexts::asciiLength(quint32 ordinal) const
+{
+    const size_t end = ordinal + 1 < m_startOf.size() ? m_startOf[ordinal + 1] : m_ascii.size();
+    return qsizetype(end - m_startOf[ordinal]);
 }
 
 void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
@@ -145,6 +150,7 @@ void LikeFilterTexts::fold(const Test &test, const ExpressionContext &rows)
     const size_t n = size_t(rows.rowCount());
     m_ascii.clear();
     m_chars.clear();
+    m_others.assign(1, OtherText());
     m_anyWide = false;
     m_spans.assign(n, NullSpan);
     // Room for every text at once: a big list's texts grown into piece by piece would be
@@ -184,19 +190,18 @@ void LikeFilterTexts::foldRow(const Test &test, const ExpressionContext &rows, s
             const quint32 start = quint32(m_ascii.size());
             quint64 held = 0;
             if (appendFoldedAscii(cell->stringView(), m_ascii, held)) {
-                span.at = quint32(m_startOf.size());
-                span.length = qint32(m_ascii.size() - start);
+                span = quint32(m_startOf.size());
                 m_startOf.push_back(start);
                 m_charsOf.push_back(held);
                 if (held & m_made)
-                    hold(span.at, held);
+                    hold(span, held);
                 return;
             }
         }
     }
     const Value v = test.subject->evaluate(rows, int(row));
     if (!v.isNull())
-        append(formatGeneral(v).toCaseFolded(), span);
+        span = append(formatGeneral(v).toCaseFolded());
 }
 
 void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep)
@@ -229,19 +234,23 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
         const Span *spans = m_spans.data();
         for (size_t r = 0; r < n; ++r) {
             const Span span = spans[r];
-            const bool held = (candidate[span.at >> 6] >> (span.at & 63)) & 1;
-            keep[r] = char((span.length >= 0) & (held != test.negated));
+            const bool isAscii = !(span & NotAscii);
+            const quint32 at = isAscii ? span : 0; // a null subject's: in range, and not kept
+            const bool held = (candidate[at >> 6] >> (at & 63)) & 1;
+            keep[r] = char(isAscii & (held != test.negated));
         }
         return;
     }
     for (size_t r = 0; r < n; ++r) {
         const Span span = m_spans[r];
-        if (span.length < 0) {
-            keep[r] = false;
+        if (span & NotAscii) {
+            const OtherText other = m_others[span & ~NotAscii];
+            keep[r] = other.length >= 0
+                      && test.pattern->matchesFolded(QStringView(chars + other.at, other.length)) != test.negated;
             continue;
         }
-        if (indexed && !span.wide) {
-            const bool held = (candidate[span.at >> 6] >> (span.at & 63)) & 1;
+        if (indexed) {
+            const bool held = (candidate[span >> 6] >> (span & 63)) & 1;
             if (matchedByChars) {
                 keep[r] = held != test.negated;
                 continue;
@@ -252,8 +261,7 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
             }
         }
         const bool matched =
-            span.wide ? test.pattern->matchesFolded(QStringView(chars + span.at, span.length))
-                      : test.pattern->matchesFoldedAscii(QLatin1StringView(ascii + m_startOf[span.at], span.length));
+            test.pattern->matchesFoldedAscii(QLatin1StringView(ascii + m_startOf[span], asciiLength(span)));
         keep[r] = matched != test.negated;
     }
 }
@@ -314,6 +322,7 @@ void LikeFilterTexts::drop(quint64 after)
     m_spans.clear();
     m_ascii.clear();
     m_chars.clear();
+    m_others.clear();
     m_anyWide = false;
     m_stale.clear();
     m_startOf.clear();

@@ -55,22 +55,25 @@ public:
                     quint64 after);
 
 private:
-    // Where a row's folded text lies: from `at` in m_chars when `wide`; else in m_ascii, the
-    // text numbered `at` (its ordinal, whatever order the rows take later); a negative length
-    // for a null subject. A reordering of a big list's rows moves no more than this, into
-    // room left unset (Spans) until each is written.
-    struct Span
-    {
-        quint32 at : 31;
-        quint32 wide : 1;
-        qint32 length;
-    };
-    static constexpr Span NullSpan{0, 0, -1};
+    // Where a row's folded text lies, in one word: an ASCII text's ordinal (its place among
+    // the texts kept in m_ascii, whatever order the rows take later), or, with NotAscii, its
+    // place in m_others (a text kept in m_chars, or none for a null subject). A reordering of
+    // a big list's rows moves no more than this, into room left unset (Spans) until written.
+    using Span = quint32;
+    static constexpr Span NotAscii = quint32(1) << 31;
+    static constexpr Span NullSpan = NotAscii; // m_others' first entry, always null
     using Spans = std::vector<Span, UnsetAllocator<Span>>;
+    struct OtherText
+    {
+        quint32 at = 0;
+        qint32 length = -1; // negative: a null subject
+    };
     void fold(const Test &test, const ExpressionContext &rows);
     void foldRow(const Test &test, const ExpressionContext &rows, size_t row);
     void drop(quint64 after);
-    void append(QStringView folded, Span &span);
+    Span append(QStringView folded);
+    // An ASCII text's length, from where it starts to where the next one does.
+    qsizetype asciiLength(quint32 ordinal) const;
     // Text `ordinal` taken into the bits made that its characters' `bits` name.
     void hold(quint32 ordinal, quint64 bits);
     // The ordinals of the ASCII texts whose characters set `bit`, a bit each; of the texts that
@@ -85,10 +88,12 @@ private:
     // character: a big list's texts take half the memory and half the reading at each key.
     std::vector<char> m_ascii;
     std::vector<char16_t> m_chars;
+    std::vector<OtherText> m_others;
     bool m_anyWide = false; // a text kept in m_chars, if only an empty one
     Spans m_spans;
     std::vector<quint32> m_stale; // rows whose texts are worked out again at the next test
-    // Where each ASCII text starts in m_ascii and the characters it holds (a word, a bit a
+    // Where each ASCII text starts in m_ascii (each ends where the next starts, the last at
+    // the end of m_ascii) and the characters it holds (a word, a bit a
     // character, a few characters sharing one), by its ordinal; and for each of these bits the
     // texts whose characters set it, a bit an ordinal: a key tests only the texts that may hold
     // every character its pattern names, a few of a big list's. A bit's texts are gathered
