@@ -11,19 +11,19 @@ namespace rt {
 
 const Value &ConstRow::original(size_t column) const
 {
-    const RowBuffer::Changes *c = m_buffer->m_rows[m_row].changes();
+    const RowBuffer::Changes *c = m_buffer->changesOf(m_row);
     return c && !c->originals.empty() ? c->originals[column] : value(column);
 }
 
 bool ConstRow::isModified(size_t column) const
 {
-    const RowBuffer::Changes *c = m_buffer->m_rows[m_row].changes();
+    const RowBuffer::Changes *c = m_buffer->changesOf(m_row);
     return c && column < c->modified.size() && c->modified[column];
 }
 
 bool ConstRow::anyModified() const
 {
-    const RowBuffer::Changes *c = m_buffer->m_rows[m_row].changes();
+    const RowBuffer::Changes *c = m_buffer->changesOf(m_row);
     return c && std::find(c->modified.begin(), c->modified.end(), true) != c->modified.end();
 }
 
@@ -34,7 +34,7 @@ void Row::setStatus(RowStatus status) const
 
 void Row::setModified(size_t column, bool on) const
 {
-    if (!on && !m_buffer->m_rows[m_row].changes())
+    if (!on && !m_buffer->m_rows[m_row].hasChanges())
         return;
     std::vector<bool> &modified = buffer().changes(m_row).modified;
     if (modified.size() <= column)
@@ -44,7 +44,7 @@ void Row::setModified(size_t column, bool on) const
 
 void Row::clearModified() const
 {
-    if (RowBuffer::Changes *c = m_buffer->m_rows[m_row].changes())
+    if (RowBuffer::Changes *c = buffer().changesOf(m_row))
         c->modified.clear();
 }
 
@@ -72,7 +72,7 @@ quint32 RowBuffer::Slots::take()
         free.pop_back();
         return slot;
     }
-    Q_ASSERT(count < 0xFFFFFFFFu);
+    Q_ASSERT(count < MaxCount);
     values.append(width);
     return quint32(count++);
 }
@@ -82,7 +82,17 @@ void RowBuffer::Slots::release(quint32 slot)
     Value *v = at(slot);
     for (size_t c = 0; c < width; ++c)
         v[c] = Value();
+    if (!changes.empty())
+        changes.erase(slot);
     free.push_back(slot);
+}
+
+void RowBuffer::Slots::moveChanges(quint32 slot, Slots &to, quint32 toSlot)
+{
+    auto node = changes.extract(slot);
+    Q_ASSERT(!node.empty());
+    node.key() = toSlot;
+    to.changes.insert(std::move(node));
 }
 
 // ---- the buffer ----
@@ -107,8 +117,10 @@ RowBuffer RowBuffer::copy() const
         const quint32 slot = quint32(out.m_rows.size());
         std::uninitialized_copy_n(m_slots->at(row.slot()), m_width, values + size_t(slot) * m_width);
         out.m_rows.emplace_back(row.status(), slot);
-        if (const Changes *c = row.changes())
-            out.m_rows.back().attach(new Changes(*c));
+        if (row.hasChanges()) {
+            to.changes.emplace(slot, m_slots->changes.at(row.slot()));
+            out.m_rows.back().setHasChanges(true);
+        }
     }
     return out;
 }
@@ -133,14 +145,31 @@ RowBuffer::~RowBuffer()
 RowBuffer::Changes &RowBuffer::changes(size_t row)
 {
     RowRef &ref = m_rows[row];
-    if (!ref.changes())
-        ref.attach(new Changes);
-    return *ref.changes();
+    ref.setHasChanges(true);
+    return m_slots->changes[ref.slot()];
+}
+
+const RowBuffer::Changes *RowBuffer::changesOf(size_t row) const
+{
+    const RowRef ref = m_rows[row];
+    if (!ref.hasChanges())
+        return nullptr;
+    const auto found = m_slots->changes.find(ref.slot());
+    return found == m_slots->changes.end() ? nullptr : &found->second;
+}
+
+RowBuffer::Changes *RowBuffer::changesOf(size_t row)
+{
+    return const_cast<Changes *>(std::as_const(*this).changesOf(row));
 }
 
 void RowBuffer::dropChanges(size_t row)
 {
-    m_rows[row].detach();
+    RowRef &ref = m_rows[row];
+    if (ref.hasChanges()) {
+        m_slots->changes.erase(ref.slot());
+        ref.setHasChanges(false);
+    }
 }
 
 RowBuffer::Slots &RowBuffer::ownSlots()
@@ -164,6 +193,8 @@ void RowBuffer::bringIn(RowBuffer &rows)
         Value *target = to.at(slot);
         for (size_t c = 0; c < m_width; ++c)
             std::swap(target[c], source[c]); // leaves the source null, as the target was
+        if (row.hasChanges())
+            from.moveChanges(row.slot(), to, slot);
         from.free.push_back(row.slot());
         row.setSlot(slot);
     }
@@ -236,9 +267,11 @@ void RowBuffer::takeRow(RowBuffer &from, size_t row)
     std::swap_ranges(values, values + m_width, from.m_slots->at(taken.slot()));
     // The status and the changes come along; each row keeps its own slot.
     RowRef &moved = m_rows.back();
-    const quint32 slot = moved.slot();
-    moved = std::exchange(taken, RowRef(RowStatus::NotModified, taken.slot()));
-    moved.setSlot(slot);
+    if (taken.hasChanges()) {
+        from.m_slots->moveChanges(taken.slot(), *m_slots, moved.slot());
+        moved.setHasChanges(true);
+    }
+    taken = RowRef(RowStatus::NotModified, taken.slot());
 }
 
 void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)

@@ -3,9 +3,9 @@
 // changed, and the values the database holds for a row (for the WHERE clause of UPDATE/DELETE).
 //
 // A row's values lie side by side in a slot of a block of rows; the buffer keeps, row by row,
-// one word: the row's status with its slot number or, from its first change on, its changes
-// (which keep the slot number). A retrieved row thus costs its values and that word, with no
-// allocation of its own. Buffers that trade rows (a store's rows shown, filtered out and
+// one 32-bit word: the row's status, its slot number and whether it has changes, which the
+// block keeps by slot from the row's first change on. A retrieved row thus costs its values
+// and that word, with no allocation of its own. Buffers that trade rows (a store's rows shown, filtered out and
 // deleted) come to share one block: a row moves between them as its word, its values stay where
 // they are, and a filter narrowing a list of many rows moves no values at all.
 #include "core/value.h"
@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace rt {
@@ -112,68 +113,46 @@ private:
     friend class ConstRow;
     friend class Row;
 
-    // Allocated at a row's first change only.
+    // Made at a row's first change only, kept by the block under the row's slot.
     struct Changes
     {
         std::vector<Value> originals; // empty: the current values are the stored ones
         std::vector<bool> modified;
-        quint32 slot = 0; // the row's, while it has changes
     };
-    // A row in one word: its status in the low two bits; above them its slot (and the bit that
-    // says so) or, from its first change on, its Changes, which then keep the slot. A big
-    // list's rows, dealt out anew at every key of a filter, move eight bytes each.
+    // A row in one word: its status in the low two bits, whether it has Changes, and its slot
+    // above them. A big list's rows, dealt out anew at every key of a filter, move four bytes
+    // each.
     class RowRef
     {
     public:
         // Left unset until written: a filter writes each reference once where it goes.
         RowRef() {} // NOLINT(modernize-use-equals-default)
-        RowRef(RowStatus status, quint32 slot) : m_word(inlineSlot(slot) | quintptr(status)) {}
+        RowRef(RowStatus status, quint32 slot) : m_word((slot << SlotShift) | quint32(status)) {}
 
         RowStatus status() const { return RowStatus(m_word & StatusMask); }
         // The two statuses of a changed row are the odd ones.
         bool isModified() const { return m_word & 1; }
-        void setStatus(RowStatus status) { m_word = (m_word & ~StatusMask) | quintptr(status); }
-        Changes *changes() const
-        {
-            return m_word & SlotHere ? nullptr : reinterpret_cast<Changes *>(m_word & ~StatusMask);
-        }
-        quint32 slot() const { return m_word & SlotHere ? quint32(m_word >> SlotShift) : changes()->slot; }
-        void setSlot(quint32 slot)
-        {
-            if (Changes *c = changes())
-                c->slot = slot;
-            else
-                m_word = inlineSlot(slot) | (m_word & StatusMask);
-        }
-        // `changes` (new, owned from now on) become the row's; its slot goes into them.
-        void attach(Changes *changes)
-        {
-            changes->slot = slot();
-            m_word = reinterpret_cast<quintptr>(changes) | (m_word & StatusMask);
-        }
-        // The row's changes are deleted; its slot comes back into the word.
-        void detach()
-        {
-            if (Changes *c = changes()) {
-                const quint32 s = c->slot;
-                delete c;
-                m_word = inlineSlot(s) | (m_word & StatusMask);
-            }
-        }
+        void setStatus(RowStatus status) { m_word = (m_word & ~StatusMask) | quint32(status); }
+        bool hasChanges() const { return m_word & HasChanges; }
+        void setHasChanges(bool has) { m_word = has ? m_word | HasChanges : m_word & ~HasChanges; }
+        quint32 slot() const { return m_word >> SlotShift; }
+        void setSlot(quint32 slot) { m_word = (slot << SlotShift) | (m_word & ((1u << SlotShift) - 1)); }
+
+        static constexpr int SlotShift = 3;
 
     private:
-        static constexpr quintptr StatusMask = 3;
-        static constexpr quintptr SlotHere = 4;
-        static constexpr int SlotShift = 3;
-        static_assert(sizeof(quintptr) == 8 && alignof(Changes) > (StatusMask | SlotHere));
-        static quintptr inlineSlot(quint32 slot) { return (quintptr(slot) << SlotShift) | SlotHere; }
-        quintptr m_word;
+        static constexpr quint32 StatusMask = 3;
+        static constexpr quint32 HasChanges = 4;
+        quint32 m_word;
     };
-    static_assert(sizeof(RowRef) == 8);
+    static_assert(sizeof(RowRef) == 4);
     static_assert(int(RowStatus::DataModified) == 1 && int(RowStatus::NewModified) == 3
                   && int(RowStatus::NotModified) == 0 && int(RowStatus::New) == 2);
 
+    // The row's changes, made at the first call; nullptr for a row that has none.
     Changes &changes(size_t row);
+    const Changes *changesOf(size_t row) const;
+    Changes *changesOf(size_t row);
     void dropChanges(size_t row);
 
     // The rows' values: a row `width` values side by side in a slot; a slot no row holds is
@@ -185,10 +164,14 @@ private:
         quint32 take();
         // Back to null values and free.
         void release(quint32 slot);
+        // A row's Changes move to the slot its values move to.
+        void moveChanges(quint32 slot, Slots &to, quint32 toSlot);
         size_t width;
         size_t count = 0; // slots in `values`
         ValueBlock values;
         std::vector<quint32> free;
+        std::unordered_map<quint32, Changes> changes; // of the rows that have any, by slot
+        static constexpr size_t MaxCount = size_t(1) << (32 - RowRef::SlotShift);
     };
     Slots &ownSlots();
     bool sharesSlotsWith(const RowBuffer &other) const { return m_slots && m_slots == other.m_slots; }
