@@ -5,9 +5,10 @@
 // A row's values lie side by side in a slot of a block of rows; the buffer keeps, row by row,
 // one 32-bit word: the row's status, its slot number and whether it has changes, which the
 // block keeps by slot from the row's first change on. A retrieved row thus costs its values
-// and that word, with no allocation of its own. Buffers that trade rows (a store's rows shown, filtered out and
-// deleted) come to share one block: a row moves between them as its word, its values stay where
-// they are, and a filter narrowing a list of many rows moves no values at all.
+// and that word, with no allocation of its own. Buffers that trade rows (a store's rows shown,
+// filtered out and deleted) come to share one block: a row moves between them as its word, its
+// values and changes stay where they are, and a filter narrowing a list of many rows moves no
+// values at all.
 #include "core/value.h"
 #include "dw/value_block.h"
 #include <cstddef>

@@ -93,9 +93,9 @@ private:
     Spans m_spans;
     std::vector<quint32> m_stale; // rows whose texts are worked out again at the next test
     // Where each ASCII text starts in m_ascii (each ends where the next starts, the last at
-    // the end of m_ascii) and the characters it holds (a word, a bit a
-    // character, a few characters sharing one), by its ordinal; and for each of these bits the
-    // texts whose characters set it, a bit an ordinal: a key tests only the texts that may hold
+    // the end of m_ascii) and the characters it holds (a word, a bit a character, a few
+    // characters sharing one), by its ordinal; and for each of these bits the texts whose
+    // characters set it, a bit an ordinal: a key tests only the texts that may hold
     // every character its pattern names, a few of a big list's. A bit's texts are gathered
     // when a pattern first names one of its characters (`m_made`): gathered with the texts, a
     // list's first key would set a bit for each character of each text. A text worked out
