@@ -227,42 +227,45 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     const std::vector<quint64> candidates = indexed ? holdingAll(named) : std::vector<quint64>();
     const quint64 *candidate = candidates.data();
     m_generation = generation;
+    // Held in locals: a char written may alias anything, so what is read through members or
+    // references would be read again for every row.
+    const Span *spans = m_spans.data();
+    char *kept = keep.data();
+    const bool negated = test.negated;
     // Every text ASCII (none kept wide, not even an empty one) and the pattern told by the
     // characters alone, as a list's first key is: a row is kept by one bit. A null subject
     // matches no pattern, negated or not.
     if (matchedByChars && !m_anyWide && !candidates.empty()) {
-        const Span *spans = m_spans.data();
         for (size_t r = 0; r < n; ++r) {
             const Span span = spans[r];
-            const bool isAscii = !(span & NotAscii);
+            const quint64 isAscii = !(span & NotAscii);
             const quint32 at = isAscii ? span : 0; // a null subject's: in range, and not kept
-            const bool held = (candidate[at >> 6] >> (at & 63)) & 1;
-            keep[r] = char(isAscii & (held != test.negated));
+            kept[r] = char(isAscii & ((candidate[at >> 6] >> (at & 63)) ^ quint64(negated)));
         }
         return;
     }
     for (size_t r = 0; r < n; ++r) {
-        const Span span = m_spans[r];
+        const Span span = spans[r];
         if (span & NotAscii) {
             const OtherText other = m_others[span & ~NotAscii];
-            keep[r] = other.length >= 0
-                      && test.pattern->matchesFolded(QStringView(chars + other.at, other.length)) != test.negated;
+            kept[r] = other.length >= 0
+                      && test.pattern->matchesFolded(QStringView(chars + other.at, other.length)) != negated;
             continue;
         }
         if (indexed) {
             const bool held = (candidate[span >> 6] >> (span & 63)) & 1;
             if (matchedByChars) {
-                keep[r] = held != test.negated;
+                kept[r] = held != negated;
                 continue;
             }
             if (!held) {
-                keep[r] = test.negated;
+                kept[r] = negated;
                 continue;
             }
         }
         const bool matched =
             test.pattern->matchesFoldedAscii(QLatin1StringView(ascii + m_startOf[span], asciiLength(span)));
-        keep[r] = matched != test.negated;
+        kept[r] = matched != negated;
     }
 }
 
