@@ -251,7 +251,8 @@ private:
     // Sized only to be written in full: a big list's places are not zeroed first.
     using Places = std::vector<quint64, UnsetAllocator<quint64>>;
     void placeRows(Buffer buffer, size_t at, size_t count);
-    // The same rows filtered or sorted anew: changed(), still the rows that were read.
+    // The same rows filtered or sorted anew: a new generation, the same statuses and still the
+    // rows that were read.
     void rearranged();
     int fail(const QString &message) const;
     int raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row);

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <numeric>
-#include <span>
 
 namespace rt {
 
@@ -246,16 +244,14 @@ int DataStore::filter()
     const bool still = std::all_of(keep.begin(), keep.begin() + qsizetype(shownRows), [](char k) { return k; })
                        && std::none_of(keep.begin() + qsizetype(shownRows), keep.end(), [](char k) { return k; });
     // The rows in their new order (shown, then hidden), by their old index; each written once.
-    std::unique_ptr<quint32[]> order;
-    std::span<quint32> from;
+    std::vector<quint32, UnsetAllocator<quint32>> from;
     if (!still) {
         // While no row is hidden the places are the rows' order, left unwritten.
         const bool allShown = m_filter.empty();
         if (!allShown)
             ensurePlaces();
         const size_t keptRows = countSet(keep);
-        order.reset(new quint32[rows]);
-        from = std::span<quint32>(order.get(), rows);
+        from.resize(rows);
         Places shownPlaces(keptRows), hiddenPlaces(rows - keptRows);
         // Every row once, in the store's order (the shown and the hidden rows merged by their
         // places), dealt to its side: the kept rows to the front of `from`, the others after
