@@ -305,28 +305,24 @@ void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
     }
 }
 
-void RowBuffer::regroup(RowBuffer &first, RowBuffer &second, std::span<const quint32> from, size_t firstRows)
+RowBuffer::Regrouping::Regrouping(RowBuffer &first, RowBuffer &second, size_t firstRows)
+    : m_first(first), m_second(second)
 {
-    Q_ASSERT(first.m_width == second.m_width && from.size() == first.size() + second.size()
-             && firstRows <= from.size());
+    Q_ASSERT(first.m_width == second.m_width && firstRows <= first.size() + second.size());
     first.joinSlots(second);
-    const size_t n = first.size();
-    // Rows of both buffers alternate in `from` without a pattern: each is read from the buffer
-    // its number names by a choice of address, not by a jump.
-    const RowRef *ofFirst = first.m_rows.data();
-    const RowRef *ofSecond = second.m_rows.data();
-    const auto row = [&](size_t i) {
-        const size_t r = from[i];
-        const bool inFirst = r < n;
-        return (inFirst ? ofFirst : ofSecond)[inFirst ? r : r - n];
-    };
-    std::vector<RowRef> toFirst(firstRows), toSecond(from.size() - firstRows);
-    for (size_t i = 0; i < firstRows; ++i)
-        toFirst[i] = row(i);
-    for (size_t i = firstRows; i < from.size(); ++i)
-        toSecond[i - firstRows] = row(i);
-    first.m_rows.swap(toFirst);
-    second.m_rows.swap(toSecond);
+    m_split = first.size();
+    m_ofFirst = first.m_rows.data();
+    m_ofSecond = second.m_rows.data();
+    m_toFirst.resize(firstRows + 1);
+    m_toSecond.resize(first.size() + second.size() - firstRows + 1);
+}
+
+void RowBuffer::Regrouping::finish()
+{
+    m_toFirst.pop_back();
+    m_toSecond.pop_back();
+    m_first.m_rows.swap(m_toFirst);
+    m_second.m_rows.swap(m_toSecond);
 }
 
 void RowBuffer::erase(size_t row)

@@ -337,7 +337,18 @@ TEST(RowBuffer, RegroupDealsTheRowsOfTwoBuffersAnew)
                 std::fill(toSecond.begin() + c.first, toSecond.end(), 1);
                 first.moveRowsTo(toSecond.data(), true, second);
             }
-            RowBuffer::regroup(first, second, c.from, c.firstRows);
+            RowBuffer::Regrouping regrouping(first, second, c.firstRows);
+            // The two sides' rows in turns, as a filter deals them: each written to the next
+            // place of both sides, only the side it goes to moving on.
+            size_t toFirst = 0, toSecond = 0;
+            while (toFirst + toSecond < c.from.size()) {
+                const bool side = toFirst < c.firstRows
+                                  && (toFirst <= toSecond || toSecond == c.from.size() - c.firstRows);
+                regrouping.put(c.from[side ? toFirst : c.firstRows + toSecond], toFirst, toSecond);
+                toFirst += side;
+                toSecond += !side;
+            }
+            regrouping.finish();
             ASSERT_EQ(first.size(), c.firstRows);
             ASSERT_EQ(second.size(), c.from.size() - c.firstRows);
             for (size_t i = 0; i < c.from.size(); ++i) {

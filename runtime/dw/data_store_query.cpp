@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <type_traits>
 
 namespace rt {
 
@@ -243,50 +244,70 @@ int DataStore::filter()
     // Nothing moves when the filter keeps what is shown and hides what is hidden.
     const bool still = std::all_of(keep.begin(), keep.begin() + qsizetype(shownRows), [](char k) { return k; })
                        && std::none_of(keep.begin() + qsizetype(shownRows), keep.end(), [](char k) { return k; });
-    // The rows in their new order (shown, then hidden), by their old index; each written once.
-    std::vector<quint32, UnsetAllocator<quint32>> from;
-    if (!still) {
+    if (still) {
+        rearranged();
+        texts.stay(before, m_generation);
+    } else {
         // While no row is hidden the places are the rows' order, left unwritten.
         const bool allShown = m_filter.empty();
         if (!allShown)
             ensurePlaces();
         const size_t keptRows = countSet(keep);
-        from.resize(rows);
-        Places shownPlaces(keptRows), hiddenPlaces(rows - keptRows);
+        // A spare place at each side's end: see the deal.
+        Places shownPlaces(keptRows + 1), hiddenPlaces(rows - keptRows + 1);
+        RowBuffer::Regrouping regrouping(m_primary, m_filter, keptRows);
+        LikeFilterTexts::Following following = texts.following(before, rows);
         // Every row once, in the store's order (the shown and the hidden rows merged by their
-        // places), dealt to its side: the kept rows to the front of `from`, the others after
-        // them. Kept and hidden rows alternate without a pattern the processor could foresee:
-        // the side is chosen by a flag's value, not by a jump.
+        // places), dealt to its side with its place and its text: the kept rows to the front,
+        // the others after them. Kept and hidden rows alternate without a pattern the
+        // processor could foresee, and a side chosen by a jump would be missed at every other
+        // row: a row and its place are written to both sides, and the side it does not go to
+        // writes its next row over them.
         size_t toShown = 0, toHidden = 0;
-        const auto deal = [&](size_t i, quint64 place) {
-            const size_t kept = size_t(keep[i]);
-            const size_t at = kept ? toShown : keptRows + toHidden;
-            from[at] = quint32(i);
-            *(kept ? shownPlaces.data() + toShown : hiddenPlaces.data() + toHidden) = place;
-            toShown += kept;
-            toHidden += 1 - kept;
+        const auto dealAll = [&](auto withTexts) {
+            const auto deal = [&](size_t i, quint64 place) {
+                const size_t kept = size_t(keep[i]);
+                regrouping.put(i, toShown, toHidden);
+                shownPlaces[toShown] = place;
+                hiddenPlaces[toHidden] = place;
+                if constexpr (decltype(withTexts)::value)
+                    following.put(i, kept ? toShown : keptRows + toHidden);
+                toShown += kept;
+                toHidden += kept ^ 1;
+            };
+            size_t a = 0, b = shownRows;
+            while (a < shownRows && b < rows) {
+                const quint64 shownPlace = m_shownPlaces[a], hiddenPlace = m_hiddenPlaces[b - shownRows];
+                const bool hiddenFirst = hiddenPlace < shownPlace;
+                deal(hiddenFirst ? b : a, hiddenFirst ? hiddenPlace : shownPlace);
+                a += !hiddenFirst;
+                b += hiddenFirst;
+            }
+            if (allShown) {
+                for (; a < shownRows; ++a)
+                    deal(a, quint64(a + 1) * PlaceStep);
+            } else {
+                for (; a < shownRows; ++a)
+                    deal(a, m_shownPlaces[a]);
+            }
+            for (; b < rows; ++b)
+                deal(b, m_hiddenPlaces[b - shownRows]);
         };
-        size_t a = 0, b = shownRows;
-        while (a < shownRows && b < rows) {
-            const quint64 shownPlace = m_shownPlaces[a], hiddenPlace = m_hiddenPlaces[b - shownRows];
-            const bool hiddenFirst = hiddenPlace < shownPlace;
-            deal(hiddenFirst ? b : a, hiddenFirst ? hiddenPlace : shownPlace);
-            a += !hiddenFirst;
-            b += hiddenFirst;
-        }
-        for (; a < shownRows; ++a)
-            deal(a, allShown ? quint64(a + 1) * PlaceStep : m_shownPlaces[a]);
-        for (; b < rows; ++b)
-            deal(b, m_hiddenPlaces[b - shownRows]);
-        RowBuffer::regroup(m_primary, m_filter, from, keptRows);
+        if (following.keeps())
+            dealAll(std::true_type());
+        else
+            dealAll(std::false_type());
+        shownPlaces.pop_back();
+        hiddenPlaces.pop_back();
+        regrouping.finish();
         m_shownPlaces = std::move(shownPlaces);
         m_hiddenPlaces = std::move(hiddenPlaces);
         if (m_filter.empty())
             dropPlaces();
+        rearranged();
+        texts.follow(std::move(following), m_generation);
     }
     m_currentRow = rowCount() == 0 ? 0 : std::clamp(m_currentRow, 1, rowCount());
-    rearranged();
-    texts.follow(from, before, m_generation);
     return 1;
 }
 

@@ -335,20 +335,28 @@ void LikeFilterTexts::drop(quint64 after)
     m_generation = after;
 }
 
-void LikeFilterTexts::follow(std::span<const quint32> from, quint64 before, quint64 after)
+LikeFilterTexts::Following LikeFilterTexts::following(quint64 before, size_t rows) const
 {
-    if (m_generation != before || !m_stale.empty() || (!from.empty() && from.size() != m_spans.size())) {
+    const bool kept = m_generation == before && m_stale.empty() && rows == m_spans.size();
+    return Following(kept ? m_spans.data() : nullptr, rows);
+}
+
+void LikeFilterTexts::follow(Following &&dealt, quint64 after)
+{
+    if (!dealt.keeps()) {
         drop(after);
         return;
     }
-    if (!from.empty()) {
-        Spans ordered(from.size());
-        const Span *spans = m_spans.data();
-        for (size_t i = 0; i < from.size(); ++i)
-            ordered[i] = spans[from[i]];
-        m_spans = std::move(ordered);
-    }
+    m_spans = std::move(dealt.m_ordered);
     m_generation = after;
+}
+
+void LikeFilterTexts::stay(quint64 before, quint64 after)
+{
+    if (m_generation != before || !m_stale.empty())
+        drop(after);
+    else
+        m_generation = after;
 }
 
 void LikeFilterTexts::followEdit(const std::vector<quint32> &changed, const std::vector<quint32> &removed,

@@ -12,7 +12,6 @@
 #include <array>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace rt {
@@ -44,10 +43,14 @@ public:
     // `test` finds it; the texts are worked out anew only when the subject or the rows'
     // `generation` changed since they were kept.
     void test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep);
-    // The rows, at generation `before`, were put in a new order, row i of which was row
-    // from[i] before (an empty `from` left every row where it was), and now stand at `after`.
-    // Texts kept for other rows than those are dropped.
-    void follow(std::span<const quint32> from, quint64 before, quint64 after);
+    // The rows, at generation `before`, are put in a new order, a row at a time as a filter
+    // deals them out (see Following), and then stand at `after`. Texts kept for other rows
+    // than those are dropped.
+    class Following;
+    Following following(quint64 before, size_t rows) const;
+    void follow(Following &&dealt, quint64 after);
+    // The rows, at generation `before`, kept their order and stand at `after`.
+    void stay(quint64 before, quint64 after);
     // The rows, at generation `before`, lost rows `removed` (ascending, as numbered then) and
     // the others kept their order; rows `changed` (as numbered after) may hold other texts, worked
     // out again at the next test. They now stand at `after`.
@@ -104,6 +107,21 @@ private:
     std::vector<quint64> m_charsOf;
     std::array<std::vector<quint64>, 64> m_holding;
     quint64 m_made = 0;
+};
+
+class LikeFilterTexts::Following
+{
+public:
+    // Whether texts are kept for these rows; put() is called only if so.
+    bool keeps() const { return m_spans != nullptr; }
+    // Row `from` of the old order is row `to` of the new; every row is put once.
+    void put(size_t from, size_t to) { m_ordered[to] = m_spans[from]; }
+
+private:
+    friend class LikeFilterTexts;
+    Following(const Span *spans, size_t rows) : m_spans(spans), m_ordered(spans ? rows : 0) {}
+    const Span *m_spans; // none: no texts are kept for these rows, and none will be
+    Spans m_ordered;
 };
 
 // The texts kept for one store's filters, made on first use; dropped with the store.

@@ -162,7 +162,14 @@ protected:
                 ordered.push_back(m_rows.rows[r]);
             m_rows.rows = std::move(ordered);
         }
-        m_texts.follow(from, m_generation, m_generation + 1);
+        if (from.empty()) {
+            m_texts.stay(m_generation, m_generation + 1);
+        } else {
+            LikeFilterTexts::Following following = m_texts.following(m_generation, from.size());
+            for (size_t i = 0; following.keeps() && i < from.size(); ++i)
+                following.put(from[i], i);
+            m_texts.follow(std::move(following), m_generation + 1);
+        }
         ++m_generation;
     }
     // Rows `removed` (as numbered before) taken out, then rows `changed` (as numbered after)
