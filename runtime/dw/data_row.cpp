@@ -310,7 +310,6 @@ RowBuffer::Regrouping::Regrouping(RowBuffer &first, RowBuffer &second, size_t fi
 {
     Q_ASSERT(first.m_width == second.m_width && firstRows <= first.size() + second.size());
     first.joinSlots(second);
-    m_split = first.size();
     m_ofFirst = first.m_rows.data();
     m_ofSecond = second.m_rows.data();
     m_toFirst.resize(firstRows + 1);

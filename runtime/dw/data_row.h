@@ -93,11 +93,10 @@ public:
     // `to`; the other rows close up, in order. An empty `to` comes to share this buffer's
     // block, so that these rows and any later ones move without their values.
     void moveRowsTo(const char *flags, bool which, RowBuffer &to);
-    // Deals the rows of `first` and `second` (of the same width) out anew, a row at a time:
-    // numbering the rows of `first`, then those of `second`, the next row of `first` or of
-    // `second` is row `from`. The buffers take their new rows at finish(), `first` the first
-    // `firstRows` of them. Made for a filter's deal, which works out each row's side and place
-    // in one pass with all that goes with the row.
+    // Deals the rows of `first` and `second` (of the same width) out anew, a row at a time.
+    // The buffers take their new rows at finish(), `first` the first `firstRows` of them. Made
+    // for a filter's deal, which works out each row's side and place in one pass with all that
+    // goes with the row.
     class Regrouping;
     void erase(size_t row);
     // The rows whose status is DataModified or NewModified.
@@ -196,15 +195,14 @@ public:
     Regrouping(const Regrouping &) = delete;
     Regrouping &operator=(const Regrouping &) = delete;
 
-    // Row `from` goes to place `toFirst` of `first` or `toSecond` of `second`, written to
-    // both: the place of the side it does not go to is written again by the next row that
-    // goes there (each side has a spare place at its end). Rows of both sides alternate
-    // without a pattern the processor could foresee; a choice made by a jump would be missed
-    // at every other row.
-    void put(size_t from, size_t toFirst, size_t toSecond)
+    // Row `from` of `first` (or of `second`, as `fromFirst` says) goes to place `toFirst` of
+    // `first` or `toSecond` of `second`, written to both: the place of the side it does not
+    // go to is written again by the next row that goes there (each side has a spare place at
+    // its end). Rows of both sides alternate without a pattern the processor could foresee; a
+    // choice made by a jump would be missed at every other row.
+    void put(bool fromFirst, size_t from, size_t toFirst, size_t toSecond)
     {
-        const bool inFirst = from < m_split;
-        const RowRef row = (inFirst ? m_ofFirst : m_ofSecond)[inFirst ? from : from - m_split];
+        const RowRef row = (fromFirst ? m_ofFirst : m_ofSecond)[from];
         m_toFirst[toFirst] = row;
         m_toSecond[toSecond] = row;
     }
@@ -213,7 +211,6 @@ public:
 private:
     RowBuffer &m_first;
     RowBuffer &m_second;
-    size_t m_split = 0;
     const RowRef *m_ofFirst = nullptr;
     const RowRef *m_ofSecond = nullptr;
     std::vector<RowRef> m_toFirst;

@@ -344,7 +344,9 @@ TEST(RowBuffer, RegroupDealsTheRowsOfTwoBuffersAnew)
             while (toFirst + toSecond < c.from.size()) {
                 const bool side = toFirst < c.firstRows
                                   && (toFirst <= toSecond || toSecond == c.from.size() - c.firstRows);
-                regrouping.put(c.from[side ? toFirst : c.firstRows + toSecond], toFirst, toSecond);
+                const size_t from = c.from[side ? toFirst : c.firstRows + toSecond];
+                const bool fromFirst = from < size_t(c.first);
+                regrouping.put(fromFirst, fromFirst ? from : from - size_t(c.first), toFirst, toSecond);
                 toFirst += side;
                 toSecond += !side;
             }

@@ -60,7 +60,7 @@ void DataStore::setDataObject(const Definition &def)
     m_primary.clear(m_def.columns.size());
     m_filter.clear(m_def.columns.size());
     m_deleted.clear(m_def.columns.size());
-    dropPlaces();
+    m_sides.clear();
     m_currentRow = 0;
     m_arguments.clear();
     m_children.clear();
@@ -93,70 +93,26 @@ void DataStore::changed()
     m_readMark.reset();
 }
 
-void DataStore::ensurePlaces()
+void DataStore::ensureSides()
 {
-    if (m_shownPlaces.size() == m_primary.size() && m_hiddenPlaces.size() == m_filter.size())
-        return;
     // The hidden rows after the shown ones, as a filter used to leave them.
-    m_shownPlaces.resize(m_primary.size());
-    m_hiddenPlaces.resize(m_filter.size());
-    quint64 place = 0;
-    for (quint64 &p : m_shownPlaces)
-        p = place += PlaceStep;
-    for (quint64 &p : m_hiddenPlaces)
-        p = place += PlaceStep;
-}
-
-void DataStore::dropPlaces()
-{
-    m_shownPlaces = {};
-    m_hiddenPlaces = {};
+    if (!m_sides.fits(m_primary.size(), m_filter.size()))
+        m_sides.assign(m_primary.size(), m_filter.size());
 }
 
 void DataStore::placeRows(Buffer buffer, size_t at, size_t count)
 {
     if (m_filter.empty()) {
-        dropPlaces();
+        m_sides.clear();
         return;
     }
-    Places &places = buffer == Buffer::Filter ? m_hiddenPlaces : m_shownPlaces;
-    // Checked against the buffer without the rows come in.
-    const size_t before = (buffer == Buffer::Filter ? m_filter.size() : m_primary.size()) - count;
-    if (m_shownPlaces.size() + m_hiddenPlaces.size() + count != m_primary.size() + m_filter.size()
-        || places.size() != before) {
-        ensurePlaces();
+    const bool shown = buffer != Buffer::Filter;
+    // Checked against the buffers without the rows come in.
+    if (!m_sides.fits(m_primary.size() - (shown ? count : 0), m_filter.size() - (shown ? 0 : count))) {
+        ensureSides();
         return;
     }
-    const auto last = [&] {
-        quint64 most = 0;
-        for (const Places *v : {&m_shownPlaces, &m_hiddenPlaces})
-            most = v->empty() ? most : std::max(most, v->back());
-        return most;
-    };
-    // Rows put in before a row come right after the row before it (before the hidden rows
-    // between the two); rows added at the end come after every row.
-    if (at == places.size()) {
-        const quint64 end = last();
-        for (size_t i = 0; i < count; ++i)
-            places.push_back(end + PlaceStep * (i + 1));
-        return;
-    }
-    if (places[at] - (at > 0 ? places[at - 1] : 0) <= count) {
-        // No room left between the neighbours: every row is placed anew, in its order.
-        size_t a = 0, b = 0;
-        quint64 place = 0;
-        while (a < m_shownPlaces.size() || b < m_hiddenPlaces.size()) {
-            const bool fromHidden = a == m_shownPlaces.size()
-                                    || (b < m_hiddenPlaces.size() && m_hiddenPlaces[b] < m_shownPlaces[a]);
-            place += PlaceStep * (count + 1);
-            (fromHidden ? m_hiddenPlaces[b++] : m_shownPlaces[a++]) = place;
-        }
-    }
-    const quint64 low = at > 0 ? places[at - 1] : 0;
-    std::vector<quint64> added(count);
-    for (size_t i = 0; i < count; ++i)
-        added[i] = low + 1 + i;
-    places.insert(places.begin() + qsizetype(at), added.begin(), added.end());
+    m_sides.insert(shown, at, count);
 }
 
 void DataStore::rearranged()
@@ -299,9 +255,9 @@ int DataStore::deleteRow(int row)
         m_deleted.takeRow(m_primary, size_t(row - 1));
     m_primary.erase(size_t(row - 1));
     if (m_filter.empty())
-        dropPlaces();
-    else if (m_shownPlaces.size() == m_primary.size() + 1)
-        m_shownPlaces.erase(m_shownPlaces.begin() + (row - 1));
+        m_sides.clear();
+    else if (m_sides.fits(m_primary.size() + 1, m_filter.size()))
+        m_sides.erase(true, size_t(row - 1));
     m_currentRow = std::min(m_currentRow, rowCount());
     changed();
     notify([row](DataStoreObserver &o) { o.rowsRemoved(row, row); });
@@ -341,7 +297,7 @@ int DataStore::reset()
     m_primary.clear();
     m_filter.clear();
     m_deleted.clear();
-    dropPlaces();
+    m_sides.clear();
     m_currentRow = 0;
     changed();
     return 1;

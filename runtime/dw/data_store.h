@@ -5,7 +5,6 @@
 // both run on it. Rows and column numbers are 1-based, as the scripts use them.
 //
 // Each store holds its own copy of its definition, so Modify changes this store only.
-#include "core/unset_allocator.h"
 #include "core/value.h"
 #include "dw/data_row.h"
 #include "dw/data_store_events.h"
@@ -13,6 +12,7 @@
 #include "dw/definition.h"
 #include "dw/expression.h"
 #include "dw/lookup_memo.h"
+#include "dw/row_sides.h"
 #include <QHash>
 #include <QString>
 #include <QVariantList>
@@ -240,16 +240,10 @@ private:
     QStringList knownNames() const;
     Value initialValue(const ColumnDef &column) const;
     void changed();
-    // The places of the rows (see m_shownPlaces): made when they are missing, dropped while
-    // no row is hidden, and given to `count` rows that came in before row `at` (0-based) of
-    // `buffer` (primary or filter).
-    void ensurePlaces();
-    void dropPlaces();
-    // Room between two neighbours' places for the rows put in between later; row i (0-based)
-    // of a store hiding none has place (i + 1) * PlaceStep.
-    static constexpr quint64 PlaceStep = quint64(1) << 20;
-    // Sized only to be written in full: a big list's places are not zeroed first.
-    using Places = std::vector<quint64, UnsetAllocator<quint64>>;
+    // The rows' sides (see m_sides): made when they are missing, dropped while no row is
+    // hidden, and given to `count` rows that came in before row `at` (0-based) of `buffer`
+    // (primary or filter).
+    void ensureSides();
     void placeRows(Buffer buffer, size_t at, size_t count);
     // The same rows filtered or sorted anew: a new generation, the same statuses and still the
     // rows that were read.
@@ -278,12 +272,10 @@ private:
     RowBuffer m_primary;
     RowBuffer m_filter;
     RowBuffer m_deleted;
-    // While the filter hides rows: where each row of the primary and of the filter buffer
-    // stands in the store's order (each buffer's in ascending order), so that the rows a filter
-    // lets back in go to their places. Empty while every row is shown: the primary buffer's
-    // order is then the store's.
-    Places m_shownPlaces;
-    Places m_hiddenPlaces;
+    // While the filter hides rows: which buffer each row of the store's order stands in, so
+    // that the rows a filter lets back in go to their places. Empty while every row is shown:
+    // the primary buffer's order is then the store's.
+    RowSides m_sides;
     int m_currentRow = 0;
     std::vector<Value> m_arguments; // of the last retrieve, by definition argument
     bool m_appendNextRetrieve = false;

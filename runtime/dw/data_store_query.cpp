@@ -34,6 +34,22 @@ size_t countSet(const std::vector<char> &flags)
     return set;
 }
 
+// The flags (each 0 or 1) as the bits of a word, the first in its lowest bit, eight at a time:
+// eight bytes' product with a bit in each byte gathers their flags in its top byte.
+quint64 packFlags(const char *flags, size_t count)
+{
+    quint64 bits = 0;
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        quint64 eight;
+        std::memcpy(&eight, flags + i, 8);
+        bits |= ((eight * 0x0102040810204080ULL) >> 56) << i;
+    }
+    for (; i < count; ++i)
+        bits |= quint64(flags[i]) << i;
+    return bits;
+}
+
 // The primary rows, then the filtered-out ones, as one set of rows to test; for tests that
 // read nothing but a row's own columns.
 class JoinedRows : public ExpressionContext
@@ -248,62 +264,66 @@ int DataStore::filter()
         rearranged();
         texts.stay(before, m_generation);
     } else {
-        // While no row is hidden the places are the rows' order, left unwritten.
+        // While no row is hidden the primary buffer's order is the store's.
         const bool allShown = m_filter.empty();
         if (!allShown)
-            ensurePlaces();
+            ensureSides();
         const size_t keptRows = countSet(keep);
-        // A spare place at each side's end: see the deal.
-        Places shownPlaces(keptRows + 1), hiddenPlaces(rows - keptRows + 1);
         RowBuffer::Regrouping regrouping(m_primary, m_filter, keptRows);
         LikeFilterTexts::Following following = texts.following(before, rows);
-        // Every row once, in the store's order (the shown and the hidden rows merged by their
-        // places), dealt to its side with its place and its text: the kept rows to the front,
-        // the others after them. Kept and hidden rows alternate without a pattern the
-        // processor could foresee, and a side chosen by a jump would be missed at every other
-        // row: a row and its place are written to both sides, and the side it does not go to
-        // writes its next row over them.
+        RowSides::Writer sides(rows);
+        // Every row once, in the store's order, dealt to its side with its text: the kept rows
+        // to the front, the others after them. Kept and hidden rows alternate without a pattern
+        // the processor could foresee, and a side chosen by a jump would be missed at every
+        // other row: a row is written to both sides, and the side it does not go to writes its
+        // next row over it.
         size_t toShown = 0, toHidden = 0;
+        quint64 sidesWord = 0; // the sides of the rows dealt since the last whole word
         const auto dealAll = [&](auto withTexts) {
-            const auto deal = [&](size_t i, quint64 place) {
+            // Row `from` of the shown rows or of the hidden ones, row i of both.
+            const auto deal = [&](bool fromShown, size_t from, size_t i) {
                 const size_t kept = size_t(keep[i]);
-                regrouping.put(i, toShown, toHidden);
-                shownPlaces[toShown] = place;
-                hiddenPlaces[toHidden] = place;
+                regrouping.put(fromShown, from, toShown, toHidden);
                 if constexpr (decltype(withTexts)::value)
                     following.put(i, kept ? toShown : keptRows + toHidden);
                 toShown += kept;
                 toHidden += kept ^ 1;
+                return kept;
             };
-            size_t a = 0, b = shownRows;
-            while (a < shownRows && b < rows) {
-                const quint64 shownPlace = m_shownPlaces[a], hiddenPlace = m_hiddenPlaces[b - shownRows];
-                const bool hiddenFirst = hiddenPlace < shownPlace;
-                deal(hiddenFirst ? b : a, hiddenFirst ? hiddenPlace : shownPlace);
-                a += !hiddenFirst;
-                b += hiddenFirst;
-            }
             if (allShown) {
-                for (; a < shownRows; ++a)
-                    deal(a, quint64(a + 1) * PlaceStep);
-            } else {
-                for (; a < shownRows; ++a)
-                    deal(a, m_shownPlaces[a]);
+                for (size_t i = 0; i < rows; ++i)
+                    deal(true, i, i);
+                return;
             }
-            for (; b < rows; ++b)
-                deal(b, m_hiddenPlaces[b - shownRows]);
+            // The row at each place of the store's order is the next one of the buffer its bit
+            // names; the bit it gets is its new side.
+            const quint64 *bits = m_sides.words();
+            size_t a = 0, b = 0;
+            for (size_t at = 0; at < rows; ++at) {
+                const bool shown = (bits[at >> 6] >> (at & 63)) & 1;
+                sidesWord |= quint64(deal(shown, shown ? a : b, shown ? a : shownRows + b)) << (at & 63);
+                if ((at & 63) == 63) {
+                    sides.putWord(at >> 6, sidesWord);
+                    sidesWord = 0;
+                }
+                a += shown;
+                b += !shown;
+            }
+            if (rows & 63)
+                sides.putWord(rows >> 6, sidesWord);
         };
         if (following.keeps())
             dealAll(std::true_type());
         else
             dealAll(std::false_type());
-        shownPlaces.pop_back();
-        hiddenPlaces.pop_back();
+        // From every row shown, the rows' new sides are what the filter kept, in their order.
+        for (size_t w = 0; allShown && w * 64 < rows; ++w)
+            sides.putWord(w, packFlags(keep.data() + w * 64, std::min<size_t>(64, rows - w * 64)));
         regrouping.finish();
-        m_shownPlaces = std::move(shownPlaces);
-        m_hiddenPlaces = std::move(hiddenPlaces);
         if (m_filter.empty())
-            dropPlaces();
+            m_sides.clear();
+        else
+            m_sides.assign(std::move(sides));
         rearranged();
         texts.follow(std::move(following), m_generation);
     }
@@ -382,9 +402,9 @@ int DataStore::sort()
         m_primary.reorder(order);
     }
     // The shown rows are placed in their new order, the hidden ones after them.
-    dropPlaces();
+    m_sides.clear();
     if (!m_filter.empty())
-        ensurePlaces();
+        ensureSides();
     rearranged();
     return 1;
 }

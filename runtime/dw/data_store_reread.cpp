@@ -312,22 +312,22 @@ bool DataStore::rereadWrittenRows(const QString &mark, const QString &layout)
         gone.insert(gone.begin(), quint32(p.hidden ? shownBefore + p.row : p.row));
         if (p.hidden) {
             m_filter.erase(p.row);
-            if (m_hiddenPlaces.size() == m_filter.size() + 1)
-                m_hiddenPlaces.erase(m_hiddenPlaces.begin() + qsizetype(p.row));
+            if (m_sides.fits(m_primary.size(), m_filter.size() + 1))
+                m_sides.erase(false, p.row);
             continue;
         }
         const int row = int(p.row) + 1;
         notify([row](DataStoreObserver &o) { o.rowsAboutToBeRemoved(row, row); });
         m_primary.erase(p.row);
-        if (m_shownPlaces.size() == m_primary.size() + 1)
-            m_shownPlaces.erase(m_shownPlaces.begin() + (row - 1));
+        if (m_sides.fits(m_primary.size() + 1, m_filter.size()))
+            m_sides.erase(true, p.row);
         if (m_currentRow > row)
             --m_currentRow;
         m_currentRow = std::min(m_currentRow, rowCount());
         notify([row](DataStoreObserver &o) { o.rowsRemoved(row, row); });
     }
     if (m_filter.empty())
-        dropPlaces();
+        m_sides.clear();
     // The texts a filter tests follow: the changed rows' are worked out again.
     std::vector<quint32> stale;
     for (const auto &[held, columns] : changes) {

@@ -404,7 +404,7 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
             m_primary.clear();
             m_filter.clear();
             m_deleted.clear();
-            dropPlaces();
+            m_sides.clear();
             m_currentRow = 0;
         }
         const size_t read = fresh.size();

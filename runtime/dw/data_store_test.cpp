@@ -689,6 +689,71 @@ TEST(DataStore, AFilterLetsRowsBackInTheirPlaces)
     EXPECT_EQ(values(s, "s_name"), (Names{"File", "Drill", "Bolt", "Anchor", "Brace", "Clamp", "Gauge"}));
 }
 
+// A list longer than a few words of the rows' sides, narrowed and widened key by key with
+// rows put in and deleted while others are hidden: both buffers always hold their rows in the
+// list's order, checked against a list of the rows kept apart.
+TEST(DataStore, ALongListKeepsItsOrderThroughFiltersAndChanges)
+{
+    DataStore s;
+    s.setDataObject(peopleDefinition());
+    std::vector<Person> people;
+    for (int i = 0; i < 300; ++i)
+        people.push_back({QString::asprintf("Row %03d", i), "a", i});
+    fill(s, people);
+    std::vector<std::pair<int, QString>> order; // n_value and name, in the list's order
+    for (const Person &p : people)
+        order.emplace_back(p.value, p.name.toString());
+    QString typed;
+    const auto expect = [&](const char *when) {
+        std::vector<std::string> shown, hidden;
+        for (const auto &[value, name] : order)
+            (name.contains(typed) ? shown : hidden).push_back(std::to_string(value));
+        EXPECT_EQ(values(s, "n_value"), shown) << when << " '" << qPrintable(typed) << "'";
+        EXPECT_EQ(values(s, "n_value", Buffer::Filter), hidden) << when << " '" << qPrintable(typed) << "'";
+    };
+    const auto type = [&](const char *text) {
+        typed = QString::fromLatin1(text);
+        ASSERT_EQ(s.setFilter(typed.isEmpty() ? QString() : u"s_name like '%"_s + typed + u"%'"_s), 1);
+        ASSERT_EQ(s.filter(), 1);
+        expect("filtered");
+    };
+    int added = 1000;
+    // Put in before shown row `row` (1-based; 0 adds it after every row), as the store places it.
+    const auto insertBefore = [&](int row, const QString &name) {
+        const std::vector<std::string> shown = values(s, "n_value");
+        const size_t place =
+            row == 0 ? order.size()
+            : row == 1
+                ? 0
+                : size_t(std::find_if(order.begin(), order.end(),
+                                      [&](const auto &o) { return std::to_string(o.first) == shown[size_t(row - 2)]; })
+                         - order.begin())
+                      + 1;
+        const int r = s.insertRow(row);
+        s.setItem(r, "s_name", name);
+        s.setItem(r, "n_value", added);
+        order.insert(order.begin() + qsizetype(place), {added++, name});
+        expect("row put in");
+    };
+    type("1");
+    type("12");
+    type("2");
+    insertBefore(3, u"Row x2"_s);
+    insertBefore(1, u"Row y2"_s);
+    insertBefore(0, u"Row z2"_s);
+    type("");
+    type("0");
+    const int gone = s.getItemNumber(40, "n_value").toString().toInt();
+    s.deleteRow(40);
+    order.erase(std::find_if(order.begin(), order.end(), [&](const auto &o) { return o.first == gone; }));
+    expect("row deleted");
+    type("x");
+    type("2");
+    type("29");
+    type("9");
+    type("");
+}
+
 // ---- copyRows ----
 
 TEST_F(LinesDatabase, CopyRowsMakesNewModifiedRowsInTheTarget)
