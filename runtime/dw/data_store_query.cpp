@@ -5,7 +5,6 @@
 #include "dw/modify_parser.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <type_traits>
 
@@ -16,38 +15,6 @@ namespace {
 bool isTrue(const Value &v)
 {
     return !v.isNull() && v.toBool();
-}
-
-// The flags that are 1 (each flag 0 or 1), eight at a time: a list's flags one by one took a
-// tenth of a filter. The eight bytes' sum gathers in the top byte of their product with a 1 in
-// every byte.
-size_t countSet(const std::vector<char> &flags)
-{
-    size_t set = 0, i = 0;
-    for (; i + 8 <= flags.size(); i += 8) {
-        quint64 eight;
-        std::memcpy(&eight, flags.data() + i, 8);
-        set += size_t((eight * 0x0101010101010101ULL) >> 56);
-    }
-    for (; i < flags.size(); ++i)
-        set += size_t(flags[i]);
-    return set;
-}
-
-// The flags (each 0 or 1) as the bits of a word, the first in its lowest bit, eight at a time:
-// eight bytes' product with a bit in each byte gathers their flags in its top byte.
-quint64 packFlags(const char *flags, size_t count)
-{
-    quint64 bits = 0;
-    size_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        quint64 eight;
-        std::memcpy(&eight, flags + i, 8);
-        bits |= ((eight * 0x0102040810204080ULL) >> 56) << i;
-    }
-    for (; i < count; ++i)
-        bits |= quint64(flags[i]) << i;
-    return bits;
 }
 
 // The primary rows, then the filtered-out ones, as one set of rows to test; for tests that
@@ -232,9 +199,9 @@ int DataStore::filter()
     const size_t shownRows = m_primary.size();
     const size_t rows = shownRows + m_filter.size();
     // Over the primary rows, then the filtered-out ones.
-    std::vector<char> keep;
+    RowFlags keep;
     if (!m_filterExpression) {
-        keep.assign(rows, char(1));
+        keep.assign(rows, true);
     } else {
         QStringList columns;
         for (const ColumnDef &c : m_def.columns)
@@ -248,18 +215,17 @@ int DataStore::filter()
             // Any other expression sees every row as one set (an aggregate counts them all).
             m_primary.append(std::move(m_filter));
             m_filter.clear(m_primary.width());
-            keep.resize(m_primary.size());
+            keep.assign(rows, false);
             const BufferContext ctx(*this, m_primary, BufferContext::freshGeneration());
-            for (size_t i = 0; i < keep.size(); ++i)
-                keep[i] = isTrue(m_filterExpression->evaluate(ctx, int(i)));
+            for (size_t i = 0; i < rows; ++i)
+                keep.words()[i >> 6] |= quint64(isTrue(m_filterExpression->evaluate(ctx, int(i)))) << (i & 63);
             std::vector<char> wasHidden(rows, char(0));
             std::fill(wasHidden.begin() + qsizetype(shownRows), wasHidden.end(), char(1));
             m_primary.moveRowsTo(wasHidden.data(), true, m_filter);
         }
     }
     // Nothing moves when the filter keeps what is shown and hides what is hidden.
-    const bool still = std::all_of(keep.begin(), keep.begin() + qsizetype(shownRows), [](char k) { return k; })
-                       && std::none_of(keep.begin() + qsizetype(shownRows), keep.end(), [](char k) { return k; });
+    const bool still = keep.count(0, shownRows) == shownRows && keep.count(shownRows, rows) == 0;
     if (still) {
         rearranged();
         texts.stay(before, m_generation);
@@ -268,10 +234,11 @@ int DataStore::filter()
         const bool allShown = m_filter.empty();
         if (!allShown)
             ensureSides();
-        const size_t keptRows = countSet(keep);
+        const size_t keptRows = keep.count();
         RowBuffer::Regrouping regrouping(m_primary, m_filter, keptRows);
         LikeFilterTexts::Following following = texts.following(before, rows);
-        RowSides::Writer sides(rows);
+        const quint64 *keepWords = keep.words();
+        RowFlags sides(allShown ? 0 : rows);
         // Every row once, in the store's order, dealt to its side with its text: the kept rows
         // to the front, the others after them. Kept and hidden rows alternate without a pattern
         // the processor could foresee, and a side chosen by a jump would be missed at every
@@ -282,7 +249,7 @@ int DataStore::filter()
         const auto dealAll = [&](auto withTexts) {
             // Row `from` of the shown rows or of the hidden ones, row i of both.
             const auto deal = [&](bool fromShown, size_t from, size_t i) {
-                const size_t kept = size_t(keep[i]);
+                const size_t kept = (keepWords[i >> 6] >> (i & 63)) & 1;
                 regrouping.put(fromShown, from, toShown, toHidden);
                 if constexpr (decltype(withTexts)::value)
                     following.put(i, kept ? toShown : keptRows + toHidden);
@@ -303,27 +270,24 @@ int DataStore::filter()
                 const bool shown = (bits[at >> 6] >> (at & 63)) & 1;
                 sidesWord |= quint64(deal(shown, shown ? a : b, shown ? a : shownRows + b)) << (at & 63);
                 if ((at & 63) == 63) {
-                    sides.putWord(at >> 6, sidesWord);
+                    sides.words()[at >> 6] = sidesWord;
                     sidesWord = 0;
                 }
                 a += shown;
                 b += !shown;
             }
             if (rows & 63)
-                sides.putWord(rows >> 6, sidesWord);
+                sides.words()[rows >> 6] = sidesWord;
         };
         if (following.keeps())
             dealAll(std::true_type());
         else
             dealAll(std::false_type());
-        // From every row shown, the rows' new sides are what the filter kept, in their order.
-        for (size_t w = 0; allShown && w * 64 < rows; ++w)
-            sides.putWord(w, packFlags(keep.data() + w * 64, std::min<size_t>(64, rows - w * 64)));
         regrouping.finish();
         if (m_filter.empty())
             m_sides.clear();
-        else
-            m_sides.assign(std::move(sides));
+        else // from every row shown, the rows' new sides are what the filter kept
+            m_sides.assign(allShown ? std::move(keep) : std::move(sides));
         rearranged();
         texts.follow(std::move(following), m_generation);
     }

@@ -204,7 +204,7 @@ void LikeFilterTexts::foldRow(const Test &test, const ExpressionContext &rows, s
         span = append(formatGeneral(v).toCaseFolded());
 }
 
-void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep)
+void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quint64 generation, RowFlags &keep)
 {
     const size_t n = size_t(rows.rowCount());
     if (test.subjectKey != m_key || generation != m_generation || m_spans.size() != n) {
@@ -214,7 +214,7 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
             foldRow(test, rows, r);
         m_stale.clear();
     }
-    keep.resize(n);
+    keep.assign(n, false);
     const char *ascii = m_ascii.data();
     const char16_t *chars = m_chars.data();
     // An ASCII text lacking a character of the pattern does not match it; one that may hold
@@ -227,46 +227,48 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     const std::vector<quint64> candidates = indexed ? holdingAll(named) : std::vector<quint64>();
     const quint64 *candidate = candidates.data();
     m_generation = generation;
-    // Held in locals: a char written may alias anything, so what is read through members or
-    // references would be read again for every row.
     const Span *spans = m_spans.data();
-    char *kept = keep.data();
     const bool negated = test.negated;
+    // Each word of flags made up in a register and written once.
+    const auto flagEach = [&](auto kept) {
+        quint64 *words = keep.words();
+        for (size_t first = 0; first < n; first += 64) {
+            quint64 bits = 0;
+            for (size_t r = first, end = std::min(n, first + 64); r < end; ++r)
+                bits |= quint64(kept(r)) << (r & 63);
+            words[first >> 6] = bits;
+        }
+    };
     // Every text ASCII (none kept wide, not even an empty one) and the pattern told by the
     // characters alone, as a list's first key is: a row is kept by one bit. A null subject
     // matches no pattern, negated or not.
     if (matchedByChars && !m_anyWide && !candidates.empty()) {
-        for (size_t r = 0; r < n; ++r) {
+        flagEach([&](size_t r) {
             const Span span = spans[r];
             const quint64 isAscii = !(span & NotAscii);
             const quint32 at = isAscii ? span : 0; // a null subject's: in range, and not kept
-            kept[r] = char(isAscii & ((candidate[at >> 6] >> (at & 63)) ^ quint64(negated)));
-        }
+            return isAscii & ((candidate[at >> 6] >> (at & 63)) ^ quint64(negated));
+        });
         return;
     }
-    for (size_t r = 0; r < n; ++r) {
+    flagEach([&](size_t r) {
         const Span span = spans[r];
         if (span & NotAscii) {
             const OtherText other = m_others[span & ~NotAscii];
-            kept[r] = other.length >= 0
-                      && test.pattern->matchesFolded(QStringView(chars + other.at, other.length)) != negated;
-            continue;
+            return other.length >= 0
+                   && test.pattern->matchesFolded(QStringView(chars + other.at, other.length)) != negated;
         }
         if (indexed) {
             const bool held = (candidate[span >> 6] >> (span & 63)) & 1;
-            if (matchedByChars) {
-                kept[r] = held != negated;
-                continue;
-            }
-            if (!held) {
-                kept[r] = negated;
-                continue;
-            }
+            if (matchedByChars)
+                return held != negated;
+            if (!held)
+                return negated;
         }
         const bool matched =
             test.pattern->matchesFoldedAscii(QLatin1StringView(ascii + m_startOf[span], asciiLength(span)));
-        kept[r] = matched != negated;
-    }
+        return matched != negated;
+    });
 }
 
 void LikeFilterTexts::hold(quint32 ordinal, quint64 bits)

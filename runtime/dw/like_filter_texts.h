@@ -6,6 +6,7 @@
 #include "core/unset_allocator.h"
 #include "dw/expression.h"
 #include "dw/like_pattern.h"
+#include "dw/row_flags.h"
 
 #include <QString>
 #include <QStringList>
@@ -39,10 +40,10 @@ public:
     // nullopt for a filter of any other kind.
     static std::optional<Test> testOf(const QString &filter, const QStringList &columns);
 
-    // Sets keep[row] for every row of `rows` (the primary buffer, then the filter buffer) as
-    // `test` finds it; the texts are worked out anew only when the subject or the rows'
+    // Flags in `keep` every row of `rows` (the primary buffer, then the filter buffer) that
+    // `test` keeps; the texts are worked out anew only when the subject or the rows'
     // `generation` changed since they were kept.
-    void test(const Test &test, const ExpressionContext &rows, quint64 generation, std::vector<char> &keep);
+    void test(const Test &test, const ExpressionContext &rows, quint64 generation, RowFlags &keep);
     // The rows, at generation `before`, are put in a new order, a row at a time as a filter
     // deals them out (see Following), and then stand at `after`. Texts kept for other rows
     // than those are dropped.

@@ -142,7 +142,7 @@ protected:
             const QString filter = like + quoteLiteral(QString::fromUtf16(p));
             const std::optional<LikeFilterTexts::Test> test = LikeFilterTexts::testOf(filter, ListRows::columns());
             ASSERT_TRUE(test) << filter.toStdString();
-            std::vector<char> keep;
+            RowFlags keep;
             m_texts.test(*test, m_rows, m_generation, keep);
             ASSERT_EQ(keep.size(), m_rows.rows.size());
             for (size_t r = 0; r < keep.size(); ++r) {

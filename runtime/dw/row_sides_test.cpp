@@ -99,14 +99,14 @@ TEST(RowSides, KeepsEveryRowsSideThroughRowsComingAndGoing)
     }
 
     // Written anew: the words as they stand, then every other row turned.
-    RowSides::Writer writer(model.size());
+    RowFlags turned(model.size());
     for (size_t w = 0; w * 64 < model.size(); ++w) {
         quint64 word = 0;
         for (size_t i = w * 64; i < std::min(model.size(), w * 64 + 64); ++i)
             word |= quint64(model[i] != (i % 2 == 0)) << (i % 64);
-        writer.putWord(w, word);
+        turned.words()[w] = word;
     }
-    sides.assign(std::move(writer));
+    sides.assign(std::move(turned));
     size_t shown = 0;
     for (size_t i = 0; i < model.size(); ++i) {
         model[i] = model[i] != (i % 2 == 0);
@@ -114,4 +114,34 @@ TEST(RowSides, KeepsEveryRowsSideThroughRowsComingAndGoing)
     }
     EXPECT_EQ(flags(sides), model);
     EXPECT_TRUE(sides.fits(shown, model.size() - shown));
+}
+
+// Runs of rows starting and ending anywhere in a word or across words, counted as one flag at
+// a time counts them.
+TEST(RowFlags, CountsTheFlagsOfAnyRunOfRows)
+{
+    std::mt19937 random(11);
+    for (const size_t rows : {size_t(0), size_t(1), size_t(63), size_t(64), size_t(65), size_t(200)}) {
+        for (const bool set : {false, true}) {
+            RowFlags flags(rows, set);
+            std::vector<bool> model(rows, set);
+            for (size_t w = 0; !set && w < flags.wordCount(); ++w) {
+                const quint64 word = (quint64(random()) << 32 | random())
+                                     & (rows - w * 64 >= 64 ? ~quint64(0) : (quint64(1) << (rows % 64)) - 1);
+                flags.words()[w] = word;
+                for (size_t b = 0; b < 64 && w * 64 + b < rows; ++b)
+                    model[w * 64 + b] = (word >> b) & 1;
+            }
+            for (size_t from = 0; from <= rows; ++from) {
+                for (size_t to = from; to <= rows; to += 1 + to % 7) {
+                    size_t expected = 0;
+                    for (size_t r = from; r < to; ++r)
+                        expected += model[r];
+                    ASSERT_EQ(flags.count(from, to), expected) << rows << " rows, " << from << " to " << to;
+                }
+            }
+            for (size_t r = 0; r < rows; ++r)
+                ASSERT_EQ(flags[r], model[r]) << r;
+        }
+    }
 }
