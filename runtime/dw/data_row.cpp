@@ -274,11 +274,11 @@ void RowBuffer::takeRow(RowBuffer &from, size_t row)
     taken = RowRef(RowStatus::NotModified, taken.slot());
 }
 
-void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
+void RowBuffer::moveRowsTo(const RowFlags &flags, bool which, RowBuffer &to)
 {
-    Q_ASSERT(to.m_width == m_width);
+    Q_ASSERT(to.m_width == m_width && flags.size() == size());
     const size_t rows = size();
-    const auto leaving = [&](size_t r) { return bool(flags[r]) == which; };
+    const auto leaving = [&](size_t r) { return flags[r] == which; };
     size_t first = 0;
     while (first < rows && !leaving(first))
         ++first;
@@ -288,9 +288,8 @@ void RowBuffer::moveRowsTo(const char *flags, bool which, RowBuffer &to)
         to.joinSlots(*this);
     RowBuffer moved(m_width);
     RowBuffer &target = to.sharesSlotsWith(*this) ? to : moved;
-    target.m_rows.reserve(target.size() + size_t(std::count_if(flags + first, flags + rows, [which](char f) {
-                              return bool(f) == which;
-                          })));
+    const size_t set = flags.count(first, rows);
+    target.m_rows.reserve(target.size() + (which ? set : rows - first - set));
     size_t staying = first;
     for (size_t r = first; r < rows; ++r) {
         if (leaving(r))

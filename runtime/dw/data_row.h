@@ -10,6 +10,7 @@
 // values and changes stay where they are, and a filter narrowing a list of many rows moves no
 // values at all.
 #include "core/value.h"
+#include "dw/row_flags.h"
 #include "dw/value_block.h"
 #include <cstddef>
 #include <memory>
@@ -89,10 +90,9 @@ public:
     // Moves row `row` of `from` (of the same width) to the end of this buffer; that row of
     // `from` is left with null values and no changes, to be erased or dropped.
     void takeRow(RowBuffer &from, size_t row);
-    // Moves the rows whose flag in `flags` (one a row) reads `which`, in order, to the end of
-    // `to`; the other rows close up, in order. An empty `to` comes to share this buffer's
+    // Moves the rows whose flag in `flags` reads `which`, in order, to the end of `to`; the other rows close up, in order. An empty `to` comes to share this buffer's
     // block, so that these rows and any later ones move without their values.
-    void moveRowsTo(const char *flags, bool which, RowBuffer &to);
+    void moveRowsTo(const RowFlags &flags, bool which, RowBuffer &to);
     // Deals the rows of `first` and `second` (of the same width) out anew, a row at a time.
     // The buffers take their new rows at finish(), `first` the first `firstRows` of them. Made
     // for a filter's deal, which works out each row's side and place in one pass with all that
@@ -150,8 +150,9 @@ private:
     static_assert(int(RowStatus::DataModified) == 1 && int(RowStatus::NewModified) == 3
                   && int(RowStatus::NotModified) == 0 && int(RowStatus::New) == 2);
 
-    // The row's changes, made at the first call; nullptr for a row that has none.
+    // The row's changes, made at the first call.
     Changes &changes(size_t row);
+    // nullptr for a row that has none.
     const Changes *changesOf(size_t row) const;
     Changes *changesOf(size_t row);
     void dropChanges(size_t row);

@@ -7,10 +7,22 @@
 #include <vector>
 
 using rt::RowBuffer;
+using rt::RowFlags;
 using rt::RowStatus;
 using rt::Value;
 
 namespace {
+
+// One flag a row, as written: a row flagged for each nonzero entry.
+RowFlags flagsOf(const std::vector<char> &flags)
+{
+    RowFlags out(flags.size());
+    for (size_t r = 0; r < flags.size(); ++r) {
+        if (flags[r])
+            out.set(r);
+    }
+    return out;
+}
 
 QString q(const char *text)
 {
@@ -155,7 +167,7 @@ TEST(RowBuffer, MovesTheFlaggedRowsOutAndClosesUp)
     change(all, 3, "40");
     RowBuffer out(2);
     addRow(out, "z", "0");
-    all.moveRowsTo(std::vector<char>{0, 1, 1, 0}.data(), true, out);
+    all.moveRowsTo(flagsOf({0, 1, 1, 0}), true, out);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(rowText(all, 0), q("a|1"));
     EXPECT_EQ(rowText(all, 1), q("d|40"));
@@ -167,12 +179,12 @@ TEST(RowBuffer, MovesTheFlaggedRowsOutAndClosesUp)
     EXPECT_EQ(out[2].original(1).toString(), q("3"));
     EXPECT_EQ(out[2].status(), RowStatus::DataModified);
 
-    all.moveRowsTo(std::vector<char>{1, 1}.data(), false, out);
+    all.moveRowsTo(flagsOf({1, 1}), false, out);
     EXPECT_EQ(all.size(), 2u) << "no row flagged to leave";
 
     // Most rows leaving for an empty buffer: the same rows end up on the same sides.
     RowBuffer none(2);
-    out.moveRowsTo(std::vector<char>{1, 0, 1}.data(), true, none);
+    out.moveRowsTo(flagsOf({1, 0, 1}), true, none);
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(rowText(out, 0), q("b|2"));
     EXPECT_EQ(out[0].status(), RowStatus::New);
@@ -196,7 +208,7 @@ TEST(RowBuffer, RunsOfRowsLeaveAndStayInOrder)
         change(rows, 3, "changed");
         RowBuffer gone(2);
         addRow(gone, "before", "x");
-        rows.moveRowsTo(leave.data(), true, gone);
+        rows.moveRowsTo(flagsOf(leave), true, gone);
         QStringList stayed, left{q("before|x")};
         for (size_t i = 0; i < leave.size(); ++i)
             (leave[i] ? left : stayed) << QString::number(i) + (i == 3 ? q("|changed") : q("|x"));
@@ -288,7 +300,7 @@ TEST(RowBuffer, ABlockOfMegabytesGrowsCopiesAndShrinksBackIntact)
     for (const int i : {3, 70'000, Rows - 1})
         leave[size_t(i)] = 0;
     RowBuffer gone(2);
-    rows.moveRowsTo(leave.data(), true, gone);
+    rows.moveRowsTo(flagsOf(leave), true, gone);
     rows.squeeze();
     EXPECT_EQ(gone.size(), size_t(Rows - 3));
     EXPECT_EQ(rowText(gone, 3), q("4|4"));
@@ -335,7 +347,7 @@ TEST(RowBuffer, RegroupDealsTheRowsOfTwoBuffersAnew)
             if (shared) {
                 std::vector<char> toSecond(size_t(c.first + c.second), 0);
                 std::fill(toSecond.begin() + c.first, toSecond.end(), 1);
-                first.moveRowsTo(toSecond.data(), true, second);
+                first.moveRowsTo(flagsOf(toSecond), true, second);
             }
             RowBuffer::Regrouping regrouping(first, second, c.firstRows);
             // The two sides' rows in turns, as a filter deals them: each written to the next
@@ -376,7 +388,7 @@ TEST(RowBuffer, BuffersSharingABlockKeepTheirOwnRows)
         addRow(shown, qPrintable(QString::number(i)), "x");
     change(shown, 4, "changed");
     auto hidden = std::make_unique<RowBuffer>(2);
-    shown.moveRowsTo(std::vector<char>{0, 1, 0, 1, 1, 0}.data(), true, *hidden);
+    shown.moveRowsTo(flagsOf({0, 1, 0, 1, 1, 0}), true, *hidden);
     ASSERT_EQ(hidden->size(), 3u);
 
     shown.erase(1); // "2" goes; its room, emptied, is the next row's

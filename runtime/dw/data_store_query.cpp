@@ -217,11 +217,14 @@ int DataStore::filter()
             m_filter.clear(m_primary.width());
             keep.assign(rows, false);
             const BufferContext ctx(*this, m_primary, BufferContext::freshGeneration());
-            for (size_t i = 0; i < rows; ++i)
-                keep.words()[i >> 6] |= quint64(isTrue(m_filterExpression->evaluate(ctx, int(i)))) << (i & 63);
-            std::vector<char> wasHidden(rows, char(0));
-            std::fill(wasHidden.begin() + qsizetype(shownRows), wasHidden.end(), char(1));
-            m_primary.moveRowsTo(wasHidden.data(), true, m_filter);
+            RowFlags wasHidden(rows);
+            for (size_t i = 0; i < rows; ++i) {
+                if (isTrue(m_filterExpression->evaluate(ctx, int(i))))
+                    keep.set(i);
+                if (i >= shownRows)
+                    wasHidden.set(i);
+            }
+            m_primary.moveRowsTo(wasHidden, true, m_filter);
         }
     }
     // Nothing moves when the filter keeps what is shown and hides what is hidden.

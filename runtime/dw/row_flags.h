@@ -23,6 +23,7 @@ public:
     }
     size_t size() const { return m_size; }
     bool operator[](size_t row) const { return (m_words[row >> 6] >> (row & 63)) & 1; }
+    void set(size_t row) { m_words[row >> 6] |= quint64(1) << (row & 63); }
     // Words are written whole, each with no bit past the last row.
     quint64 *words() { return m_words.data(); }
     const quint64 *words() const { return m_words.data(); }
