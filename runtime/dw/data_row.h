@@ -90,8 +90,9 @@ public:
     // Moves row `row` of `from` (of the same width) to the end of this buffer; that row of
     // `from` is left with null values and no changes, to be erased or dropped.
     void takeRow(RowBuffer &from, size_t row);
-    // Moves the rows whose flag in `flags` reads `which`, in order, to the end of `to`; the other rows close up, in order. An empty `to` comes to share this buffer's
-    // block, so that these rows and any later ones move without their values.
+    // Moves the rows whose flag in `flags` reads `which`, in order, to the end of `to`; the
+    // other rows close up, in order. An empty `to` comes to share this buffer's block, so that
+    // these rows and any later ones move without their values.
     void moveRowsTo(const RowFlags &flags, bool which, RowBuffer &to);
     // Deals the rows of `first` and `second` (of the same width) out anew, a row at a time.
     // The buffers take their new rows at finish(), `first` the first `firstRows` of them. Made

@@ -248,7 +248,6 @@ int DataStore::filter()
         // other row: a row is written to both sides, and the side it does not go to writes its
         // next row over it.
         size_t toShown = 0, toHidden = 0;
-        quint64 sidesWord = 0; // the sides of the rows dealt since the last whole word
         const auto dealAll = [&](auto withTexts) {
             // Row `from` of the shown rows or of the hidden ones, row i of both.
             const auto deal = [&](bool fromShown, size_t from, size_t i) {
@@ -269,18 +268,13 @@ int DataStore::filter()
             // names; the bit it gets is its new side.
             const quint64 *bits = m_sides.words();
             size_t a = 0, b = 0;
-            for (size_t at = 0; at < rows; ++at) {
+            sides.writeEach([&](size_t at) {
                 const bool shown = (bits[at >> 6] >> (at & 63)) & 1;
-                sidesWord |= quint64(deal(shown, shown ? a : b, shown ? a : shownRows + b)) << (at & 63);
-                if ((at & 63) == 63) {
-                    sides.words()[at >> 6] = sidesWord;
-                    sidesWord = 0;
-                }
+                const size_t kept = deal(shown, shown ? a : b, shown ? a : shownRows + b);
                 a += shown;
                 b += !shown;
-            }
-            if (rows & 63)
-                sides.words()[rows >> 6] = sidesWord;
+                return kept;
+            });
         };
         if (following.keeps())
             dealAll(std::true_type());

@@ -229,21 +229,11 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
     m_generation = generation;
     const Span *spans = m_spans.data();
     const bool negated = test.negated;
-    // Each word of flags made up in a register and written once.
-    const auto flagEach = [&](auto kept) {
-        quint64 *words = keep.words();
-        for (size_t first = 0; first < n; first += 64) {
-            quint64 bits = 0;
-            for (size_t r = first, end = std::min(n, first + 64); r < end; ++r)
-                bits |= quint64(kept(r)) << (r & 63);
-            words[first >> 6] = bits;
-        }
-    };
     // Every text ASCII (none kept wide, not even an empty one) and the pattern told by the
     // characters alone, as a list's first key is: a row is kept by one bit. A null subject
     // matches no pattern, negated or not.
     if (matchedByChars && !m_anyWide && !candidates.empty()) {
-        flagEach([&](size_t r) {
+        keep.writeEach([&](size_t r) {
             const Span span = spans[r];
             const quint64 isAscii = !(span & NotAscii);
             const quint32 at = isAscii ? span : 0; // a null subject's: in range, and not kept
@@ -251,7 +241,7 @@ void LikeFilterTexts::test(const Test &test, const ExpressionContext &rows, quin
         });
         return;
     }
-    flagEach([&](size_t r) {
+    keep.writeEach([&](size_t r) {
         const Span span = spans[r];
         if (span & NotAscii) {
             const OtherText other = m_others[span & ~NotAscii];

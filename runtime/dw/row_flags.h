@@ -3,6 +3,7 @@
 // past the last row. What a filter finds of a big list's rows at each key is written, counted
 // and read again a word, not a byte, at a time.
 #include <QtGlobal>
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -24,6 +25,18 @@ public:
     size_t size() const { return m_size; }
     bool operator[](size_t row) const { return (m_words[row >> 6] >> (row & 63)) & 1; }
     void set(size_t row) { m_words[row >> 6] |= quint64(1) << (row & 63); }
+    // Flags every row by `flagOf(row)` (0 or 1), called for each row in order; each word is
+    // made up in a register and written once.
+    template <class FlagOf>
+    void writeEach(FlagOf flagOf)
+    {
+        for (size_t first = 0; first < m_size; first += 64) {
+            quint64 bits = 0;
+            for (size_t r = first, end = std::min(m_size, first + 64); r < end; ++r)
+                bits |= quint64(flagOf(r)) << (r & 63);
+            m_words[first >> 6] = bits;
+        }
+    }
     // Words are written whole, each with no bit past the last row.
     quint64 *words() { return m_words.data(); }
     const quint64 *words() const { return m_words.data(); }

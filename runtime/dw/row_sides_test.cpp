@@ -100,12 +100,7 @@ TEST(RowSides, KeepsEveryRowsSideThroughRowsComingAndGoing)
 
     // Written anew: the words as they stand, then every other row turned.
     RowFlags turned(model.size());
-    for (size_t w = 0; w * 64 < model.size(); ++w) {
-        quint64 word = 0;
-        for (size_t i = w * 64; i < std::min(model.size(), w * 64 + 64); ++i)
-            word |= quint64(model[i] != (i % 2 == 0)) << (i % 64);
-        turned.words()[w] = word;
-    }
+    turned.writeEach([&](size_t i) { return model[i] != (i % 2 == 0); });
     sides.assign(std::move(turned));
     size_t shown = 0;
     for (size_t i = 0; i < model.size(); ++i) {
@@ -116,8 +111,9 @@ TEST(RowSides, KeepsEveryRowsSideThroughRowsComingAndGoing)
     EXPECT_TRUE(sides.fits(shown, model.size() - shown));
 }
 
-// Runs of rows starting and ending anywhere in a word or across words, counted as one flag at
-// a time counts them.
+// Flags all set or written row by row, then runs of rows starting and ending anywhere in a
+// word or across words, counted as one flag at a time counts them; no bit is set past the
+// last row.
 TEST(RowFlags, CountsTheFlagsOfAnyRunOfRows)
 {
     std::mt19937 random(11);
@@ -125,12 +121,13 @@ TEST(RowFlags, CountsTheFlagsOfAnyRunOfRows)
         for (const bool set : {false, true}) {
             RowFlags flags(rows, set);
             std::vector<bool> model(rows, set);
-            for (size_t w = 0; !set && w < flags.wordCount(); ++w) {
-                const quint64 word = (quint64(random()) << 32 | random())
-                                     & (rows - w * 64 >= 64 ? ~quint64(0) : (quint64(1) << (rows % 64)) - 1);
-                flags.words()[w] = word;
-                for (size_t b = 0; b < 64 && w * 64 + b < rows; ++b)
-                    model[w * 64 + b] = (word >> b) & 1;
+            if (!set) {
+                for (size_t r = 0; r < rows; ++r)
+                    model[r] = random() % 2;
+                flags.writeEach([&](size_t r) { return model[r]; });
+            }
+            if (rows % 64 != 0) {
+                EXPECT_EQ(flags.words()[rows / 64] >> (rows % 64), 0u) << rows << " rows";
             }
             for (size_t from = 0; from <= rows; ++from) {
                 for (size_t to = from; to <= rows; to += 1 + to % 7) {
