@@ -87,6 +87,55 @@ function(ludmox_link_for_tests target name)
   target_link_libraries(${target} PRIVATE Qt6::Test PkgConfig::PQ)
 endfunction()
 
+# How many processes share a library's tests when they run together (cmake/TestSelection.cmake).
+set(LUDMOX_TEST_SHARDS 8 CACHE STRING "Processes that share a library's tests in a run of the whole suite or by label")
+
+# A library's GoogleTest program as ctest tests labelled with the library's name. A run that
+# picks tests by name sees one ctest test per GoogleTest test, named as GoogleTest names it
+# (Suite.Name); any other run sees the library's tests split among LUDMOX_TEST_SHARDS processes
+# (GoogleTest's own sharding: every test in exactly one), named "<program> <share>/<shares>".
+# A share prints only what fails: each failed test's messages and a [  FAILED  ] line naming
+# it; a test still running after 120 seconds (the time limit a test has on its own) ends the
+# share, named (runtime/testing/test_main.cpp).
+function(ludmox_discover_tests target label)
+  get_property(before DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  gtest_discover_tests(${target}
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${label}
+    DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests adds a file that declares each test; it is read from ours instead.
+  get_property(each_test_file DIRECTORY PROPERTY TEST_INCLUDE_FILES)
+  if(before)
+    list(REMOVE_ITEM each_test_file ${before})
+  endif()
+  set_property(DIRECTORY PROPERTY TEST_INCLUDE_FILES ${before})
+  string(REPLACE "_include.cmake" "_tests.cmake" tests_file "${each_test_file}")
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${target}_ctest.cmake")
+  file(GENERATE OUTPUT "${file}" CONTENT "include(\"${CMAKE_SOURCE_DIR}/cmake/TestSelection.cmake\")
+if(LUDMOX_EACH_TEST)
+  include(\"${each_test_file}\")
+endif()
+if(NOT LUDMOX_EACH_TEST OR LUDMOX_RERUN)
+  set(shares ${LUDMOX_TEST_SHARDS})
+  if(EXISTS \"${tests_file}\")
+    file(STRINGS \"${tests_file}\" tests REGEX \"^add_test\")
+    list(LENGTH tests count)
+    if(count LESS shares AND count GREATER 0)
+      set(shares \${count})
+    endif()
+  endif()
+  math(EXPR last \"\${shares} - 1\")
+  foreach(share RANGE \${last})
+    math(EXPR number \"\${share} + 1\")
+    add_test(\"${target} \${number}/\${shares}\" \"$<TARGET_FILE:${target}>\")
+    set_tests_properties(\"${target} \${number}/\${shares}\" PROPERTIES
+      ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=\${shares};GTEST_SHARD_INDEX=\${share};GTEST_BRIEF=1;LUDMOX_TEST_TIME_LIMIT=120\"
+      WORKING_DIRECTORY \"${CMAKE_CURRENT_BINARY_DIR}\" TIMEOUT 600 LABELS ${label})
+  endforeach()
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
+endfunction()
+
 # Test and benchmark binaries, made once every library is known.
 function(ludmox_add_test_binaries)
   foreach(name IN LISTS LUDMOX_LIBRARIES)
@@ -101,9 +150,7 @@ function(ludmox_add_test_binaries)
       if(TARGET ludmox_program_folder AND NOT name MATCHES "^rt_")
         add_dependencies(${name}_tests ludmox_program_folder)
       endif()
-      gtest_discover_tests(${name}_tests
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120 LABELS ${name}
-        DISCOVERY_TIMEOUT 60)
+      ludmox_discover_tests(${name}_tests ${name})
     endif()
     if(benches AND benchmark_FOUND)
       add_executable(${name}_bench ${benches} ${fixtures})

@@ -1,0 +1,26 @@
+# Read by ctest (from each library's test file, see ludmox_discover_tests): whether this ctest
+# run picks tests by name. It does when it was given a name pattern or list (-R, -E, -I, ...):
+# then every GoogleTest test is a ctest test of its own, run in a process of its own, so that a
+# pattern like 'ReceivingPosting\.' or '^Suite\.Name$' finds exactly the tests it names.
+# Otherwise (the whole suite, or tests picked by label only) a library's tests run together, a
+# few processes each holding a share of them: a process starting costs more than most tests.
+# ctest tells a test file nothing of its command line but the process's own, read here; where
+# that cannot be read every test runs on its own, as a pattern would have it.
+if(DEFINED LUDMOX_EACH_TEST)
+  return()
+endif()
+set(LUDMOX_EACH_TEST ON)
+set(LUDMOX_RERUN OFF)
+if(EXISTS "/proc/self/cmdline")
+  file(STRINGS "/proc/self/cmdline" _ludmox_ctest_args)
+  set(LUDMOX_EACH_TEST OFF)
+  foreach(_arg IN LISTS _ludmox_ctest_args)
+    if(_arg MATCHES "^(-R|--tests-regex|-E|--exclude-regex|-I|--tests-information|--tests-from-file|--exclude-from-file)$")
+      set(LUDMOX_EACH_TEST ON)
+    elseif(_arg STREQUAL "--rerun-failed")
+      # The failed ones are named as the last run named them: either way.
+      set(LUDMOX_EACH_TEST ON)
+      set(LUDMOX_RERUN ON)
+    endif()
+  endforeach()
+endif()
