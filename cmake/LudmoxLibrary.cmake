@@ -136,6 +136,29 @@ endif()
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
 
+# Notes a GoogleTest program for ./test, which builds only the programs a run picks tests from:
+# its tests are known to ctest once it is built, so a program is also built whenever one of its
+# tests' sources is newer than it (a test added there is not listed yet).
+set_property(GLOBAL PROPERTY LUDMOX_TEST_PROGRAMS "")
+function(ludmox_note_test_program target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  set(tests "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "_test\\.cpp$")
+      get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${dir}")
+      list(APPEND tests "${source}")
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND_STRING PROPERTY LUDMOX_TEST_PROGRAMS "$<TARGET_FILE:${target}>\t${tests}\n")
+endfunction()
+
+# Writes the programs noted (the program's file, a tab, its tests' sources) for ./test.
+function(ludmox_write_test_programs file)
+  get_property(programs GLOBAL PROPERTY LUDMOX_TEST_PROGRAMS)
+  file(GENERATE OUTPUT "${file}" CONTENT "${programs}")
+endfunction()
+
 # Test and benchmark binaries, made once every library is known.
 function(ludmox_add_test_binaries)
   foreach(name IN LISTS LUDMOX_LIBRARIES)
@@ -151,6 +174,7 @@ function(ludmox_add_test_binaries)
         add_dependencies(${name}_tests ludmox_program_folder)
       endif()
       ludmox_discover_tests(${name}_tests ${name})
+      ludmox_note_test_program(${name}_tests)
     endif()
     if(benches AND benchmark_FOUND)
       add_executable(${name}_bench ${benches} ${fixtures})
