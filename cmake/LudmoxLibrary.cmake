@@ -87,13 +87,16 @@ function(ludmox_link_for_tests target name)
   target_link_libraries(${target} PRIVATE Qt6::Test PkgConfig::PQ)
 endfunction()
 
-# How many processes share a library's tests when they run together (cmake/TestSelection.cmake).
-set(LUDMOX_TEST_SHARDS 8 CACHE STRING "Processes that share a library's tests in a run of the whole suite or by label")
+# How many tests one process runs when a library's tests run together (cmake/TestSelection.cmake):
+# enough that starting the process costs little beside them, few enough that ctest has shares to
+# spread over the cores as they come free, a long share and a short one side by side.
+set(LUDMOX_TESTS_PER_SHARE 20 CACHE STRING "Tests one process runs in a run of the whole suite or by label")
 
 # A library's GoogleTest program as ctest tests labelled with the library's name. A run that
 # picks tests by name sees one ctest test per GoogleTest test, named as GoogleTest names it
-# (Suite.Name); any other run sees the library's tests split among LUDMOX_TEST_SHARDS processes
-# (GoogleTest's own sharding: every test in exactly one), named "<program> <share>/<shares>".
+# (Suite.Name); any other run sees the library's tests shared among processes of about
+# LUDMOX_TESTS_PER_SHARE tests each (GoogleTest's own sharding: every test in exactly one share),
+# named "<program> <share>/<shares>".
 # A share prints only what fails: each failed test's messages and a [  FAILED  ] line naming
 # it; a test still running after 120 seconds (the time limit a test has on its own) ends the
 # share, named (runtime/testing/test_main.cpp).
@@ -115,12 +118,13 @@ if(LUDMOX_EACH_TEST)
   include(\"${each_test_file}\")
 endif()
 if(NOT LUDMOX_EACH_TEST OR LUDMOX_RERUN)
-  set(shares ${LUDMOX_TEST_SHARDS})
+  set(shares 1)
   if(EXISTS \"${tests_file}\")
-    file(STRINGS \"${tests_file}\" tests REGEX \"^add_test\")
+    file(READ \"${tests_file}\" tests)
+    string(REGEX MATCHALL \"(^|\\n)add_test\" tests \"\${tests}\")
     list(LENGTH tests count)
-    if(count LESS shares AND count GREATER 0)
-      set(shares \${count})
+    if(count GREATER ${LUDMOX_TESTS_PER_SHARE})
+      math(EXPR shares \"(\${count} + ${LUDMOX_TESTS_PER_SHARE} - 1) / ${LUDMOX_TESTS_PER_SHARE}\")
     endif()
   endif()
   math(EXPR last \"\${shares} - 1\")
