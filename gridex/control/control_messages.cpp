@@ -124,10 +124,13 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
         case rt::ValueType::DateTime: kind = u"date and time"_s; break;
         default: break;
         }
-        if (rt::tooLargeFigure(c, text))
+        if (kind == u"number"_s && !rt::Decimal::commasAtThousands(QString(text).remove(u' ')))
+            why = u"\"%1\" is not a valid number for %2: a comma goes only where the thousands begin (1,234.50)."_s.arg(
+                text, label);
+        else if (rt::tooLargeFigure(c, text))
             why = u"\"%1\" is larger than the largest amount %2 takes, %3."_s.arg(text, label,
                                                                                   rt::largestFigureText(c));
-        else if (const int places = rt::maskPlacesExceeded(c, text); places >= 0)
+        else if (const int places = rt::placesExceeded(c, text); places >= 0)
             why = u"\"%1\" has more decimal places than %2 takes (%3)."_s.arg(text, label).arg(places);
         else
             why = u"\"%1\" is not a valid %2 for %3."_s.arg(text, kind, label);

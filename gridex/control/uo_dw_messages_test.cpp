@@ -182,6 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidValueCase{"d_cost", u"1.0003",
                          u"\"1.0003\" has more decimal places than Unit Cost takes (2). Unit Cost keeps 1.50."},
         InvalidValueCase{"d_amount", u"12a", u"\"12a\" is not a valid number for Amount. Amount keeps 2.00."},
+        // Commas out of place: masked or plain, never read as another number.
+        InvalidValueCase{"d_cost", u"12,34",
+                         u"\"12,34\" is not a valid number for Unit Cost: a comma goes only where the thousands "
+                         u"begin (1,234.50). Unit Cost keeps 1.50."},
+        InvalidValueCase{"d_amount", u"-1,2345",
+                         u"\"-1,2345\" is not a valid number for Amount: a comma goes only where the thousands "
+                         u"begin (1,234.50). Amount keeps 2.00."},
+        // Without a mask, a field takes the places storage keeps.
+        InvalidValueCase{"d_qty", u"0.00005",
+                         u"\"0.00005\" has more decimal places than Quantity takes (4). Quantity stays empty."},
         InvalidValueCase{"d_qty", u"99999999999999.99",
                          u"\"99999999999999.99\" is larger than the largest amount Quantity takes, "
                          u"99,999,999,999.9999. Quantity stays empty."},

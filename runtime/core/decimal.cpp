@@ -147,6 +147,33 @@ Decimal Decimal::fromParts(__int128 coefficient, int scale)
     return d;
 }
 
+bool Decimal::commasAtThousands(QStringView text)
+{
+    text = text.trimmed();
+    if (text.startsWith(u'-') || text.startsWith(u'+'))
+        text = text.mid(1);
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView whole = point >= 0 ? text.left(point) : text;
+    if (!text.contains(u','))
+        return true;
+    if (point >= 0 && text.mid(point).contains(u','))
+        return false;
+    // Digits since the last comma, or since the start for the first group.
+    int group = 0;
+    bool grouped = false;
+    for (const QChar c : whole) {
+        if (c != u',') {
+            ++group;
+            continue;
+        }
+        if (grouped ? group != 3 : group < 1 || group > 3)
+            return false;
+        grouped = true;
+        group = 0;
+    }
+    return group == 3;
+}
+
 std::optional<Decimal> Decimal::parse(const QString &text)
 {
     const QString s = text.trimmed();
@@ -156,6 +183,8 @@ std::optional<Decimal> Decimal::parse(const QString &text)
         negative = s[i] == u'-';
         ++i;
     }
+    if (!commasAtThousands(QStringView(s).mid(i)))
+        return std::nullopt;
     // Significant digits (leading zeros skipped) and how many digits came after the point.
     QString digits;
     int fraction = 0;
@@ -169,7 +198,7 @@ std::optional<Decimal> Decimal::parse(const QString &text)
                 ++fraction;
             if (!digits.isEmpty() || c != u'0')
                 digits.append(c);
-        } else if (c == u',' && !point && i > 0 && s[i - 1].isDigit() && i + 1 < s.size() && s[i + 1].isDigit()) {
+        } else if (c == u',' && !point) {
             continue;
         } else if (c == u'.' && !point) {
             point = true;

@@ -22,9 +22,14 @@ public:
     // significant digits, rounding half away from zero once.
 
     // Parses "-1,234.5", "12.", ".50", "1e3" is refused; surrounding blanks allowed; commas only
-    // between digits before the point. More than 18 significant digits round to fit.
-    // Returns nullopt for anything that is not a number or exceeds 18 digits in the integer part.
+    // between the groups of thousands (commasAtThousands). More than 18 significant digits
+    // round to fit. Returns nullopt for anything that is not a number or exceeds 18 digits in
+    // the integer part.
     static std::optional<Decimal> parse(const QString &text);
+    // Whether the grouping commas of a number's text stand where the thousands begin:
+    // "-1,234,567.5" and "1234" pass; "12,34", "1,2345", ",5", "5," and "1.234,5" do not. A
+    // comma elsewhere would make another number of what was typed.
+    static bool commasAtThousands(QStringView text);
     // Nearest decimal to a double (for values coming from the database driver as REAL): the
     // double is read to 15 significant digits (what SQLite keeps exactly), then rounded to
     // scale places. Infinity and NaN give an overflowed value.

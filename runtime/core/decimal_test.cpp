@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"--1", nullptr}, ParseCase{"- 5", nullptr},
                     ParseCase{",123", nullptr}, ParseCase{"123,", nullptr},
                     ParseCase{"1,,234", nullptr}, ParseCase{"1.234,5", nullptr},
+                    // Commas stand only where the thousands begin.
+                    ParseCase{"12,34", nullptr}, ParseCase{"1,2345", nullptr},
+                    ParseCase{"1234,567", nullptr}, ParseCase{"-1,234,56", nullptr},
                     ParseCase{"0x10", nullptr}, ParseCase{"1 000", nullptr},
                     ParseCase{"1234567890123456789", nullptr},
                     ParseCase{"-1,234,567,890,123,456,789.5", nullptr}));

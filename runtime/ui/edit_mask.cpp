@@ -127,7 +127,11 @@ std::optional<Value> EditMask::value(const QString &text, ValueType type) const
         return Value(text).convertTo(type);
     if (m_kind == Kind::Number) {
         QString digits = plain;
-        digits.remove(u',').remove(u' ');
+        digits.remove(u' ');
+        // Commas stand between the thousands: "12,34" would read as another number than typed.
+        if (!Decimal::commasAtThousands(digits))
+            return std::nullopt;
+        digits.remove(u',');
         if (digits.isEmpty() || digits == u"-" || digits == u"." || digits == u"-.")
             return Value::null(type);
         static const QRegularExpression shape(QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"));

@@ -4,9 +4,10 @@
 // the value typed text stands for.
 //
 // Date and time masks are positional (a Qt input mask: digits in place of the letters, the
-// separators fixed). Number masks take digits, grouping commas, a sign and a point as they are
-// typed, and show a value plainly (no grouping, the mask's decimals); a text with more places
-// than the mask has does not read as a value. Other masks are text: '#' a digit, 'a' a letter or digit, 'x' any
+// separators fixed). Number masks take digits, grouping commas (where the thousands begin), a
+// sign and a point as they are typed, and show a value plainly (no grouping, the mask's
+// decimals); a text with more places than the mask has, or a comma elsewhere, does not read as
+// a value. Other masks are text: '#' a digit, 'a' a letter or digit, 'x' any
 // character, '!' any character shown in upper case, '^' in lower case.
 #include "core/value.h"
 

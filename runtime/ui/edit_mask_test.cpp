@@ -57,6 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{"##,###,###.00", ValueType::Decimal, "-.50", "-0.5"},
                       MaskCase{"##,###,###.00", ValueType::Decimal, "", "<null>"},
                       MaskCase{"##,###,###.00", ValueType::Decimal, "1.234", "<error>"},
+                      // A comma where no thousands begin would make another number of the text.
+                      MaskCase{"##,###,###.00", ValueType::Decimal, "12,34", "<error>"},
+                      MaskCase{"##,###,###.00", ValueType::Decimal, "1,2345", "<error>"},
+                      MaskCase{"##,###,###.00", ValueType::Decimal, "-12,345,678.5", "-12345678.5"},
                       MaskCase{"###,###.00", ValueType::Decimal, "1234567", "<error>"},
                       MaskCase{"###,###.00", ValueType::Decimal, "12a", "<error>"},
                       MaskCase{"###,###.00", ValueType::Long, "12.50", "<error>"},

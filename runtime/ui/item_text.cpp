@@ -84,6 +84,13 @@ bool beyondStorage(const std::optional<Value> &value)
     return value && value->type() == ValueType::Decimal && !value->isNull() && !stored::fits(value->toDecimal());
 }
 
+// A figure with more places than storage keeps ("0.00005") would be stored as another number.
+bool pastStoredPlaces(const std::optional<Value> &value)
+{
+    return value && value->type() == ValueType::Decimal && !value->isNull()
+           && value->toDecimal().scale() > stored::Scale;
+}
+
 std::optional<EditMask> numberMask(const ColumnDef &column)
 {
     if (column.edit.kind != EditStyleKind::EditMask)
@@ -99,7 +106,7 @@ std::optional<EditMask> numberMask(const ColumnDef &column)
 std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
 {
     std::optional<Value> value = convertedText(column, text);
-    if (beyondStorage(value))
+    if (beyondStorage(value) || pastStoredPlaces(value))
         return std::nullopt;
     return value;
 }
@@ -107,7 +114,7 @@ std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
 // A number mask refuses a figure with more places before the point than it has as text that
 // does not read: the figure is read plainly here, so that it is told as too large, as one
 // beyond storage is. One whose places before the point fit, with a place too many after it,
-// is not too large (maskPlacesExceeded tells it).
+// is not too large (placesExceeded tells it).
 bool tooLargeFigure(const ColumnDef &column, const QString &text)
 {
     if (column.type != ValueType::Decimal)
@@ -123,18 +130,16 @@ bool tooLargeFigure(const ColumnDef &column, const QString &text)
     return figure && !figure->isOverflow() && !(figure->abs() < past);
 }
 
-int maskPlacesExceeded(const ColumnDef &column, const QString &text)
+int placesExceeded(const ColumnDef &column, const QString &text)
 {
-    if (column.edit.kind != EditStyleKind::EditMask)
-        return -1;
-    const EditMask mask(column.edit.mask);
-    if (mask.kind() != EditMask::Kind::Number)
-        return -1;
+    const std::optional<EditMask> mask = numberMask(column);
+    if (!mask)
+        return column.type == ValueType::Decimal && pastStoredPlaces(convertedText(column, text)) ? stored::Scale : -1;
     QString digits = text.simplified();
     digits.remove(u',').remove(u' ');
     static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.([0-9]+)$"));
     const QRegularExpressionMatch match = number.match(digits);
-    return match.hasMatch() && match.capturedLength(1) > mask.decimals() ? mask.decimals() : -1;
+    return match.hasMatch() && match.capturedLength(1) > mask->decimals() ? mask->decimals() : -1;
 }
 
 Decimal largestFigure(const ColumnDef &column)

@@ -14,13 +14,15 @@ namespace rt {
 
 QString editText(const ColumnDef &column, const Value &value);
 // nullopt when the text does not convert to the column's type, or is a number beyond what
-// storage keeps exactly (tooLargeFigure): a figure is refused at entry, never changed by its save.
+// storage keeps exactly (tooLargeFigure, or more places than it keeps: placesExceeded): a
+// figure is refused at entry, never changed by its save.
 std::optional<Value> valueFromText(const ColumnDef &column, const QString &text);
 // Whether the typed text is a number larger than the largest the column takes (largestFigure).
 bool tooLargeFigure(const ColumnDef &column, const QString &text);
-// When the typed text is a number with more decimal places than the column's edit mask takes
-// ("1.0003" under "##,###,###.00"): the places the mask takes; -1 otherwise.
-int maskPlacesExceeded(const ColumnDef &column, const QString &text);
+// When the typed text is a number with more decimal places than the column takes: the places
+// its number edit mask takes ("1.0003" under "##,###,###.00": 2), or, without one, the places
+// storage keeps ("0.00005": 4); -1 otherwise.
+int placesExceeded(const ColumnDef &column, const QString &text);
 // The largest figure a decimal column takes: the largest amount stored exactly, or less where a
 // number edit mask has fewer places before its point ("##,###,###.00": 99,999,999.99).
 Decimal largestFigure(const ColumnDef &column);
