@@ -356,6 +356,10 @@ const KeyPath kPaths[] = {
      u"Wh{Tab}12 Main St{F2}",
      u"customer Bea Diaz|W|12 Main St ; class C1|Hardware",
      u"w_m_customer,w_form_explorer|w_mdi", u"w_m_customer dw_1.s_address_1 1"},
+    // The cash cleared before F2 is no cash: the sale is refused as one paid too little is,
+    // nothing of it stored, and the cursor waits in the cash.
+    {"ASaleWithItsCashCleared", Begin::Frame, u"{ctrl+1}Nails{Tab}2{F8}{ctrl+a}{BackSpace}{F2}",
+     u"class C1|Hardware", u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
     // A sheet opened over the sale and closed: the sale has its field back.
     {"ASheetOverTheSaleOpenedAndClosed", Begin::Frame, u"{ctrl+1}{ctrl+2}{Escape}" SALE(u"Nails", u"2", u"10"),
      u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",

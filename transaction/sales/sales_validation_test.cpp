@@ -62,12 +62,13 @@ const CheckCase kCases[] = {
      {}, "", true, "", 1},
     {"CashNeverTyped", [](w_sales_entry &s) { setLine(s, 1, "2", "S1", "1", "150"); }, {}, "", false,
      "dw_2.d_cash_payment", 1},
-    {"CashEmptiedPasses",
+    // Cash left blank is no cash: refused as 0 is, never taken for enough.
+    {"CashEmptiedIsRefusedAsNoCash",
      [](w_sales_entry &s) {
          setLine(s, 1, "2", "S1", "1", "150");
          cash(s, nullptr);
      },
-     {}, "", true, "", 1},
+     {}, "", false, "dw_2.d_cash_payment", 1},
     {"OnlyEmptyLines",
      [](w_sales_entry &s) {
          setLine(s, 1, "2", nullptr, "1", "0");
@@ -145,13 +146,21 @@ const CheckCase kCases[] = {
          cash(s, "150");
      },
      {u"SYS0000011"_s}, "Qty", false, "dw_1.2.d_qty", 2},
-    {"NegativeOrEmptyQuantityOnAServiceLinePasses",
+    {"NegativeQuantityOnAServiceLinePasses",
      [](w_sales_entry &s) {
          setLine(s, 1, "2", "S1", "-1", "150");
-         setLine(s, 2, "2", "S2", nullptr, "80");
+         setLine(s, 2, "2", "S2", "1", "80");
          cash(s, "230");
      },
      {}, "", true, "", 2},
+    // A quantity left blank is none: refused as 0 is on a service line too.
+    {"EmptyQuantityOnAServiceLine",
+     [](w_sales_entry &s) {
+         setLine(s, 1, "2", "S1", "1", "150");
+         setLine(s, 2, "2", "S2", nullptr, "80");
+         cash(s, "230");
+     },
+     {u"SYS0000011"_s}, "Qty", false, "dw_1.2.d_qty", 2},
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include "dw/data_row.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -19,14 +20,12 @@ bool blank(const rt::Value &value)
     return value.isNull() || value.toString().trimmed().isEmpty();
 }
 
-// Exactly zero on any line; on an item line also empty or below zero, since stock can only be
-// taken out in a positive quantity.
+// Zero (or blank, which is no quantity) on any line; on an item line also below zero, since
+// stock can only be taken out in a positive quantity.
 bool refusedQuantity(const rt::Value &qty, bool itemLine)
 {
-    if (qty.isNull())
-        return itemLine;
     const rt::Decimal q = qty.toDecimal();
-    return q == rt::Decimal() || (itemLine && q < rt::Decimal());
+    return q.isZero() || (itemLine && q.isNegative());
 }
 
 } // namespace
@@ -57,9 +56,8 @@ int w_sales_entry::checkSaleEntries()
     const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
     if (dw_2->RowCount() < header)
         return 1;
-    const rt::Value cash = dw_2->GetItemDecimal(header, u"d_cash_payment"_s);
-    const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
-    if (cash.lessThan(total)) {
+    // Cash left blank is no cash: it is refused as 0 would be.
+    if (window::figure(*dw_2, header, u"d_cash_payment"_s) < window::figure(*dw_2, header, u"d_total_amount"_s)) {
         dw_2->SetFocus();
         dw_2->SetColumn(u"d_cash_payment"_s);
         return 1;

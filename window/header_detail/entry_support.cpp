@@ -17,6 +17,13 @@ QString trimmedText(const uo_dw &control, int row, const QString &column)
     return itemText(control, row, column).trimmed();
 }
 
+rt::Decimal figure(const uo_dw &control, int row, const QString &column)
+{
+    if (row < 1 || row > control.RowCount())
+        return {};
+    return control.GetItemDecimal(row, column).toDecimal();
+}
+
 bool hasChanges(const uo_dw &control)
 {
     return control.store().modifiedCount() > 0 || control.store().deletedCount() > 0;

@@ -1,5 +1,7 @@
 #pragma once
 // Small steps every entry form takes alike on its data controls.
+#include "core/decimal.h"
+
 #include <QString>
 
 class uo_dw;
@@ -10,6 +12,11 @@ namespace window {
 QString itemText(const uo_dw &control, int row, const QString &column);
 // The same with the blanks at both ends removed.
 QString trimmedText(const uo_dw &control, int row, const QString &column);
+
+// The figure a check of an amount or quantity weighs: the item as a number, a blank one (or a
+// row that does not exist) as 0. A blank never passes a check that 0 fails: cash left blank
+// is no cash, a quantity left blank none.
+rt::Decimal figure(const uo_dw &control, int row, const QString &column);
 
 // Whether the control holds changes its save has not written: rows changed, typed into or
 // deleted (a new row nobody has typed into is no change).

@@ -6,6 +6,7 @@
 #include "services/nv_misc.h"
 #include "ui/window.h"
 #include "window/header_detail/a_w_header_detail.h"
+#include "window/header_detail/entry_support.h"
 #include "window/sheet/sheet_support.h"
 
 namespace window {
@@ -82,8 +83,7 @@ int LinesControl::ue_validate()
 
 bool LinesControl::uf_is_above_zero(int row, const QString &column) const
 {
-    const rt::Value value = GetItemDecimal(row, column);
-    return !value.isNull() && value.toDecimal() > rt::Decimal();
+    return figure(*this, row, column) > rt::Decimal();
 }
 
 int LinesControl::uf_first_not_above_zero(const QString &column) const
