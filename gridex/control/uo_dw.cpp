@@ -8,6 +8,7 @@
 #include "gridex/control/unit_of_work.h"
 #include "services/app_globals.h"
 #include "ui/data_store_model.h"
+#include "ui/item_text.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
 
@@ -259,8 +260,13 @@ int uo_dw::uf_update_all(bool a_b_validate)
     if (validation != 0 || !codesFound(work, saved)) {
         result = 0;
     } else {
-        bool written = true;
+        // A figure storage cannot keep is told where it begins: a line's before the total those
+        // lines make up, though the total is written first. Nothing is sent when one is found.
+        bool written = std::all_of(saved.rbegin(), saved.rend(),
+                                   [](uo_dw *control) { return control->store().checkFigures() == 1; });
         for (const QPointer<uo_dw> &link : i_dw_link) {
+            if (!written)
+                break;
             if (!link)
                 continue;
             link->AcceptText();
@@ -562,6 +568,10 @@ long uo_dw::itemerror(long row, const QString &dwo, const QString &a_s_data)
     // item shows its old value again, which the message names as the field shows it.
     const int shown = model().columnOf(dwo);
     const QString kept = shown >= 0 && row >= 1 ? model().displayText(int(row), shown) : QString();
+    // The field shows what it keeps already while the message says so, not the refused text.
+    const int index = store().definition().columnIndex(dwo);
+    if (index >= 0 && row == GetRow() && dwo.compare(GetColumnName(), Qt::CaseInsensitive) == 0)
+        SetText(rt::editText(store().definition().columns[size_t(index)], store().getItemValue(int(row), index + 1)));
     gridex::showInvalidValue(store(), dwo, a_s_data, kept);
     return 2;
 }

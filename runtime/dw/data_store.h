@@ -28,6 +28,7 @@ namespace rt {
 
 class BufferContext;
 class Transaction;
+struct SqlStatement;
 
 // A column (or computed field) by name, or a column by number (0 means "the row" where the
 // runtime uses it so, as in GetItemStatus).
@@ -91,6 +92,10 @@ public:
     // -1, and every buffer and status stays exactly as it was, so the caller rolls back and
     // may retry. -1 also when acceptText, updateStart or sqlPreview stop it.
     int update(bool accept = true, bool resetFlag = true);
+    // What update would refuse before sending anything: a figure storage would keep as another
+    // number. -1 and dbError (naming the figure's column, and its line in a grid) when one is
+    // found; 1 otherwise (a store update could not plan is left for update to tell).
+    int checkFigures();
     // Whether the last update failed because a row it changed or deleted was no longer stored
     // as it was read (another user changed or deleted it): the caller may read it again.
     bool updateConflicted() const { return m_updateConflicted; }
@@ -250,6 +255,9 @@ private:
     void rearranged();
     int fail(const QString &message) const;
     int raiseDbError(long code, const QString &text, const QString &sql, Buffer buffer, int row);
+    // Raises the dbError of the statement's first figure that storage cannot keep; false when
+    // every figure fits.
+    bool refusesUnfitFigure(const SqlStatement &statement);
     bool parseSort(const QString &text, std::vector<SortKey> *keys, QString *error) const;
     QString describeEvaluate(const QString &request) const;
     // The rows of `query` into `out`; `fields` gets the name of each column's field.

@@ -163,6 +163,23 @@ QString listLayout(const Definition &def, const QString &statement)
     return layout;
 }
 
+// A figure refused for storage as the user knows it: by the label of the column whose item
+// holds it, on its line in a grid ("Amount on line 2, 200,000,000,000.00").
+QString figureNamed(const DataStore &store, const SqlStatement &statement, const Value &figure)
+{
+    const QString shown = formatValue(figure, QStringLiteral("#,##0.00##"));
+    const Definition &def = store.definition();
+    for (size_t i = 0; i < def.columns.size(); ++i) {
+        if (!store.getItemValue(statement.row, int(i) + 1, statement.buffer).identical(figure))
+            continue;
+        const QString label = def.columnLabel(def.columns[i].name);
+        if (def.presentation == Presentation::Grid && statement.buffer == Buffer::Primary)
+            return QStringLiteral("%1 on line %2, %3,").arg(label).arg(statement.row).arg(shown);
+        return QStringLiteral("%1, %2,").arg(label, shown);
+    }
+    return shown;
+}
+
 } // namespace
 
 int DataStore::findUnknownCode(UnknownCode *found, CodedRows rows) const
@@ -424,6 +441,37 @@ int DataStore::retrieve(const std::vector<Value> &arguments)
     return rowCount();
 }
 
+// A figure the database would keep as another number (a product of large typed figures) stops
+// the save instead of being stored changed.
+bool DataStore::refusesUnfitFigure(const SqlStatement &statement)
+{
+    for (const Value &v : statement.values) {
+        if (v.type() != ValueType::Decimal || v.isNull() || stored::fits(v.toDecimal()))
+            continue;
+        raiseDbError(Transaction::FigureTooLargeCode,
+                     QStringLiteral("%1 is larger than the largest amount kept, %2; it was not saved.")
+                         .arg(figureNamed(*this, statement, v),
+                              formatValue(Value(stored::largest()), QStringLiteral("#,##0.0000"))),
+                     statement.sql, statement.buffer, statement.row);
+        return true;
+    }
+    return false;
+}
+
+int DataStore::checkFigures()
+{
+    QString error;
+    const std::optional<std::vector<SqlStatement>> plan = UpdatePlan::build(m_def, m_primary, m_filter, m_deleted,
+                                                                            &error);
+    if (!plan)
+        return 1;
+    for (const SqlStatement &s : *plan) {
+        if (refusesUnfitFigure(s))
+            return -1;
+    }
+    return 1;
+}
+
 int DataStore::update(bool accept, bool resetFlag)
 {
     m_updateConflicted = false;
@@ -454,16 +502,8 @@ int DataStore::update(bool accept, bool resetFlag)
             if (answer == 2)
                 continue;
         }
-        for (const Value &v : s.values) {
-            // A figure the database would keep as another number (a product of large typed
-            // figures) stops the save instead of being stored changed.
-            if (v.type() == ValueType::Decimal && !v.isNull() && !stored::fits(v.toDecimal()))
-                return raiseDbError(Transaction::FigureTooLargeCode,
-                                    QStringLiteral("%1 is larger than the largest amount kept, %2; it was not saved.")
-                                        .arg(formatValue(v, QStringLiteral("#,##0.00##")),
-                                             formatValue(Value(stored::largest()), QStringLiteral("#,##0.0000"))),
-                                    s.sql, s.buffer, s.row);
-        }
+        if (refusesUnfitFigure(s))
+            return -1;
         toRun.push_back(&s);
     }
     const auto bindsOf = [](const SqlStatement &s, QVariantList &binds) {

@@ -256,7 +256,7 @@ TEST_F(LinesDatabase, AFigureIsRoundedOnceToTheStoredPlacesAndComesBackUnchanged
 }
 
 // A figure beyond what both databases keep exactly (a product of large typed figures) stops the
-// save with the largest amount kept; nothing is stored changed.
+// save naming its column and line, with the largest amount kept; nothing is stored changed.
 TEST_F(LinesDatabase, AFigureBeyondTheStoredDigitsIsNeverStored)
 {
     retrieveT1();
@@ -265,7 +265,8 @@ TEST_F(LinesDatabase, AFigureBeyondTheStoredDigitsIsNeverStored)
     EXPECT_EQ(m_store.update(), -1);
     ASSERT_EQ(m_events.errors.size(), 1u);
     EXPECT_EQ(m_events.errors[0].text.toStdString(),
-              "99,999,999,999,999.99 is larger than the largest amount kept, 99,999,999,999.9999; it was not saved.");
+              "d_qty on line 2, 99,999,999,999,999.99, is larger than the largest amount kept, "
+              "99,999,999,999.9999; it was not saved.");
     EXPECT_EQ(m_events.errors[0].row, 2);
     EXPECT_EQ(m_events.errors[0].code, Transaction::FigureTooLargeCode) << "told as no other failure is";
     EXPECT_FALSE(m_tx.inTransaction()) << "nothing was sent";
