@@ -82,9 +82,10 @@ bool w_receiving_entry::checkLines()
             return false;
         }
     }
-    if (const int row = firstBadLine(*dw_1, u"d_qty"_s, missingOrNegative)) {
+    // Nothing received is no line: a layer of 0 would still give the item its cost.
+    if (const int row = dw_1->uf_first_not_above_zero(u"d_qty"_s)) {
         focus(row, u"d_qty"_s);
-        gnv_misc->msgbox_zero_or_more(u"Quantity."_s);
+        gnv_misc->msgbox(u"SYS0000011"_s, 0, u"Quantity."_s);
         return false;
     }
     if (const int row = firstBadLine(*dw_1, u"d_unit_cost"_s, missingOrNegative)) {

@@ -1,6 +1,7 @@
 #include "transaction/receiving/testing/receiving_test_fixture.h"
 
 #include "testing/fault_injection.h"
+#include "ui/data_store_model.h"
 
 #include <functional>
 #include <ostream>
@@ -88,6 +89,14 @@ const RefusedCase kRefused[] = {
          t.line(1, u"NAIL"_s, kNull, 1);
      },
      u"SYS0000011"_s, u"Quantity."_s, u"dw_1"_s, 1, u"d_qty"_s},
+    // Nothing received: refused as the issuance refuses it, so no layer of 0 sets a last cost.
+    {"ZeroQuantity",
+     [](ReceivingValidation &t, w_receiving_entry &w) {
+         w.dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
+         t.line(1, u"NAIL"_s, 1, 1);
+         t.line(2, u"GLUE"_s, 0, 3);
+     },
+     u"SYS0000011"_s, u"Quantity."_s, u"dw_1"_s, 2, u"d_qty"_s},
     {"NegativeUnitCost",
      [](ReceivingValidation &t, w_receiving_entry &w) {
          w.dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
@@ -108,8 +117,9 @@ TEST_P(RefusedSave, NothingIsWrittenAndTheCursorGoesToTheField)
     EXPECT_EQ(askedCodes(), QStringList{c.code});
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{c.extra});
     if (c.code == u"SYS0000011"_s) {
-        EXPECT_TRUE(user.prompter().asked().value(0).text.endsWith(u"\n\nEnter zero or more, then save again."_s))
-            << "receiving takes a quantity or cost of zero";
+        EXPECT_EQ(user.prompter().asked().value(0).text.endsWith(u"\n\nEnter zero or more, then save again."_s),
+                  c.column == u"d_unit_cost"_s)
+            << "receiving takes a unit cost of zero, never a quantity of zero";
     }
     const uo_dw &control = c.control == u"dw_2" ? static_cast<uo_dw &>(*sheet->dw_2) : *sheet->dw_1;
     EXPECT_EQ(control.GetRow(), c.row);
@@ -137,11 +147,11 @@ TEST_F(ReceivingValidation, ADocumentWithoutLinesGetsAFreshLineAfterTheMessage)
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
 }
 
-TEST_F(ReceivingValidation, UntouchedLinesAreDroppedAndZeroIsAccepted)
+TEST_F(ReceivingValidation, UntouchedLinesAreDroppedAndAZeroCostIsAccepted)
 {
     open();
     sheet->dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
-    line(1, u"NAIL"_s, 0, 2);
+    line(1, u"NAIL"_s, 1, 2);
     sheet->ue_insert();
     line(3, u"GLUE"_s, 3, 0);
     sheet->ue_insert();
@@ -149,7 +159,7 @@ TEST_F(ReceivingValidation, UntouchedLinesAreDroppedAndZeroIsAccepted)
     save();
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000016"_s}));
     EXPECT_EQ(rows(u"SELECT s_item_code, d_qty, d_unit_cost, d_amount FROM receiving_dtl ORDER BY 1"_s),
-              (QStringList{u"GLUE|3|0|0"_s, u"NAIL|0|2|0"_s}));
+              (QStringList{u"GLUE|3|0|0"_s, u"NAIL|1|2|2"_s}));
 }
 
 TEST_F(ReceivingValidation, TheFinalNumberIsDrawnAtTheFirstSave)
@@ -217,6 +227,85 @@ TEST_F(ReceivingValidation, TheSaveTakesEveryAmountFromTheLinesAsStored)
     save();
     EXPECT_EQ(rows(u"SELECT d_qty, d_amount FROM receiving_dtl"_s), QStringList{u"6|15"_s});
     EXPECT_EQ(value(u"SELECT d_total_amount FROM receiving_hdr"_s), u"15"_s);
+}
+
+// A typed figure that storage would keep as another number is refused when its field is left,
+// naming the field, and the line keeps what it held: a place past the four kept, or commas
+// where no thousands begin.
+TEST_F(ReceivingValidation, AFigureStorageWouldChangeIsRefusedNamingItsField)
+{
+    const struct
+    {
+        const char *column;
+        const char *typed;
+        const char *told;
+    } cases[] = {
+        {"d_qty", "0.00005", "\"0.00005\" has more decimal places than Quantity takes (4). Quantity keeps 4.00."},
+        {"d_unit_cost", "12,34",
+         "\"12,34\" is not a valid number for Unit cost: a comma goes only where the thousands begin (1,234.50). "
+         "Unit cost keeps 2.50."},
+    };
+    open();
+    fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        user.prompter().answer(1);
+        type(*sheet->dw_1, 1, QString::fromLatin1(c.column), QString::fromLatin1(c.typed));
+        ASSERT_FALSE(user.prompter().asked().isEmpty());
+        EXPECT_EQ(user.prompter().asked().last().text, QString::fromLatin1(c.told));
+        EXPECT_EQ(text(*sheet->dw_1, 1, u"d_qty"_s) + u'|' + text(*sheet->dw_1, 1, u"d_unit_cost"_s), u"4|2.5"_s);
+    }
+    save();
+    EXPECT_EQ(rows(u"SELECT d_qty, d_unit_cost, d_amount FROM receiving_dtl"_s), QStringList{u"4|2.5|10"_s});
+}
+
+QString shown(uo_dw &control, int row, const QString &column)
+{
+    return control.model().displayText(row, control.model().columnOf(column));
+}
+
+// A save refused for a unit cost left blank leaves the line's amount and the total following
+// the fields as they are, whether the cost was left or was still in the edit at the save.
+TEST_F(ReceivingValidation, ARefusedSaveLeavesTheAmountsFollowingTheirFields)
+{
+    open();
+    fill(u"S001"_s, {{u"NAIL"_s, u"3"_s, u"5"_s}});
+    for (const bool leftFirst : {true, false}) {
+        SCOPED_TRACE(leftFirst ? "cost left blank" : "cost cleared in the edit");
+        type(*sheet->dw_1, 1, u"d_unit_cost"_s, u"5"_s);
+        ASSERT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + header(u"d_total_amount"_s), u"15|15"_s);
+        if (leftFirst) {
+            type(*sheet->dw_1, 1, u"d_unit_cost"_s, QString());
+        } else {
+            sheet->dw_1->SetFocus();
+            sheet->dw_1->SetRow(1);
+            sheet->dw_1->SetColumn(u"d_unit_cost"_s);
+            rt::testing::pressKey(*sheet->dw_1, Qt::Key_Backspace);
+        }
+        user.prompter().answer(1);
+        rt::testing::pressKey(*sheet->dw_1, Qt::Key_F2);
+        rt::Yield();
+        EXPECT_EQ(askedCodes().last(), u"SYS0000011"_s);
+        EXPECT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + header(u"d_total_amount"_s), u"null|0"_s);
+        EXPECT_EQ(shown(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + shown(*sheet->dw_2, 1, u"d_total_amount"_s),
+                  u"|.00"_s);
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
+    }
+}
+
+// A line whose amount would pass the largest amount kept is refused naming its field and line.
+TEST_F(ReceivingValidation, ALineAmountPastTheLargestKeptIsToldByItsFieldAndLine)
+{
+    open();
+    fill(u"S001"_s, {{u"NAIL"_s, u"1"_s, u"1"_s}, {u"GLUE"_s, u"99999999999"_s, u"2"_s}});
+    user.prompter().answer(1);
+    frame->ue_update();
+    rt::Yield();
+    ASSERT_FALSE(user.prompter().asked().isEmpty());
+    const QString told = user.prompter().asked().last().extras.join(u'\n');
+    EXPECT_TRUE(told.contains(u"Amount on line 2, 199,999,999,998.00, is larger than the largest amount kept"_s))
+        << qPrintable(told);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
 }
 
 TEST_F(ReceivingValidation, ThePayablesOfAPostingAddUpToTheTotalAtFourPlaces)
