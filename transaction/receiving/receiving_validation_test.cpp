@@ -265,16 +265,20 @@ QString shown(uo_dw &control, int row, const QString &column)
 }
 
 // A save refused for a unit cost left blank leaves the line's amount and the total following
-// the fields as they are, whether the cost was left or was still in the edit at the save.
+// the fields as they are: the cost left blank, still in the edit at the save, or cleared in
+// the edit of a document saved before.
 TEST_F(ReceivingValidation, ARefusedSaveLeavesTheAmountsFollowingTheirFields)
 {
+    enum class Cleared { AndLeft, InTheEdit, AfterASave };
     open();
     fill(u"S001"_s, {{u"NAIL"_s, u"3"_s, u"5"_s}});
-    for (const bool leftFirst : {true, false}) {
-        SCOPED_TRACE(leftFirst ? "cost left blank" : "cost cleared in the edit");
+    for (const Cleared cleared : {Cleared::AndLeft, Cleared::InTheEdit, Cleared::AfterASave}) {
+        SCOPED_TRACE(int(cleared));
         type(*sheet->dw_1, 1, u"d_unit_cost"_s, u"5"_s);
         ASSERT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + header(u"d_total_amount"_s), u"15|15"_s);
-        if (leftFirst) {
+        if (cleared == Cleared::AfterASave)
+            save();
+        if (cleared == Cleared::AndLeft) {
             type(*sheet->dw_1, 1, u"d_unit_cost"_s, QString());
         } else {
             sheet->dw_1->SetFocus();
@@ -289,7 +293,8 @@ TEST_F(ReceivingValidation, ARefusedSaveLeavesTheAmountsFollowingTheirFields)
         EXPECT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + header(u"d_total_amount"_s), u"null|0"_s);
         EXPECT_EQ(shown(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + shown(*sheet->dw_2, 1, u"d_total_amount"_s),
                   u"|.00"_s);
-        EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
+        EXPECT_EQ(rows(u"SELECT d_unit_cost, d_amount FROM receiving_dtl"_s),
+                  cleared == Cleared::AfterASave ? QStringList{u"5|15"_s} : QStringList{});
     }
 }
 
