@@ -40,6 +40,36 @@ bool isNewRow(const rt::DataStore &store, int row)
     return status && *status == rt::RowStatus::New;
 }
 
+// The columns a control's definition marks required, in column order.
+QStringList requiredColumns(uo_dw &control)
+{
+    QStringList names;
+    const int columns = control.uf_get_column_count();
+    for (int column = 1; column <= columns; ++column) {
+        const QString name = control.Describe(u"#"_s + QString::number(column) + u".name"_s);
+        if (control.Describe(name + u".edit.required"_s) == u"yes"_s)
+            names << name;
+    }
+    return names;
+}
+
+bool isMissing(const rt::Value &value)
+{
+    return value.isNull() || value.toString().trimmed().isEmpty();
+}
+
+// The cursor to a value a save stopped on. A posting control is never shown, so nothing of it
+// takes the cursor.
+void putCursorOn(uo_dw &control, int row, const QString &column)
+{
+    if (control.isHidden() && control.testAttribute(Qt::WA_WState_ExplicitShowHide))
+        return;
+    control.SetFocus();
+    control.SetRow(row);
+    control.ScrollToRow(row);
+    control.SetColumn(column);
+}
+
 } // namespace
 
 uo_dw::uo_dw(const QString &name, QWidget *parent) : rt::DataWindow(name, parent)
@@ -257,7 +287,7 @@ int uo_dw::uf_update_all(bool a_b_validate)
     }
 
     int result = -1;
-    if (validation != 0 || !codesFound(work, saved)) {
+    if (validation != 0 || !requiredFound(work) || !codesFound(work, saved)) {
         result = 0;
     } else {
         // A figure storage cannot keep is told where it begins: a line's before the total those
@@ -303,20 +333,17 @@ int uo_dw::uf_update()
 
     QString missingLabel;
     bool missing = false;
-    const int columns = uf_get_column_count();
-    for (int column = 1; column <= columns && !missing; ++column) {
-        const QString name = Describe(u"#"_s + QString::number(column) + u".name"_s);
-        if (Describe(name + u".edit.required"_s) != u"yes"_s)
-            continue;
+    for (const QString &name : requiredColumns(*this)) {
         SetColumn(name);
         for (int row = 1; row <= RowCount(); ++row) {
-            const rt::Value value = GetItemString(row, name);
-            if (value.isNull() || value.toString().trimmed().isEmpty()) {
+            if (isMissing(GetItemString(row, name))) {
                 missingLabel = Describe(name + u".tag"_s);
                 missing = true;
                 break;
             }
         }
+        if (missing)
+            break;
     }
 
     // Whatever is pending on sqlca belongs to this save: it is rolled back with a refusal.
@@ -342,6 +369,28 @@ int uo_dw::uf_update()
     return -1;
 }
 
+// The links have no validation of their own: a value their definitions require (a document's
+// date in its header, a ledger row's date) is looked for here, on every row that is or will be
+// stored, so that none is written without it.
+bool uo_dw::requiredFound(gridex::UnitOfWork &work)
+{
+    for (const QPointer<uo_dw> &link : i_dw_link) {
+        if (!link)
+            continue;
+        for (const QString &name : requiredColumns(*link)) {
+            for (int row = 1; row <= link->RowCount(); ++row) {
+                if (isNewRow(link->store(), row) || !isMissing(link->GetItemString(row, name)))
+                    continue;
+                work.rollback();
+                putCursorOn(*link, row, name);
+                gridex::showMessage(u"SYS0000003"_s, link->Describe(name + u".tag"_s));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // A code that names nothing (a walk-in customer code mistyped in a setting, a supplier deleted
 // since the document was typed) would be stored and posted under a name no one has; the save
 // stops on it as a typed code is stopped.
@@ -365,13 +414,7 @@ bool uo_dw::codesFound(gridex::UnitOfWork &work, const std::vector<uo_dw *> &con
             return false;
         }
         work.rollback();
-        // A posting control is never shown, so nothing of it takes the cursor.
-        if (!(control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
-            control->SetFocus();
-            control->SetRow(unknown.row);
-            control->ScrollToRow(unknown.row);
-            control->SetColumn(unknown.column);
-        }
+        putCursorOn(*control, unknown.row, unknown.column);
         const QString label = control->store().definition().columnLabel(unknown.column);
         const bool lines = control->store().definition().presentation == rt::Presentation::Grid;
         const QString code = u"'%1'"_s.arg(unknown.code);

@@ -11,6 +11,9 @@
 //    that is not an untouched new line) asks the window for a new line (ue_insert);
 //  - linked saving: uf_link_to joins controls into one save set, uf_update_all writes the
 //    links in link order, then the anchor, in one transaction on sqlca;
+//  - required values of the links: a linked save whose links (a document's header, its
+//    posting controls) lack a value their definitions require writes nothing; "SYS0000003"
+//    names it by its tag (the anchor's own are its validation's to check);
 //  - codes that name nothing: a save (linked or of one control) whose rows to be written hold a
 //    code no master row has (a column's codeOf) writes nothing; "SYS0000007" names the field by
 //    its label, with the code, and the cursor goes to it. A posting's save looks at every
@@ -142,6 +145,11 @@ public:
     rt::Window *parentWindow() const;
 
 private:
+    // Whether every link holds the values its definition requires (edit.required) on each row
+    // that is or will be stored. False when one is missing: `work` is rolled back, the cursor
+    // goes to it (unless the link is a hidden posting control) and "SYS0000003" names it by its
+    // tag.
+    bool requiredFound(gridex::UnitOfWork &work);
     // Looks up the codes of `controls` (see rt::DataStore::findUnknownCode). False when one
     // names no master row or cannot be looked up: `work` is rolled back first (whatever the
     // save's checks drew is given back, nothing waits locked on the user), then the message.

@@ -134,6 +134,7 @@ TEST_F(UoDwTest, TheFinalNumberIsDrawnWithTheSaveAndKeptOnceStored)
     ASSERT_EQ(db.transaction().commit(), 0);
     header.InsertRow(0);
     header.SetItem(1, "s_tran_no", u"PROPOSED"_s);
+    header.SetItem(1, "s_name", u"Bob"_s);
     for (int i = 1; i <= 2; ++i) {
         lines.InsertRow(0);
         lines.SetItem(i, "i_no", i);

@@ -149,6 +149,39 @@ TEST_F(LinkedSave, ARefusedValidationWritesNothingAndLeavesNothingPending)
     EXPECT_EQ(validations, 1);
 }
 
+// The links have no validation of their own: a value their definitions require (the header's
+// customer name here, a document's date in the forms) missing from a row they store stops the
+// save, with or without the anchor's validation, before anything is written.
+TEST_F(LinkedSave, AValueALinkRequiresMissingStopsTheSaveNamingItAndWritesNothing)
+{
+    fillDocument(u"T1"_s, u"L1"_s);
+    header.SetItem(1, "s_name", u"   "_s);
+    rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
+        return sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('NUM', 'T1')"_s) == 0 ? 0 : 1;
+    });
+    watchTheLockWhileAsked();
+
+    EXPECT_EQ(lines.uf_update_all(), 0);
+
+    EXPECT_FALSE(lockedWhileAsked);
+    EXPECT_TRUE(written.isEmpty());
+    ASSERT_EQ(codesShown(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(user.prompter().asked().first().extras, QStringList{u"Customer Name"_s});
+    EXPECT_EQ(header.GetColumnName(), u"s_name"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_log"_s), 0) << "the number the checks drew is given back";
+    EXPECT_EQ(changed(header) + changed(log) + changed(lines), 4) << "every change stays on the form";
+
+    header.SetItem(1, "s_name", rt::Value());
+    EXPECT_EQ(lines.uf_update_all(false), 0) << "a save without the validation checks it too";
+    EXPECT_EQ(codesShown().size(), 2);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 0);
+
+    header.SetItem(1, "s_name", u"Ann"_s);
+    ASSERT_EQ(lines.uf_update_all(), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_hdr"_s), 1);
+}
+
 TEST_F(LinkedSave, ARefusedCommitIsAFailureThatKeepsEveryChange)
 {
     // Lines of a document whose header is not written: the database refuses the COMMIT.
@@ -171,6 +204,7 @@ TEST_F(LinkedSave, ARefusedCommitIsAFailureThatKeepsEveryChange)
 
     header.InsertRow(0);
     header.SetItem(1, "s_tran_no", u"T9"_s);
+    header.SetItem(1, "s_name", u"Ann"_s);
     EXPECT_EQ(lines.uf_update_all(), 1);
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line WHERE s_tran_no = 'T9'"_s), 2);
 }

@@ -39,6 +39,17 @@ TEST_F(IssuanceSave, ChecksRunInOrderAndTheFirstFailureIsNamedWithTheFocusOnIt)
              sheet->dw_2->SetItem(1, u"s_customer_code"_s, u"   "_s);
          },
          u"SYS0000003 Customer Code"_s, u"dw_2 row 1 s_customer_code"_s},
+        {"a cleared date, after every check of its own",
+         [this](w_issuance_entry &f) {
+             fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}});
+             f.dw_2->SetFocus();
+             f.dw_2->SetColumn(u"dt_date"_s);
+             rt::testing::pressKey(*f.dw_2, Qt::Key_A, Qt::ControlModifier);
+             rt::testing::pressKey(*f.dw_2, Qt::Key_Backspace);
+             rt::testing::pressKey(*f.dw_2, Qt::Key_Tab);
+             rt::Yield();
+         },
+         u"SYS0000003 Date"_s, u"dw_2 row 1 dt_date"_s},
         {"a line without an item",
          [this](w_issuance_entry &f) {
              fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}});

@@ -317,6 +317,36 @@ TEST_F(ReceivingPosting, AMissingMasterRowFailsThePostingWithItsMessage)
     EXPECT_EQ(user.problems(), QString());
 }
 
+// A receipt stored open without a date (by an earlier version, say) is not posted: an undated
+// layer would have no place among the layers taken oldest first. Its date is asked for, and
+// the receipt posts once it has one.
+TEST_F(ReceivingPosting, AnUndatedReceiptIsNotPostedUntilItHasADate)
+{
+    storeDocument(u"REM0000001"_s, u"OP"_s, u"S001"_s, {{u"NAIL"_s, u"2"_s, u"1.25"_s}});
+    exec({u"UPDATE receiving_hdr SET dt_date = NULL"_s});
+    open();
+    sheet->ue_retrieve(u"REM0000001"_s);
+    const QStringList before = stored();
+    user.prompter().answer(1);
+    user.prompter().answer(1);
+    sheet->ue_post_form();
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000003"_s}));
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Date"_s});
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"dt_date"_s);
+    EXPECT_EQ(stored(), before);
+    expectBackAtOpen();
+
+    type(*sheet->dw_2, 1, u"dt_date"_s, u"05/02/2024"_s);
+    user.prompter().answer(1);
+    user.prompter().answer(2);
+    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(value(u"SELECT c_status || ' ' || dt_date FROM receiving_hdr"_s), u"CL 2024-05-02 00:00:00"_s);
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory WHERE dt_date IS NULL"_s), u"0"_s);
+    EXPECT_EQ(layersOf(u"REM0000001"_s), 1);
+    EXPECT_EQ(user.problems(), QString());
+}
+
 // A receipt that would take its supplier's balance or an item's stock past the largest amount
 // kept is refused as an amount is: the message says which figure and what it would be, and
 // nothing of the posting is stored; the receipt stays saved and open.

@@ -12,6 +12,7 @@ namespace {
 class ReceivingValidation : public ReceivingFixture
 {
 public:
+    using ReceivingFixture::type;
     // A line set by the program as a clerk's typing would leave it.
     void line(int row, const rt::Value &item, const rt::Value &qty, const rt::Value &cost)
     {
@@ -69,6 +70,13 @@ const RefusedCase kRefused[] = {
          t.line(1, u"NAIL"_s, 1, 1);
      },
      u"SYS0000003"_s, u"Supplier Code"_s, u"dw_2"_s, 1, u"s_supplier_code"_s},
+    {"ClearedDate",
+     [](ReceivingValidation &t, w_receiving_entry &w) {
+         w.dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
+         t.line(1, u"NAIL"_s, 1, 1);
+         t.type(*w.dw_2, 1, u"dt_date"_s, QString());
+     },
+     u"SYS0000003"_s, u"Date"_s, u"dw_2"_s, 1, u"dt_date"_s},
     {"ItemCodesAreCheckedBeforeQuantities",
      [](ReceivingValidation &t, w_receiving_entry &w) {
          w.dw_2->SetItem(1, u"s_supplier_code"_s, u"S001"_s);
