@@ -15,8 +15,8 @@ const QStringList &systemMessageCodes()
     static const QStringList codes = {
         u"SYS0000000"_s, u"SYS0000001"_s, u"SYS0000002"_s, u"SYS0000003"_s, u"SYS0000004"_s, u"SYS0000007"_s,
         u"SYS0000008"_s, u"SYS0000009"_s, u"SYS0000010"_s, u"SYS0000011"_s, u"SYS0000013"_s, u"SYS0000014"_s,
-        u"SYS0000015"_s, u"SYS0000016"_s, u"SYS0000017"_s, u"SYS0000018"_s, u"SYS0000019"_s, u"SYS0000022"_s,
-        u"SYS0000035"_s, u"SYS0000041"_s, u"SYS0000042"_s, u"SYS0100001"_s,
+        u"SYS0000015"_s, u"SYS0000016"_s, u"SYS0000017"_s, u"SYS0000018"_s, u"SYS0000019"_s, u"SYS0000020"_s,
+        u"SYS0000022"_s, u"SYS0000035"_s, u"SYS0000041"_s, u"SYS0000042"_s, u"SYS0100001"_s,
     };
     return codes;
 }

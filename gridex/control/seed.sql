@@ -39,6 +39,8 @@ INSERT INTO messages (s_message_code, s_message, s_what_to_do) VALUES
  'Enter a delivered quantity no greater than the ordered quantity.'),
 ('SYS0000019', 'Another user changed or deleted these rows; they show what is stored now:',
  'Your other changes are still unsaved on the form. Check these rows, then save.'),
+('SYS0000020', 'This record cannot be deleted while other records name it:',
+ 'Keep it. Only a record that no document, ledger row or record names can go.'),
 ('SYS0000022', 'The start date of the period is after its end date:',
  'Enter a start date on or before the end date.'),
 ('SYS0000035', 'The document has been posted. Print it now?',

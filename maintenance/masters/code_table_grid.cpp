@@ -1,7 +1,11 @@
 #include "maintenance/masters/code_table_grid.h"
 
 #include "core/events.h"
+#include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "maintenance/masters/master_messages.h"
+#include "maintenance/masters/master_references.h"
+#include "services/app_globals.h"
 #include "ui/shape_controls.h"
 #include "utility/uo_easy_bar.h"
 #include "window/sheet/sheet_control.h"
@@ -26,14 +30,49 @@ CodeTableGrid::CodeTableGrid(CodeTable settings) : m_settings(std::move(settings
         rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) -> long { return uf_check_current_row(); });
 }
 
+long CodeTableGrid::ue_delete_row()
+{
+    // A row something names is not taken off the grid: the user is told at once what names
+    // it. The save looks again, under its write lock.
+    const int row = dw_1->GetRow();
+    if (const MasterReferences *references = referencesOf(dw_1->store().definition().updateTable);
+        references && row >= 1) {
+        const auto status = dw_1->store().getItemStatus(row, 0);
+        const rt::Value code = dw_1->store().getItemValue(row, references->codeColumn, rt::Buffer::Primary, true);
+        if ((status == rt::RowStatus::NotModified || status == rt::RowStatus::DataModified) && !isBlank(code)) {
+            const std::optional<QString> naming = namingOf(sqlca, *references, code.toString());
+            if (naming && !naming->isEmpty()) {
+                tellNamed(code.toString(), *naming);
+                return 0;
+            }
+        }
+    }
+    return a_w_maintenance::ue_delete_row();
+}
+
 long CodeTableGrid::ue_update()
 {
-    const int saved = m_settings.codeLabel.isEmpty() ? dw_1->uf_update() : dw_1->uf_update_all();
+    const int saved = uf_save(!m_settings.codeLabel.isEmpty());
     // A row another user changed meanwhile was not saved (the message said so): the grid
     // shows the table as it is stored now, with what the user typed elsewhere kept.
     if (saved != 1 && dw_1->store().updateConflicted())
         uf_reread_keeping_edits();
     return 0;
+}
+
+bool CodeTableGrid::uf_save_before_close()
+{
+    return uf_save(false) == 1;
+}
+
+int CodeTableGrid::uf_save(bool a_b_blank_check)
+{
+    // The rows deleted must still be named by nothing when they go: looked for under the save's
+    // own write lock, which the save then keeps until it commits or rolls back.
+    gridex::UnitOfWork work(sqlca, rt::UnitOfWork::Encloses::Save);
+    if (!deletionsAllowed(work, dw_1->store()))
+        return -1;
+    return a_b_blank_check ? dw_1->uf_update_all() : dw_1->uf_update();
 }
 
 long CodeTableGrid::uf_check_current_row()

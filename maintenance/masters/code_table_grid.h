@@ -14,6 +14,10 @@
 // shows the table as it is stored now, keeps the user's other unsaved rows and names the rows
 // whose change was not kept.
 //
+// A row that a document, a ledger row or another record names is never deleted: Delete Row
+// refuses it at once, and the save refuses it again under its write lock ("SYS0000020" says
+// what names it).
+//
 // Closing with unsaved changes asks "SYS0000002" as every grid does; yes saves through the
 // single-control save.
 #include "window/maintenance/a_w_maintenance.h"
@@ -44,11 +48,21 @@ public:
     // The button bar; null on a grid without one.
     uo_easy_bar *bar() const { return m_bar; }
 
+    // Delete Row, unless a document, a ledger row or another record names the row's code:
+    // "SYS0000020" says what names it, and the row stays.
+    long ue_delete_row() override;
     long ue_update() override;
     // dw_1's ue_validate on a grid with labels: 0 lets the save go on, 1 stops it.
     virtual long uf_check_current_row();
 
+protected:
+    bool uf_save_before_close() override;
+
 private:
+    // The grid's save (the blank-check save, or the single-control one), refused while a row it
+    // deletes is named by anything (see master_references.h).
+    int uf_save(bool a_b_blank_check);
+
     CodeTable m_settings;
     uo_easy_bar *m_bar = nullptr;
 };

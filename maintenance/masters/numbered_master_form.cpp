@@ -5,6 +5,7 @@
 #include "db/unit_of_work.h"
 #include "gridex/control/unit_of_work.h"
 #include "maintenance/masters/master_messages.h"
+#include "maintenance/masters/master_references.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "ui/shape_controls.h"
@@ -107,6 +108,10 @@ long NumberedMasterForm::ue_delete_row()
     const QString code = dw_1->GetItemString(row, m_settings.keyColumn).toString();
     sqlca.setAutoCommit(false);
     gridex::UnitOfWork work(sqlca);
+    // Nothing may name the record: looked for under the deletion's own write lock, so that a
+    // document another user saves meanwhile is seen or waits.
+    if (!deletionsAllowed(work, dw_1->store(), row))
+        return 0;
     dw_1->DeleteRow(row);
     if (dw_1->Update() == 1 && work.commit()) {
         rt::triggerEvent(this, "ue_insert");

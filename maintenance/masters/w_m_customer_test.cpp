@@ -1,4 +1,5 @@
 #include "maintenance/masters/w_m_customer.h"
+#include "maintenance/masters/master_references.h"
 
 #include "core/message.h"
 #include "maintenance/masters/testing/master_sheet_test_fixture.h"
@@ -277,7 +278,8 @@ TEST_F(CustomerForm, AFailedDeleteIsRolledBackAndTheRecordStays)
     user.prompter().answer(1);
     user.prompter().answer(1);
     {
-        rt::testing::FaultInjection refused(sqlca, 1);
+        // The DELETE follows the look for whatever names the customer.
+        rt::testing::FaultInjection refused(sqlca, 1 + int(masters::referencesOf(u"customer"_s)->namedBy.size()));
         frame->ue_delete_row();
         EXPECT_TRUE(refused.fired());
         EXPECT_TRUE(refused.failedStatement().startsWith(u"DELETE"_s)) << qPrintable(refused.failedStatement());

@@ -182,7 +182,7 @@ TEST_F(ItemForm, ACloseQuestionSaveThatIsRefusedKeepsTheSheetOpen)
     EXPECT_EQ(items(), QString());
 }
 
-TEST_F(ItemForm, AStoredItemCanBeDeletedWhateverNamesIt)
+TEST_F(ItemForm, AStoredItemNothingNamesIsDeletedWhateverItsStock)
 {
     exec({u"INSERT INTO item_master VALUES ('ITM0000005', 'Saw', 'T1', 'C1', 'pc', 4, 9, 5)"_s});
     user.modal().on(u"w_browse"_s, [](rt::Window &w) { masters::testing::pick(w, u"ITM0000005"_s); });
