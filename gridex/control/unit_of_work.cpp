@@ -1,6 +1,7 @@
 #include "gridex/control/unit_of_work.h"
 
 #include "gridex/control/control_messages.h"
+#include "gridex/control/uo_dw.h"
 
 #include "db/transaction.h"
 #include "services/failure_kept.h"
@@ -77,6 +78,15 @@ PostingWork::~PostingWork()
 bool PostingWork::underway()
 {
     return g_postings > 0;
+}
+
+bool PostingWork::beginDocument(uo_dw &anchor)
+{
+    if (!begin()) {
+        tellRefused();
+        return false;
+    }
+    return anchor.uf_codes_found(*this);
 }
 
 void PostingWork::onEnded(bool committed)

@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+class uo_dw;
+
 namespace gridex {
 
 class UnitOfWork : public rt::UnitOfWork
@@ -50,6 +52,13 @@ public:
 
     // Whether a posting's unit is open: its save stores the whole document as posted.
     static bool underway();
+
+    // Takes the write lock, then looks up every code the document holds (the save set of
+    // `anchor`, every stored row, as its save will): a posting's own steps never meet a
+    // customer, supplier or item deleted since the document was saved. False, with the unit
+    // ended and the message shown, when the lock was refused (tellRefused) or a code names
+    // nothing ("SYS0000007" with the field and the code, as the save tells it).
+    bool beginDocument(uo_dw &anchor);
 
     // Ends the unit (rolled back unless it has ended) and tells why the posting stopped:
     // `code` ("SYS0000001": a step of the posting failed) with `detail` (why; the failed

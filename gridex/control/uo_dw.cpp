@@ -369,6 +369,17 @@ int uo_dw::uf_update()
     return -1;
 }
 
+bool uo_dw::uf_codes_found(gridex::UnitOfWork &work)
+{
+    std::vector<uo_dw *> set;
+    for (const QPointer<uo_dw> &link : i_dw_link) {
+        if (link)
+            set.push_back(link);
+    }
+    set.push_back(this);
+    return codesFound(work, set);
+}
+
 // The links have no validation of their own: a value their definitions require (a document's
 // date in its header, a ledger row's date) is looked for here, on every row that is or will be
 // stored, so that none is written without it.

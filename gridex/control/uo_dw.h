@@ -102,6 +102,9 @@ public:
     Q_INVOKABLE virtual int uf_update_all(bool a_b_validate);
     // This control alone: 1 saved and committed, -1 refused or failed.
     Q_INVOKABLE virtual int uf_update();
+    // The code look-up of the linked save (its links, then this control), on its own, in
+    // `work`: false when a code names nothing, told as the save tells it (`work` rolled back).
+    bool uf_codes_found(gridex::UnitOfWork &work);
     Q_INVOKABLE virtual int uf_get_column_count();
     // The forward move's first half: accepts the text of the field being left and applies the
     // new-line rule to it; false when the value was refused (the cursor stays). A key that

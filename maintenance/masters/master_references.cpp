@@ -83,7 +83,8 @@ std::optional<QString> namingOf(rt::Transaction &db, const MasterReferences &ref
     for (const NamingColumn &naming : references.namedBy) {
         // Names of tables and columns come from the table above, never from what was typed; the
         // code is bound.
-        QString sql = u"SELECT MIN(%1), COUNT(*) FROM %2 WHERE %3 = ?"_s.arg(naming.number, naming.table, naming.column);
+        QString sql = u"SELECT MIN(%1), COUNT(*) FROM %2 WHERE %3 = ?"_s.arg(naming.number, naming.table,
+                                                                             naming.column);
         if (!naming.condition.isEmpty())
             sql += u" AND "_s + naming.condition;
         QVariantList found;

@@ -1,8 +1,8 @@
 // A master record that a document, a ledger row or another record names is never deleted, on
 // any master sheet: the delete is refused with what names it, and the record stays stored. A
 // record nothing names is deleted as before.
-#include "maintenance/masters/code_table_grid.h"
 #include "maintenance/masters/master_references.h"
+#include "maintenance/masters/code_table_grid.h"
 #include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "window/free_form/a_w_free_form.h"
 #include "window/free_form/free_form_control.h"
@@ -122,7 +122,7 @@ protected:
     {
         const DeleteCase &c = GetParam();
         return scalar(u"SELECT COUNT(*) FROM %1 WHERE %2 = '%3'"_s.arg(QString::fromLatin1(c.table),
-                                                                        QString::fromLatin1(c.codeColumn), code()));
+                                                                       QString::fromLatin1(c.codeColumn), code()));
     }
 
     // Opens the case's sheet on its record and asks to delete it, as the user does: a record
@@ -151,9 +151,11 @@ protected:
         frame->ue_update();
         rt::Yield();
     }
-    bool asksFirst() const { return QByteArray(GetParam().sheet) == "w_m_customer"
-                                    || QByteArray(GetParam().sheet) == "w_m_supplier"
-                                    || QByteArray(GetParam().sheet) == "w_m_item_master"; }
+    bool asksFirst() const
+    {
+        return QByteArray(GetParam().sheet) == "w_m_customer" || QByteArray(GetParam().sheet) == "w_m_supplier"
+               || QByteArray(GetParam().sheet) == "w_m_item_master";
+    }
 };
 
 TEST_P(MasterDelete, ARecordSomethingNamesIsRefusedSayingWhat)

@@ -84,7 +84,9 @@ long w_supplier_delivery::ue_post_form()
     // write lock comes first: a second clerk's posting waits for this one to end, and the
     // check and every relative update below start from what the other one committed.
     gridex::PostingWork work(sqlca, [this] { undoPosting(); });
-    const std::optional<QList<Delivered>> now = work.begin() ? deliveredBefore() : std::nullopt;
+    if (!work.beginDocument(*dw_1))
+        return 0;
+    const std::optional<QList<Delivered>> now = deliveredBefore();
     if (now && now != before && !fitsOrder(*now)) {
         // Another delivery of the same order, posted meanwhile, leaves no room for this one:
         // the lock goes first, then the quantities are reported as they are now.

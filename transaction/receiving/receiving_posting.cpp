@@ -45,7 +45,9 @@ long w_receiving_entry::ue_post_form()
     // write lock comes first: a second clerk's posting waits for this one to end, and every
     // relative update below starts from what the other one committed.
     gridex::PostingWork work(sqlca, [this] { undoPosting(); });
-    const QString systemNo = work.begin() ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+    if (!work.beginDocument(*dw_1))
+        return 0;
+    const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
     QString why;
     if (systemNo.isEmpty() || !writePosting(systemNo, &why)) {
         work.tellRefused(u"SYS0000001"_s, why);

@@ -275,6 +275,8 @@ TEST_F(ReceivingPosting, AFailureAtAnyStatementLeavesNothingAndARetryPostsOnce)
     EXPECT_EQ(books(), QStringList());
 }
 
+// A supplier or an item deleted after the receipt was saved (outside the program: the master sheets
+// keep a record a document names) stops its posting with the code's own message, as its save would.
 TEST_F(ReceivingPosting, AMissingMasterRowFailsThePostingWithItsMessage)
 {
     struct Case
@@ -282,12 +284,17 @@ TEST_F(ReceivingPosting, AMissingMasterRowFailsThePostingWithItsMessage)
         const char *name;
         QString remove;
         QString restore;
+        QStringList told; // the code's own message, as the save gives it
     };
     const Case cases[] = {
-        {"item", u"DELETE FROM item_master WHERE s_item_code = 'GLUE'"_s,
-         u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES ('GLUE', 'Wood glue', 3)"_s},
-        {"supplier", u"DELETE FROM supplier WHERE s_supplier_code = 'S002'"_s,
-         u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S002', 'Bolt Brothers', 5.5)"_s},
+        {"item",
+         u"DELETE FROM item_master WHERE s_item_code = 'GLUE'"_s,
+         u"INSERT INTO item_master (s_item_code, s_item_name, d_stock_on_hand) VALUES ('GLUE', 'Wood glue', 3)"_s,
+         {u"Item code"_s, u"'GLUE' on line 1"_s}},
+        {"supplier",
+         u"DELETE FROM supplier WHERE s_supplier_code = 'S002'"_s,
+         u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S002', 'Bolt Brothers', 5.5)"_s,
+         {u"Supplier Code"_s, u"'S002'"_s}},
     };
     open();
     int n = 0;
@@ -301,7 +308,8 @@ TEST_F(ReceivingPosting, AMissingMasterRowFailsThePostingWithItsMessage)
         user.prompter().answer(1);
         user.prompter().answer(1);
         sheet->ue_post_form();
-        EXPECT_EQ(askedCodes().mid(askedCodes().size() - 2), (QStringList{u"SYS0000016"_s, u"SYS0000001"_s}));
+        EXPECT_EQ(askedCodes().mid(askedCodes().size() - 2), (QStringList{u"SYS0000016"_s, u"SYS0000007"_s}));
+        EXPECT_EQ(user.prompter().asked().last().extras, c.told);
         EXPECT_EQ(stored(), before);
         expectBackAtOpen();
         EXPECT_EQ(sheet->dw_1->RowCount(), 2) << "the document still shows every line";
@@ -613,7 +621,7 @@ TEST_F(ReceivingPosting, AFailedPostingLeavesNothingForALaterSaveOrTheCloseQuest
     EXPECT_EQ(stored(), before);
     frame->ue_close();
     rt::Yield();
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000001"_s, u"SYS0000016"_s}))
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000016"_s, u"SYS0000007"_s, u"SYS0000016"_s}))
         << "closing finds nothing left to save";
     EXPECT_TRUE(sheet.isNull() || sheet->isClosed());
     EXPECT_EQ(stored(), before);
