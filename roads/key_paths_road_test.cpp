@@ -309,6 +309,12 @@ const KeyPath kPaths[] = {
      u"{ctrl+2}{Return}S001{Return}NAIL{Return}5{Return}1.5{F2}{Return}{Return}{Escape}",
      u"receiving S001|CL|7.5|NAIL|5|1.5 ; class C1|Hardware",
      u"w_receiving_entry,w_form_explorer|w_mdi", u"w_receiving_entry dw_1.d_unit_cost 1"},
+    // A receipt whose date is cleared is refused at its save, naming the date: nothing is
+    // stored, and the cursor waits in the date.
+    {"ReceivingWithItsDateClearedIsRefused", Begin::Frame,
+     u"{ctrl+2}{ctrl+a}{BackSpace}{Return}S001{Return}NAIL{Return}5{Return}1.5{F2}{look:SYS0000003}{Return}",
+     u"class C1|Hardware",
+     u"w_receiving_entry,w_form_explorer|w_mdi", u"w_receiving_entry dw_2.dt_date 1"},
     // A code grid from the menu, a row added from its File menu, typed and saved.
     {"CodeGridByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Return}{alt+f}{Return}C2{Tab}Tools{F2}",
      u"class C1|Hardware ; class C2|Tools",
