@@ -120,6 +120,21 @@ int w_m_beg_inv::dw_1_ue_validate()
         else
             ++row;
     }
+    // A line's date is its layer's: an undated layer would have no place among the layers
+    // taken oldest first.
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        const rt::Value status = dw_1->GetItemString(row, u"c_status"_s);
+        if (status.isNull() || status.toString().trimmed() != u"OP"
+            || !dw_1->GetItemDateTime(row, u"dt_date"_s).isNull())
+            continue;
+        dw_1->SetFocus();
+        dw_1->SetRow(row);
+        dw_1->ScrollToRow(row);
+        dw_1->SetColumn(u"dt_date"_s);
+        if (gnv_misc)
+            gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Date"_s);
+        return 1;
+    }
     return 0;
 }
 

@@ -109,6 +109,34 @@ TEST_F(BeginningInventory, PostFormTurnsEveryOpenLineIntoItsOwnLayer)
     EXPECT_EQ(grid.RowCount(), 3) << "nor deleted";
 }
 
+// A line's date is its layer's: an open line without one is neither saved nor posted.
+TEST_F(BeginningInventory, AnUndatedLineIsNamedAndNothingIsSavedOrPosted)
+{
+    storeLines();
+    exec({u"UPDATE beginning_inventory SET dt_date = NULL WHERE i_no = 2"_s});
+    w_m_beg_inv *sheet = open();
+    uo_dw &grid = *sheet->dw_1;
+    const QString before = lines();
+
+    user.prompter().answer(1);
+    rt::triggerEvent(frame, "ue_post_form");
+    rt::Yield();
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Date"_s});
+    EXPECT_EQ(grid.GetRow(), 2);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"0"_s);
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(sheet->dw_inv->RowCount(), 0);
+    EXPECT_FALSE(sqlca.inTransaction());
+
+    type(grid, 1, u"d_qty"_s, u"12"_s);
+    user.prompter().answer(1);
+    sheet->ue_update();
+    rt::Yield();
+    EXPECT_EQ(askedCodes().size(), 2);
+    EXPECT_EQ(lines(), before) << "a save is refused the same way";
+}
+
 TEST_F(BeginningInventory, TwoUsersCannotPostTheSameLinesTwice)
 {
     storeLines();
@@ -243,8 +271,9 @@ TEST_F(BeginningInventory, DeletingRenumbersTheLinesAndClosingSavesThemAsPosting
 {
     exec(
         {u"INSERT INTO beginning_inventory (s_tran_no, i_no, s_item_code, dt_date, d_qty, d_unit_cost,"
-         " d_amount, c_status) VALUES ('BEGINV', 1, 'A', NULL, 1, 1, 1, 'OP'), ('BEGINV', 2, 'B', NULL, 1, 1, 1, 'OP'),"
-         " ('BEGINV', 3, 'C', NULL, 1, 1, 1, 'OP'), ('BEGINV', 4, 'D', NULL, 1, 1, 1, 'CL')"_s});
+         " d_amount, c_status) VALUES ('BEGINV', 1, 'A', '2024-01-01 00:00:00', 1, 1, 1, 'OP'),"
+         " ('BEGINV', 2, 'B', '2024-01-01 00:00:00', 1, 1, 1, 'OP'), ('BEGINV', 3, 'C', '2024-01-01 00:00:00', 1, 1, 1,"
+         " 'OP'), ('BEGINV', 4, 'D', NULL, 1, 1, 1, 'CL')"_s});
     w_m_beg_inv *sheet = open();
     uo_dw &grid = *sheet->dw_1;
     ASSERT_EQ(grid.RowCount(), 5);
