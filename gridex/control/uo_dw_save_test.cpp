@@ -67,6 +67,14 @@ protected:
         });
     }
 
+    // The lines' validation writes as a number drawn at the save does (a row of the log).
+    void validationDrawsANumber()
+    {
+        rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
+            return sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('NUM', 'T1')"_s) == 0 ? 0 : 1;
+        });
+    }
+
     static int changed(const uo_dw &dw) { return dw.store().modifiedCount(); }
 
     uo_dw header{u"dw_2"_s};
@@ -83,9 +91,7 @@ TEST_F(LinkedSave, WritesTheLinksInLinkOrderThenTheAnchorInOneCommit)
     EXPECT_TRUE(lines.i_b_root);
     fillDocument(u"T1"_s, u"L1"_s);
     // The validation's own statements (a number drawn, a lock) belong to the same unit of work.
-    rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
-        return sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('NUM', 'T1')"_s) == 0 ? 0 : 1;
-    });
+    validationDrawsANumber();
 
     ASSERT_EQ(lines.uf_update_all(), 1);
 
@@ -156,9 +162,7 @@ TEST_F(LinkedSave, AValueALinkRequiresMissingStopsTheSaveNamingItAndWritesNothin
 {
     fillDocument(u"T1"_s, u"L1"_s);
     header.SetItem(1, "s_name", u"   "_s);
-    rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
-        return sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('NUM', 'T1')"_s) == 0 ? 0 : 1;
-    });
+    validationDrawsANumber();
     watchTheLockWhileAsked();
 
     EXPECT_EQ(lines.uf_update_all(), 0);
@@ -460,9 +464,7 @@ TEST_F(CodedSave, ACodeThatNamesNothingStopsTheSaveNamingTheFieldAndWritesNothin
 {
     fillDocument(u"T1"_s, u"L1"_s);
     lines.SetItem(2, "s_item", u" ITEM1"_s);
-    rt::setScript(&lines, "ue_validate", [](const rt::EventArgs &) -> long {
-        return sqlca.execute(u"INSERT INTO t_uo_dw_log (s_key, s_tran_no) VALUES ('NUM', 'T1')"_s) == 0 ? 0 : 1;
-    });
+    validationDrawsANumber();
     watchTheLockWhileAsked();
 
     EXPECT_EQ(lines.uf_update_all(), 0);
