@@ -44,13 +44,18 @@ AppStart::Outcome AppStart::open()
     // The boxes shown before any window (the update offer, a restore's outcome at sign-in)
     // and those of windows without an icon carry the program's icon, not the system's.
     rt::setProgramIcon(u"graph9.ico"_s);
-    // Read as missing, an unreadable app.ini would send the program to another database file
-    // (an empty one, made anew) and the company's data would look lost.
+    // Without its settings (app.ini missing, empty or unreadable) or with a database kind it
+    // does not know, the program would start on another database file (an empty one, made
+    // anew) and the company's data would look lost, or a shop on a server sell into that file.
     if (const QString problem = settings::appIniProblem(); !problem.isEmpty()) {
         rt::MessageBox(
             u"Ludmox"_s,
             text(app_start_text::settingsUnreadable).arg(QDir::toNativeSeparators(settings::appIniPath()), problem),
             rt::MessageIcon::StopSign);
+        return Outcome::Stop;
+    }
+    if (const QString problem = settings::dbmsProblem(); !problem.isEmpty()) {
+        rt::MessageBox(u"Ludmox"_s, problem, rt::MessageIcon::StopSign);
         return Outcome::Stop;
     }
     setGlobals();

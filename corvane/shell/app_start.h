@@ -42,11 +42,12 @@ public:
     enum class Outcome {
         OpenSignIn,    // open the sign-in window
         UpdateStarted, // the updater runs; the application ends without a window
-        Stop           // app.ini cannot be read, or the database could not be prepared
-                       // (the user has been told)
+        Stop           // app.ini is missing, empty or cannot be read, its dbms names no database
+                       // kind the program knows, or the database could not be prepared (the
+                       // user has been told)
     };
-    // The start-up, in order: the program's icon, app.ini readable, globals, jobs, update
-    // check, database.
+    // The start-up, in order: the program's icon, app.ini readable and its dbms known, globals,
+    // jobs, update check, database.
     Outcome open();
 
     // Creates gnv_misc and gnv_tooltip and sets the display and tutorial defaults.

@@ -150,14 +150,15 @@ INSTANTIATE_TEST_SUITE_P(
 class AppStartOpen : public rt::testing::TempProgramFolder
 {
 protected:
-    // On the test server, the database app.ini names is an empty schema made for the test.
+    // app.ini names the program's database file, as shipped; on the test server, an empty schema
+    // made for the test.
     void SetUp() override
     {
         rt::testing::TempProgramFolder::SetUp();
-        if (!rt::testing::onServer())
-            return;
-        QString error;
-        ASSERT_TRUE(rt::testing::createTestDatabase(databasePath(), &error)) << qPrintable(error);
+        if (rt::testing::onServer()) {
+            QString error;
+            ASSERT_TRUE(rt::testing::createTestDatabase(databasePath(), &error)) << qPrintable(error);
+        }
         ASSERT_TRUE(corvane::testing::pointAppIniAt(databasePath()));
     }
     // app.ini as `text`, naming the test's database on the server.
@@ -364,6 +365,111 @@ TEST_P(AppStartUnreadableIni, RefusesToStartAndNamesTheFile)
 
 INSTANTIATE_TEST_SUITE_P(Cases, AppStartUnreadableIni, ::testing::ValuesIn(kUnreadableIni),
                          [](const auto &param) { return std::string(param.param.name); });
+
+// An app.ini that names no database at all, missing or holding no setting, is told as an
+// unreadable one is: read with every default, it would start the program on a new, empty file.
+struct SettingsLost
+{
+    const char *name;
+    const char *appIni; // null: no app.ini
+    const char *reason;
+};
+
+void PrintTo(const SettingsLost &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// clang-format off
+const SettingsLost kSettingsLost[] = {
+    {"missing", nullptr, "it is not there"},
+    {"empty", "", "it holds no settings"},
+    {"blank_lines_and_comments", "\r\n; Ludmox program settings\n\n", "it holds no settings"},
+    {"sections_without_keys", "[system]\n[database]\n; dbms=SQLite\n", "it holds no settings"},
+    {"keys_outside_any_section", "dbms=SQLite\ndatabase=ludmox.mdb\n", "it holds no settings"},
+};
+// clang-format on
+
+class AppStartWithoutSettings : public AppStartOpen, public ::testing::WithParamInterface<SettingsLost>
+{
+};
+
+TEST_P(AppStartWithoutSettings, RefusesToStartNamesTheFileAndMakesNothing)
+{
+    const SettingsLost &c = GetParam();
+    QFile::remove(filePath(u"app.ini"_s));
+    if (c.appIni)
+        write(u"app.ini"_s, c.appIni);
+    const QStringList before = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    user.prompter().answer(1);
+
+    EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const rt::Question &told = user.prompter().asked()[0];
+    EXPECT_EQ(told.icon, rt::MessageIcon::StopSign);
+    EXPECT_EQ(told.text, u"The settings file %1 cannot be read: %2.\nLudmox does not start without it, since it "
+                         u"names the company's database. Put it right, then start the program again."_s.arg(
+                             QDir::toNativeSeparators(filePath(u"app.ini"_s)), QString::fromLatin1(c.reason)));
+    EXPECT_FALSE(databaseMade()) << "no database is made";
+    EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before)
+        << "nothing is made in the program folder, app.ini included";
+    if (c.appIni) {
+        EXPECT_EQ(read(u"app.ini"_s), QByteArray(c.appIni));
+    }
+    EXPECT_EQ(gnv_misc, nullptr) << "nothing else starts";
+    EXPECT_EQ(user.problems(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AppStartWithoutSettings, ::testing::ValuesIn(kSettingsLost),
+                         [](const auto &param) { return std::string(param.param.name); });
+
+// A dbms that names no database the program knows stops the start, naming the setting, app.ini
+// and the values it takes; read as the database file, it would make a new, empty one.
+TEST_F(AppStartOpen, ADbmsThatNamesNoKnownDatabaseStopsTheStartAndMakesNothing)
+{
+    const QByteArray shipped = read(u"app.ini"_s);
+    for (const QString &dbms : {u"Postgres"_s, u"PostgresQL9"_s, u"ODBC"_s, u"SQLite3"_s, u"Postgre SQL"_s}) {
+        SCOPED_TRACE(dbms.toStdString());
+        write(u"app.ini"_s, shipped);
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"dbms"_s, dbms), 1);
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"database"_s, u"shopdb"_s), 1);
+        const QByteArray settings = read(u"app.ini"_s);
+        const QStringList before = QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        user.prompter().answer(1);
+        const qsizetype asked = user.prompter().asked().size();
+
+        EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::Stop);
+        ASSERT_EQ(user.prompter().asked().size(), asked + 1);
+        const rt::Question &told = user.prompter().asked().last();
+        EXPECT_EQ(told.icon, rt::MessageIcon::StopSign);
+        EXPECT_TRUE(told.text.startsWith(u"The setting dbms=%1 in [database] of %2 names no database"_s.arg(
+            dbms, QDir::toNativeSeparators(filePath(u"app.ini"_s)))))
+            << qPrintable(told.text);
+        EXPECT_TRUE(told.text.contains(u"SQLite"_s) && told.text.contains(u"PostgreSQL"_s)) << qPrintable(told.text);
+        EXPECT_EQ(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before)
+            << "no database file is made";
+        EXPECT_EQ(read(u"app.ini"_s), settings);
+        EXPECT_EQ(gnv_misc, nullptr) << "nothing else starts";
+    }
+    EXPECT_FALSE(databaseMade());
+    EXPECT_EQ(user.problems(), QString());
+}
+
+// The kinds the program knows start as before, in any case and with blanks around them; blank
+// is the database file.
+TEST_F(AppStartOpen, ADbmsOfAKnownKindInAnyCaseStarts)
+{
+    const QStringList kinds = rt::testing::onServer() ? QStringList{u"postgresql"_s, u" POSTGRESQL "_s}
+                                                      : QStringList{u""_s, u"sqlite"_s, u" SQLITE "_s};
+    for (const QString &dbms : kinds) {
+        SCOPED_TRACE(dbms.toStdString());
+        ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"database"_s, u"dbms"_s, dbms), 1);
+        EXPECT_EQ(AppStart(recorder.starter()).open(), AppStart::Outcome::OpenSignIn);
+        gnv_misc.reset();
+    }
+    EXPECT_TRUE(databaseMade());
+    EXPECT_EQ(user.prompter().asked().size(), 0);
+}
 
 TEST_F(AppStartOpen, AnAppIniTheUserMayNotReadRefusesToStart)
 {

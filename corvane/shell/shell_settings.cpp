@@ -42,7 +42,27 @@ QString appIniPath()
 QString appIniProblem()
 {
     QString problem;
-    return rt::iniFileState(appIni, &problem) == rt::IniFileState::Unreadable ? problem : QString();
+    switch (rt::iniFileState(appIni, &problem)) {
+    case rt::IniFileState::Readable: return {};
+    case rt::IniFileState::Missing: return u"it is not there"_s;
+    case rt::IniFileState::Empty: return u"it holds no settings"_s;
+    case rt::IniFileState::Unreadable: break;
+    }
+    return problem;
+}
+
+QString dbmsProblem()
+{
+    const QString dbms = appValue(database, u"dbms"_s, blank).trimmed();
+    for (const QString &known : {QString(), u"SQLite"_s, u"PostgreSQL"_s}) {
+        if (dbms.compare(known, Qt::CaseInsensitive) == 0)
+            return {};
+    }
+    return u"The setting dbms=%1 in [database] of %2 names no database the program works with: it takes "
+           u"SQLite (the database file named by database, the same when dbms is blank) or PostgreSQL (a "
+           u"server, see README.md).\nLudmox does not start on it, so that no other database is made in place "
+           u"of the company's. Put it right, then start the program again."_s.arg(
+               dbms, QDir::toNativeSeparators(appIniPath()));
 }
 
 QString restoreDb()

@@ -13,10 +13,16 @@ namespace corvane::settings {
 
 // app.ini in the program folder.
 QString appIniPath();
-// Why app.ini is there but cannot be read (rt::iniFileState); "" when it can be read or is
-// missing. Every key of such a file would take its default, the database file's name
-// included, so the program must not start with it.
+// Why app.ini cannot be used: it is missing, holds no setting, or is there but cannot be read
+// (rt::iniFileState); "" when it can be read. Every key of such a file would take its default,
+// the database file's name included, so the program must not start with it.
 QString appIniProblem();
+
+// Why [database] dbms names no kind of database the program works with: "" when it is blank
+// (the SQLite file), SQLite or PostgreSQL, in any case; otherwise the message, naming the
+// setting, app.ini and the values it takes. Read as the SQLite file, a mistyped server setting
+// would make a new, empty database.
+QString dbmsProblem();
 
 // Restore request for the next start (carried out as the sign-in window opens): only exactly
 // "yes" counts.

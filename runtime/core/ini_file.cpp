@@ -142,6 +142,21 @@ bool isText(const QByteArray &bytes)
     return !utf8.hasError();
 }
 
+// Whether any line of the file is a key of a section: one a lookup could find.
+bool holdsKeys(const QByteArray &bytes)
+{
+    const std::vector<IniLine> lines = splitLines(bytes);
+    bool inSection = false;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const Parsed p = parseLine(lines[i].text, i == 0);
+        if (p.kind == Parsed::Section)
+            inSection = true;
+        else if (p.kind == Parsed::Key && inSection)
+            return true;
+    }
+    return false;
+}
+
 // The files an IniReadCache keeps, by path; its users, while any lives.
 struct ReadCache
 {
@@ -182,7 +197,7 @@ FileRead readFromDisk(const QString &path)
         read.problem = QStringLiteral("it holds bytes that are not UTF-8 text");
         return read;
     }
-    read.state = IniFileState::Readable;
+    read.state = holdsKeys(bytes) ? IniFileState::Readable : IniFileState::Empty;
     read.bytes = std::move(bytes);
     return read;
 }

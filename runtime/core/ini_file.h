@@ -22,7 +22,9 @@ namespace rt {
 // Whether a file can be read. A file that is there but cannot be read (no permission, a folder
 // of that name, a read error, bytes that are not UTF-8 text) gives every value its default,
 // like a missing one, and is never written: the caller decides whether that may go unsaid.
-enum class IniFileState { Missing, Readable, Unreadable };
+// One that is read but holds no key in any section (nothing, blank lines, comments) is Empty:
+// it too gives every value its default, and may be written.
+enum class IniFileState { Missing, Readable, Unreadable, Empty };
 // `problem` (when given) says why an unreadable file cannot be read, in words for the user.
 IniFileState iniFileState(const QString &file, QString *problem = nullptr);
 

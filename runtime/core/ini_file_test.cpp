@@ -308,6 +308,28 @@ TEST_P(IniUnreadableTest, GivesDefaultsSaysWhyAndIsNeverWritten)
 INSTANTIATE_TEST_SUITE_P(Cases, IniUnreadableTest, ::testing::ValuesIn(kUnreadable),
                          [](const auto &row) { return std::string(row.param.name); });
 
+// A file read whole that no lookup could find a value in: every value is its default, and a
+// write adds to it as to a missing one.
+TEST_F(IniFileTest, AFileWithoutAKeyInAnySectionIsEmpty)
+{
+    const QString file = QStringLiteral("app.ini");
+    for (const QByteArray &bytes :
+         {QByteArray(), QByteArray("\xEF\xBB\xBF\r\n  \n"), QByteArray("; a= comment\n[system]\n[database]\n"),
+          QByteArray("dbms=SQLite\n[database]\n")}) {
+        SCOPED_TRACE(bytes.toStdString());
+        write(file, bytes);
+        QString problem = QStringLiteral("stale");
+        EXPECT_EQ(rt::iniFileState(file, &problem), rt::IniFileState::Empty);
+        EXPECT_EQ(problem, QString());
+        EXPECT_EQ(rt::profileString(file, QStringLiteral("database"), QStringLiteral("dbms"), defaultText),
+                  defaultText);
+    }
+    EXPECT_EQ(rt::setProfileString(file, QStringLiteral("database"), QStringLiteral("dbms"), QStringLiteral("x")), 1);
+    EXPECT_EQ(rt::iniFileState(file), rt::IniFileState::Readable);
+    write(file, "[database]\ndbms=\n");
+    EXPECT_EQ(rt::iniFileState(file), rt::IniFileState::Readable) << "a key left blank is a setting";
+}
+
 TEST_F(IniFileTest, MissingAndReadableFilesSayNothingIsWrong)
 {
     QString problem = QStringLiteral("stale");
