@@ -231,7 +231,7 @@ TEST_F(WPrintPreviewTest, SavesAsPdfAndPrintsThroughTheChoosers)
 {
     const QPointer<w_print_preview> w = print({u"A"_s, day(10), day(20), u"r_test_sales_period"_s});
     ASSERT_TRUE(rt::IsValid(w));
-    const QString pdf = dir.filePath(u"sales"_s);
+    const QString pdf = dir.filePath(u"sales.pdf"_s);
     QString suggested;
     w->preview().setFileChooser([&](const QString &s, QWidget *) {
         suggested = s;
@@ -242,7 +242,7 @@ TEST_F(WPrintPreviewTest, SavesAsPdfAndPrintsThroughTheChoosers)
     // Named by the report's title; the selection is a code, no part of a name.
     EXPECT_TRUE(suggested.endsWith(u"/Sales by Class.pdf"_s)) << qPrintable(suggested);
     EXPECT_EQ(w->Title(), u"Print Preview - Sales by Class"_s);
-    QFile saved(pdf + u".pdf"_s);
+    QFile saved(pdf);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.read(5) == "%PDF-");
 
@@ -262,11 +262,15 @@ TEST_F(WPrintPreviewTest, SavesAsPdfAndPrintsThroughTheChoosers)
 }
 
 // A save the file system refuses is said, with the file and the reason; the next save starts
-// in the folder chosen last, not the home folder.
-TEST_F(WPrintPreviewTest, SaveThatCannotBeWrittenIsSaidAndTheNextSaveStartsInTheSameFolder)
+// in the folder a file was last saved in, not the one refused.
+TEST_F(WPrintPreviewTest, SaveThatCannotBeWrittenIsSaidAndTheNextSaveStartsWhereAFileWasSaved)
 {
     const QPointer<w_print_preview> w = print({u"A"_s, day(10), day(20), u"r_test_sales_period"_s});
     ASSERT_TRUE(rt::IsValid(w));
+    QString offered;
+    const QString first = dir.filePath(u"first.pdf"_s);
+    w->preview().setFileChooser([&](const QString &, QWidget *) { return first; });
+    action(*w, "preview_save_pdf")->trigger();
     const QString unwritable = dir.filePath(u"no such folder/sales.pdf"_s);
     w->preview().setFileChooser([&](const QString &, QWidget *) { return unwritable; });
     user.prompter().answer(1);
@@ -276,14 +280,13 @@ TEST_F(WPrintPreviewTest, SaveThatCannotBeWrittenIsSaidAndTheNextSaveStartsInThe
     EXPECT_TRUE(said.contains(u"could not be written"_s) && said.contains(unwritable)) << qPrintable(said);
     EXPECT_TRUE(said.contains(u"No such file or directory"_s, Qt::CaseInsensitive)) << qPrintable(said);
 
-    QString offered;
     const QString kept = dir.filePath(u"kept.pdf"_s);
     w->preview().setFileChooser([&](const QString &suggested, QWidget *) {
         offered = suggested;
         return kept;
     });
     action(*w, "preview_save_pdf")->trigger();
-    EXPECT_EQ(QFileInfo(offered).absolutePath(), QFileInfo(unwritable).absolutePath());
+    EXPECT_EQ(QFileInfo(offered).absolutePath(), QFileInfo(first).absolutePath());
     action(*w, "preview_save_pdf")->trigger();
     EXPECT_EQ(QFileInfo(offered).absolutePath(), QFileInfo(kept).absolutePath());
     EXPECT_EQ(user.prompter().asked().size(), 1) << "a save that worked says nothing";

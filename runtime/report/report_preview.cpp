@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QPainter>
 #include <QPointer>
 #include <QPrintDialog>
@@ -51,13 +53,48 @@ bool askPrinter(QPrinter &printer, QWidget *parent)
     return dialog.exec() == QDialog::Accepted;
 }
 
-QString askPdfFile(const QString &suggested, QWidget *parent)
+// Tells a file's kind and picture by its name alone. The file dialog's own way reads a file's
+// first bytes to tell its kind, on the program's thread: a file whose reading never ends
+// (/proc/kmsg) would hold the whole program for good, in a folder shown or in names typed.
+class KindByName : public QFileIconProvider
 {
-    return QFileDialog::getSaveFileName(parent, ReportPreview::tr("Save as PDF"), suggested,
-                                        ReportPreview::tr("PDF files (*.pdf)"));
-}
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        return icon(info.isDir() ? Folder : File);
+    }
+    QString type(const QFileInfo &info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info); // a folder, a link, a device: told without reading it
+        const QMimeType kind = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+        return kind.comment().isEmpty() ? kind.name() : kind.comment();
+    }
+};
 
 } // namespace
+
+QString ReportPreview::askPdfFile(const QString &suggested, QWidget *parent)
+{
+    KindByName kinds; // outlives the dialog, which only borrows it
+    QFileDialog dialog(parent, tr("Save as PDF"), QFileInfo(suggested).absolutePath(), tr("PDF files (*.pdf)"));
+    dialog.setObjectName(QStringLiteral("preview_save_dialog"));
+    // The program's own dialog, so that it tells kinds as above and reads the same everywhere.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(&kinds);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // The dialog adds ".pdf" to a name typed without a suffix itself, so that the file it asks
+    // about before replacing one is the file that is written.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QFileInfo(suggested).fileName());
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
 
 // The page shown, drawn at the preview's zoom on a white sheet.
 class PreviewPage : public QWidget
@@ -134,7 +171,8 @@ private:
     bool m_stopped = false;
 };
 
-ReportPreview::ReportPreview(QWidget *parent) : QWidget(parent), m_choosePrinter(askPrinter), m_chooseFile(askPdfFile)
+ReportPreview::ReportPreview(QWidget *parent)
+    : QWidget(parent), m_choosePrinter(askPrinter), m_chooseFile(&ReportPreview::askPdfFile)
 {
     auto *bar = new QToolBar(this);
     m_scroll = new QScrollArea(this);
@@ -504,7 +542,7 @@ void ReportPreview::setPrinterChooser(PrinterChooser chooser)
 
 void ReportPreview::setFileChooser(FileChooser chooser)
 {
-    m_chooseFile = chooser ? std::move(chooser) : FileChooser(askPdfFile);
+    m_chooseFile = chooser ? std::move(chooser) : FileChooser(&ReportPreview::askPdfFile);
 }
 
 bool ReportPreview::fail(const QString &message)
@@ -591,9 +629,6 @@ bool ReportPreview::saveAsPdf()
         m_lastError = tr("Saving was cancelled.");
         return false;
     }
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".pdf");
-    lastSaveFolder() = QFileInfo(path).absolutePath();
     // The file is replaced only by a whole report: a save stopped leaves what was there.
     const QString untouched = QFileInfo::exists(path) ? tr("the file %1 is as it was").arg(path)
                                                       : tr("no file %1 was written").arg(path);
@@ -617,8 +652,12 @@ bool ReportPreview::saveAsPdf()
     if (!alive)
         return false;
     progress.close();
-    if (written)
+    if (written) {
+        // Only a folder a file was saved in: one that cannot be written to (or, in /proc, not
+        // even shown) would otherwise be where every later save starts.
+        lastSaveFolder() = QFileInfo(path).absolutePath();
         return true;
+    }
     if (progress.stopped())
         return stop(tr("Saving as PDF was stopped after page %1 of %2: %3.").arg(painted).arg(pages).arg(untouched));
     return fail(problem);

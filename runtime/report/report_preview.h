@@ -13,7 +13,7 @@
 // ends the work and is answered by stopped(), saying what was written: nothing, or the pages
 // printed so far. A print or save that fails (not one the user cancelled or stopped) is
 // announced by failed(), for the window holding the preview to say; the save chooser starts in
-// the folder last saved to.
+// the folder a file was last saved in.
 #include "report/page_model.h"
 #include <QKeySequence>
 #include <QString>
@@ -42,7 +42,8 @@ class ReportPreview : public QWidget
 public:
     // Sets up `printer` for printing; false when the user cancelled.
     using PrinterChooser = std::function<bool(QPrinter &printer, QWidget *parent)>;
-    // The PDF file to write, starting from `suggested`; empty when the user cancelled.
+    // The PDF file to write, starting from `suggested`; empty when the user cancelled. The file
+    // returned is the one written, as it is.
     using FileChooser = std::function<QString(const QString &suggested, QWidget *parent)>;
 
     explicit ReportPreview(QWidget *parent = nullptr);
@@ -74,6 +75,10 @@ public:
 
     void setPrinterChooser(PrinterChooser chooser);
     void setFileChooser(FileChooser chooser);
+    // The default file chooser: the save dialog ("Save as PDF"), in the folder of `suggested`.
+    // It adds ".pdf" to a name typed without a suffix and asks before replacing the file so
+    // named; it tells a file's kind by its name, never reading the file.
+    static QString askPdfFile(const QString &suggested, QWidget *parent);
     // Why the last print() or saveAsPdf() returned false ("" after a success): cancelled,
     // stopped (saying what was written) or failed.
     QString lastError() const { return m_lastError; }

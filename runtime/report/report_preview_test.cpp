@@ -3,14 +3,21 @@
 
 #include "report/testing/report_fixtures.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -204,12 +211,12 @@ TEST_F(Preview, CancelledPrintingPrintsNothingAndSaysSo)
     EXPECT_TRUE(preview.lastError().contains(u"cancelled"_s)) << str(preview.lastError());
 }
 
-TEST_F(Preview, SavesAsPdfUnderTheChosenNameAddingTheSuffix)
+TEST_F(Preview, SavesAsPdfUnderTheChosenNameAsItIs)
 {
     QString suggested;
     preview.setFileChooser([&](const QString &offered, QWidget *) {
         suggested = offered;
-        return dir.filePath(u"saved"_s);
+        return dir.filePath(u"saved.pdf"_s);
     });
     EXPECT_TRUE(preview.saveAsPdf()) << str(preview.lastError());
     EXPECT_TRUE(suggested.endsWith(u"r_test_sales.pdf"_s)) << str(suggested);
@@ -218,6 +225,133 @@ TEST_F(Preview, SavesAsPdfUnderTheChosenNameAddingTheSuffix)
     preview.setFileChooser([](const QString &, QWidget *) { return QString(); });
     EXPECT_FALSE(preview.saveAsPdf());
     EXPECT_TRUE(preview.lastError().contains(u"cancelled"_s)) << str(preview.lastError());
+}
+
+// The user at the save dialog, each time the program waits for it: types `name` in its file
+// name box and saves; a question over it is kept and answered `reply`; the dialog still up
+// after that is cancelled. With `look`, the user only looks at the dialog, each time, and
+// cancels it once `look` says it has seen enough.
+class SaveDialogUser
+{
+public:
+    SaveDialogUser(const QString &name, QMessageBox::StandardButton reply, std::function<bool(QFileDialog &)> look = {})
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, name, reply, look] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                questions << box->text();
+                box->button(reply)->click();
+            } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                if (look) {
+                    if (look(*dialog))
+                        dialog->reject();
+                    return;
+                }
+                if (m_saved) {
+                    dialog->reject();
+                    return;
+                }
+                m_saved = true;
+                titles << dialog->windowTitle();
+                dialog->findChild<QLineEdit *>(u"fileNameEdit"_s)->setText(name);
+                // Its Save button, pressed once this look is over: the question it may ask waits
+                // for the next look.
+                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            }
+        });
+        m_timer.start();
+    }
+
+    QStringList titles;
+    QStringList questions;
+
+private:
+    QTimer m_timer;
+    bool m_saved = false;
+};
+
+// A name typed without ".pdf" is the name of the file the dialog asks about before replacing
+// it, and the file written; a No leaves the file as it was.
+TEST_F(Preview, TheSaveDialogAsksAboutTheFileItWritesWithTheSuffixItAdds)
+{
+    preview.setFileChooser({});
+    const QString kept = dir.filePath(u"inv_keys.pdf"_s);
+    {
+        QFile invoice(kept);
+        ASSERT_TRUE(invoice.open(QIODevice::WriteOnly));
+        invoice.write("an invoice");
+    }
+    const QString question = u"inv_keys.pdf already exists.\nDo you want to replace it?"_s;
+    {
+        SaveDialogUser user(dir.filePath(u"inv_keys"_s), QMessageBox::No);
+        EXPECT_FALSE(preview.saveAsPdf());
+        EXPECT_EQ(user.titles, QStringList{u"Save as PDF"_s});
+        EXPECT_EQ(user.questions, QStringList{question});
+    }
+    EXPECT_TRUE(preview.lastError().contains(u"cancelled"_s)) << str(preview.lastError());
+    QFile invoice(kept);
+    ASSERT_TRUE(invoice.open(QIODevice::ReadOnly));
+    EXPECT_EQ(invoice.readAll(), QByteArray("an invoice"));
+    invoice.close();
+    {
+        SaveDialogUser user(dir.filePath(u"inv_keys"_s), QMessageBox::Yes);
+        EXPECT_TRUE(preview.saveAsPdf()) << str(preview.lastError());
+        EXPECT_EQ(user.questions, QStringList{question});
+    }
+    EXPECT_EQ(pdfPages(kept), preview.pageCount());
+    {
+        SaveDialogUser user(dir.filePath(u"fresh"_s), QMessageBox::No);
+        EXPECT_TRUE(preview.saveAsPdf()) << str(preview.lastError());
+        EXPECT_EQ(user.questions, QStringList()) << "no file of that name yet";
+    }
+    EXPECT_EQ(pdfPages(dir.filePath(u"fresh.pdf"_s)), preview.pageCount());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(u"fresh"_s)));
+}
+
+// The dialog tells a file's kind by its name and never reads the file: a file whose reading
+// never ends (/proc/kmsg) would otherwise hold the whole program as the dialog shows it.
+TEST_F(Preview, TheSaveDialogTellsAFilesKindByItsNameWithoutReadingIt)
+{
+    const QString notes = dir.filePath(u"notes"_s);
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n");
+    }
+    const QString byContent = QMimeDatabase().mimeTypeForFile(notes, QMimeDatabase::MatchContent).comment();
+    ASSERT_NE(byContent, QMimeDatabase().mimeTypeForFile(notes, QMimeDatabase::MatchExtension).comment());
+    QString shown;
+    SaveDialogUser user(u"unused"_s, QMessageBox::No, [&](QFileDialog &dialog) {
+        // The kind the dialog's files tell, of every file of a folder it shows (those its filter
+        // leaves out too) and of every name typed: the Type column, on the program's thread.
+        if (auto *files = dialog.findChild<QFileSystemModel *>())
+            shown = files->iconProvider()->type(QFileInfo(notes));
+        return true;
+    });
+    EXPECT_EQ(ReportPreview::askPdfFile(dir.filePath(u"report.pdf"_s), &preview), QString());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_NE(shown, byContent);
+}
+
+// The next save starts in the folder a file was last saved in: a folder a save failed in is
+// not kept.
+TEST_F(Preview, TheNextSaveStartsWhereAFileWasLastSaved)
+{
+    QString offered;
+    const auto saveTo = [&](const QString &path) {
+        preview.setFileChooser([&offered, path](const QString &suggested, QWidget *) {
+            offered = QFileInfo(suggested).absolutePath();
+            return path;
+        });
+        return preview.saveAsPdf();
+    };
+    ASSERT_TRUE(saveTo(dir.filePath(u"first.pdf"_s))) << str(preview.lastError());
+    EXPECT_FALSE(saveTo(dir.filePath(u"no such folder/second.pdf"_s)));
+    EXPECT_FALSE(saveTo(u"/proc/third.pdf"_s));
+    EXPECT_EQ(offered, QFileInfo(dir.filePath(u"first.pdf"_s)).absolutePath()) << "not the folder of a failed save";
+    ASSERT_TRUE(saveTo(dir.filePath(u"fourth.pdf"_s)));
+    EXPECT_EQ(offered, QFileInfo(dir.filePath(u"first.pdf"_s)).absolutePath());
 }
 
 TEST(PreviewWithoutPages, RefusesToPrintOrSave)
