@@ -65,6 +65,8 @@ public:
     // First and last row (inclusive) of the page holding `row`, for "for page" aggregates.
     virtual std::pair<int, int> pageRange(int /*row*/) const { return {0, rowCount() - 1}; }
     virtual int page() const { return 1; }
+    // 0 while the count is not known yet (a page shown before its report is laid out): the
+    // expression's pageCount() is then null.
     virtual int pageCount() const { return 1; }
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
     // Whether `row` was inserted and never stored (isrownew()); a context without row states

@@ -267,7 +267,11 @@ Value fnReplace(const Args &a, const ExpressionContext &, int)
 Value fnToday(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.now().date()); }
 Value fnNow(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.now()); }
 Value fnPage(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.page()); }
-Value fnPageCount(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.pageCount()); }
+Value fnPageCount(const Args &, const ExpressionContext &ctx, int)
+{
+    const int count = ctx.pageCount();
+    return count > 0 ? Value(count) : Value::null(ValueType::Long);
+}
 Value fnGetRow(const Args &, const ExpressionContext &, int row) { return Value(row + 1); }
 Value fnRowCount(const Args &, const ExpressionContext &ctx, int) { return Value(ctx.rowCount()); }
 Value fnIsRowNew(const Args &, const ExpressionContext &ctx, int row) { return Value(ctx.isRowNew(row)); }

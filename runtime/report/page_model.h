@@ -56,7 +56,7 @@ struct PageItem
 struct Page
 {
     int number = 1; // page() as printed on it
-    int count = 1;  // pageCount() as printed on it
+    int count = 1;  // pageCount() as printed on it; 0 while not known (a page shown early)
     // Content coordinates are divided by this factor: a report fitted to the paper's width is
     // laid out on a larger virtual page and drawn smaller.
     double scale = 1.0;

@@ -240,6 +240,8 @@ struct LayoutRun::State
         planned = std::move(planner->pages());
         planned.resize(pages);
         planner.reset();
+        // A page shown while planning is printed again, now with its count.
+        provisionalIndex = -1;
         numbers = pageNumbers(planned, planned.size());
         ctx.setPageStarts(pageStarts(planned, planned.size()));
         model.pages.resize(planned.size());
@@ -413,9 +415,18 @@ const Page *LayoutRun::page(int index)
         const PlannedPage &before = planned[size_t(p)];
         previous = State::footerRowOf(before, before.firstDetail >= 0 ? before.firstDetail : -1);
     }
-    const std::vector<std::pair<int, int>> numbers = s.phase == State::Phase::Planning
-                                                         ? pageNumbers(planned, size_t(closed))
-                                                         : s.numbers;
+    std::vector<std::pair<int, int>> numbers = s.phase == State::Phase::Planning ? pageNumbers(planned, size_t(closed))
+                                                                                 : s.numbers;
+    // While planning, the pages counted together with the last one closed are not all known
+    // yet (unless the page after it starts its numbers anew): they print no count so far.
+    if (s.phase == State::Phase::Planning
+        && !(size_t(closed) < planned.size() && planned[size_t(closed)].restartsNumbers)) {
+        for (int p = closed - 1; p >= 0; --p) {
+            numbers[size_t(p)].second = 0;
+            if (planned[size_t(p)].restartsNumbers)
+                break;
+        }
+    }
     s.provisional = Page();
     s.renderPage(s.provisional, planned[size_t(index)], numbers[size_t(index)], previous);
     // Planning goes on as it began, before any page was printed.

@@ -25,9 +25,11 @@ class DataStore;
 
 // A layout done a piece at a time, so that a long report's first page can be shown while the
 // rest is laid out. The rows are planned into pages first, then each page is printed with its
-// final number and count. A page asked for before it is printed is printed on the spot with the
-// pages known so far (its count still growing). The definition and rows must outlive the run
-// and stay unchanged while it runs.
+// final number and count. A page asked for before it is printed is printed on the spot; while
+// the pages are planned, one whose count is not known yet prints none (pageCount() is null, so
+// "'Page ' + page() + ' of ' + pageCount()" prints nothing) and is printed again with it once
+// every page is planned. The definition and rows must outlive the run and stay unchanged while
+// it runs.
 class LayoutRun
 {
 public:

@@ -591,35 +591,79 @@ INSTANTIATE_TEST_SUITE_P(LayoutRun, InPieces, ::testing::Values(
     [](const ::testing::TestParamInfo<PiecesCase> &param) { return std::string(param.param.name); });
 // clang-format on
 
-// A page shown before every page is known says how many are known so far; once complete it says
-// the count of them all.
-TEST(LayoutRun, PageShownEarlyCountsThePagesKnownThenAll)
+// The texts of a page, in printing order.
+QStringList textsOf(const Page &page)
+{
+    QStringList texts;
+    for (const PageItem &item : page.items) {
+        if (item.kind == PageItemKind::Text)
+            texts << page.text(item).toString();
+    }
+    return texts;
+}
+
+// A page shown before the report's pages are all known prints no count ("Page 1 of" with the
+// pages known so far would be a count it does not have); once they are all planned it prints
+// the count of them all, and the rest of the page is as it prints.
+TEST(LayoutRun, APageShownBeforeItsCountIsKnownPrintsNoneThenItsCount)
 {
     const std::unique_ptr<DataStore> store = longSalesStore(3000);
+    const PageModel whole = ReportLayout::layout(*store, fixedClock());
+    const int count = int(whole.pages.size());
     LayoutRun run(*store, fixedClock());
     while (run.pagesKnown() < 2)
         ASSERT_TRUE(run.advance(std::chrono::milliseconds(0)));
     ASSERT_FALSE(run.isPlanned());
-    const int known = run.pagesKnown();
     const Page *early = run.page(0);
     ASSERT_NE(early, nullptr);
-    const QStringList earlyTexts = [&] {
-        QStringList texts;
-        for (const PageItem &item : early->items) {
-            if (item.kind == PageItemKind::Text)
-                texts << early->text(item).toString();
-        }
-        return texts;
-    }();
-    EXPECT_TRUE(earlyTexts.contains(u"Page 1 of %1"_s.arg(known))) << str(earlyTexts.join(u" | "_s));
+    QStringList earlyTexts = textsOf(*early);
+    for (const QString &text : earlyTexts)
+        EXPECT_FALSE(text.startsWith(u"Page "_s)) << str(text);
+    EXPECT_EQ(early->count, 0);
 
-    const PageModel model = run.takeModel();
-    const int count = int(model.pages.size());
-    ASSERT_GT(count, known);
-    QStringList finalTexts = model.texts(0);
-    EXPECT_TRUE(finalTexts.contains(u"Page 1 of %1"_s.arg(count)));
-    finalTexts.replace(finalTexts.indexOf(u"Page 1 of %1"_s.arg(count)), u"Page 1 of %1"_s.arg(known));
+    while (!run.isPlanned())
+        ASSERT_TRUE(run.advance(std::chrono::milliseconds(0)));
+    ASSERT_GT(run.pagesKnown(), run.pagesLaidOut() + 1) << "the first page is not printed for good yet";
+    const Page *planned = run.page(run.pagesKnown() - 1);
+    ASSERT_NE(planned, nullptr);
+    EXPECT_EQ(textsOf(*planned), whole.texts(count - 1)) << "shown before it is printed, with its count";
+    planned = run.page(0);
+    ASSERT_NE(planned, nullptr);
+    EXPECT_EQ(textsOf(*planned), whole.texts(0));
+    QStringList finalTexts = whole.texts(0);
+    finalTexts.removeAll(u"Page 1 of %1"_s.arg(count));
+    earlyTexts.removeAll(QString());
+    finalTexts.removeAll(QString());
     EXPECT_EQ(earlyTexts, finalTexts) << "the rest of the page is as it prints";
+}
+
+// Pages whose numbers start anew with a group print their count once the page after their last
+// one starts the next numbering, while later pages are still planned.
+TEST(LayoutRun, PagesNumberedOnTheirOwnShowTheirCountOnceTheirRunHasEnded)
+{
+    const std::unique_ptr<DataStore> store = pageTotalsStore();
+    const PageModel whole = ReportLayout::layout(*store, fixedClock());
+    LayoutRun run(*store, fixedClock());
+    bool sawCount = false;
+    bool sawNone = false;
+    while (run.advance(std::chrono::milliseconds(0)) && !run.isPlanned()) {
+        for (int p = 0; p < run.pagesKnown(); ++p) {
+            const Page *page = run.page(p);
+            ASSERT_NE(page, nullptr);
+            const QStringList texts = textsOf(*page);
+            if (page->count == 0) {
+                sawNone = true;
+                for (const QString &text : texts)
+                    EXPECT_FALSE(text.startsWith(u"Page "_s)) << str(text);
+            } else {
+                sawCount = true;
+                EXPECT_EQ(page->count, whole.pages[size_t(p)].count) << p;
+                EXPECT_EQ(texts.filter(u"Page "_s), whole.texts(p).filter(u"Page "_s)) << p;
+            }
+        }
+    }
+    EXPECT_TRUE(sawCount) << "a run of pages ended while planning";
+    EXPECT_TRUE(sawNone);
 }
 
 // Stopped while the pages are being planned, the report ends at the last page planned whole,

@@ -315,6 +315,7 @@ void ReportPreview::layOut(std::chrono::milliseconds budget)
     if (!m_run)
         return;
     const int known = m_run->pagesKnown();
+    const bool planned = m_run->isPlanned();
     m_run->advance(budget);
     if (m_run->isComplete())
         adoptModel();
@@ -322,6 +323,9 @@ void ReportPreview::layOut(std::chrono::milliseconds budget)
         startModel(m_title);
     else
         updateState();
+    // The page shown while the pages were planned is drawn again with its count, known now.
+    if (!planned && m_run && m_run->isPlanned())
+        m_view->update();
 }
 
 void ReportPreview::adoptModel()

@@ -425,6 +425,42 @@ TEST_F(LongPreview, ShowsTheFirstPageBeforeTheRestIsLaidOutThenAllAsLaidOutWhole
     EXPECT_GT(inkedPixels(), 0);
 }
 
+// Counts the times a widget is painted.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The page shown while the pages were planned, drawn then without its count, is drawn again
+// once the count is known, while the rest is still laid out.
+TEST_F(LongPreview, ThePageShownIsDrawnAgainOnceItsCountIsKnown)
+{
+    static const QRegularExpression planned(u"^Laid out \\d+ of \\d+ pages$"_s);
+    PaintCounter counter(preview.findChild<QScrollArea *>(u"preview_pages"_s)->widget());
+    // A piece of the layout at a time, looked at after each.
+    preview.setLayoutPace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    for (int piece = 0; piece < 100000 && preview.isLayingOut() && !planned.match(progress()->text()).hasMatch();
+         ++piece)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(preview.isLayingOut());
+    ASSERT_TRUE(planned.match(progress()->text()).hasMatch()) << str(progress()->text());
+    const int before = counter.paints;
+    for (int piece = 0; piece < 100 && preview.isLayingOut() && counter.paints == before; ++piece)
+        QCoreApplication::processEvents();
+    EXPECT_GT(counter.paints, before);
+    EXPECT_TRUE(preview.isLayingOut()) << "drawn again before the layout was over";
+}
+
 // Stop leaves the pages laid out so far: numbered among themselves, shown, printable.
 TEST_F(LongPreview, StopKeepsThePagesLaidOutSoFar)
 {
