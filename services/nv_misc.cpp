@@ -164,6 +164,20 @@ int nv_misc::msgbox_zero_or_more(const QString &a_s_label)
     return msgbox_advice(u"SYS0000011"_s, 0, {a_s_label}, u"Enter zero or more, then save again."_s);
 }
 
+namespace {
+
+// Words begun with a capital letter and ended by a stop.
+QString sentence(QString words)
+{
+    if (!words.isEmpty())
+        words.front() = words.front().toUpper();
+    if (!words.isEmpty() && !QStringView(u".!?").contains(words.back()))
+        words += u'.';
+    return words;
+}
+
+} // namespace
+
 int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton,
                   const QString &advice, const Failure &failure)
 {
@@ -209,8 +223,9 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
     if (!whatToDo.isEmpty())
         question.text += u"\n\n"_s + whatToDo;
     // The database's own words last: what happened, what was kept and what to do come first.
+    // Told for a cause that is not the data, they read as a sentence of their own, as the rest.
     if (const QString detail = failure.detail.trimmed(); !detail.isEmpty())
-        question.text += u"\n\n"_s + detail;
+        question.text += u"\n\n"_s + (failure.cause.isEmpty() ? detail : sentence(detail));
     return rt::prompter().ask(question);
 }
 

@@ -207,11 +207,21 @@ TEST_F(NvMiscMsgbox, TheTextsKeptAtSignInStillReadOnceTheDatabaseIsGone)
 // told: the cause, what stays stored and what to do first, the database's own words last.
 TEST_F(NvMiscMsgbox, ADatabaseFailureTellsItsCauseFirstAndTheDatabasesWordsLast)
 {
-    misc.msgbox_failure(u"SYS0000001"_s, rt::Transaction::BusyCode, u"\r\n\r\n\rdatabase is locked."_s,
+    // The database's words read as a sentence, as the rest does, however the caller had them.
+    for (const QString &words : {u"\r\n\r\n\rdatabase is locked."_s, u"database is locked"_s}) {
+        misc.msgbox_failure(u"SYS0000001"_s, rt::Transaction::BusyCode, words, u"Nothing was saved."_s);
+        EXPECT_EQ(asked().title, u"SYS0000001"_s);
+        EXPECT_EQ(asked().text, nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nNothing was saved.\n\n"_s
+                                    + nv_misc::failure_advice(rt::Transaction::BusyCode)
+                                    + u"\n\nDatabase is locked."_s);
+    }
+    misc.msgbox_failure(u"SYS0000001"_s, rt::Transaction::ConnectionLostCode,
+                        u"the connection to the PostgreSQL server db1 (database shop) was lost and is not back yet: "
+                        u"could not connect to server"_s,
                         u"Nothing was saved."_s);
-    EXPECT_EQ(asked().title, u"SYS0000001"_s);
-    EXPECT_EQ(asked().text, nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nNothing was saved.\n\n"_s
-                                + nv_misc::failure_advice(rt::Transaction::BusyCode) + u"\n\ndatabase is locked."_s);
+    EXPECT_EQ(asked().text.section(u"\n\n"_s, -1),
+              u"The connection to the PostgreSQL server db1 (database shop) was lost and is not back yet: could not "
+              u"connect to server."_s);
 
     // A cause the data has a part in keeps the message's own text and advice; the database's
     // words still come last.
@@ -238,7 +248,7 @@ TEST_F(NvMiscMsgbox, TheFailedStatementsMessageTellsABusyDatabaseAsSuch)
     const QStringList parts = asked().text.split(u"\n\n"_s);
     EXPECT_EQ(parts,
               (QStringList{nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nNothing of this step was saved."_s,
-                           nv_misc::failure_advice(rt::Transaction::BusyCode), detail}))
+                           nv_misc::failure_advice(rt::Transaction::BusyCode), u"Database is locked."_s}))
         << qPrintable(asked().text);
 
     ASSERT_EQ(sqlca().execute(u"UPDATE no_such_table SET k = 1"_s), -1);

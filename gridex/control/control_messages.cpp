@@ -63,9 +63,9 @@ void showFailure(const HeldMessage &m)
 
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged)
 {
-    // A busy database says nothing about the statement: the data is not at fault. Nor does a
-    // figure too large to keep, refused before any statement was sent.
-    const bool noStatement = sqldbcode == rt::Transaction::BusyCode || sqldbcode == rt::Transaction::FigureTooLargeCode;
+    // A step refused for a cause that is not the data (a busy database, a lost connection, a
+    // full disk, a figure too large to keep) says nothing about the statement.
+    const bool noStatement = !nv_misc::failure_cause(sqldbcode).isEmpty();
     HeldMessage message{databaseErrorCode(sqldbcode), sqldbcode,
                         databaseErrorText(sqlerrtext, noStatement ? QString() : sqlsyntax),
                         databaseErrorAdvice(sqldbcode, rowChanged)};

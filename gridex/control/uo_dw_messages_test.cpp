@@ -13,6 +13,8 @@ struct DbErrorCase
     const char *advice;         // the last paragraph of what is shown
     const char *shownText;      // the database's text as the message shows it
     bool statementShown = true; // false where the statement is not the cause
+    // The last paragraph, where the data is not the cause: the database's words as a sentence.
+    const char *lastWords = nullptr;
 };
 
 class DbErrorMessages : public UoDwTest, public ::testing::WithParamInterface<DbErrorCase>
@@ -45,7 +47,8 @@ TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOutAndAdviceForItsCau
         EXPECT_EQ(asked.text.section(u"\n\n"_s, 0, 0), cause);
     }
     EXPECT_EQ(asked.text.section(u"\n\n"_s, 1, 1), QString::fromLatin1(GetParam().advice));
-    EXPECT_EQ(asked.text.section(u"\n\n"_s, -1), layout.trimmed());
+    EXPECT_EQ(asked.text.section(u"\n\n"_s, -1),
+              GetParam().lastWords ? QString::fromLatin1(GetParam().lastWords) : layout.trimmed());
 }
 
 // clang-format off
@@ -62,10 +65,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The data is not at fault when the disk is full.
         DbErrorCase{13, "database or disk is full", "SYS0000010",
                     "Free some space on the disk that holds the database, then try again.",
-                    "database or disk is full."},
+                    "database or disk is full.", false, "Database or disk is full."},
         // Another program kept the database busy: the data is fine, the step can be tried again.
         DbErrorCase{5, "database is locked", "SYS0000001", "Wait a moment, then try again.",
-                    "database is locked.", false},
+                    "database is locked.", false, "Database is locked."},
+        DbErrorCase{8006, "the connection to the database file /srv/shop/ludmox.mdb was lost and is not back yet: "
+                          "unable to open database file", "SYS0000001",
+                    "Try again once the database can be reached: the program connects to it again by itself.",
+                    "the connection to the database file /srv/shop/ludmox.mdb was lost and is not back yet: unable "
+                    "to open database file.", false,
+                    "The connection to the database file /srv/shop/ludmox.mdb was lost and is not back yet: unable "
+                    "to open database file."},
         // no error at all; code 0 with a text is the row changed meanwhile, reported below
         DbErrorCase{0, "", "", "", ""}));
 // clang-format on

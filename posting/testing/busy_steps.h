@@ -51,9 +51,9 @@ inline QStringList busyMessageProblems(const rt::Question &asked, bool stored)
         problems << u"not the busy cause first: "_s + asked.text;
     if (parts.value(1) != nv_misc::failure_advice(rt::Transaction::BusyCode))
         problems << u"not what to do next: "_s + asked.text;
-    // The same words on both databases: not the server's, which quote the statement that waited.
-    if (const QString words = parts.value(2);
-        words != rt::Transaction::busyText() && words != rt::Transaction::busyText() + u'.')
+    // The same words on both databases, as a sentence: not the server's, which quote the
+    // statement that waited.
+    if (parts.value(2) != u"Database is locked."_s)
         problems << u"not the busy database's words last: "_s + asked.text;
     const QString posting = gridex::UnitOfWork::postingNotSaved();
     if (stored && (!first.contains(posting) || first.contains(u"Nothing"_s)))

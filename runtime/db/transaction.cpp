@@ -221,8 +221,7 @@ bool Transaction::reconnect()
     const QString reason = m_sqlErrText;
     m_connected = true;
     m_lost = true;
-    fail(u"the connection to %1 was lost and cannot be made again: %2"_s.arg(connectionLabel(), reason),
-         ConnectionLostCode);
+    fail(u"the connection to %1 was lost and is not back yet: %2"_s.arg(connectionLabel(), reason), ConnectionLostCode);
     return false;
 }
 

@@ -816,7 +816,8 @@ TEST_F(TransactionTest, ALostConnectionIsToldAndTheNextStepConnectsAgain)
     if (!onServer()) {
         EXPECT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (4, 'd')"_s), -1) << "the file is still away";
         EXPECT_EQ(m_tx.databaseCode(), Transaction::ConnectionLostCode);
-        EXPECT_TRUE(m_tx.SQLErrText().contains(u"cannot be made again"_s)) << m_tx.SQLErrText().toStdString();
+        // The next step tries again: the loss is not said to be for good.
+        EXPECT_TRUE(m_tx.SQLErrText().contains(u"was lost and is not back yet: "_s)) << m_tx.SQLErrText().toStdString();
         ASSERT_TRUE(QFile::rename(away, m_path));
     }
 

@@ -313,8 +313,8 @@ TEST_F(SalesPosting, TheWalkInCustomerAndLocationWrittenWithBlanksAroundThemAreT
     EXPECT_EQ(books(), QStringList());
 }
 
-// A walk-in code that names no customer is refused at the save, naming the field; nothing is
-// stored or numbered. The customer clicked into and typed over is taken whole, also where the
+// A walk-in code that names no customer is refused at the save, naming the field and the
+// setting; nothing is stored or numbered. The customer clicked into and typed over is taken whole, also where the
 // setting is missing and the field holds the one blank that stands for none.
 struct WalkInCase
 {
@@ -363,13 +363,10 @@ TEST_P(SalesWalkIn, IsRefusedUntilACustomerIsTypedOverIt)
 
 INSTANTIATE_TEST_SUITE_P(
     Settings, SalesWalkIn,
-    ::testing::Values(WalkInCase{"CodeOfNoCustomer",
-                                 "[system]\nwalkincust=CUS0000001\ndefaultloc=MAIN\n",
-                                 "SYS0000007",
-                                 {u"Customer Code"_s, u"'CUS0000001'"_s},
-                                 "CUS0000001"},
-                      WalkInCase{
-                          "NoWalkInSetting", "[system]\ndefaultloc=MAIN\n", "SYS0000003", {u"Customer Code"_s}, ""}),
+    // Told as the setting's (a message of its own, without a code: see SalesCodeFromSetting).
+    ::testing::Values(
+        WalkInCase{"CodeOfNoCustomer", "[system]\nwalkincust=CUS0000001\ndefaultloc=MAIN\n", "", {}, "CUS0000001"},
+        WalkInCase{"NoWalkInSetting", "[system]\ndefaultloc=MAIN\n", "SYS0000003", {u"Customer Code"_s}, ""}),
     [](const auto &param) { return std::string(param.param.name); });
 
 // A sale stored open under a customer that is gone since (or under a code stored before codes
@@ -550,6 +547,9 @@ TEST_F(SalesPosting, ALostConnectionMidPostingSavesNothingAndTheNextPostingConne
         EXPECT_TRUE(told.text.contains(u"was lost"_s)) << qPrintable(told.text);
         EXPECT_TRUE(told.text.contains(u"nothing"_s, Qt::CaseInsensitive)) << qPrintable(told.text);
         EXPECT_FALSE(told.text.contains(u"Correct the data"_s)) << qPrintable(told.text);
+        // The database's words last, as a sentence of their own.
+        const QString last = told.text.section(u"\n\n"_s, -1);
+        EXPECT_TRUE(!last.isEmpty() && last.front().isUpper() && last.endsWith(u'.')) << qPrintable(told.text);
         loss.bringBack();
     }
     EXPECT_EQ(posted(), u"0/0"_s);
