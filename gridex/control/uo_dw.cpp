@@ -2,7 +2,9 @@
 
 #include "core/datetime.h"
 #include "core/events.h"
+#include "core/ini_file.h"
 #include "core/key_codes.h"
+#include "core/program_folder.h"
 #include "db/transaction.h"
 #include "gridex/control/control_messages.h"
 #include "gridex/control/unit_of_work.h"
@@ -11,6 +13,8 @@
 #include "ui/item_text.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
+
+#include <QDir>
 
 #include <algorithm>
 
@@ -426,14 +430,37 @@ bool uo_dw::codesFound(gridex::UnitOfWork &work, const std::vector<uo_dw *> &con
         }
         work.rollback();
         putCursorOn(*control, unknown.row, unknown.column);
-        const QString label = control->store().definition().columnLabel(unknown.column);
-        const bool lines = control->store().definition().presentation == rt::Presentation::Grid;
-        const QString code = u"'%1'"_s.arg(unknown.code);
-        gridex::showMessage(u"SYS0000007"_s,
-                            QStringList{label, lines ? u"%1 on line %2"_s.arg(code).arg(unknown.row) : code});
+        control->tellUnknownCode(unknown);
         return false;
     }
     return true;
+}
+
+void uo_dw::tellUnknownCode(const rt::DataStore::UnknownCode &unknown) const
+{
+    const QString label = store().definition().columnLabel(unknown.column);
+    const QString code = u"'%1'"_s.arg(unknown.code);
+    const auto setting = m_fromSettings.constFind(unknown.column.toLower());
+    if (setting != m_fromSettings.cend() && setting->value == unknown.code) {
+        // The user typed none of it, and the form may not show the field at all.
+        gridex::showMessage(
+            u"%1 %2 was not found: it comes from the setting %3 in app.ini, not from this form.\n\nSet %3 in the "
+            u"[system] section of %4 to a code that exists, then start a new document."_s.arg(
+                label, code, setting->key, QDir::toNativeSeparators(rt::ProgramFolder::resolve(u"app.ini"_s))),
+            QStringList{});
+        return;
+    }
+    const bool lines = store().definition().presentation == rt::Presentation::Grid;
+    gridex::showMessage(u"SYS0000007"_s,
+                        QStringList{label, lines ? u"%1 on line %2"_s.arg(code).arg(unknown.row) : code});
+}
+
+QString uo_dw::uf_set_item_from_setting(int row, const QString &column, const QString &key)
+{
+    const QString value = rt::profileString(u"app.ini"_s, u"system"_s, key, u" "_s);
+    SetItem(row, column, value);
+    m_fromSettings.insert(column.toLower(), {key, value});
+    return value;
 }
 
 // ---- rows and columns ----

@@ -16,8 +16,10 @@
 //    names it by its tag (the anchor's own are its validation's to check);
 //  - codes that name nothing: a save (linked or of one control) whose rows to be written hold a
 //    code no master row has (a column's codeOf) writes nothing; "SYS0000007" names the field by
-//    its label, with the code, and the cursor goes to it. A posting's save looks at every
-//    stored row of its controls, as it stores the whole document as posted;
+//    its label, with the code, and the cursor goes to it; a code the form took from app.ini
+//    (uf_set_item_from_setting) is told as the setting's, which the form may not even show. A
+//    posting's save looks at every stored row of its controls, as it stores the whole document
+//    as posted;
 //  - database errors as coded messages, the focused-column highlight, the hand pointer over
 //    search pictures and two-digit year completion in date columns.
 //
@@ -25,6 +27,7 @@
 // a descendant extends one (calls uo_dw's member first) or replaces it (does not).
 #include "ui/data_window.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -147,12 +150,27 @@ public:
     // to); null when it is not inside one.
     rt::Window *parentWindow() const;
 
+    // Sets `column` of `row` to app.ini's [system] `key` (a blank when missing) and returns it.
+    // While the column holds that value, a save that finds it names nothing says it comes from
+    // that setting and where to put it right.
+    QString uf_set_item_from_setting(int row, const QString &column, const QString &key);
+
 private:
     // Whether every link holds the values its definition requires (edit.required) on each row
     // that is or will be stored. False when one is missing: `work` is rolled back, the cursor
     // goes to it (unless the link is a hidden posting control) and "SYS0000003" names it by its
     // tag.
     bool requiredFound(gridex::UnitOfWork &work);
+    // The setting a column's value was taken from, and the value.
+    struct FromSetting
+    {
+        QString key;
+        QString value;
+    };
+    // The message of a code that names nothing, in `column` of `row`: the code's own field's,
+    // or the setting's when the code is the one it gave.
+    void tellUnknownCode(const rt::DataStore::UnknownCode &unknown) const;
+
     // Looks up the codes of `controls` (see rt::DataStore::findUnknownCode). False when one
     // names no master row or cannot be looked up: `work` is rolled back first (whatever the
     // save's checks drew is given back, nothing waits locked on the user), then the message.
@@ -166,4 +184,6 @@ private:
 
     // The last field left by Tab or Enter had its cursor placed by the checks of its value.
     bool m_placedByChecks = false;
+    // By column name in lower case.
+    QHash<QString, FromSetting> m_fromSettings;
 };

@@ -1,6 +1,5 @@
 #include "transaction/deliveries/order_pick.h"
 
-#include "core/ini_file.h"
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
@@ -71,7 +70,7 @@ OrderCopy copyOrder(uo_dw &header, uo_dw &lines, uo_dw &orderLines, const QStrin
     // What this delivery brings, every line delivering its order line: the order's stored
     // total may be stale or include lines changed since.
     header.SetItem(head, u"d_total_amount"_s, orderLines.GetItemDecimal(1, u"f_total_amount"_s));
-    header.SetItem(head, u"s_location_code"_s, rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s));
+    header.uf_set_item_from_setting(head, u"s_location_code"_s, u"defaultloc"_s);
 
     for (int row = 1; row <= count; ++row) {
         const int line = lines.InsertRow(0);

@@ -229,4 +229,52 @@ TEST_F(SalesFixture, TheTotalIsRecomputedFromTheLinesAtTheSave)
     EXPECT_EQ(rows(u"SELECT c_sale_type, d_amount FROM sales_entry_dtl ORDER BY c_sale_type"_s), u"1|9, 2|150"_s);
 }
 
+// A walk-in customer or a location that app.ini gives a new sale and that names nothing is told
+// as that setting's, with where to put it right: the cashier typed none of it, and the basic
+// display does not even show the field.
+struct SettingCase
+{
+    const char *name;
+    const char *appIni;
+    const char *told; // the message's first line
+    const char *key;
+};
+
+void PrintTo(const SettingCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SalesCodeFromSetting : public SalesFixture, public ::testing::WithParamInterface<SettingCase>
+{
+};
+
+TEST_P(SalesCodeFromSetting, IsToldAsTheSettingsNotAsTyped)
+{
+    const SettingCase &c = GetParam();
+    writeFile(u"app.ini"_s, c.appIni);
+    open();
+    setLine(*sheet, 1, "2", "S1", "1", "150");
+    cash(*sheet, "150");
+    user.prompter().answer(1);
+    press(*sheet->dw_1, Qt::Key_F2);
+
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    const rt::Question &told = user.prompter().asked().first();
+    EXPECT_EQ(told.text, u"%1: it comes from the setting %2 in app.ini, not from this form.\n\nSet %2 in the "
+                         u"[system] section of %3 to a code that exists, then start a new document."_s.arg(
+                             QString::fromLatin1(c.told), QString::fromLatin1(c.key),
+                             QDir::toNativeSeparators(QDir(db.folder()).filePath(u"app.ini"_s))));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, SalesCodeFromSetting, ::testing::Values(
+    SettingCase{"walk_in_customer", "[system]\nwalkincust=NOSUCH\ndefaultloc=MAIN\n",
+                "Customer Code 'NOSUCH' was not found", "walkincust"},
+    SettingCase{"default_location", "[system]\nwalkincust=WALKIN\ndefaultloc=NOWHERE\n",
+                "Location Code 'NOWHERE' was not found", "defaultloc"}),
+    [](const auto &param) { return std::string(param.param.name); });
+// clang-format on
+
 } // namespace

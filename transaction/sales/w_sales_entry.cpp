@@ -171,13 +171,11 @@ long w_sales_entry::ue_new_form()
     uf_reset_posting_controls();
     const int row = dw_2->InsertRow(0);
     const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, true) : QString();
-    const QString customer = rt::profileString(u"app.ini"_s, u"system"_s, u"walkincust"_s, u" "_s);
-    const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
     st_1->setText(PromptCash);
     dw_2->SetItem(row, u"s_tran_no"_s, number);
     dw_2->SetItem(row, u"dt_date"_s, gnv_misc ? rt::Value(gnv_misc->get_date_time()) : rt::Value());
-    dw_2->SetItem(row, u"s_customer_code"_s, customer);
-    dw_2->SetItem(row, u"s_location_code"_s, location);
+    dw_2->uf_set_item_from_setting(row, u"s_customer_code"_s, u"walkincust"_s);
+    dw_2->uf_set_item_from_setting(row, u"s_location_code"_s, u"defaultloc"_s);
     dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
     dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
     dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);

@@ -1,7 +1,6 @@
 #include "transaction/service_sales/w_sales_services_entry.h"
 
 #include "core/events.h"
-#include "core/ini_file.h"
 #include "core/key_codes.h"
 #include "core/message.h"
 #include "db/transaction.h"
@@ -85,7 +84,6 @@ long w_sales_services_entry::ue_new_form()
 
     const int header = dw_2->InsertRow(0);
     const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, true) : QString();
-    const QString customer = rt::profileString(u"app.ini"_s, u"system"_s, u"walkincust"_s, u" "_s);
     const rt::Value amount = decimalOf(i_str_pass.s_param2);
     dw_2->SetItem(header, u"s_tran_no"_s, number);
     dw_2->SetItem(header, u"d_total_amount"_s, amount);
@@ -100,14 +98,14 @@ long w_sales_services_entry::ue_new_form()
     dw_1->SetItem(line, u"s_services"_s, serviceLineText());
     dw_1->SetItem(line, u"d_amount"_s, amount);
 
-    dw_2->SetItem(header, u"s_customer_code"_s, customer);
+    const QString customer = dw_2->uf_set_item_from_setting(header, u"s_customer_code"_s, u"walkincust"_s);
     dw_2->SetItem(header, u"s_customer_name"_s, pick::findCustomer(customer).name);
 
     dw_2->SetFocus();
     dw_2->SetColumn(u"d_cash_payment"_s);
 
     dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-    dw_2->SetItem(header, u"s_location_code"_s, rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s));
+    dw_2->uf_set_item_from_setting(header, u"s_location_code"_s, u"defaultloc"_s);
     dw_1->SetItem(line, u"c_sale_type"_s, u"2"_s);
     dw_2->SetItem(header, u"s_prepared_by"_s, gs_user_name);
 

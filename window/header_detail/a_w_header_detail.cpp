@@ -1,7 +1,6 @@
 #include "window/header_detail/a_w_header_detail.h"
 
 #include "core/events.h"
-#include "core/ini_file.h"
 #include "db/transaction.h"
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
@@ -274,7 +273,7 @@ int a_w_header_detail::uf_new_document(const NewDocument &a_new)
         uf_reset_posting_controls();
     const int row = dw_2->InsertRow(0);
     if (a_new.atDefaultLocation) {
-        const QString location = rt::profileString(u"app.ini"_s, u"system"_s, u"defaultloc"_s, u" "_s);
+        const QString location = dw_2->uf_set_item_from_setting(row, u"s_location_code"_s, u"defaultloc"_s);
         QVariantList found;
         const int code = sqlca.selectInto(u"SELECT s_location_name FROM location WHERE s_location_code = ?"_s,
                                           {location}, found);
@@ -282,7 +281,6 @@ int a_w_header_detail::uf_new_document(const NewDocument &a_new)
             dw_2->SetItem(row, u"s_location_name"_s, code == 0 ? found.value(0).toString() : u""_s);
             dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
         }
-        dw_2->SetItem(row, u"s_location_code"_s, location);
     } else {
         dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
     }
