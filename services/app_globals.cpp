@@ -17,6 +17,4 @@ QString gs_tutorial_index_file;
 bool gb_nocost = false;
 bool gb_hasreverse = false;
 int g_i_post_all = 0;
-QString gs_password;
-bool gb_no_reuse = false;
 std::unique_ptr<n_tooltip> gnv_tooltip;

@@ -36,8 +36,5 @@ extern bool gb_nocost;
 extern bool gb_hasreverse;
 // Set by the time-tracking form while it posts every saved entry of the day.
 extern int g_i_post_all;
-// Kept for the forms that name them; nothing sets them.
-extern QString gs_password;
-extern bool gb_no_reuse;
 // The application's tool-tip helper, created at start.
 extern std::unique_ptr<n_tooltip> gnv_tooltip;

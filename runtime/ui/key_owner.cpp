@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QShortcutEvent>
 #include <QThread>
@@ -271,22 +272,23 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
         // What the window system hands to a window; the keys handed on here go on.
         if (watched->isWindowType() && event->spontaneous() && m_handingOn == 0)
             return typed(*static_cast<QWindow *>(watched), *static_cast<QKeyEvent *>(event));
-        if (type == QEvent::KeyPress && watched->isWidgetType())
-            raiseKeyEvent(*static_cast<QWidget *>(watched), *static_cast<QKeyEvent *>(event));
+        if (type == QEvent::KeyPress && watched->isWidgetType()) {
+            const auto &key = *static_cast<QKeyEvent *>(event);
+            // A message box answers to a button's letter alone as well.
+            if (auto *box = qobject_cast<QMessageBox *>(watched)) {
+                if (QAbstractButton *button = letterButton(*box, key))
+                    return clickAtOnce(*button);
+            }
+            raiseKeyEvent(*static_cast<QWidget *>(watched), key);
+        }
         return false;
     }
-    // A button's shortcut (its mnemonic) clicks it at once: Qt shows the click for a tenth of a
-    // second first, and a key typed after it would reach the window the click is to close.
     if (type == QEvent::Shortcut && watched->isWidgetType()) {
         auto *button = qobject_cast<QAbstractButton *>(watched);
         const auto &shortcut = *static_cast<QShortcutEvent *>(event);
         if (!button || shortcut.isAmbiguous() || button->shortcut() != shortcut.key() || !button->isEnabled())
             return false;
-        // The focus moves as Qt's shown click moves it: only to a check box or the like.
-        if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
-            button->setFocus(Qt::ShortcutFocusReason);
-        button->click();
-        return true;
+        return clickAtOnce(*button);
     }
     if (isMouseButton(type) && event->spontaneous()) {
         if (watched->isWindowType() && m_handingOn == 0)
@@ -334,6 +336,29 @@ bool KeyOwner::mouseButton(QWindow &window, QMouseEvent &event)
     if (event.type() != QEvent::MouseButtonDblClick)
         m_held.push_back({nullptr, std::unique_ptr<QMouseEvent>(static_cast<QMouseEvent *>(event.clone())), &window});
     return true;
+}
+
+// A button's letter (its shortcut, its mnemonic) clicks it at once: Qt shows the click for a
+// tenth of a second first, and a key typed after it would reach the window the click is to close.
+bool KeyOwner::clickAtOnce(QAbstractButton &button)
+{
+    // The focus moves as Qt's shown click moves it: only to a check box or the like.
+    if (button.isCheckable() && (button.focusPolicy() & Qt::ClickFocus))
+        button.setFocus(Qt::ShortcutFocusReason);
+    button.click();
+    return true;
+}
+
+QAbstractButton *KeyOwner::letterButton(const QMessageBox &box, const QKeyEvent &key)
+{
+    if (key.modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
+        return nullptr;
+    for (QAbstractButton *button : box.buttons()) {
+        const QKeySequence shortcut = button->shortcut();
+        if (!shortcut.isEmpty() && shortcut[0].key() == key.key() && button->isEnabled())
+            return button;
+    }
+    return nullptr;
 }
 
 void KeyOwner::raiseKeyEvent(QWidget &receiver, const QKeyEvent &event)

@@ -18,9 +18,9 @@
 //   holding the keyboard is on its way off the screen.
 // A key handed on goes through Qt as the window system's own would: Qt's shortcut handling
 // decides whether it is a shortcut (its contexts, QShortcut, the menu bar's mnemonics), and a
-// menu opened by a key takes the keys after it; a button's shortcut clicks it at once, where Qt
-// would show the click for a tenth of a second first and the next key would find the window the
-// click closes. A mouse button pressed or released while keys are held waits behind them, so a
+// menu opened by a key takes the keys after it; a button's shortcut (in a message box its letter
+// alone too) clicks it at once, where Qt would show the click for a tenth of a second first and
+// the next key would find the window the click closes. A mouse button pressed or released while keys are held waits behind them, so a
 // field clicked after typing takes the keys typed after the click. A key handed on that opens a
 // message box or dialog in its own handling hands the keys held after it to that box. Keys wait for work
 // the program awaits (core/post_queue.h) however long it takes; otherwise they never wait for
@@ -46,7 +46,9 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QKeyEvent;
+class QMessageBox;
 class QMouseEvent;
 class QWidget;
 class QWindow;
@@ -108,6 +110,9 @@ private:
     bool typed(QWindow &window, QKeyEvent &event);
     bool mouseButton(QWindow &window, QMouseEvent &event);
     void raiseKeyEvent(QWidget &receiver, const QKeyEvent &event);
+    static bool clickAtOnce(QAbstractButton &button);
+    // The button of a message box whose letter the key is, typed alone; null for none.
+    static QAbstractButton *letterButton(const QMessageBox &box, const QKeyEvent &key);
     void shown(QWidget &window);
     void hiding(QWidget &window);
     void activated(QWidget &window);

@@ -1,12 +1,12 @@
 #include "ui/prompter.h"
 
+#include "ui/key_owner.h"
 #include "ui/modal_driver.h"
 
 #include "core/events.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -69,36 +69,6 @@ std::unique_ptr<Prompter> &installed()
     return p;
 }
 
-// A box answered by a button's letter goes at once: the box's own answer to a letter is a click
-// shown for a tenth of a second first, and a key typed after the answer would reach the box, not
-// what comes after it.
-class AnswerAtOnce : public QObject
-{
-public:
-    explicit AnswerAtOnce(QMessageBox &box) : QObject(&box), m_box(box) { box.installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched != &m_box || event->type() != QEvent::KeyPress)
-            return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier))
-            return false;
-        for (QAbstractButton *button : m_box.buttons()) {
-            const QKeySequence shortcut = button->shortcut();
-            if (!shortcut.isEmpty() && shortcut[0].key() == key->key() && button->isEnabled()) {
-                button->click();
-                return true;
-            }
-        }
-        return false;
-    }
-
-private:
-    QMessageBox &m_box;
-};
-
 } // namespace
 
 int titleBarWidth(const QString &title, const QFontMetrics &metrics)
@@ -128,7 +98,8 @@ int DialogPrompter::ask(const Question &question)
                                                                                             : 0;
     box.setDefaultButton(static_cast<QPushButton *>(buttons[size_t(defaultIndex)]));
     box.setEscapeButton(buttons.back());
-    new AnswerAtOnce(box);
+    // The key owner answers it at once by a button's letter.
+    KeyOwner::ensureInstalled();
     // A question asked during a step that shows the hourglass waits for the user with the
     // ordinary pointer.
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
