@@ -1,5 +1,6 @@
 // Stock on hand and balances moved by the posting controls, and the receivable rows they hold
 // until the save.
+#include "core/events.h"
 #include "gridex/control/unit_of_work.h"
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
@@ -175,6 +176,37 @@ TEST_F(MasterUpdate, AFigureMovesFromWhatIsStoredWhenItIsWritten)
     unit.rollback();
     EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s), u"310"_s)
         << "a posting rolled back leaves the figure as it was";
+}
+
+// A row read into a posting control and its figure changed there is never written back: the
+// figure moves by its relative update alone, so the save writes nothing of it.
+TEST_F(MasterUpdate, AFigureChangedInAControlIsNeverWrittenBack)
+{
+    struct Case
+    {
+        uo_dw &control;
+        QString code, figure, stored;
+    };
+    const Case cases[] = {
+        {items, u"A"_s, u"d_stock_on_hand"_s, u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'A'"_s},
+        {customers, u"C1"_s, u"d_balance"_s, u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s},
+        {suppliers, u"S1"_s, u"d_balance"_s, u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S1'"_s}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(qPrintable(c.control.objectName() + u' ' + c.figure));
+        const QString before = value(c.stored);
+        EXPECT_EQ(c.control.Describe(c.figure + u".update"_s), u"no"_s);
+        ASSERT_EQ(c.control.Retrieve({rt::Value(c.code)}), 1);
+        ASSERT_EQ(c.control.SetItem(1, c.figure, rt::Value(999)), 1);
+        QStringList sent;
+        rt::setScript(&c.control, "sqlpreview", [&](const rt::EventArgs &a) -> long {
+            sent << a.value(0).toString();
+            return 0;
+        });
+        ASSERT_TRUE(posted([&] { return c.control.Update() == 1; }));
+        for (const QString &sql : sent)
+            EXPECT_FALSE(sql.contains(c.figure)) << qPrintable(sql);
+        EXPECT_EQ(value(c.stored), before);
+    }
 }
 
 TEST_F(MasterUpdate, AFailedWriteIsTheCallsFailureAndShowsNothing)

@@ -54,6 +54,8 @@ struct MaintenanceCase
     bool byCode;         // one row, read by its code
     // Read and shown, never written: figures only postings move. A new row takes the table's 0.
     QStringList postedOnly = {};
+    // Figures only postings move that a new row writes (its zero): never by an update.
+    QStringList insertedOnly = {};
 };
 
 void PrintTo(const MaintenanceCase &c, std::ostream *os)
@@ -74,13 +76,13 @@ const MaintenanceCase kMaintenance[] = {
     {"dw_m_customer_file", "customer", "s_customer_code",
      {u"s_customer_code"_s, u"s_customer_name"_s, u"s_customer_type_code"_s, u"s_address_1"_s,
       u"s_address_2"_s, u"s_tel_no"_s, u"d_balance"_s, u"d_adv_pay"_s},
-     true},
+     true, {}, {u"d_balance"_s}},
     {"dw_m_customer_type", "customer_type", "s_customer_type_code",
      {u"s_customer_type_code"_s, u"s_customer_type_name"_s}, false},
     {"dw_m_supplier", "supplier", "s_supplier_code",
      {u"s_supplier_code"_s, u"s_supplier_name"_s, u"s_address_1"_s, u"s_address_2"_s,
       u"s_tel_no"_s, u"d_balance"_s, u"d_adv_pay"_s},
-     true},
+     true, {}, {u"d_balance"_s}},
     {"dw_m_services", "services", "s_service_code",
      {u"s_service_code"_s, u"s_description"_s, u"d_amount"_s}, false},
     {"dw_m_accounts_master", "accounts", "s_account_code",
@@ -114,8 +116,8 @@ TEST_P(MaintenanceDefinition, WritesEveryColumnByItsCodeAndReadsItBack)
     for (int i = 1; i <= ds->columnCount(); ++i) {
         const QString n = u"#%1"_s.arg(i);
         shape << ds->describe(n + u".name"_s);
-        EXPECT_EQ(ds->describe(n + u".update"_s), c.postedOnly.contains(shape.last()) ? u"no"_s : u"yes"_s)
-            << qPrintable(shape.last());
+        const bool figure = c.postedOnly.contains(shape.last()) || c.insertedOnly.contains(shape.last());
+        EXPECT_EQ(ds->describe(n + u".update"_s), figure ? u"no"_s : u"yes"_s) << qPrintable(shape.last());
         EXPECT_EQ(ds->describe(n + u".key"_s) == u"yes"_s, shape.last() == key)
             << "the code is the only key: " << qPrintable(shape.last());
     }
@@ -139,9 +141,20 @@ TEST_P(MaintenanceDefinition, WritesEveryColumnByItsCodeAndReadsItBack)
                   c.postedOnly.contains(column) ? u"0"_s : valueFor(*ds, column, 1).toString())
             << qPrintable(column);
 
-    // Changed and deleted by the code alone.
+    // Changed and deleted by the code alone; a changed figure is never written back.
     back->setItem(row, c.columns.at(1), valueFor(*ds, c.columns.at(1), 9));
+    for (const QString &figure : c.postedOnly + c.insertedOnly)
+        back->setItem(row, figure, valueFor(*ds, figure, 9));
     ASSERT_EQ(back->update(), 1) << qPrintable(back->lastError());
+    for (const QString &figure : c.postedOnly + c.insertedOnly) {
+        QVariantList stored;
+        ASSERT_EQ(sqlca().selectInto(u"SELECT %1 FROM %2 WHERE %3 = ?"_s.arg(figure, QString::fromLatin1(c.table), key),
+                                     {firstCode.toVariant()}, stored),
+                  0);
+        EXPECT_EQ(rt::Decimal::parse(stored.value(0).toString()),
+                  c.postedOnly.contains(figure) ? rt::Decimal() : valueFor(*ds, figure, 1).toDecimal())
+            << qPrintable(figure) << " was written back";
+    }
     back->deleteRow(row);
     ASSERT_EQ(back->update(), 1) << qPrintable(back->lastError());
     ASSERT_EQ(sqlca().commit(), 0);

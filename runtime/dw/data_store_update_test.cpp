@@ -222,6 +222,28 @@ TEST_F(LinesDatabase, WritesOnlyUpdatableColumnsOfTheUpdateTable)
               (std::vector<std::string>{"Apple", "Banana", "Cherry"}));
 }
 
+// An insert-only column (a figure only its own routine moves) is written by a new row's INSERT
+// and by no UPDATE, whatever the row holds.
+TEST_F(LinesDatabase, AnInsertOnlyColumnIsWrittenByTheInsertAlone)
+{
+    Definition definition = linesDefinition();
+    definition.columns[size_t(definition.columnIndex(u"s_note"_s))].insertOnly = true;
+    m_store.setDataObject(definition);
+    retrieveT1();
+    ASSERT_EQ(m_store.setItem(1, "s_note", u"changed"_s), 1);
+    ASSERT_EQ(m_store.setItem(2, "s_note", u"changed"_s), 1);
+    ASSERT_EQ(m_store.setItem(2, "d_qty", 8), 1);
+    const int added = m_store.insertRow(0);
+    m_store.setItem(added, "s_tran_no", u"T1"_s);
+    m_store.setItem(added, "i_no", 4);
+    m_store.setItem(added, "s_note", u"new"_s);
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    ASSERT_EQ(m_events.statements.size(), 2u);
+    EXPECT_EQ(m_events.statements[0].sql.toStdString(), "UPDATE lines SET d_qty = ? WHERE s_tran_no = ? AND i_no = ?");
+    EXPECT_TRUE(m_events.statements[1].sql.contains(u"s_note"_s)) << m_events.statements[1].sql.toStdString();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|A|2|n1", "2|B|8|n2", "3|C|4|n3", "4|null|1|new"}));
+}
+
 TEST_F(LinesDatabase, QuotesAndSqlTextAreStoredLiterally)
 {
     const QString tricky = u"O'Brien \"50%\"; DELETE FROM lines; --"_s;

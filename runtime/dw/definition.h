@@ -73,6 +73,9 @@ struct ColumnDef
     QString tag;      // label the messages use
     bool required = false;
     bool updatable = false;
+    // Written by the INSERT of a new row, never by an UPDATE (a figure only its own routine
+    // moves, which a new row starts at its zero).
+    bool insertOnly = false;
     bool key = false;
     PropertyText visible{QStringLiteral("1")};
     PropertyText protect{QStringLiteral("0")};

@@ -221,7 +221,7 @@ private:
     void checkUpdate()
     {
         const bool anyFlag = std::any_of(m_def.columns.begin(), m_def.columns.end(),
-                                         [](const ColumnDef &c) { return c.key || c.updatable; });
+                                         [](const ColumnDef &c) { return c.key || c.updatable || c.insertOnly; });
         if (m_def.updateTable.isEmpty()) {
             if (anyFlag)
                 fail(u"update.table"_s, QStringLiteral("missing while columns are key or updatable"));
@@ -234,7 +234,9 @@ private:
         // Joined columns are never written: a qualified dbName must name the update table.
         for (size_t i = 0; i < m_def.columns.size(); ++i) {
             const ColumnDef &c = m_def.columns[i];
-            if (!c.key && !c.updatable)
+            if (c.updatable && c.insertOnly)
+                fail(indexed(u"columns"_s, qsizetype(i)), quoted(c.name) + u" is both updatable and insert-only"_s);
+            if (!c.key && !c.updatable && !c.insertOnly)
                 continue;
             const int dot = int(c.dbName.lastIndexOf(u'.'));
             if (dot >= 0 && c.dbName.left(dot).compare(m_def.updateTable, Qt::CaseInsensitive) != 0)

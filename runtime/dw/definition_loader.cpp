@@ -433,7 +433,7 @@ GroupDef readGroup(const QJsonValue &v, const QString &path)
 // Update settings name columns; they become the columns' key / updatable flags.
 void readUpdate(const QJsonValue &v, Definition &def)
 {
-    const Reader r(v, QStringLiteral("update"), {"table", "key", "updatable", "where"});
+    const Reader r(v, QStringLiteral("update"), {"table", "key", "updatable", "insertOnly", "where"});
     def.updateTable = r.requiredString("table");
     const QString where = r.string("where", QStringLiteral("key"));
     if (where == QLatin1String("key"))
@@ -455,6 +455,7 @@ void readUpdate(const QJsonValue &v, Definition &def)
     };
     mark("key", &ColumnDef::key);
     mark("updatable", &ColumnDef::updatable);
+    mark("insertOnly", &ColumnDef::insertOnly);
 }
 
 Definition readDefinition(const QJsonValue &root, const QString &defaultName)

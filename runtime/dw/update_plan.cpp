@@ -13,6 +13,7 @@ struct TableColumn
     QString dbColumn; // name in the update table
     bool key;
     bool updatable;
+    bool inserted; // written by an INSERT: updatable or insert-only
 };
 
 // The definition's columns that live in the update table; joined columns are left out.
@@ -25,9 +26,9 @@ std::vector<TableColumn> tableColumns(const Definition &def)
         const qsizetype dot = dbName.lastIndexOf(QLatin1Char('.'));
         if (dot >= 0 && dbName.left(dot).compare(def.updateTable, Qt::CaseInsensitive) != 0)
             continue;
-        if (!c.key && !c.updatable)
+        if (!c.key && !c.updatable && !c.insertOnly)
             continue;
-        out.push_back({i, dbName.mid(dot + 1), c.key, c.updatable});
+        out.push_back({i, dbName.mid(dot + 1), c.key, c.updatable, c.updatable || c.insertOnly});
     }
     return out;
 }
@@ -54,6 +55,8 @@ public:
                 m_keys.push_back(&c);
             if (c.updatable)
                 m_updatable.push_back(&c);
+            if (c.inserted)
+                m_inserted.push_back(&c);
         }
     }
 
@@ -103,14 +106,14 @@ public:
     {
         if (!requireTable(error))
             return false;
-        if (m_updatable.empty()) {
+        if (m_inserted.empty()) {
             *error = QStringLiteral("%1: no updatable columns in %2").arg(m_def.name, m_def.updateTable);
             return false;
         }
         if (m_insertSql.isEmpty()) { // the same text for every row, built once
             QStringList names;
             QStringList marks;
-            for (const TableColumn *c : m_updatable) {
+            for (const TableColumn *c : m_inserted) {
                 names << c->dbColumn;
                 marks << QStringLiteral("?");
             }
@@ -119,8 +122,8 @@ public:
                                    marks.join(QStringLiteral(", ")));
         }
         SqlStatement s{SqlStatement::Kind::Insert, m_insertSql, {}, buffer, row};
-        s.values.reserve(m_updatable.size());
-        for (const TableColumn *c : m_updatable)
+        s.values.reserve(m_inserted.size());
+        for (const TableColumn *c : m_inserted)
             s.values.push_back(r.value(c->index));
         m_inserts.push_back(std::move(s));
         return true;
@@ -235,6 +238,7 @@ private:
     std::vector<TableColumn> m_columns;
     std::vector<const TableColumn *> m_keys;
     std::vector<const TableColumn *> m_updatable;
+    std::vector<const TableColumn *> m_inserted;
     std::vector<SqlStatement> m_deletes;
     std::vector<Pending> m_updates;
     std::vector<SqlStatement> m_inserts;

@@ -3,7 +3,7 @@
 // buffer first; then UPDATEs, where a row whose key changes waits until the row holding its
 // new key has moved away (renumbered lines never collide on the way); then INSERTs. Only
 // updatable columns of the update table are written; the WHERE clause uses the key columns'
-// original values; every value is bound.
+// original values; every value is bound. An insert-only column is written by an INSERT alone.
 #include "dw/data_row.h"
 #include "dw/definition.h"
 #include <QString>
