@@ -21,7 +21,6 @@
 #include <utility>
 
 using namespace Qt::StringLiterals;
-using window::hasChanges;
 using window::trimmedText;
 
 namespace {
@@ -54,83 +53,56 @@ long w_supplier_delivery::ue_update()
 long w_supplier_delivery::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
-    switch (postingCheck()) {
-    case PostingCheck::Nothing: return 0;
-    case PostingCheck::SaveFirst:
-        // The save gives the delivery its number and offers the posting itself.
-        rt::triggerEvent(this, "ue_update");
-        return 0;
-    case PostingCheck::Post: break;
-    }
-    // A delivery against no stored order has nothing to be checked against; the save that
-    // closes it checks the order again under its write lock.
-    if (!deliveries::orderIsStored(*dw_2, orderLabel()))
-        return 0;
-    // Asked, and the quantities reported, before anything is written: no write lock waits on
-    // the user.
-    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1)
-        return 0;
-    const std::optional<QList<Delivered>> before = deliveredBefore();
-    if (!before) {
-        gnv_misc->msgbox(u"SYS0000001"_s);
-        return 0;
-    }
-    if (!reportExcess(*before))
-        return 0;
-
-    dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
-    sqlca.setAutoCommit(false);
-    // The posting and its save are one unit of work, which the save commits or rolls back. The
-    // write lock comes first: a second clerk's posting waits for this one to end, and the
-    // check and every relative update below start from what the other one committed.
-    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
-    if (!work.beginDocument(*dw_1))
-        return 0;
-    const std::optional<QList<Delivered>> now = deliveredBefore();
-    if (now && now != before && !fitsOrder(*now)) {
-        // Another delivery of the same order, posted meanwhile, leaves no room for this one:
-        // the lock goes first, then the quantities are reported as they are now.
-        work.rollback();
-        reportExcess(*now);
-        return 0;
-    }
-    const QString systemNo = now ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
-    QString why;
-    if (systemNo.isEmpty() || !writePosting(systemNo, &why)) {
-        work.tellRefused(u"SYS0000001"_s, why);
-        return 0;
-    }
-    // Only a delivery that is posted completes its order lines: one that lost a race to another
-    // delivery of the same order was refused above without being told so. Named now: the save
-    // reads the lines back before it tells them.
-    m_completing = completedItems(*now);
-    // The save reports its own failure; it has rolled back every update above with it.
-    const long saved = rt::triggerEvent(this, "ue_update");
-    m_completing.clear();
-    if (saved != 1) {
-        const bool changedElsewhere = dw_2->store().updateConflicted();
-        const QString number = trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
-        undoPosting();
-        // Another clerk posted or changed the delivery meanwhile: show it as it is stored.
-        if (changedElsewhere)
-            ue_retrieve(number);
-    }
+    std::optional<QList<Delivered>> before;
+    uf_post_document({
+        // A delivery against no stored order has nothing to be checked against; the save that
+        // closes it checks the order again under its write lock.
+        .ready = [this] { return deliveries::orderIsStored(*dw_2, orderLabel()); },
+        // The quantities are reported before anything is written: no write lock waits on the
+        // user.
+        .answered =
+            [this, &before] {
+                before = deliveredBefore();
+                if (!before) {
+                    gnv_misc->msgbox(u"SYS0000001"_s);
+                    return false;
+                }
+                return reportExcess(*before);
+            },
+        // The write lock comes first: a second clerk's posting waits for this one to end, and the
+        // check and every relative update start from what the other one committed.
+        .fill =
+            [this, &before](gridex::PostingWork &work) {
+                if (!work.beginDocument(*dw_1))
+                    return false;
+                const std::optional<QList<Delivered>> now = deliveredBefore();
+                if (now && now != before && !fitsOrder(*now)) {
+                    // Another delivery of the same order, posted meanwhile, leaves no room for this
+                    // one: the lock goes first, then the quantities are reported as they are now.
+                    work.rollback();
+                    reportExcess(*now);
+                    return false;
+                }
+                const QString systemNo = now ? gnv_misc->get_next_tran_no(u"SYS"_s) : QString();
+                QString why;
+                if (systemNo.isEmpty() || !writePosting(systemNo, &why)) {
+                    work.tellRefused(u"SYS0000001"_s, why);
+                    return false;
+                }
+                // Only a delivery that is posted completes its order lines: one that lost a race to
+                // another delivery of the same order was refused above without being told so.
+                // Named now: the save reads the lines back before it tells them.
+                m_completing = completedItems(*now);
+                return true;
+            },
+        .save =
+            [this] {
+                const long saved = rt::triggerEvent(this, "ue_update");
+                m_completing.clear();
+                return saved;
+            },
+    });
     return 0;
-}
-
-// Only a stored, unchanged delivery whose status is "OP" is posted. One with unsaved changes
-// (or a new one) is saved first, and that save offers the posting; a posted one is left alone.
-w_supplier_delivery::PostingCheck w_supplier_delivery::postingCheck()
-{
-    const int header = dw_2->GetRow();
-    if (header < 1 || trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
-        return PostingCheck::Nothing;
-    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored = rowStatus
-                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
-    if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
-        return PostingCheck::SaveFirst;
-    return PostingCheck::Post;
 }
 
 // What earlier posted deliveries of the same order brought of each line's item; this delivery
@@ -194,9 +166,4 @@ bool w_supplier_delivery::writePosting(const QString &a_s_system_no, QString *er
 {
     return deliveries::writePostingRows(*dw_2, *dw_1, *dw_inv, *dw_accounts_payable, a_s_system_no,
                                         deliveries::LayerReference::Delivery, error);
-}
-
-void w_supplier_delivery::undoPosting()
-{
-    deliveries::undoPosting(*dw_2, *dw_inv, *dw_accounts_payable);
 }

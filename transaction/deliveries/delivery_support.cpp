@@ -221,15 +221,4 @@ bool isUnsavedOpen(const uo_dw &header, int row)
     return status == u"OP" && unsaved;
 }
 
-void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables)
-{
-    const int row = header.GetRow();
-    if (row >= 1) {
-        header.SetItem(row, u"c_status"_s, u"OP"_s);
-        header.store().setItemStatus(row, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    }
-    layers.Reset();
-    payables.Reset();
-}
-
 } // namespace deliveries

@@ -61,11 +61,6 @@ bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QSt
 // Whether the header row is an open delivery never saved, the one that draws its final number.
 bool isUnsavedOpen(const uo_dw &header, int row);
 
-// Undoes what a posting that did not complete left in the form, once its unit of work is rolled
-// back (before any message is shown): the closed status of the header item and the rows of the
-// posting controls, so no later save can write any of it.
-void undoPosting(uo_dw &header, uo_dw &layers, uo_dw &payables);
-
 // Opens or locks the entry columns of the header and the lines. The supplier, and the line's
 // item where the form lets the clerk type it, lock by display-only, the rest by protect.
 enum class ItemEntry { Locked, Typed };

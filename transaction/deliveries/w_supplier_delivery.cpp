@@ -70,9 +70,7 @@ w_supplier_delivery::w_supplier_delivery()
 long w_supplier_delivery::ue_open()
 {
     // The order of the links is the order of writing at every save; the lines go last.
-    dw_1->uf_link_to(*dw_2);
-    dw_1->uf_link_to(*dw_inv);
-    dw_1->uf_link_to(*dw_accounts_payable);
+    uf_link_document();
 
     rt::triggerEvent(this, "ue_new_form");
     if (gs_user_level == u"basic")

@@ -103,8 +103,6 @@ private:
     bool giveFinalNumber();
     void refreshAmounts();
     // Posting steps.
-    enum class PostingCheck { Post, SaveFirst, Nothing };
-    PostingCheck postingCheck();
     // Per line: what earlier deliveries of the same order brought, this delivery, the order.
     struct Delivered
     {
@@ -123,5 +121,4 @@ private:
     QStringList m_completing;
     static bool fitsOrder(const QList<Delivered> &lines);
     bool writePosting(const QString &a_s_system_no, QString *error);
-    void undoPosting();
 };

@@ -98,9 +98,7 @@ long w_supplier_delivery_bak::ue_open()
     dw_4->Reset();
     dw_5->Reset();
     // The order of the links is the order of writing at every save; the lines go last.
-    dw_1->uf_link_to(*dw_2);
-    dw_1->uf_link_to(*dw_inv);
-    dw_1->uf_link_to(*dw_accounts_payable);
+    uf_link_document();
     rt::triggerEvent(this, "ue_new_form");
     return 0;
 }

@@ -90,5 +90,4 @@ private:
     // Validation steps.
     int compareWithOrder();
     bool checkQuantities();
-    void undoPosting();
 };

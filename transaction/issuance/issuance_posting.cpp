@@ -23,73 +23,27 @@
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-using window::hasChanges;
 
 long w_issuance_entry::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
-    switch (postingCheck()) {
-    case PostingCheck::Nothing: return 0;
-    case PostingCheck::SaveFirst:
-        // The save gives a new document its final number and records it, and offers the
-        // posting itself once the document is stored.
-        rt::triggerEvent(this, "ue_update");
-        return 0;
-    case PostingCheck::Post: break;
-    }
-    // The checks of the save that closes the document are made now, before the question and
-    // the write lock, so that save never stops on them with the lock held.
-    if (!checkDocument())
-        return 0;
-    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1) {
-        undoPosting();
-        return 0;
-    }
-
-    const int header = dw_2->GetRow();
-    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
-    uf_reset_posting_controls();
-    sqlca.setAutoCommit(false);
-    // The posting and its save are one unit of work, which the save commits or rolls back; the
-    // first read takes the write lock.
-    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
-    QList<PostingProblem> problems;
-    if (!fillPosting(problems)) {
-        work.rollback();
-        tellPostingProblems(problems);
-        return 0;
-    }
-    // The save reports its own failure; it has rolled back everything above with it.
-    if (rt::triggerEvent(this, "ue_update") != 1) {
-        const bool theirs = dw_2->store().updateConflicted();
-        const QString number = window::itemText(*dw_2, header, u"s_tran_no"_s);
-        undoPosting();
-        // Another clerk changed or posted the document since it was read: it is shown as it
-        // is stored now.
-        if (theirs)
-            rt::triggerEvent(this, "ue_retrieve", number);
-    }
+    uf_post_document({
+        // The checks of the save that closes the document are made now, before the question and
+        // the write lock, so that save never stops on them with the lock held.
+        .ready = [this] { return checkDocument(); },
+        // The first read takes the write lock.
+        .fill =
+            [this](gridex::PostingWork &work) {
+                uf_reset_posting_controls();
+                QList<PostingProblem> problems;
+                if (fillPosting(problems))
+                    return true;
+                work.rollback();
+                tellPostingProblems(problems);
+                return false;
+            },
+    });
     return 0;
-}
-
-// Only a stored, unchanged document whose status is "OP" is posted. A new one, or one with
-// unsaved changes (an untouched blank line included), is saved first, and that save offers the
-// posting; a posted one is left alone.
-w_issuance_entry::PostingCheck w_issuance_entry::postingCheck()
-{
-    // A value still being typed is a change like any other: it is saved before it is posted,
-    // never taken up by the closing save after the layers were allocated for the old one.
-    dw_2->AcceptText();
-    dw_1->AcceptText();
-    const int header = dw_2->GetRow();
-    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
-        return PostingCheck::Nothing;
-    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored = rowStatus
-                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
-    if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
-        return PostingCheck::SaveFirst;
-    return PostingCheck::Post;
 }
 
 // Fills the posting controls; false with the problems to tell when anything stops it. Every
@@ -135,19 +89,6 @@ bool w_issuance_entry::fillPosting(QList<PostingProblem> &problems)
             return fail(posted.message, posted.arg);
     }
     return problems.isEmpty();
-}
-
-// What the posting left in the form goes once its unit of work is rolled back (before any
-// message is shown): the closed status of the header item (the rest of the row keeps its own
-// state) and every row of the posting controls, so no later save can write any of it.
-void w_issuance_entry::undoPosting()
-{
-    const int header = dw_2->GetRow();
-    if (header >= 1) {
-        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    }
-    uf_reset_posting_controls();
 }
 
 // One message per short line, in line order, naming the item; then what else stopped it.

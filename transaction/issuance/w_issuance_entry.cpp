@@ -51,7 +51,8 @@ w_issuance_entry::w_issuance_entry()
     uo_1->place(2700, 16, 452, 88);
     uo_1->uf_save_only();
 
-    uf_set_posting_controls({dw_update_remaining_inv, dw_inv, dw_check_inv, dw_item_master_update, dw_customer_update});
+    uf_set_posting_controls(
+        {dw_inv, dw_update_remaining_inv, dw_customer_update, dw_item_master_update, {dw_check_inv, PostingUse::Read}});
     using Form = w_issuance_entry;
     uf_set_control_scripts<Form>({
         {dw_2, "itemchanged", &Form::dw_2_itemchanged},
@@ -76,11 +77,7 @@ long w_issuance_entry::ue_open()
 {
     // The link order is the save order: header, stock rows, layers, balance, stock on hand,
     // and the lines last.
-    dw_1->uf_link_to(*dw_2);
-    dw_1->uf_link_to(*dw_inv);
-    dw_1->uf_link_to(*dw_update_remaining_inv);
-    dw_1->uf_link_to(*dw_customer_update);
-    dw_1->uf_link_to(*dw_item_master_update);
+    uf_link_document();
     rt::triggerEvent(this, "ue_new_form");
     if (gs_user_level == u"basic")
         rt::triggerEvent(this, "ue_change_to_basic_mode");

@@ -100,8 +100,6 @@ private:
     void refreshAmounts();
 
     // Posting steps.
-    enum class PostingCheck { Post, SaveFirst, Nothing };
-    PostingCheck postingCheck();
     struct PostingProblem
     {
         QString code;           // message code
@@ -109,7 +107,6 @@ private:
         bool shortLine = false; // a line the layers do not cover: text holds the item code
     };
     bool fillPosting(QList<PostingProblem> &problems);
-    void undoPosting();
     void tellPostingProblems(const QList<PostingProblem> &problems);
 
     bool i_b_enabled = false;

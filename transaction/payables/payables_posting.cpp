@@ -20,57 +20,37 @@ using namespace Qt::StringLiterals;
 long w_misc_payables_entry::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
-    // Only an open document is posted; a posted one is left alone.
+    uf_post_document({.check = [this] { return postingCheck(); },
+                      // The posting is its save's: the save writes the payables.
+                      .save =
+                          [this] {
+                              i_b_posting = true;
+                              const long saved = rt::triggerEvent(this, "ue_update");
+                              i_b_posting = false;
+                              return saved;
+                          }});
+    return 0;
+}
+
+// Only an open document is posted; a posted one is left alone. A document with unsaved changes
+// (or a new one) is saved first; that save gives it its number and offers the posting itself.
+// Without account lines there is nothing to post, and a closed document without its payables
+// would not add up.
+a_w_header_detail::PostingCheck w_misc_payables_entry::postingCheck()
+{
     if (dw_2->GetRow() < 1 || payables::status(*dw_2) != u"OP")
-        return 0;
+        return PostingCheck::Nothing;
     // A value still being typed is a change like any other.
     dw_2->AcceptText();
     dw_1->AcceptText();
     dw_3->AcceptText();
-    // A document with unsaved changes (or a new one) is saved first; that save gives it its
-    // number and offers the posting itself.
-    if (hasUnsavedChanges()) {
-        rt::triggerEvent(this, "ue_update");
-        return 0;
-    }
-    // Without account lines there is nothing to post, and a closed document without its
-    // payables would not add up.
+    if (hasUnsavedChanges())
+        return PostingCheck::SaveFirst;
     if (dw_1->RowCount() == 0) {
         gnv_misc->msgbox(u"SYS0000009"_s);
-        return 0;
+        return PostingCheck::Nothing;
     }
-    // Asked before anything is written: no write lock waits on the user.
-    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1) {
-        undoPosting();
-        return 0;
-    }
-
-    const QString number = window::itemText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
-    dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
-    // The posting is its save's: the save writes the payables and commits or rolls back both.
-    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
-    i_b_posting = true;
-    const long saved = rt::triggerEvent(this, "ue_update");
-    i_b_posting = false;
-    if (saved != 1) {
-        // The save reported why and rolled back; nothing of the posting may stay pending.
-        const bool changedElsewhere = dw_2->store().updateConflicted();
-        undoPosting();
-        // Another user posted or changed the document meanwhile: show it as it is stored.
-        if (changedElsewhere)
-            rt::triggerEvent(this, "ue_retrieve", number);
-    }
-    return 0;
-}
-
-void w_misc_payables_entry::undoPosting()
-{
-    const int header = dw_2->GetRow();
-    if (header >= 1) {
-        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    }
-    uf_reset_posting_controls();
+    return PostingCheck::Post;
 }
 
 long w_misc_payables_entry::ue_delete_form()

@@ -96,9 +96,7 @@ long w_misc_payables_entry::resize(long, long, long)
 long w_misc_payables_entry::ue_open()
 {
     a_w_header_detail::ue_open();
-    dw_1->uf_link_to(*dw_2);
-    dw_1->uf_link_to(*dw_3);
-    dw_1->uf_link_to(*dw_accounts_payable);
+    uf_link_document({dw_3});
     rt::triggerEvent(this, "ue_new_form");
     return 0;
 }

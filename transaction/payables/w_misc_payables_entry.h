@@ -101,9 +101,9 @@ private:
     bool checkLines();
     bool giveFinalNumber();
     bool writePosting();
-    // What a posting left in the form, once its unit of work is rolled back: the status item
-    // back at "OP" and dw_accounts_payable emptied.
-    void undoPosting();
+    // Whether the document shown is posted now, saved first or left alone ("SYS0000009" for a
+    // document without account lines).
+    PostingCheck postingCheck();
 
     // True while the save under way is a posting's.
     bool i_b_posting = false;

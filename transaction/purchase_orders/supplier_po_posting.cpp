@@ -15,7 +15,6 @@
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-using window::hasChanges;
 
 long w_supplier_po::ue_update()
 {
@@ -25,53 +24,12 @@ long w_supplier_po::ue_update()
 long w_supplier_po::ue_post_form()
 {
     a_w_header_detail::ue_post_form();
-    switch (postingCheck()) {
-    case PostingCheck::Nothing: return 0;
-    case PostingCheck::SaveFirst:
-        // The save gives the order its number and, when it succeeds, offers the posting itself.
-        rt::triggerEvent(this, "ue_update");
-        return 0;
-    case PostingCheck::Post: break;
-    }
-    // Asked before anything is written: no write lock waits on the user.
-    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1) {
-        undoPosting();
-        return 0;
-    }
-
-    const int header = dw_2->GetRow();
-    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
-    // The posting and its save are one unit of work, which the save commits or rolls back.
-    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
-    fillPayables();
-    // The save numbers the payables in its own transaction, reports its own failure and has
-    // rolled everything back with it.
-    if (rt::triggerEvent(this, "ue_update") != 1) {
-        const bool changedElsewhere = dw_2->store().updateConflicted();
-        const QString number = window::trimmedText(*dw_2, header, u"s_tran_no"_s);
-        undoPosting();
-        // Another user posted or changed the order meanwhile: show it as it is stored.
-        if (changedElsewhere)
-            rt::triggerEvent(this, "ue_retrieve", number);
-    }
+    // The save numbers the payables in its own transaction.
+    uf_post_document({.fill = [this](gridex::PostingWork &) {
+        fillPayables();
+        return true;
+    }});
     return 0;
-}
-
-// Only a stored, unchanged order whose status is "OP" is posted. One with unsaved changes (or a
-// new one) is saved first, and that save offers the posting; a posted one is left alone.
-w_supplier_po::PostingCheck w_supplier_po::postingCheck()
-{
-    const int header = dw_2->GetRow();
-    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
-        return PostingCheck::Nothing;
-    dw_2->AcceptText();
-    dw_1->AcceptText();
-    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored = rowStatus
-                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
-    if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
-        return PostingCheck::SaveFirst;
-    return PostingCheck::Post;
 }
 
 // One payable per line, carrying the line's amount. Each gets its system number from the save
@@ -116,17 +74,4 @@ bool w_supplier_po::numberPayables()
         dw_accounts_payable->SetItem(row, u"s_system_tran_no"_s, systemNo);
     }
     return true;
-}
-
-// What the posting left in the form goes once its unit of work is rolled back (before any
-// message is shown): the closed status of the header item and the rows of the posting
-// controls, so no later save can write any of it.
-void w_supplier_po::undoPosting()
-{
-    const int header = dw_2->GetRow();
-    if (header >= 1) {
-        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    }
-    uf_reset_posting_controls();
 }

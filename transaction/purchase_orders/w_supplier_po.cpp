@@ -60,9 +60,7 @@ w_supplier_po::w_supplier_po()
 long w_supplier_po::ue_open()
 {
     a_w_header_detail::ue_open();
-    dw_1->uf_link_to(*dw_2);
-    dw_1->uf_link_to(*dw_accounts_payable);
-    dw_1->uf_link_to(*dw_supplier_update);
+    uf_link_document();
     rt::triggerEvent(this, "ue_new_form");
     if (gs_user_level == u"basic")
         rt::triggerEvent(this, "ue_change_to_basic_mode");

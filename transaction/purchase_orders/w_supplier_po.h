@@ -86,9 +86,6 @@ private:
     bool checkLines();
     bool giveFinalNumber();
     // Posting steps.
-    enum class PostingCheck { Post, SaveFirst, Nothing };
-    PostingCheck postingCheck();
     void fillPayables();
     bool numberPayables();
-    void undoPosting();
 };

@@ -18,7 +18,6 @@
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
-using window::hasChanges;
 
 long w_receiving_entry::ue_update()
 {
@@ -27,57 +26,20 @@ long w_receiving_entry::ue_update()
 
 long w_receiving_entry::ue_post_form()
 {
-    switch (postingCheck()) {
-    case PostingCheck::Nothing: return 0;
-    case PostingCheck::SaveFirst:
-        // The save gives the document its number and offers the posting itself.
-        rt::triggerEvent(this, "ue_update");
-        return 0;
-    case PostingCheck::Post: break;
-    }
-    // Asked before anything is written: no write lock waits on the user.
-    if (gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1)
-        return 0;
-
-    dw_2->SetItem(dw_2->GetRow(), u"c_status"_s, u"CL"_s);
-    sqlca.setAutoCommit(false);
-    // The posting and its save are one unit of work, which the save commits or rolls back. The
-    // write lock comes first: a second clerk's posting waits for this one to end, and every
-    // relative update below starts from what the other one committed.
-    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
-    if (!work.beginDocument(*dw_1))
-        return 0;
-    const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
-    QString why;
-    if (systemNo.isEmpty() || !writePosting(systemNo, &why)) {
-        work.tellRefused(u"SYS0000001"_s, why);
-        return 0;
-    }
-    // The save reports its own failure; it has rolled back every update above with it.
-    if (rt::triggerEvent(this, "ue_update") != 1) {
-        const bool changedElsewhere = dw_2->store().updateConflicted();
-        const QString number = window::trimmedText(*dw_2, dw_2->GetRow(), u"s_tran_no"_s);
-        undoPosting();
-        // Another clerk posted or changed the document meanwhile: show it as it is stored.
-        if (changedElsewhere)
-            ue_retrieve(number);
-    }
+    // The write lock comes first: a second clerk's posting waits for this one to end, and every
+    // relative update starts from what the other one committed.
+    uf_post_document({.fill = [this](gridex::PostingWork &work) {
+        if (!work.beginDocument(*dw_1))
+            return false;
+        const QString systemNo = gnv_misc->get_next_tran_no(u"SYS"_s);
+        QString why;
+        if (systemNo.isEmpty() || !writePosting(systemNo, &why)) {
+            work.tellRefused(u"SYS0000001"_s, why);
+            return false;
+        }
+        return true;
+    }});
     return 0;
-}
-
-// Only a stored, unchanged document whose status is "OP" is posted. One with unsaved changes
-// (or a new one) is saved first, and that save offers the posting; a posted one is left alone.
-w_receiving_entry::PostingCheck w_receiving_entry::postingCheck()
-{
-    const int header = dw_2->GetRow();
-    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
-        return PostingCheck::Nothing;
-    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
-    const bool stored = rowStatus
-                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
-    if (!stored || hasChanges(*dw_2) || hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
-        return PostingCheck::SaveFirst;
-    return PostingCheck::Post;
 }
 
 bool w_receiving_entry::writePosting(const QString &a_s_system_no, QString *error)
@@ -122,17 +84,4 @@ bool w_receiving_entry::writePosting(const QString &a_s_system_no, QString *erro
     }
     return posting::moveFigure(sqlca, posting::Figure::SupplierBalance, {supplier},
                                dw_2->GetItemDecimal(header, u"d_total_amount"_s), error);
-}
-
-// What the posting left in the form goes once its unit of work is rolled back (before any
-// message is shown): the closed status of the header item and the rows of the posting
-// controls, so no later save can write any of it.
-void w_receiving_entry::undoPosting()
-{
-    const int header = dw_2->GetRow();
-    if (header >= 1) {
-        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    }
-    uf_reset_posting_controls();
 }

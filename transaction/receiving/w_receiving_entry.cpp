@@ -53,7 +53,7 @@ w_receiving_entry::w_receiving_entry()
     uo_1->place(2800, 4, 452, 88);
     uo_1->uf_save_only();
 
-    uf_set_posting_controls({dw_inv, dw_accounts_payable});
+    uf_set_posting_controls({dw_accounts_payable, dw_inv});
     using Form = w_receiving_entry;
     uf_set_control_scripts<Form>({
         {dw_2, "itemchanged", &Form::dw_2_itemchanged},
@@ -76,9 +76,7 @@ long w_receiving_entry::open()
 long w_receiving_entry::ue_open()
 {
     uo_1->uf_save_only();
-    dw_1->uf_link_to(*dw_2);
-    dw_1->uf_link_to(*dw_accounts_payable);
-    dw_1->uf_link_to(*dw_inv);
+    uf_link_document();
 
     if (gb_tutorial_on) {
         rt::Window *mdi = window::frameFor(*this);

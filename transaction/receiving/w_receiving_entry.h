@@ -85,12 +85,8 @@ private:
     bool checkLines();
     bool giveFinalNumber();
     void refreshAmounts();
-    // Posting steps.
-    enum class PostingCheck { Post, SaveFirst, Nothing };
-    PostingCheck postingCheck();
-    // False, and why, when an update failed or found no master row.
+    // The posting's writes: false, and why, when an update failed or found no master row.
     bool writePosting(const QString &a_s_system_no, QString *error);
-    void undoPosting();
 
     bool m_closing = false;
 };

@@ -2,6 +2,7 @@
 
 #include "core/events.h"
 #include "db/transaction.h"
+#include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
@@ -9,6 +10,7 @@
 #include "ui/menu.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_support.h"
 
@@ -309,17 +311,100 @@ int a_w_header_detail::uf_new_document(const NewDocument &a_new)
     return row;
 }
 
-void a_w_header_detail::uf_set_posting_controls(std::initializer_list<uo_dw *> a_controls)
+void a_w_header_detail::uf_set_posting_controls(std::initializer_list<PostingControl> a_controls)
 {
-    i_posting_controls.assign(a_controls.begin(), a_controls.end());
+    i_posting_controls.clear();
+    for (const PostingControl &listed : a_controls)
+        i_posting_controls.push_back({listed.control, listed.use});
+}
+
+void a_w_header_detail::uf_link_document(std::initializer_list<uo_dw *> a_also)
+{
+    dw_1->uf_link_to(*dw_2);
+    for (uo_dw *control : a_also)
+        dw_1->uf_link_to(*control);
+    for (const ListedControl &listed : i_posting_controls) {
+        if (listed.control && listed.use == PostingUse::Saved)
+            dw_1->uf_link_to(*listed.control);
+    }
 }
 
 void a_w_header_detail::uf_reset_posting_controls()
 {
-    for (const QPointer<uo_dw> &control : i_posting_controls) {
-        if (control)
-            control->Reset();
+    for (const ListedControl &listed : i_posting_controls) {
+        if (listed.control)
+            listed.control->Reset();
     }
+}
+
+a_w_header_detail::PostingCheck a_w_header_detail::uf_posting_check()
+{
+    const int header = dw_2->GetRow();
+    if (header < 1 || window::trimmedText(*dw_2, header, u"c_status"_s) != u"OP")
+        return PostingCheck::Nothing;
+    // A value still being typed is a change like any other: it is saved before it is posted,
+    // never taken up by the closing save after the posting was made from the old one.
+    dw_2->AcceptText();
+    dw_1->AcceptText();
+    const auto rowStatus = dw_2->store().getItemStatus(header, 0);
+    const bool stored = rowStatus
+                        && (*rowStatus == rt::RowStatus::NotModified || *rowStatus == rt::RowStatus::DataModified);
+    if (!stored || window::hasChanges(*dw_2) || window::hasChanges(*dw_1) || dw_1->uf_is_new() || dw_1->RowCount() == 0)
+        return PostingCheck::SaveFirst;
+    return PostingCheck::Post;
+}
+
+bool a_w_header_detail::uf_post_document(const Posting &a_posting)
+{
+    switch (a_posting.check ? a_posting.check() : uf_posting_check()) {
+    case PostingCheck::Nothing: return false;
+    case PostingCheck::SaveFirst:
+        // The save gives the document its number and, once it is stored, offers the posting.
+        rt::triggerEvent(this, "ue_update");
+        return false;
+    case PostingCheck::Post: break;
+    }
+    if (a_posting.ready && !a_posting.ready())
+        return false;
+    // Asked before anything is written: no write lock waits on the user.
+    if (a_posting.asks && gnv_misc->msgbox(u"SYS0000016"_s, 2) != 1) {
+        uf_undo_posting();
+        return false;
+    }
+    if (a_posting.answered && !a_posting.answered())
+        return false;
+
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
+    sqlca.setAutoCommit(false);
+    // The posting and its save are one unit of work, which the save commits or rolls back; one
+    // that stops before its save is rolled back here. Either way the form is put back before
+    // any message is shown.
+    gridex::PostingWork work(sqlca, [this] { uf_undo_posting(); });
+    if (a_posting.fill && !a_posting.fill(work)) {
+        work.rollback();
+        return false;
+    }
+    // The save reports its own failure; it has rolled back everything above with it.
+    if ((a_posting.save ? a_posting.save() : rt::triggerEvent(this, "ue_update")) == 1)
+        return true;
+    const bool changedElsewhere = dw_2->store().updateConflicted();
+    const QString number = window::trimmedText(*dw_2, header, u"s_tran_no"_s);
+    uf_undo_posting();
+    // Another user posted or changed the document meanwhile: it is shown as it is stored.
+    if (changedElsewhere)
+        rt::triggerEvent(this, "ue_retrieve", number);
+    return false;
+}
+
+void a_w_header_detail::uf_undo_posting()
+{
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    if (dw_2->RowCount() >= header) {
+        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
+        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
+    }
+    uf_reset_posting_controls();
 }
 
 int a_w_header_detail::uf_save_document(const QString &a_s_label, const std::function<void()> &a_f_committed)

@@ -14,11 +14,13 @@
 //
 // A document form (header row with s_tran_no and c_status "OP" / "CL") builds on the
 // contract helpers below:
-//   constructor  gives dw_1 and dw_2 the form's scripts (uf_set_control_scripts) and names its
-//                posting controls (uf_set_posting_controls);
-//   ue_open      links dw_2 and its posting controls to dw_1, starts a new form, and in basic
-//                mode (gs_user_level "basic") triggers ue_change_to_basic_mode;
+//   constructor  gives dw_1 and dw_2 the form's scripts (uf_set_control_scripts) and lists its
+//                posting controls once (uf_set_posting_controls);
+//   ue_open      links dw_2 and its posting controls to dw_1 (uf_link_document), starts a new
+//                form, and in basic mode (gs_user_level "basic") triggers
+//                ue_change_to_basic_mode;
 //   ue_new_form  uf_new_document with what the form's new document differs in;
+//   ue_post_form uf_post_document with what the form's posting differs in;
 //   ue_retrieve  extends this one, reads the document, then uf_set_state_from_status();
 //   ue_update    uf_save_document();
 //   dw_1's ue_validate extends LinesControl's: the form's checks, its final number in
@@ -27,6 +29,7 @@
 #include "window/base/a_w.h"
 
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -35,6 +38,9 @@ namespace rt {
 class GroupBox;
 class Picture;
 } // namespace rt
+namespace gridex {
+class PostingWork;
+} // namespace gridex
 namespace window {
 class HeaderControl;
 class LinesControl;
@@ -221,11 +227,60 @@ public:
     // shown before would refuse. Returns the header row.
     int uf_new_document(const NewDocument &a_new);
 
-    // The form's hidden posting controls, in the order uf_reset_posting_controls empties them.
-    void uf_set_posting_controls(std::initializer_list<uo_dw *> a_controls);
+    // One of the form's hidden posting controls: written by dw_1's linked save, or only read by
+    // the posting (the open layers it allocates from).
+    enum class PostingUse { Saved, Read };
+    struct PostingControl
+    {
+        PostingControl(uo_dw *c, PostingUse u = PostingUse::Saved) : control(c), use(u) {}
+        uo_dw *control;
+        PostingUse use;
+    };
+    // The form's hidden posting controls, each listed once, the saved ones in the order the
+    // linked save writes them.
+    void uf_set_posting_controls(std::initializer_list<PostingControl> a_controls);
+    // Links to dw_1, in the order its save writes them: dw_2, a_also (pay lines), then the saved
+    // posting controls; the lines themselves go last.
+    void uf_link_document(std::initializer_list<uo_dw *> a_also = {});
     // Empties every posting control: whatever a failed posting, or an earlier document, left in
     // them never travels with the document shown.
     void uf_reset_posting_controls();
+
+    // Whether the document shown is posted now, saved first, or left alone.
+    enum class PostingCheck { Post, SaveFirst, Nothing };
+    // Only a stored, unchanged document whose status is "OP" is posted. One with unsaved changes
+    // (a value still being typed, an untouched blank line or no line at all included), or a new
+    // one, is saved first, and that save offers the posting; a posted one is left alone.
+    PostingCheck uf_posting_check();
+    // What a document form's posting differs in; uf_post_document does the rest alike.
+    struct Posting
+    {
+        // Whether to post; uf_posting_check when not given.
+        std::function<PostingCheck()> check;
+        // The form's own checks before the question, with their messages; false stops.
+        std::function<bool()> ready;
+        // Asked "SYS0000016" before anything is written; the answer no stops.
+        bool asks = true;
+        // After the answer, before the header is closed (reads and reports of its own); false
+        // stops.
+        std::function<bool()> answered;
+        // Fills the posting controls and moves the figures inside the posting's unit of work,
+        // the header already "CL"; false when it stopped, having ended the unit and then said why.
+        std::function<bool(gridex::PostingWork &)> fill;
+        // The save that writes it all; ue_update when not given. 1 saved.
+        std::function<long()> save;
+    };
+    // A document form's posting: the check (a document to save first is saved: ue_update), the
+    // form's checks, the question, then the header closed and, in one unit of work that the save
+    // commits or rolls back, the posting controls filled and the save. Whatever stops it after
+    // the question puts the form back (uf_undo_posting) before anything is said; a save refused
+    // because another user changed or posted the document meanwhile shows it as it is stored.
+    // True when the posting's save went through.
+    bool uf_post_document(const Posting &a_posting);
+    // What a posting left in the form goes: the header's status item back to "OP" (the rest of
+    // the row keeps its own state) and every posting control emptied, so no later save can write
+    // any of it.
+    void uf_undo_posting();
 
     // Gives dw_1 and dw_2 (or any control of the form) the form's scripts, replacing the
     // controls' own events of those names; a script that extends one calls it itself.
@@ -249,7 +304,12 @@ public:
                          const std::function<void()> &a_f_committed = {});
 
 private:
-    std::vector<QPointer<uo_dw>> i_posting_controls;
+    struct ListedControl
+    {
+        QPointer<uo_dw> control;
+        PostingUse use;
+    };
+    std::vector<ListedControl> i_posting_controls;
 
     // What "ue_new_form" runs when raised by name: the form's ue_new_form, then, when it placed
     // no caret itself and shows a new header row, the caret in that row's first field that
