@@ -79,8 +79,12 @@ w_sales_entry::w_sales_entry()
     uo_1->uf_hide_save();
     uo_1->uf_hide_help();
 
-    uf_set_posting_controls({dw_check_inv, dw_update_remaining_inv, dw_inv, dw_item_master_update, dw_customer_update,
-                             dw_accounts_receivables});
+    uf_set_posting_controls({dw_inv,
+                             dw_update_remaining_inv,
+                             dw_customer_update,
+                             dw_item_master_update,
+                             dw_accounts_receivables,
+                             {dw_check_inv, PostingUse::Read}});
     // The members are virtual: a form derived from this one extends a script by overriding it.
     using Form = w_sales_entry;
     uf_set_control_scripts<Form>({
@@ -140,9 +144,7 @@ long w_sales_entry::ue_open()
             rt::triggerEvent(frame, "ue_triggerevent_to_window", u"Tutorial - tutorial-index-part2.txt"_s,
                              u"ue_refresh_tutorial"_s);
     }
-    for (uo_dw *link : std::initializer_list<uo_dw *>{dw_2, dw_inv, dw_update_remaining_inv, dw_customer_update,
-                                                      dw_item_master_update, dw_accounts_receivables})
-        dw_1->uf_link_to(*link);
+    uf_link_document();
     setX(100);
     if (frame)
         setY(frame->Y() + 50);

@@ -143,18 +143,17 @@ protected:
     virtual bool refusesQuantity(const rt::Value &qty, bool itemLine) const;
     int numberSale();
     // Posting: the run's steps (false when it cannot be saved: short lines in shortItems,
-    // another failure in failure) under the write lock its unit of work takes, and the undoing
-    // of what the run left in the form once that unit is rolled back.
+    // another failure in failure) under the write lock its unit of work takes.
     enum class Run { Ready, Short, Failed, AlreadyClosed };
-    // The whole posting of the open, saved sale on the form: the run, its save, and its
-    // undoing and message when either fails. True only when the sale was posted and saved.
+    // The whole posting of the open, saved sale on the form, without a question: the run, its
+    // save, and its undoing and message when either fails. True only when the sale was posted
+    // and saved.
     bool postSale();
     Run postLines(gridex::UnitOfWork &work, QStringList &shortItems, QString &failure);
     // Called by postLines for each item line once its stock and layers are taken, with the
     // layers it took; false (and failure) stops the run. Nothing here.
     virtual bool uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure);
     posting::OutgoingControls outgoingControls() const;
-    void undoPosting();
     void reportShortages(const QStringList &shortItems);
 
     bool m_saving = false;

@@ -7,7 +7,8 @@
 // The run takes the database's write lock before it reads anything (layers, stock, the stored
 // status) and holds it until that save commits or rolls back; it never waits for the cashier
 // meanwhile: a run that cannot be saved rolls back first, empties its controls, puts the sale
-// back to "OP", and only then says why.
+// back to "OP", and only then says why. The steps around the run are the header-detail
+// ancestor's posting (uf_post_document).
 #include "transaction/sales/w_sales_entry.h"
 
 #include "core/events.h"
@@ -25,6 +26,7 @@
 #include "window/header_detail/header_detail_controls.h"
 
 #include <QScopedValueRollback>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -42,49 +44,57 @@ long w_sales_entry::ue_post_form()
 
 bool w_sales_entry::postSale()
 {
-    // A sale is posted once: not while it is being saved or posted, and only while open.
-    if (m_saving || m_posting || status() != u"OP")
-        return false;
-    if (hasUnsavedChanges()) {
-        // The sale's own save comes first (its checks, its final number); a save of an open
-        // sale goes on to post it.
-        rt::triggerEvent(this, "ue_update");
-        return false;
-    }
-
-    const QScopedValueRollback posting(m_posting, true);
-    // The run and the save that follows are one unit of work: the save commits or rolls back
-    // all of it, and a run that stops before its save is rolled back here.
-    // A failure leaves the sale as it is stored: saved, open, not posted.
-    gridex::PostingWork work(sqlca, [this] { undoPosting(); });
-    QStringList shortItems;
-    QString failure;
-    const Run run = postLines(work, shortItems, failure);
-    if (run != Run::Ready) {
-        work.rollback();
-        undoPosting();
-        if (run == Run::AlreadyClosed) {
-            // Posted meanwhile (by another cashier or program): shown as it is stored, and said.
-            const rt::Value number = dw_2->GetItemString(1, u"s_tran_no"_s);
-            const QString shown = number.isNull() ? QString() : number.toString().trimmed();
-            rt::triggerEvent(this, "ue_retrieve", shown);
-            if (gnv_misc)
-                gnv_misc->msgbox_advice(u"SYS0000019"_s, 0, {shown}, PostedElsewhere);
-        } else if (run == Run::Short) {
-            reportShortages(shortItems);
-        } else {
-            work.tellRefused(u"SYS0000001"_s, failure);
-        }
-        return false;
-    }
-    rt::triggerEvent(this, "ue_update");
-    // A save that did not go through leaves nothing of this run for a later save: the sale is
-    // open again and the next save posts it anew.
-    if (m_lastSave != 1) {
-        undoPosting();
-        return false;
-    }
-    return true;
+    std::optional<QScopedValueRollback<bool>> posting;
+    return uf_post_document({
+        // A sale is posted once: not while it is being saved or posted, and only while open. The
+        // sale's own save comes first (its checks, its final number); a save of an open sale goes
+        // on to post it.
+        .check =
+            [this] {
+                if (m_saving || m_posting || status() != u"OP")
+                    return PostingCheck::Nothing;
+                return hasUnsavedChanges() ? PostingCheck::SaveFirst : PostingCheck::Post;
+            },
+        .ready =
+            [this, &posting] {
+                posting.emplace(m_posting, true);
+                return true;
+            },
+        .asks = false,
+        // A failure leaves the sale as it is stored: saved, open, not posted.
+        .fill =
+            [this](gridex::PostingWork &work) {
+                QStringList shortItems;
+                QString failure;
+                const Run run = postLines(work, shortItems, failure);
+                if (run == Run::Ready)
+                    return true;
+                if (run == Run::Failed) {
+                    work.tellRefused(u"SYS0000001"_s, failure);
+                    return false;
+                }
+                work.rollback();
+                if (run == Run::AlreadyClosed) {
+                    // Posted meanwhile (by another cashier or program): shown as it is stored, and
+                    // said.
+                    const rt::Value number = dw_2->GetItemString(1, u"s_tran_no"_s);
+                    const QString shown = number.isNull() ? QString() : number.toString().trimmed();
+                    rt::triggerEvent(this, "ue_retrieve", shown);
+                    if (gnv_misc)
+                        gnv_misc->msgbox_advice(u"SYS0000019"_s, 0, {shown}, PostedElsewhere);
+                } else {
+                    reportShortages(shortItems);
+                }
+                return false;
+            },
+        // A save that did not go through leaves nothing of this run for a later save: the sale is
+        // open again and the next save posts it anew.
+        .save =
+            [this] {
+                rt::triggerEvent(this, "ue_update");
+                return long(m_lastSave);
+            },
+    });
 }
 
 w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringList &shortItems, QString &failure)
@@ -104,7 +114,6 @@ w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringLis
     if (found == 100 || stored.value(0).toString().trimmed() != u"OP")
         return Run::AlreadyClosed;
 
-    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
     rt::postEvent(this, "ue_after_post_form");
     const int lines = dw_1->RowCount();
     const rt::Value total = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
@@ -155,17 +164,6 @@ posting::OutgoingControls w_sales_entry::outgoingControls() const
 bool w_sales_entry::uf_post_line_layers(int, const posting::AllocationRows &, QString &)
 {
     return true;
-}
-
-void w_sales_entry::undoPosting()
-{
-    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
-    if (dw_2->RowCount() >= header) {
-        // The status item only: whatever else the header holds keeps its own state.
-        dw_2->SetItem(header, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(header, u"c_status"_s, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    }
-    uf_reset_posting_controls();
 }
 
 void w_sales_entry::reportShortages(const QStringList &shortItems)

@@ -56,9 +56,7 @@ w_sales_services_entry::~w_sales_services_entry() = default;
 
 long w_sales_services_entry::ue_open()
 {
-    for (uo_dw *link : std::initializer_list<uo_dw *>{dw_2, dw_inv, dw_update_remaining_inv, dw_customer_update,
-                                                      dw_item_master_update, dw_accounts_receivables})
-        dw_1->uf_link_to(*link);
+    uf_link_document();
     takeDropDownLists();
     rt::postEvent(this, "ue_new_form");
     st_1->setText(PromptFinish);
