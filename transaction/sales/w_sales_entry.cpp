@@ -166,27 +166,18 @@ long w_sales_entry::ue_new_form()
     a_w_header_detail::ue_new_form();
     if (m_saving || m_posting)
         return 0;
-    if (uf_locked_by_other(FormCode))
-        return 0;
-    dw_1->Reset();
-    dw_2->Reset();
-    uf_reset_posting_controls();
-    const int row = dw_2->InsertRow(0);
-    const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, true) : QString();
-    st_1->setText(PromptCash);
-    dw_2->SetItem(row, u"s_tran_no"_s, number);
-    dw_2->SetItem(row, u"dt_date"_s, gnv_misc ? rt::Value(gnv_misc->get_date_time()) : rt::Value());
-    dw_2->uf_set_item_from_setting(row, u"s_customer_code"_s, u"walkincust"_s);
-    dw_2->uf_set_item_from_setting(row, u"s_location_code"_s, u"defaultloc"_s);
-    dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
-    dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
-    dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    // Editable before the first line takes the cursor: a column still protected from a posted
-    // sale would refuse it, and the cashier's first keys would land in the old column.
-    uf_set_document_state(DocumentState::NewForm);
-    dw_1->SetFocus();
-    rt::triggerEvent(this, "ue_insert");
-    dw_1->SetColumn(u"s_display_description"_s);
+    // The sale starts on the walk-in customer and the default location (its code alone); its
+    // first line comes at once and takes the caret to the item's description.
+    uf_new_document({.formCode = FormCode,
+                     .items =
+                         [this](int row) {
+                             st_1->setText(PromptCash);
+                             dw_2->uf_set_item_from_setting(row, u"s_customer_code"_s, u"walkincust"_s);
+                             dw_2->uf_set_item_from_setting(row, u"s_location_code"_s, u"defaultloc"_s);
+                         },
+                     .firstLine = FirstLine::Triggered,
+                     .caretColumn = u"s_display_description"_s,
+                     .caret = NewCaret::Lines});
     return 0;
 }
 

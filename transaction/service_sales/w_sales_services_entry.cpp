@@ -67,13 +67,8 @@ long w_sales_services_entry::ue_new_form()
 {
     if (m_built || m_saving || m_posting)
         return 0;
-    if (gnv_misc) {
-        const QString holder = gnv_misc->locked_user_name(FormCode);
-        if (!holder.isEmpty() && holder.compare(gs_user_name, Qt::CaseInsensitive) != 0) {
-            gnv_misc->msgbox(u"SYS0000014"_s, 0, holder);
-            return 0;
-        }
-    }
+    if (uf_locked_by_other(FormCode))
+        return 0;
     m_built = true;
     dw_1->Reset();
     dw_2->Reset();

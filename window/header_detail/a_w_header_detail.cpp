@@ -287,9 +287,11 @@ int a_w_header_detail::uf_new_document(const NewDocument &a_new)
         dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
     }
     // The proposed number; the first save draws the final one.
-    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc->get_next_tran_no(a_new.formCode, true, false));
-    dw_2->SetItem(row, u"dt_date"_s, gnv_misc->get_date_time());
+    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc ? gnv_misc->get_next_tran_no(a_new.formCode, true, false) : QString());
+    dw_2->SetItem(row, u"dt_date"_s, gnv_misc ? rt::Value(gnv_misc->get_date_time()) : rt::Value());
     dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
+    if (a_new.items)
+        a_new.items(row);
     // An untouched new document has nothing to save and asks nothing on close.
     dw_2->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
 
@@ -304,6 +306,12 @@ int a_w_header_detail::uf_new_document(const NewDocument &a_new)
         if (!column.isEmpty())
             header->SetColumn(column);
     };
+    if (a_new.caret == NewCaret::Lines) {
+        dw_1->SetFocus();
+        if (!a_new.caretColumn.isEmpty())
+            dw_1->SetColumn(a_new.caretColumn);
+        return row;
+    }
     if (a_new.caret != NewCaret::AfterLine)
         toHeader();
     if (a_new.caret != NewCaret::Now)

@@ -137,9 +137,10 @@ public:
         Appended   // a plain row at the end of dw_1, once this event is over (no caret)
     };
     enum class NewCaret {
-        Now,            // to the header at once
-        AfterLine,      // to the header once the first line is in
-        NowAndAfterLine // both: the posted line takes the caret to the lines, this brings it back
+        Now,             // to the header at once
+        AfterLine,       // to the header once the first line is in
+        NowAndAfterLine, // both: the posted line takes the caret to the lines, this brings it back
+        Lines            // to the lines' caretColumn once the triggered first line is in
     };
     struct NewDocument
     {
@@ -149,8 +150,10 @@ public:
         // The header starts at app.ini's default location: its code and, when the location
         // table can be read, its name and the preparer (otherwise neither, and no message).
         bool atDefaultLocation = false;
+        // The form's own items of the new header row (given before it is marked not modified).
+        std::function<void(int row)> items;
         FirstLine firstLine = FirstLine::Posted;
-        QString caretColumn; // the header column the caret goes to; "" the header alone
+        QString caretColumn; // the column the caret goes to; "" the control alone
         NewCaret caret = NewCaret::Now;
     };
 
