@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "db/unit_of_work.h"
 #include "dw/data_row.h"
+#include "gridex/control/unit_of_work.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "testing/data_window_driver.h"
@@ -85,14 +86,15 @@ public:
         dw_2->setDataObject(u"d_hd_doc_hdr"_s);
         dw_2->Resize(2000, 400);
         dw_1->setDataObject(u"d_hd_doc_dtl"_s);
-        // Never shown: one stands for a posting control, one for a control of the form's own.
+        // Never shown: one stands for a posting control the save writes, one for a control the
+        // posting only reads.
         dw_posted = new uo_dw(u"dw_posted"_s, this);
         dw_posted->setDataObject(u"d_hd_doc_dtl"_s);
         dw_posted->hide();
         dw_own = new uo_dw(u"dw_own"_s, this);
         dw_own->setDataObject(u"d_hd_doc_dtl"_s);
         dw_own->hide();
-        uf_set_posting_controls({dw_posted});
+        uf_set_posting_controls({dw_posted, {dw_own, PostingUse::Read}});
         uf_set_control_scripts<w_hd_doc>({{dw_1, "ue_validate", &w_hd_doc::validate}});
     }
 
@@ -100,7 +102,7 @@ public:
     {
         a_w_header_detail::ue_open();
         log << u"ue_open"_s;
-        dw_1->uf_link_to(*dw_2);
+        uf_link_document();
         rt::triggerEvent(this, "ue_new_form");
         if (gs_user_level == u"basic")
             rt::triggerEvent(this, "ue_change_to_basic_mode");
@@ -144,14 +146,21 @@ public:
     {
         a_w_header_detail::ue_post_form();
         log << u"ue_post_form"_s;
-        if (gnv_misc->msgbox(u"SYS0000016"_s, 2) == 1) {
-            dw_2->SetItem(1, u"c_status"_s, u"CL"_s);
-            rt::triggerEvent(this, "ue_update");
-            return 0;
-        }
-        rt::UnitOfWork::giveBack(sqlca);
-        dw_2->SetItem(1, u"c_status"_s, u"OP"_s);
-        dw_2->store().setItemStatus(1, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+        // The posting writes one row per line into dw_posted under the number "P" and the line's,
+        // reading dw_own; failing, it gives up after filling both.
+        uf_post_document({.fill = [this](gridex::PostingWork &work) {
+            dw_own->InsertRow(0);
+            for (int line = 1; line <= dw_1->RowCount(); ++line) {
+                const int row = dw_posted->InsertRow(0);
+                dw_posted->SetItem(row, u"s_tran_no"_s, u"P"_s);
+                dw_posted->SetItem(row, u"i_line_no"_s, line);
+                dw_posted->SetItem(row, u"s_item"_s, dw_1->GetItemString(line, u"s_item"_s));
+            }
+            if (!postingFails)
+                return true;
+            work.rollback();
+            return false;
+        }});
         return 0;
     }
     long ue_print() override
@@ -174,6 +183,7 @@ public:
 
     QStringList log;
     bool editable = false;
+    bool postingFails = false;
     uo_dw *dw_posted;
     uo_dw *dw_own;
     NewDocument newDocument{.formCode = u"HDT"_s, .caret = NewCaret::AfterLine};
@@ -632,7 +642,7 @@ TEST_F(HeaderDetailSheet, ASavedDocumentIsReadBackThenPostedAndPrinted)
               (QStringList{u"ue_update"_s, u"ue_retrieve HDT0000001"_s, u"ue_after_retrieve"_s, u"ue_post_form"_s,
                            u"ue_update"_s, u"ue_retrieve HDT0000001"_s, u"ue_after_retrieve"_s, u"ue_print"_s}));
     EXPECT_EQ(documents(), u"HDT0000001:CL:"_s);
-    EXPECT_EQ(lines(), u"HDT0000001/1/NAIL/0"_s);
+    EXPECT_EQ(lines(), u"HDT0000001/1/NAIL/0,P/1/NAIL/0"_s) << "the posting control is saved with the document";
     EXPECT_FALSE(sheet->editable) << "a posted document is read-only";
 }
 
@@ -648,6 +658,42 @@ TEST_F(HeaderDetailSheet, PostingAnsweredNoLeavesTheDocumentOpen)
     EXPECT_EQ(documents(), u"HDT0000001:OP:"_s);
     EXPECT_EQ(sheet->dw_2->store().modifiedCount(), 0);
     EXPECT_TRUE(sheet->editable);
+}
+
+// A posting that stops after filling its controls, or whose save fails, leaves the document
+// stored and open with every posting control empty, read-only ones included; posting again
+// writes one set of rows. The save writes the saved controls only.
+TEST_F(HeaderDetailSheet, AStoppedPostingLeavesTheDocumentOpenAndEveryPostingControlEmpty)
+{
+    storeDocument(u"OP"_s);
+    open();
+    sheet->ue_retrieve(u"D1"_s);
+    for (const bool saveFails : {false, true}) {
+        SCOPED_TRACE(saveFails ? "the save fails" : "the posting stops");
+        sheet->postingFails = !saveFails;
+        // A row already stored under the posting's first key fails its save.
+        if (saveFails)
+            exec({u"INSERT INTO hd_doc_dtl VALUES ('P', 1, 'TAKEN', 1)"_s});
+        user.prompter().answer(1); // post it
+        user.prompter().answer(1); // the failure
+        rt::triggerEvent(sheet, "ue_post_form");
+        rt::Yield();
+        EXPECT_EQ(documents(), u"D1:OP:first"_s);
+        EXPECT_EQ(lines(), saveFails ? u"D1/1/NAIL/10,D1/2/BOLT/5,P/1/TAKEN/1"_s : u"D1/1/NAIL/10,D1/2/BOLT/5"_s);
+        EXPECT_EQ(sheet->dw_2->GetItemString(1, u"c_status"_s).toString(), u"OP"_s);
+        EXPECT_EQ(sheet->dw_2->store().modifiedCount(), 0);
+        EXPECT_EQ(sheet->dw_posted->RowCount(), 0);
+        EXPECT_EQ(sheet->dw_own->RowCount(), 0);
+    }
+    exec({u"DELETE FROM hd_doc_dtl WHERE s_tran_no = 'P'"_s});
+    sheet->postingFails = false;
+    user.prompter().answer(1); // post it
+    user.prompter().answer(1); // the posted document's notice
+    user.prompter().answer(2); // no print
+    rt::triggerEvent(sheet, "ue_post_form");
+    rt::Yield();
+    EXPECT_EQ(documents(), u"D1:CL:first"_s);
+    EXPECT_EQ(lines(), u"D1/1/NAIL/10,D1/2/BOLT/5,P/1/NAIL/0,P/2/BOLT/0"_s);
 }
 
 TEST_F(HeaderDetailSheet, HideShowMoreFieldsTogglesTheMode)
