@@ -46,6 +46,14 @@ bool isMessageCode(const QString &text)
     return code.match(text).hasMatch();
 }
 
+// The coded messages that tell what was done: the number a document was saved under, a form
+// unlocked, an order delivered in full. Every other one with OK alone refuses what was asked or
+// tells why it failed.
+bool tellsWhatWasDone(const QString &code)
+{
+    return code == u"SYS0000013"_s || code == u"SYS0000015"_s || code == u"SYS0000042"_s;
+}
+
 rt::MessageButtons buttonSet(int buttons)
 {
     switch (buttons) {
@@ -206,6 +214,9 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
     }
     if (!failure.cause.isEmpty())
         question.text = failure.cause;
+    // A question takes the answers typed ahead of it; a refusal or a failure none (ui/prompter.h).
+    question.refusal = question.buttons == rt::MessageButtons::OK
+                       && (!failure.cause.isEmpty() || (!question.code.isEmpty() && !tellsWhatWasDone(question.code)));
     // Callers pad some extras with line breaks for a layout of their own; here each extra
     // simply takes a line.
     QStringList lines;

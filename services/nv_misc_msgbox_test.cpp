@@ -105,6 +105,43 @@ TEST_F(NvMiscMsgbox, ButtonSetsReturnTheButtonChosen)
     EXPECT_EQ(user.problems(), QString());
 }
 
+// A box that refuses or tells of a failure drops the keys typed ahead of it (ui/prompter.h); a
+// question, or a notice of what was done, takes them.
+TEST_F(NvMiscMsgbox, RefusalsAndFailuresAreToldFromQuestionsAndNotices)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<int(nv_misc &)> call;
+        bool refusal;
+    };
+    const std::vector<Case> cases = {
+        {"a code that names nothing", [](nv_misc &m) { return m.msgbox(u"SYS0000007"_s, 0, u"Item"_s); }, true},
+        {"stock short", [](nv_misc &m) { return m.msgbox(u"SYS0000017"_s, 0, u"NAIL"_s); }, true},
+        {"a value refused", [](nv_misc &m) { return m.msgbox_zero_or_more(u"Cash"_s); }, true},
+        {"a lock held past the wait",
+         [](nv_misc &m) {
+             return m.msgbox_failure(u"SYS0000001"_s, rt::Transaction::BusyCode, u"database is locked"_s, {});
+         },
+         true},
+        {"a lost connection",
+         [](nv_misc &m) { return m.msgbox_failure(u"SYS0000010"_s, rt::Transaction::ConnectionLostCode, {}, {}); },
+         true},
+        {"the question a posting asks", [](nv_misc &m) { return m.msgbox(u"SYS0000016"_s, 2); }, false},
+        {"the number a document was saved under",
+         [](nv_misc &m) { return m.msgbox(u"SYS0000013"_s, 0, u"REM0000001"_s); }, false},
+        {"a form unlocked", [](nv_misc &m) { return m.msgbox(u"SYS0000015"_s); }, false},
+        {"a text of the caller's own", [](nv_misc &m) { return m.msgbox(u"The settings were saved."_s); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        user.prompter().answer(1);
+        c.call(misc);
+        EXPECT_EQ(asked().refusal, c.refusal);
+    }
+    EXPECT_EQ(user.problems(), QString());
+}
+
 TEST_F(NvMiscMsgbox, LaysOutMessageExtrasAndWhatToDo)
 {
     // The database error block starts with line breaks; each extra still takes one line.

@@ -11,6 +11,7 @@
 #include "services/app_globals.h"
 #include "ui/data_store_model.h"
 #include "ui/item_text.h"
+#include "ui/key_owner.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
 
@@ -274,8 +275,16 @@ int uo_dw::uf_update_all(bool a_b_validate)
     // is committed with the writes or rolled back with them, never left for a later COMMIT.
     gridex::UnitOfWork work(sqlca);
     long validation = 0;
-    if (a_b_validate)
+    if (a_b_validate) {
+        rt::KeyOwner *keys = rt::KeyOwner::current();
+        const int shown = keys ? keys->modalsShown() : 0;
         validation = rt::triggerEvent(this, "ue_validate");
+        // A check that refuses without a word (the caret put back in the field at fault) is a
+        // refusal all the same: the keys typed ahead of the save are not for where it leaves
+        // the caret. One that showed a message has had its keys dropped as it showed.
+        if (validation != 0 && keys && keys->modalsShown() == shown)
+            keys->refused();
+    }
 
     std::vector<uo_dw *> saved;
     for (const QPointer<uo_dw> &link : i_dw_link) {

@@ -62,6 +62,7 @@ BlockedKeyRelay::BlockedKeyRelay(Send send, QObject *parent)
     m_patience.setInterval(PatienceMs);
     connect(&m_patience, &QTimer::timeout, this, [this] {
         m_onTheirWay = 0;
+        m_returningDropped = 0;
         m_cameBack = 0;
         sendIfFree();
     });
@@ -94,6 +95,8 @@ void BlockedKeyRelay::focusChanged(const RawEvent &raw)
     if (event.detail == XCB_NOTIFY_DETAIL_POINTER)
         return;
     m_focus = typeOf(raw) == XCB_FOCUS_IN ? event.event : 0;
+    if (m_refusal && m_refusal->windowHandle() && windowOf(m_focus, *m_anchor) == m_refusal->windowHandle())
+        m_refusal = nullptr;
     sendIfFree();
 }
 
@@ -116,6 +119,14 @@ bool BlockedKeyRelay::key(const RawEvent &raw)
     const bool cameBack = (key.response_type & SentBit) && m_onTheirWay > 0;
     if (cameBack && --m_onTheirWay == 0)
         m_patience.stop();
+    // Typed before a refusal had the keyboard (ui/key_owner.h).
+    if ((cameBack && m_returningDropped > 0) || (m_refusal && !cameBack)) {
+        if (cameBack)
+            --m_returningDropped;
+        if (typeOf(raw) == XCB_KEY_PRESS && m_droppedPress)
+            m_droppedPress();
+        return true;
+    }
     const bool isLost = lost(key.event);
     if (!isLost && m_kept.empty() && m_onTheirWay == 0)
         return false;
@@ -131,6 +142,20 @@ bool BlockedKeyRelay::key(const RawEvent &raw)
     m_kept.push_back(raw);
     sendIfFree();
     return true;
+}
+
+void BlockedKeyRelay::drop(const QWidget *box, std::function<void()> droppedPress)
+{
+    m_droppedPress = std::move(droppedPress);
+    for (const RawEvent &raw : m_kept) {
+        if (typeOf(raw) == XCB_KEY_PRESS)
+            m_droppedPress();
+    }
+    m_kept.clear();
+    m_cameBack = 0;
+    m_check.stop();
+    m_returningDropped = m_onTheirWay;
+    m_refusal = box;
 }
 
 void BlockedKeyRelay::sendIfFree()

@@ -12,6 +12,7 @@
 // installs the relay when the program runs on X.
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+class QWidget;
 class QWindow;
 
 namespace rt {
@@ -38,6 +40,10 @@ public:
 
     // Sends the kept keys back once a window can take them.
     void sendIfFree();
+    // A refusal comes up in `box` (ui/key_owner.h): the keys kept and those on their way back are
+    // dropped, and so is every key until the focus comes into `box` (none: only those now).
+    // `droppedPress` is called for each press dropped.
+    void drop(const QWidget *box, std::function<void()> droppedPress);
 
     // Keys taken and not sent back yet, and those sent back that have not come back.
     int keptKeys() const { return int(m_kept.size()); }
@@ -63,6 +69,11 @@ private:
     QTimer m_check;
     // A key sent back that never comes back holds no other for ever.
     QTimer m_patience;
+    // Keys on their way back that are dropped when they come.
+    int m_returningDropped = 0;
+    // The box of a refusal the focus has not come into yet: the keys are dropped till it does.
+    QPointer<const QWidget> m_refusal;
+    std::function<void()> m_droppedPress;
 };
 
 } // namespace rt

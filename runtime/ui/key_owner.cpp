@@ -311,8 +311,42 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void KeyOwner::refused(QWidget *box)
+{
+    m_beeped = false;
+    for (const Held &held : m_held) {
+        if (held.key)
+            dropped(held.key.get());
+    }
+    m_held.clear();
+    m_patience.stop();
+    m_refusal = box;
+#if LUDMOX_X11
+    if (m_relay)
+        m_relay->drop(box, [this] { dropped(nullptr); });
+#endif
+}
+
+bool KeyOwner::refusalComing() const
+{
+    return m_refusal && !m_refusal->isActiveWindow();
+}
+
+// A key dropped: the first press of a refusal beeps (none: a press the relay dropped).
+void KeyOwner::dropped(const QKeyEvent *key)
+{
+    if ((key && key->type() != QEvent::KeyPress) || std::exchange(m_beeped, true))
+        return;
+    QApplication::beep();
+}
+
 bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
 {
+    if (refusalComing()) {
+        dropped(&event);
+        event.accept();
+        return true;
+    }
     if (m_held.empty() && settled()) {
         QWidget *keyboard = keyboardWindow();
         if (QApplication::activePopupWidget() || (keyboard && keyboard->windowHandle() == &window))
@@ -379,6 +413,8 @@ void KeyOwner::raiseKeyEvent(QWidget &receiver, const QKeyEvent &event)
 
 void KeyOwner::shown(QWidget &window)
 {
+    if (window.isModal())
+        ++m_modalsShown;
     if (!takesKeyboard(window)) {
         scheduleRelease();
         return;
@@ -422,6 +458,8 @@ void KeyOwner::activated(QWidget &window)
     m_activated.append(&window);
     if (m_coming == &window)
         m_coming = nullptr;
+    if (m_refusal == &window)
+        m_refusal = nullptr;
     scheduleRelease();
 }
 

@@ -36,6 +36,12 @@
 // to no window between the unmap and the next activation, and the X server drops the keys typed
 // meanwhile. It does so only while the program is the application in use.
 //
+// A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
+// without a word) is no place for keys typed before it came: the typist could not know it would
+// come, and a key meant for the window the step would have led to would answer it. The keys held
+// then are dropped with a beep, and so is every key typed until its box has the keyboard; the
+// keys pressed after that are its. A question the flow always asks takes its answers typed ahead.
+//
 // Every Window installs one on the application (the first one made); a test may make its own,
 // which owns the keys while it lives.
 #include <QList>
@@ -88,6 +94,12 @@ public:
     // Keys (presses and releases) and mouse buttons held, here and, on X, in the key relay.
     int heldKeys() const;
 
+    // A refusal or a failure comes up in `box`, a message box about to be shown; none: a step
+    // refused without a word (see above).
+    void refused(QWidget *box = nullptr);
+    // The modal windows shown so far: a step that refused and showed none refused without a word.
+    int modalsShown() const { return m_modalsShown; }
+
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
     void timerSet(Window &window, int intervalMs);
 
@@ -108,6 +120,8 @@ private:
     };
 
     bool typed(QWindow &window, QKeyEvent &event);
+    bool refusalComing() const;
+    void dropped(const QKeyEvent *key);
     bool mouseButton(QWindow &window, QMouseEvent &event);
     void raiseKeyEvent(QWidget &receiver, const QKeyEvent &event);
     static bool clickAtOnce(QAbstractButton &button);
@@ -146,6 +160,11 @@ private:
     // The delivery whose window key event was raised last (core/key_press_delivery.h).
     quint64 m_lastDelivery = 0;
     QTimer m_patience;
+    // A refusal's box that has not had the keyboard yet: the keys typed meanwhile are dropped.
+    QPointer<QWidget> m_refusal;
+    // The beep for the keys dropped before the last refusal has sounded.
+    bool m_beeped = false;
+    int m_modalsShown = 0;
 };
 
 } // namespace rt

@@ -269,6 +269,41 @@ TEST_F(KeyOwnerTest, KeysTypedAfterOneAnswerGoToTheNextQuestion)
     EXPECT_EQ(m_sheet.first->text(), QString());
 }
 
+// A key's work refuses (a message box that refuses comes up): the keys typed ahead of it, held
+// and typed until the box has the keyboard, are dropped; the box takes those typed after.
+TEST_F(KeyOwnerTest, ARefusalDropsTheKeysTypedBeforeItHadTheKeyboardAndTakesThoseAfter)
+{
+    TwoFields refusal(u"refusal"_s);
+    refusal.window->setWindowModality(Qt::ApplicationModal);
+    queueWork([&] { m_owner.refused(refusal.window.get()); });
+    type(m_sheet.system(), u"ab"_s);
+    EXPECT_EQ(m_owner.heldKeys(), 4);
+    settle();
+    EXPECT_EQ(m_owner.heldKeys(), 0);
+    type(m_sheet.system(), u"c"_s);
+    refusal.activate(refusal.first);
+    type(refusal.system(), u"d"_s);
+    settle();
+    EXPECT_EQ(refusal.first->text(), u"d"_s);
+    EXPECT_EQ(m_sheet.first->text(), QString());
+    refusal.window->hide();
+    QApplication::setActiveWindow(m_sheet.window.get());
+    type(m_sheet.system(), u"e"_s);
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), u"e"_s) << "the refusal answered, the keys go on as before";
+}
+
+// A step that refuses without a word drops the keys held; those typed after it go on.
+TEST_F(KeyOwnerTest, ARefusalWithoutAWordDropsTheKeysHeld)
+{
+    queueWork([&] { m_owner.refused(); });
+    type(m_sheet.system(), u"ab"_s);
+    settle();
+    type(m_sheet.system(), u"c"_s);
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), u"c"_s);
+}
+
 // A pop-up menu raises the modal level as a box does, and its keys are its own at once.
 TEST_F(KeyOwnerTest, APopUpMenuTakesItsKeysAtOnce)
 {

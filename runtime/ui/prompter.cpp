@@ -76,6 +76,11 @@ int titleBarWidth(const QString &title, const QFontMetrics &metrics)
     return metrics.horizontalAdvance(title) + 6 * metrics.height();
 }
 
+bool refuses(const Question &question)
+{
+    return question.refusal || question.icon == MessageIcon::StopSign || question.icon == MessageIcon::Exclamation;
+}
+
 int buttonCount(MessageButtons buttons)
 {
     return int(standardButtons(buttons).size());
@@ -105,6 +110,10 @@ int DialogPrompter::ask(const Question &question)
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    if (refuses(question)) {
+        if (KeyOwner *owner = KeyOwner::current())
+            owner->refused(&box);
+    }
     {
         const FocusReturn focusReturn;
         ModalScope modal;

@@ -28,7 +28,16 @@ struct Question
     // Filled by the application's coded messages: the message code and the texts put into it.
     QString code;
     QStringList extras;
+    // What was done is refused, or failed: no key typed before the box showed was typed in
+    // answer to it (see refuses()).
+    bool refusal = false;
 };
+
+// Whether `question` tells of a refusal or a failure: it is marked so, or it shows the stop sign
+// or the exclamation mark. Its box drops the keys typed ahead of it, with a beep, and waits for
+// keys pressed once it shows (ui/key_owner.h). Any other box, a question the flow always asks or
+// a notice of what was done, takes the answers typed ahead as keys it was waiting for.
+bool refuses(const Question &question);
 
 class Prompter
 {
@@ -38,7 +47,8 @@ public:
     virtual int ask(const Question &question) = 0;
 };
 
-// A QMessageBox, modal, raising the post queue's modal level while it is open. Esc or the
+// A QMessageBox, modal, raising the post queue's modal level while it is open; a refusal's box
+// tells the key owner so before it shows (refuses()). Esc or the
 // close box answers with the last button (Cancel, No), or OK when it is the only one. The box
 // is at least titleBarWidth() wide, so its whole title shows however short its text.
 class DialogPrompter : public Prompter
