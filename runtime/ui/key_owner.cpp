@@ -270,8 +270,14 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (isKey(type)) {
         // What the window system hands to a window; the keys handed on here go on.
-        if (watched->isWindowType() && event->spontaneous() && m_handingOn == 0)
+        if (watched->isWindowType() && event->spontaneous()) {
+            // The key handed on comes once; a key that comes while it is at work in an event loop
+            // of its own (a dialog it opened) is the window system's, and waits behind the keys
+            // held before it.
+            if (type == QEvent::ShortcutOverride ? m_keyHandedOn : std::exchange(m_keyHandedOn, false))
+                return false;
             return typed(*static_cast<QWindow *>(watched), *static_cast<QKeyEvent *>(event));
+        }
         if (type == QEvent::KeyPress && watched->isWidgetType()) {
             const auto &key = *static_cast<QKeyEvent *>(event);
             // A message box answers to a button's letter alone as well.
@@ -283,6 +289,9 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
         }
         return false;
     }
+    // A shortcut takes the key handed on: the window does not get it.
+    if (type == QEvent::Shortcut)
+        m_keyHandedOn = false;
     if (type == QEvent::Shortcut && watched->isWidgetType()) {
         auto *button = qobject_cast<QAbstractButton *>(watched);
         const auto &shortcut = *static_cast<QShortcutEvent *>(event);
@@ -541,8 +550,10 @@ void KeyOwner::handOn(Held &held, QWindow *to)
 {
     ++m_handingOn;
     if (const QKeyEvent *key = held.key.get()) {
+        m_keyHandedOn = true;
         qt_handleKeyEvent(to, key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
                           ushort(key->count()));
+        m_keyHandedOn = false;
     } else {
         const QMouseEvent &mouse = *held.mouse;
         qt_handleMouseEvent(to, mouse.position(), mouse.globalPosition(), mouse.buttons(), mouse.button(), mouse.type(),

@@ -150,8 +150,11 @@ private:
     // Windows whose timer ticks faster than keys follow one another.
     QList<QPointer<Window>> m_busy;
     QList<QPointer<QWindow>> m_watched;
-    // Keys handed on come back through the filter: they go on.
+    // Mouse buttons handed on come back through the filter: they go on.
     int m_handingOn = 0;
+    // A key is being handed on and has not come back through the filter yet: when it does, it
+    // goes on.
+    bool m_keyHandedOn = false;
     bool m_releasing = false;
     // The event loop level keys were being handed on at: a key handed on may open a message box,
     // whose own loop hands it the keys held meanwhile.

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -267,6 +268,52 @@ TEST_F(KeyOwnerTest, KeysTypedAfterOneAnswerGoToTheNextQuestion)
     QApplication::setActiveWindow(m_sheet.window.get());
     settle();
     EXPECT_EQ(m_sheet.first->text(), QString());
+}
+
+// A key typed ahead opens a dialog that runs its own event loop (Save as PDF's file dialog): the
+// keys held behind that key and those the window system hands to the dialog once it is up reach
+// it in the order typed, whichever way each came.
+TEST_F(KeyOwnerTest, AKeyThatOpensADialogIsFollowedThereByTheKeysHeldBehindItThenByThoseTypedAtIt)
+{
+    QDialog dialog(m_sheet.window.get());
+    dialog.setModal(true);
+    auto *field = new QLineEdit(&dialog);
+    (new QVBoxLayout(&dialog))->addWidget(field);
+    field->setFocus();
+    QObject::connect(field, &QLineEdit::textChanged, &dialog, [&](const QString &text) {
+        if (text.size() == 3)
+            dialog.accept();
+    });
+    // Typed once the dialog is up, before the keys held come out.
+    struct TypedWhenShown : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() != QEvent::Show || watched != dialog)
+                return false;
+            type(dialog->windowHandle(), u"c"_s);
+            QMetaObject::invokeMethod(
+                dialog, [this] { QApplication::setActiveWindow(dialog); }, Qt::QueuedConnection);
+            // A key lost closes it all the same.
+            QTimer::singleShot(2000, dialog, &QDialog::reject);
+            return false;
+        }
+        QDialog *dialog;
+    } typedWhenShown;
+    typedWhenShown.dialog = &dialog;
+    dialog.installEventFilter(&typedWhenShown);
+    QShortcut save(QKeySequence(u"Ctrl+S"_s), m_sheet.window.get());
+    QObject::connect(&save, &QShortcut::activated, &dialog, [&] {
+        dialog.exec();
+        QApplication::setActiveWindow(m_sheet.window.get());
+    });
+
+    queueWork([] {});
+    press(m_sheet.system(), Qt::Key_S, Qt::ControlModifier);
+    type(m_sheet.system(), u"ab"_s);
+    settle();
+    EXPECT_EQ(field->text(), u"abc"_s);
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 // A key's work refuses (a message box that refuses comes up): the keys typed ahead of it, held
