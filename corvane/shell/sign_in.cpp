@@ -248,7 +248,7 @@ bool SignIn::complete(const QString &userName, const QString &companyCode)
 
 void SignIn::refuse(const char16_t *message)
 {
-    rt::MessageBox(text(sign_in_text::refusalTitle), text(message));
+    rt::RefusalBox(text(sign_in_text::refusalTitle), text(message));
 }
 
 } // namespace corvane

@@ -121,6 +121,8 @@ TEST_P(SignInRefusal, ShowsOneMessageAndKeepsTheUserOut)
     EXPECT_FALSE(result.signedIn);
     EXPECT_EQ(result.focus, c.focus);
     EXPECT_EQ(shownTexts(), QStringList{u"Sorry..: "_s + text(c.message)});
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_TRUE(rt::refuses(user.prompter().asked()[0])) << "no key typed ahead answers it";
     EXPECT_EQ(gs_user_name, QString()) << "the globals are set only on success";
     EXPECT_FALSE(sqlca.inTransaction());
 }

@@ -177,6 +177,15 @@ int MessageBox(const QString &title, const QString &text, MessageIcon icon, Mess
     return prompter().ask(q);
 }
 
+void RefusalBox(const QString &title, const QString &text)
+{
+    Question q;
+    q.title = title;
+    q.text = text;
+    q.refusal = true;
+    prompter().ask(q);
+}
+
 QStringList ScriptedPrompter::askedCodes() const
 {
     QStringList codes;

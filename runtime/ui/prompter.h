@@ -94,5 +94,7 @@ Prompter &prompter();
 // The scripts' MessageBox.
 int MessageBox(const QString &title, const QString &text, MessageIcon icon = MessageIcon::Information,
                MessageButtons buttons = MessageButtons::OK, int defaultButton = 1);
+// A MessageBox with OK alone that refuses what was typed (see refuses()).
+void RefusalBox(const QString &title, const QString &text);
 
 } // namespace rt
