@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QThread>
 #include <atomic>
+#include <csignal>
+#include <memory>
 #include <pthread.h>
 #include <sched.h>
 #include <thread>
@@ -31,7 +33,12 @@ struct KeyPath
     Begin begin;
     // "{F2}" is a key by its xdotool name; any other character is typed. "{look:Title}" is the
     // typist looking at the window of that title before going on (a window of Qt's own that is
-    // not ready for keys as soon as it is up).
+    // not ready for keys as soon as it is up). "{refused}" is where the program refuses what the
+    // keys before it did (with the message of the path, if any): typing slowly, the typist sees
+    // it and stops; in one stream the keys after it were typed before it showed, and are
+    // dropped. "{pause}": in one stream, the program is held still from that key to the end of
+    // the path, as a program busy a while (a lock waited for) is: it reads every key after it
+    // at once, typed before anything those keys lead to could show.
     const char16_t *keys;
     // What is stored then, as stored() reads it, one entry a line joined by " ; ".
     const char16_t *stored;
@@ -44,6 +51,8 @@ struct KeyPath
     // What the field with the focus shows, where the keys leave a sheet's first field typed in
     // and nothing stored.
     const char16_t *text = nullptr;
+    // The title of the message left on screen, where a refusal stops the keys.
+    const char16_t *message = nullptr;
 };
 
 enum class Pace { Slow, StreamUnderLoad };
@@ -100,6 +109,20 @@ private:
     std::vector<std::thread> m_spinners;
 };
 
+// The program held still while it lives (it reads nothing, the window system keeps what is
+// typed at it), then let go on.
+class HeldStill
+{
+public:
+    explicit HeldStill(qint64 program) : m_program(pid_t(program)) { EXPECT_EQ(kill(m_program, SIGSTOP), 0); }
+    ~HeldStill() { EXPECT_EQ(kill(m_program, SIGCONT), 0); }
+    HeldStill(const HeldStill &) = delete;
+    HeldStill &operator=(const HeldStill &) = delete;
+
+private:
+    pid_t m_program;
+};
+
 class KeyPathRoad : public roads::EntryRoadFixture, public ::testing::WithParamInterface<std::tuple<KeyPath, Pace>>
 {
 protected:
@@ -117,7 +140,19 @@ protected:
               u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SV1', 'Repair', 50)"_s});
         QDir().mkpath(home());
         programEnvironment(u"HOME"_s, home());
+        // The program's folder, where a file name without a folder is taken.
+        m_folderBefore = QDir::currentPath();
+        QDir::setCurrent(home());
     }
+
+    void TearDown() override
+    {
+        EntryRoadFixture::TearDown();
+        if (!m_folderBefore.isEmpty())
+            QDir::setCurrent(m_folderBefore);
+    }
+
+    QString m_folderBefore;
 
     QString home() const { return QDir(folder()).filePath(u"home"_s); }
 
@@ -132,7 +167,7 @@ protected:
             if (c == u'{') {
                 const qsizetype end = keys.indexOf(u'}', i);
                 const QString name = keys.mid(i + 1, end - i - 1);
-                if (name.startsWith(u"look:"_s))
+                if (name.startsWith(u"look:"_s) || name == u"refused"_s || name == u"pause"_s)
                     stretches << QStringList{name};
                 else
                     names << name;
@@ -167,6 +202,8 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(look(name.mid(5)));
                 continue;
             }
+            if (name == u"pause"_s)
+                continue;
             key(name);
             QThread::msleep(kPauseMs);
             ASSERT_TRUE(
@@ -181,16 +218,21 @@ protected:
     void typeInOneStream(const QList<QStringList> &stretches)
     {
         const ProcessorLoad load(programId());
+        std::unique_ptr<HeldStill> still;
         for (QStringList keys : stretches) {
             if (!keys.isEmpty() && keys.first().startsWith(u"look:"_s)) {
                 ASSERT_NO_FATAL_FAILURE(look(keys.takeFirst().mid(5)));
             }
+            if (keys.removeAll(u"pause"_s) > 0)
+                still = std::make_unique<HeldStill>(programId());
+            keys.removeAll(u"refused"_s);
             QString out;
             if (!keys.isEmpty()) {
                 EXPECT_TRUE(xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, u"30"_s} + keys, &out))
                     << qPrintable(out);
             }
         }
+        still.reset();
         // Until the program has done with them, under the same load.
         const QDeadlineTimer deadline(60000);
         QString seen;
@@ -233,6 +275,10 @@ protected:
     }
 
     static QString windowsOf(const roads::Desk &d) { return d[u"sheets"_s] + u'|' + d[u"windows"_s]; }
+    static QString messageOf(const KeyPath &path)
+    {
+        return path.message ? QString::fromUtf16(path.message) : QString();
+    }
     static QString focusOf(const roads::Desk &d)
     {
         return u"%1 %2.%3 %4"_s.arg(d[u"window"_s], d[u"dw"_s], d[u"column"_s], d[u"row"_s]);
@@ -244,7 +290,7 @@ protected:
         const KeyPath &path = std::get<0>(GetParam());
         const roads::Desk d = desk();
         return d[u"held"_s] == u"0"_s && d[u"settled"_s] == u"1"_s && windowsOf(d) == QString::fromUtf16(path.windows)
-               && focusOf(d) == QString::fromUtf16(path.focus)
+               && focusOf(d) == QString::fromUtf16(path.focus) && d[u"modal"_s] == messageOf(path)
                && (!path.text || d[u"text"_s] == QString::fromUtf16(path.text))
                && stored().join(u" ; "_s) == QString::fromUtf16(path.stored);
     }
@@ -265,6 +311,8 @@ TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
     const QList<QStringList> keys = keyNames(QString::fromUtf16(path.keys));
     if (pace == Pace::Slow) {
         for (const QStringList &stretch : keys) {
+            if (stretch.value(0) == u"refused"_s)
+                break;
             ASSERT_NO_FATAL_FAILURE(typeSlowly(stretch));
         }
     } else {
@@ -284,6 +332,7 @@ TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
     EXPECT_EQ(stored().join(u" ; "_s).toStdString(), QString::fromUtf16(path.stored).toStdString());
     EXPECT_EQ(windowsOf(d).toStdString(), QString::fromUtf16(path.windows).toStdString());
     EXPECT_EQ(focusOf(d).toStdString(), QString::fromUtf16(path.focus).toStdString()) << qPrintable(d.line);
+    EXPECT_EQ(d[u"modal"_s].toStdString(), messageOf(path).toStdString()) << "the message left on screen";
     if (path.text) {
         EXPECT_EQ(d[u"text"_s].toStdString(), QString::fromUtf16(path.text).toStdString());
     }
@@ -385,6 +434,36 @@ const KeyPath kPaths[] = {
      u"{ctrl+1}Nails{Tab}2{F8}10{F2}{ctrl+s}{look:Save as PDF}invoice-7.pdf{Return}{Escape}",
      u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",
      u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", u"invoice-7.pdf"},
+    // The same with the name typed straight after Ctrl+S, before the dialog is up: the keys held
+    // behind Ctrl+S and those typed once it is up reach it in the order typed.
+    {"SaveAsPdfNamedStraightAfterItsKey", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}2{F8}10{F2}{ctrl+s}invoice-7.pdf{Return}{Escape}",
+     u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", u"invoice-7.pdf"},
+    // The print dialog answered straight after its key: the printer that writes a file (the last
+    // one), the file's name typed in its field, Return. The name is taken in the program's
+    // folder, the home folder.
+    {"PrintedToAFileNamedStraightAfterItsKey", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}2{F8}10{F2}{ctrl+p}{alt+n}{End}{alt+f}printed-7.pdf{Return}{Escape}",
+     u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", u"printed-7.pdf"},
+    // A refusal in the middle of a stream: the keys typed after the key it answers, before it
+    // showed, are not answers to it. It stays on screen over the document it refused, and
+    // nothing after it is done. A sale of more than the stock, its posting refused.
+    {"AStockShortageInTheMiddleOfAStream", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}30{F8}100{pause}{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",
+     u"sale SAL0000001|OP|100|75|NAILx30 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000017"},
+    // A code that names nothing, refused as its field is left.
+    {"ACodeThatNamesNothingInTheMiddleOfAStream", Begin::Frame,
+     u"{ctrl+2}{Return}S999{pause}{Return}{refused}NAIL{Return}5{Return}1.5{F2}{Return}{Return}{Escape}",
+     u"class C1|Hardware",
+     u"w_receiving_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000007"},
+    // Cash below the total, refused without a word: the caret back in the cash.
+    {"CashBelowTheTotalInTheMiddleOfAStream", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}2{F8}1{pause}{F2}{refused}0{F2}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",
+     u"class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", nullptr, u"1"},
     // Sheets one after another in one stream: a sale; a receiving of two lines with the answers
     // to its save; an issuance from the menu, two lines and the answers; a last sale.
     {"AChainOfSheets", Begin::Frame,
