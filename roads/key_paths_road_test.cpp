@@ -38,7 +38,9 @@ struct KeyPath
     // it and stops; in one stream the keys after it were typed before it showed, and are
     // dropped. "{pause}": in one stream, the program is held still from that key to the end of
     // the path, as a program busy a while (a lock waited for) is: it reads every key after it
-    // at once, typed before anything those keys lead to could show.
+    // at once, typed before anything those keys lead to could show. "{lock}": another program
+    // holds the database's write lock from there to the end of the path, longer than the
+    // program waits for it.
     const char16_t *keys;
     // What is stored then, as stored() reads it, one entry a line joined by " ; ".
     const char16_t *stored;
@@ -147,12 +149,15 @@ protected:
 
     void TearDown() override
     {
+        if (m_locked)
+            db().rollback();
         EntryRoadFixture::TearDown();
         if (!m_folderBefore.isEmpty())
             QDir::setCurrent(m_folderBefore);
     }
 
     QString m_folderBefore;
+    bool m_locked = false;
 
     QString home() const { return QDir(folder()).filePath(u"home"_s); }
 
@@ -167,7 +172,7 @@ protected:
             if (c == u'{') {
                 const qsizetype end = keys.indexOf(u'}', i);
                 const QString name = keys.mid(i + 1, end - i - 1);
-                if (name.startsWith(u"look:"_s) || name == u"refused"_s || name == u"pause"_s)
+                if (name.startsWith(u"look:"_s) || name == u"refused"_s || name == u"pause"_s || name == u"lock"_s)
                     stretches << QStringList{name};
                 else
                     names << name;
@@ -204,6 +209,10 @@ protected:
             }
             if (name == u"pause"_s)
                 continue;
+            if (name == u"lock"_s) {
+                ASSERT_NO_FATAL_FAILURE(lockTheDatabase());
+                continue;
+            }
             key(name);
             QThread::msleep(kPauseMs);
             ASSERT_TRUE(
@@ -225,6 +234,9 @@ protected:
             }
             if (keys.removeAll(u"pause"_s) > 0)
                 still = std::make_unique<HeldStill>(programId());
+            if (keys.removeAll(u"lock"_s) > 0) {
+                ASSERT_NO_FATAL_FAILURE(lockTheDatabase());
+            }
             keys.removeAll(u"refused"_s);
             QString out;
             if (!keys.isEmpty()) {
@@ -272,6 +284,15 @@ protected:
         for (const QString &code : rows(u"SELECT s_class_code, s_class_name FROM class ORDER BY 1"_s))
             all << u"class "_s + code;
         return all;
+    }
+
+    // Once the program is done with the keys before: it took no lock of its own meanwhile.
+    void lockTheDatabase()
+    {
+        ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"held"_s] == u"0"_s && d[u"settled"_s] == u"1"_s; },
+                            u"the program done with the keys before the lock"_s));
+        ASSERT_EQ(db().begin(), 0) << qPrintable(db().SQLErrText());
+        m_locked = true;
     }
 
     static QString windowsOf(const roads::Desk &d) { return d[u"sheets"_s] + u'|' + d[u"windows"_s]; }
@@ -454,6 +475,12 @@ const KeyPath kPaths[] = {
      u"{ctrl+1}Nails{Tab}30{F8}100{pause}{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",
      u"sale SAL0000001|OP|100|75|NAILx30 ; class C1|Hardware",
      u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000017"},
+    // The database kept busy by another program past the wait while a sale is posted: the keys
+    // typed meanwhile, the preview's Escape and the next sale, are not answers to the message.
+    {"ADatabaseKeptBusyInTheMiddleOfAStream", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}2{F8}10{lock}{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",
+     u"class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000001"},
     // A code that names nothing, refused as its field is left.
     {"ACodeThatNamesNothingInTheMiddleOfAStream", Begin::Frame,
      u"{ctrl+2}{Return}S999{pause}{Return}{refused}NAIL{Return}5{Return}1.5{F2}{Return}{Return}{Escape}",
