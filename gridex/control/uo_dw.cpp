@@ -18,6 +18,7 @@
 #include <QDir>
 
 #include <algorithm>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -567,7 +568,9 @@ long uo_dw::itemchanged(long row, const QString &dwo, const QString &)
 {
     i_b_focus = true;
     i_i_ret_item_changed = 0;
-    rt::postEvent(this, "ue_after_item_changed");
+    ++m_itemChanges;
+    m_afterItemChangedQueued = true;
+    rt::postCall(this, [this] { runAfterItemChanged(); });
     // The code a row ends up with is known once the value is in and the window's scripts have
     // filled the row from it (an item picked by its name sets the item code).
     if (RowCount() > 1) {
@@ -579,6 +582,21 @@ long uo_dw::itemchanged(long row, const QString &dwo, const QString &)
                      [this, line = int(row), dwo, before, status] { refuseRepeatedCode(line, dwo, before, status); });
     }
     return 0;
+}
+
+int uo_dw::AcceptText()
+{
+    const quint64 changesBefore = m_itemChanges;
+    const int result = rt::DataWindow::AcceptText();
+    if (m_itemChanges != changesBefore)
+        runAfterItemChanged();
+    return result;
+}
+
+void uo_dw::runAfterItemChanged()
+{
+    if (std::exchange(m_afterItemChangedQueued, false))
+        rt::triggerEvent(this, "ue_after_item_changed");
 }
 
 int uo_dw::uf_row_with_same_code(int row) const

@@ -150,6 +150,14 @@ public:
     // to); null when it is not inside one.
     rt::Window *parentWindow() const;
 
+    // The runtime's AcceptText, and then, when the value accepted changed the item, the
+    // control's ue_after_item_changed at once rather than from the queue: what follows the
+    // value (a line's amount, a document's total) follows it before the script goes on, so a
+    // message the script shows next (a save's refusal, the question before closing) is shown
+    // over the amounts of the values as they are, not those of the values before. Accepting
+    // by a key (Tab, Enter, a click) still leaves the event queued behind the key's move.
+    int AcceptText();
+
     // Sets `column` of `row` to app.ini's [system] `key` (a blank when missing) and returns it.
     // While the column holds that value, a save that finds it names nothing says it comes from
     // that setting and where to put it right.
@@ -182,6 +190,13 @@ private:
     void refuseRepeatedCode(int row, const QString &column, const std::vector<rt::Value> &before,
                             std::optional<rt::RowStatus> status);
 
+    // Runs ue_after_item_changed if an item change has queued it and it has not run since.
+    void runAfterItemChanged();
+
+    // An item change has queued ue_after_item_changed, which has not run yet.
+    bool m_afterItemChangedQueued = false;
+    // Item changes raised so far: AcceptText tells by it whether its text raised one.
+    quint64 m_itemChanges = 0;
     // The last field left by Tab or Enter had its cursor placed by the checks of its value.
     bool m_placedByChecks = false;
     // By column name in lower case.

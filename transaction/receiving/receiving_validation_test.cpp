@@ -274,9 +274,12 @@ QString shown(uo_dw &control, int row, const QString &column)
 
 // A save refused for a unit cost left blank leaves the line's amount and the total following
 // the fields as they are: the cost left blank, still in the edit at the save, or cleared in
-// the edit of a document saved before.
+// the edit of a document saved before; they follow it already while the refusal is on screen.
 TEST_F(ReceivingValidation, ARefusedSaveLeavesTheAmountsFollowingTheirFields)
 {
+    const auto amounts = [this] {
+        return shown(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + shown(*sheet->dw_2, 1, u"d_total_amount"_s);
+    };
     enum class Cleared { AndLeft, InTheEdit, AfterASave };
     open();
     fill(u"S001"_s, {{u"NAIL"_s, u"3"_s, u"5"_s}});
@@ -294,13 +297,17 @@ TEST_F(ReceivingValidation, ARefusedSaveLeavesTheAmountsFollowingTheirFields)
             sheet->dw_1->SetColumn(u"d_unit_cost"_s);
             rt::testing::pressKey(*sheet->dw_1, Qt::Key_Backspace);
         }
-        user.prompter().answer(1);
+        QString shownAtTheRefusal;
+        user.prompter().answer([&](const rt::Question &) {
+            shownAtTheRefusal = amounts();
+            return 1;
+        });
         rt::testing::pressKey(*sheet->dw_1, Qt::Key_F2);
         rt::Yield();
         EXPECT_EQ(askedCodes().last(), u"SYS0000011"_s);
+        EXPECT_EQ(shownAtTheRefusal, u"|.00"_s);
         EXPECT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + header(u"d_total_amount"_s), u"null|0"_s);
-        EXPECT_EQ(shown(*sheet->dw_1, 1, u"d_amount"_s) + u'|' + shown(*sheet->dw_2, 1, u"d_total_amount"_s),
-                  u"|.00"_s);
+        EXPECT_EQ(amounts(), u"|.00"_s);
         EXPECT_EQ(rows(u"SELECT d_unit_cost, d_amount FROM receiving_dtl"_s),
                   cleared == Cleared::AfterASave ? QStringList{u"5|15"_s} : QStringList{});
     }
