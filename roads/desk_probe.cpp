@@ -2,6 +2,7 @@
 
 #include "core/events.h"
 #include "testing/title_bar.h"
+#include "ui/data_store_model.h"
 #include "ui/data_window.h"
 #include "ui/key_owner.h"
 #include "ui/mdi_frame.h"
@@ -182,6 +183,31 @@ QString DeskProbe::targets()
     return lines.join(u'\n');
 }
 
+QString DeskProbe::shownTexts()
+{
+    rt::MdiFrame *frame = visibleFrame();
+    rt::Window *sheet = frame ? frame->GetActiveSheet() : nullptr;
+    if (!sheet)
+        return {};
+    QStringList lines;
+    for (rt::DataWindow *dw : sheet->findChildren<rt::DataWindow *>()) {
+        if (!dw->isVisible())
+            continue;
+        const rt::DataStoreModel &model = dw->model();
+        const int columns = dw->Describe(u"DataWindow.Column.Count"_s).toInt();
+        for (int row = 1; row <= std::min(dw->RowCount(), kCellRows); ++row) {
+            for (int column = 1; column <= columns; ++column) {
+                const QString name = dw->Describe(u"#%1.name"_s.arg(column));
+                const int shown = model.columnOf(name);
+                if (shown >= 0)
+                    lines << u"%1:%2:%3="_s.arg(dw->objectName()).arg(row).arg(name)
+                                 + model.displayText(row, shown).replace(u'\n', u' ');
+            }
+        }
+    }
+    return lines.join(u'\n');
+}
+
 void DeskProbe::tick()
 {
     if (!m_openSheet.isEmpty()) {
@@ -202,6 +228,10 @@ void DeskProbe::tick()
     if (const QString places = targets(); places != m_lastTargets) {
         m_lastTargets = places;
         write(m_path + u".targets"_s, places);
+    }
+    if (const QString texts = shownTexts(); texts != m_lastShown) {
+        m_lastShown = texts;
+        write(m_path + u".shown"_s, texts);
     }
     if (const QString now = describe(); now != m_last) {
         m_last = now;

@@ -12,7 +12,9 @@
 // name=x,y in screen pixels: the frame's enabled toolbar buttons as "toolbar:<text>", the
 // active sheet's shown pictures (its button bar's commands) as "sheet:<name>" and the cells of
 // the first rows of its shown data window controls as "cell:<control>:<row>:<column>", and the
-// close box of every shown sheet that is not minimised as "close:<class>".
+// close box of every shown sheet that is not minimised as "close:<class>". And with ".shown"
+// added, what the cells of those first rows show, one per line as <control>:<row>:<column>=text,
+// the sheet behind a message box included.
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -32,6 +34,7 @@ public:
 
     QString describe() const;
     static QString targets();
+    static QString shownTexts();
 
 private:
     void tick();
@@ -40,6 +43,7 @@ private:
     QString m_openSheet;
     QString m_last;
     QString m_lastTargets;
+    QString m_lastShown;
     // The modal windows seen and still alive: one shown again (a modal form back in front once
     // its message closes) is not counted twice.
     QList<QPointer<QWidget>> m_seenModals;

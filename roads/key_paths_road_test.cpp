@@ -55,6 +55,9 @@ struct KeyPath
     const char16_t *text = nullptr;
     // The title of the message left on screen, where a refusal stops the keys.
     const char16_t *message = nullptr;
+    // What cells of the sheet show then, behind the message: "dw_1:1:d_amount=15.00", more
+    // than one joined by " ; ".
+    const char16_t *shown = nullptr;
 };
 
 enum class Pace { Slow, StreamUnderLoad };
@@ -160,6 +163,22 @@ protected:
     bool m_locked = false;
 
     QString home() const { return QDir(folder()).filePath(u"home"_s); }
+
+    // The cells of the path's `shown`, each as "cell=text", and what the probe reports them to show.
+    QString shownWanted() const
+    {
+        const KeyPath &path = std::get<0>(GetParam());
+        return path.shown ? QString::fromUtf16(path.shown) : QString();
+    }
+    QString shownNow() const
+    {
+        QStringList cells = shownWanted().split(u" ; "_s, Qt::SkipEmptyParts);
+        for (QString &cell : cells) {
+            const QString name = cell.section(u'=', 0, 0);
+            cell = name + u'=' + cellText(name);
+        }
+        return cells.join(u" ; "_s);
+    }
 
     // The keys of a path, by their xdotool names, in stretches between the windows the typist
     // looks at ("look:Title").
@@ -312,7 +331,7 @@ protected:
         const roads::Desk d = desk();
         return d[u"held"_s] == u"0"_s && d[u"settled"_s] == u"1"_s && windowsOf(d) == QString::fromUtf16(path.windows)
                && focusOf(d) == QString::fromUtf16(path.focus) && d[u"modal"_s] == messageOf(path)
-               && (!path.text || d[u"text"_s] == QString::fromUtf16(path.text))
+               && (!path.text || d[u"text"_s] == QString::fromUtf16(path.text)) && shownNow() == shownWanted()
                && stored().join(u" ; "_s) == QString::fromUtf16(path.stored);
     }
 
@@ -357,6 +376,7 @@ TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
     if (path.text) {
         EXPECT_EQ(d[u"text"_s].toStdString(), QString::fromUtf16(path.text).toStdString());
     }
+    EXPECT_EQ(shownNow().toStdString(), shownWanted().toStdString()) << "what the sheet shows";
     EXPECT_EQ(d[u"held"_s].toStdString(), "0") << "keys still held";
     if (path.savedFile) {
         EXPECT_TRUE(QFileInfo(QDir(home()).filePath(QString::fromUtf16(path.savedFile))).size() > 0)
@@ -385,6 +405,19 @@ const KeyPath kPaths[] = {
      u"{ctrl+2}{ctrl+a}{BackSpace}{Return}S001{Return}NAIL{Return}5{Return}1.5{F2}{look:SYS0000003}{Return}",
      u"class C1|Hardware",
      u"w_receiving_entry,w_form_explorer|w_mdi", u"w_receiving_entry dw_2.dt_date 1"},
+    // A line's unit cost cleared and saved at once, the text still in its field: the save is
+    // refused for it, and behind the refusal the line's amount and the total follow the blank
+    // cost; the same on a document saved before.
+    {"ReceivingWithItsCostClearedInTheFieldIsRefused", Begin::Frame,
+     u"{ctrl+2}{Return}S001{Return}NAIL{Return}3{Return}5{Tab}{shift+Tab}{ctrl+a}{BackSpace}{F2}{refused}",
+     u"class C1|Hardware",
+     u"w_receiving_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000011",
+     u"dw_1:1:d_unit_cost= ; dw_1:1:d_amount= ; dw_2:1:d_total_amount=.00"},
+    {"ReceivingSavedWithItsCostClearedInTheFieldIsRefused", Begin::Frame,
+     u"{ctrl+2}{Return}S001{Return}NAIL{Return}3{Return}5{F2}{Return}{Escape}{ctrl+a}{BackSpace}{F2}{refused}",
+     u"receiving S001|OP|15|NAIL|3|5 ; class C1|Hardware",
+     u"w_receiving_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000011",
+     u"dw_1:1:d_unit_cost= ; dw_1:1:d_amount= ; dw_2:1:d_total_amount=.00"},
     // A code grid from the menu, a row added from its File menu, typed and saved.
     {"CodeGridByTheMenu", Begin::Frame, u"{alt+i}m{Down}{Return}{alt+f}{Return}C2{Tab}Tools{F2}",
      u"class C1|Hardware ; class C2|Tools",

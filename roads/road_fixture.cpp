@@ -195,6 +195,7 @@ QStringList RoadFixture::rows(const QString &sql)
     // The next program reports afresh, counting its message boxes from none.
     QFile::remove(m_probePath);
     QFile::remove(m_probePath + u".targets"_s);
+    QFile::remove(m_probePath + u".shown"_s);
     m_answered = 0;
     return start(sheet);
 }
@@ -297,6 +298,18 @@ void RoadFixture::retype(const QString &text)
         type(text);
     key(leave);
     return waitForField(dw, column, row);
+}
+
+QString RoadFixture::cellText(const QString &cell) const
+{
+    QFile file(m_probePath + u".shown"_s);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n')) {
+        if (line.startsWith(cell + u'='))
+            return line.mid(cell.size() + 1);
+    }
+    return {};
 }
 
 ::testing::AssertionResult RoadFixture::click(const QString &target)

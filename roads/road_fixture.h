@@ -97,6 +97,10 @@ protected:
         return click(QStringLiteral("cell:%1:%2:%3").arg(dw).arg(row).arg(column));
     }
 
+    // What the cell "<control>:<row>:<column>" of the active sheet shows ("dw_1:1:d_amount"),
+    // also while a message box is in front of it; empty for a cell the probe does not report.
+    QString cellText(const QString &cell) const;
+
     Desk desk() const;
     ::testing::AssertionResult waitFor(const std::function<bool(const Desk &)> &condition, const QString &what,
                                        int timeoutMs = 15000);
