@@ -219,12 +219,19 @@ TEST_P(WindowFieldsRoad, AnAmountWithAPlaceTooManyIsToldOnceItsFieldIsLeft)
     ASSERT_TRUE(answer(u"Return"_s, &title));
     EXPECT_EQ(title.toStdString(), "Invalid Value");
     EXPECT_EQ(desk()[u"modals"_s].toStdString(), "1") << "told once, when the field was left, never while typing";
-    // The last field of the line keeps the caret, and shows what the message said it keeps.
-    EXPECT_EQ(focusNow().toStdString(), "w_time_tracking|dw_1|1|d_amount|1.00|");
+    // The field keeps the caret and what was typed; the Tab that left it is spent.
+    EXPECT_EQ(focusNow().toStdString(), "w_time_tracking|dw_1|1|d_amount|1.0003|");
+    // Left as it is, it stops the save, told again: nothing is saved with the amount before it.
     typeKeys({u"{F2}"_s});
+    ASSERT_TRUE(answer(u"Return"_s, &title));
+    EXPECT_EQ(title.toStdString(), "Invalid Value");
+    EXPECT_EQ(focusNow().toStdString(), "w_time_tracking|dw_1|1|d_amount|1.0003|");
+    EXPECT_EQ(rows(u"SELECT COUNT(*) FROM service_time_tracking_entry"_s), QStringList{u"0"_s});
+    // The correction typed next replaces it, and the save goes on with it.
+    typeKeys({u"1.5"_s, u"{F2}"_s});
     ASSERT_TRUE(waitForModalForm(u"w_sales_services_entry"_s));
     ASSERT_TRUE(waitForRows(u"SELECT s_service_code, d_amount, c_status FROM service_time_tracking_entry"_s,
-                            {u"SV1|1|SV"_s}));
+                            {u"SV1|1.5|SV"_s}));
     const QStringList times = rows(u"SELECT dt_time_in, dt_time_out FROM service_time_tracking_entry"_s);
     ASSERT_EQ(times.size(), 1);
     EXPECT_TRUE(times[0].section(u'|', 0, 0).contains(u"08:00"_s) && times[0].section(u'|', 1).contains(u"09:30"_s))

@@ -106,12 +106,12 @@ void showMessage(const QString &code, const QStringList &extras, const QString &
         rt::MessageBox(code, extras.join(u'\n').trimmed(), rt::MessageIcon::StopSign);
 }
 
-void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text, const QString &kept)
+void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text)
 {
     const rt::Definition &definition = store.definition();
     const QString label = definition.columnLabel(column);
-    const QString keeps = kept.trimmed().isEmpty() ? u"%1 stays empty."_s.arg(label)
-                                                   : u"%1 keeps %2."_s.arg(label, kept.trimmed());
+    // The text stays in the field, and nothing goes on with the value the field held before.
+    const QString correct = u"Correct %1 or clear it: nothing is saved with this value."_s.arg(label);
     QString why = u"\"%1\" is not a valid value for %2."_s.arg(text, label);
     if (const int index = definition.columnIndex(column); index >= 0) {
         const rt::ColumnDef &c = definition.columns[size_t(index)];
@@ -135,7 +135,7 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
         else
             why = u"\"%1\" is not a valid %2 for %3."_s.arg(text, kind, label);
     }
-    rt::MessageBox(u"Invalid Value"_s, why + u' ' + keeps, rt::MessageIcon::Exclamation);
+    rt::MessageBox(u"Invalid Value"_s, why + u' ' + correct, rt::MessageIcon::Exclamation);
 }
 
 } // namespace gridex

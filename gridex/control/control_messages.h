@@ -40,7 +40,7 @@ void showHeldMessages();
 void showMessage(const QString &code, const QString &extra, const QString &advice = {});
 void showMessage(const QString &code, const QStringList &extras, const QString &advice = {});
 // Tells the user that `text` cannot be stored in `column`, naming the field by its label, and
-// what the field keeps: `kept`, as the field shows its value ("" when it holds none).
-void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text, const QString &kept);
+// that nothing is saved with it.
+void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text);
 
 } // namespace gridex

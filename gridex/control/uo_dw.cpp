@@ -275,17 +275,18 @@ int uo_dw::uf_update_all(bool a_b_validate)
     // Whatever the validation issued through sqlca (numbers, locks) belongs to this save: it
     // is committed with the writes or rolled back with them, never left for a later COMMIT.
     gridex::UnitOfWork work(sqlca);
-    long validation = 0;
-    if (a_b_validate) {
-        rt::KeyOwner *keys = rt::KeyOwner::current();
-        const int shown = keys ? keys->modalsShown() : 0;
+    rt::KeyOwner *keys = rt::KeyOwner::current();
+    const int shown = keys ? keys->modalsShown() : 0;
+    // A value refused as it was typed stops the save before any check runs on the values the
+    // fields held before it.
+    long validation = uf_accept_all() ? 0 : 1;
+    if (validation == 0 && a_b_validate)
         validation = rt::triggerEvent(this, "ue_validate");
-        // A check that refuses without a word (the caret put back in the field at fault) is a
-        // refusal all the same: the keys typed ahead of the save are not for where it leaves
-        // the caret. One that showed a message has had its keys dropped as it showed.
-        if (validation != 0 && keys && keys->modalsShown() == shown)
-            keys->refused();
-    }
+    // A check that refuses without a word (the caret put back in the field at fault) is a
+    // refusal all the same: the keys typed ahead of the save are not for where it leaves the
+    // caret. One that showed a message has had its keys dropped as it showed.
+    if (validation != 0 && keys && keys->modalsShown() == shown)
+        keys->refused();
 
     std::vector<uo_dw *> saved;
     for (const QPointer<uo_dw> &link : i_dw_link) {
@@ -335,7 +336,8 @@ int uo_dw::uf_update_all(bool a_b_validate)
 
 int uo_dw::uf_update()
 {
-    AcceptText();
+    if (!uf_accept_all())
+        return -1;
     // Untouched new lines never reach the database; they go before the check so that an
     // empty line does not count as a missing value.
     for (int row = 1; row <= RowCount();) {
@@ -381,6 +383,30 @@ int uo_dw::uf_update()
     if (written <= 0 && sqlca.SQLCode() == -1 && !sqlca.isConnected())
         rt::MessageBox(u"Connect Failed"_s, u"Cannot connect to database "_s + sqlca.SQLErrText());
     return -1;
+}
+
+bool uo_dw::uf_accept_all()
+{
+    std::vector<uo_dw *> controls;
+    for (const QPointer<uo_dw> &link : i_dw_link) {
+        if (link)
+            controls.push_back(link);
+    }
+    controls.push_back(this);
+    if (rt::Window *window = parentWindow()) {
+        for (uo_dw *control : window->findChildren<uo_dw *>()) {
+            if (std::find(controls.begin(), controls.end(), control) == controls.end())
+                controls.push_back(control);
+        }
+    }
+    for (uo_dw *control : controls) {
+        if (control->AcceptText() == 1)
+            continue;
+        // The cursor stays on the text refused, or goes back to it from another control.
+        putCursorOn(*control, control->GetRow(), control->GetColumnName());
+        return false;
+    }
+    return true;
 }
 
 bool uo_dw::uf_codes_found(gridex::UnitOfWork &work)
@@ -670,18 +696,13 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
                         u"Change the quantity on line %1, or choose another code here."_s.arg(other));
 }
 
-long uo_dw::itemerror(long row, const QString &dwo, const QString &a_s_data)
+long uo_dw::itemerror(long, const QString &dwo, const QString &a_s_data)
 {
-    // Text that the column's type cannot hold is never stored: the user is told, and the
-    // item shows its old value again, which the message names as the field shows it.
-    const int shown = model().columnOf(dwo);
-    const QString kept = shown >= 0 && row >= 1 ? model().displayText(int(row), shown) : QString();
-    // The field shows what it keeps already while the message says so, not the refused text.
-    const int index = store().definition().columnIndex(dwo);
-    if (index >= 0 && row == GetRow() && dwo.compare(GetColumnName(), Qt::CaseInsensitive) == 0)
-        SetText(rt::editText(store().definition().columns[size_t(index)], store().getItemValue(int(row), index + 1)));
-    gridex::showInvalidValue(store(), dwo, a_s_data, kept);
-    return 2;
+    // Text that the column's type cannot hold is never stored: the user is told, and the text
+    // stays in the field with the cursor, to be corrected. Nothing goes on with the value the
+    // field held before (a save stops on it), and the key that left the field is spent.
+    gridex::showInvalidValue(store(), dwo, a_s_data);
+    return 1;
 }
 
 long uo_dw::itemfocuschanged(long, const QString &dwo)

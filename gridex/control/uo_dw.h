@@ -105,6 +105,11 @@ public:
     Q_INVOKABLE virtual int uf_update_all(bool a_b_validate);
     // This control alone: 1 saved and committed, -1 refused or failed.
     Q_INVOKABLE virtual int uf_update();
+    // Accepts the text being typed in the save set (the links, this control) and in every
+    // other data window control of its window: false when a value is refused, and the cursor
+    // is then on it. A save or a posting goes no further: nothing goes on with the value the
+    // field held before the one refused.
+    bool uf_accept_all();
     // The code look-up of the linked save (its links, then this control), on its own, in
     // `work`: false when a code names nothing, told as the save tells it (`work` rolled back).
     bool uf_codes_found(gridex::UnitOfWork &work);

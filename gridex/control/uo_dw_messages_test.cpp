@@ -163,7 +163,7 @@ class InvalidValueMessages : public UoDwTest, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(InvalidValueMessages, NameTheFieldByItsLabelAndWhatItKeeps)
+TEST_P(InvalidValueMessages, NameTheFieldByItsLabelAndRefuseTheValue)
 {
     QString error;
     ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(InvalidValuesJson, &error)) << qPrintable(error);
@@ -176,7 +176,7 @@ TEST_P(InvalidValueMessages, NameTheFieldByItsLabelAndWhatItKeeps)
         dw.SetItem(1, "dt_due", rt::Value(QDate(2024, 3, 1)));
         const QString column = QString::fromLatin1(GetParam().column);
 
-        EXPECT_EQ(dw.itemerror(1, column, QString::fromUtf16(GetParam().typed)), 2);
+        EXPECT_EQ(dw.itemerror(1, column, QString::fromUtf16(GetParam().typed)), 1) << "refused, the text staying";
 
         ASSERT_EQ(user.prompter().asked().size(), 1);
         EXPECT_EQ(user.prompter().asked().first().title, u"Invalid Value"_s);
@@ -190,23 +190,23 @@ INSTANTIATE_TEST_SUITE_P(
     Fields, InvalidValueMessages,
     ::testing::Values(
         InvalidValueCase{"d_cost", u"1.0003",
-                         u"\"1.0003\" has more decimal places than Unit Cost takes (2). Unit Cost keeps 1.50."},
-        InvalidValueCase{"d_amount", u"12a", u"\"12a\" is not a valid number for Amount. Amount keeps 2.00."},
+                         u"\"1.0003\" has more decimal places than Unit Cost takes (2). Correct Unit Cost or clear it: nothing is saved with this value."},
+        InvalidValueCase{"d_amount", u"12a", u"\"12a\" is not a valid number for Amount. Correct Amount or clear it: nothing is saved with this value."},
         // Commas out of place: masked or plain, never read as another number.
         InvalidValueCase{"d_cost", u"12,34",
                          u"\"12,34\" is not a valid number for Unit Cost: a comma goes only where the thousands "
-                         u"begin (1,234.50). Unit Cost keeps 1.50."},
+                         u"begin (1,234.50). Correct Unit Cost or clear it: nothing is saved with this value."},
         InvalidValueCase{"d_amount", u"-1,2345",
                          u"\"-1,2345\" is not a valid number for Amount: a comma goes only where the thousands "
-                         u"begin (1,234.50). Amount keeps 2.00."},
+                         u"begin (1,234.50). Correct Amount or clear it: nothing is saved with this value."},
         // Without a mask, a field takes the places storage keeps.
         InvalidValueCase{"d_qty", u"0.00005",
-                         u"\"0.00005\" has more decimal places than Quantity takes (4). Quantity stays empty."},
+                         u"\"0.00005\" has more decimal places than Quantity takes (4). Correct Quantity or clear it: nothing is saved with this value."},
         InvalidValueCase{"d_qty", u"99999999999999.99",
                          u"\"99999999999999.99\" is larger than the largest amount Quantity takes, "
-                         u"99,999,999,999.9999. Quantity stays empty."},
+                         u"99,999,999,999.9999. Correct Quantity or clear it: nothing is saved with this value."},
         InvalidValueCase{"dt_due", u"02/30/2024",
-                         u"\"02/30/2024\" is not a valid date for dt_due. dt_due keeps 03/01/2024."}));
+                         u"\"02/30/2024\" is not a valid date for dt_due. Correct dt_due or clear it: nothing is saved with this value."}));
 // clang-format on
 
 } // namespace

@@ -140,9 +140,10 @@ long w_m_beg_inv::ue_post_form()
     if (m_posting)
         return 0;
     const QScopedValueRollback posting(m_posting, true);
-    // What is being typed counts, and each line's amount is its cost times its quantity, so
-    // that a layer and its line agree.
-    dw_1->AcceptText();
+    // What is being typed counts (a value refused stops the posting), and each line's amount
+    // is its cost times its quantity, so that a layer and its line agree.
+    if (!dw_1->uf_accept_all())
+        return 0;
     recomputeAmounts();
     // The system numbers are drawn in the transaction that stores their layers: the save
     // commits or rolls back all of it, and a posting that stops before its save is rolled back.

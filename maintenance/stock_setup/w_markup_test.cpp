@@ -95,6 +95,36 @@ TEST_F(Markup, AMarkupStillBeingTypedIsSavedAsItsPrice)
     EXPECT_EQ(figures(1), u"2.00/1.50/3.50"_s);
 }
 
+// A markup with more places than the field takes is refused as Enter leaves it: the caret stays
+// in the markup with what was typed, so the correction goes there and not into the price; left
+// there, it stops the save, though the lines are saved through another control.
+TEST_F(Markup, ARefusedMarkupKeepsTheCaretAndStopsTheSave)
+{
+    type(grid(), 1, u"s_item_code"_s, u"A"_s);
+    const QString before = prices();
+    grid().SetRow(1);
+    grid().SetColumn(u"d_markup"_s);
+    rt::testing::typeText(grid(), u"0.3333"_s);
+    user.prompter().answer(1);
+    press(grid(), Qt::Key_Return);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_EQ(user.prompter().asked().last().title, u"Invalid Value"_s);
+    EXPECT_EQ(grid().GetColumnName(), u"d_markup"_s);
+    EXPECT_EQ(grid().GetText(), u"0.3333"_s);
+
+    user.prompter().answer(1);
+    press(grid(), Qt::Key_F2);
+    ASSERT_EQ(user.prompter().asked().size(), 2);
+    EXPECT_EQ(user.prompter().asked().last().title, u"Invalid Value"_s) << "told again, no \"Saved.\"";
+    EXPECT_EQ(prices(), before);
+
+    rt::testing::typeText(grid(), u"0.33"_s);
+    press(grid(), Qt::Key_Return);
+    EXPECT_EQ(grid().GetColumnName(), u"d_selling_price"_s);
+    EXPECT_EQ(figures(1), u"2.00/0.33/2.33"_s);
+    EXPECT_EQ(user.prompter().asked().size(), 2);
+}
+
 TEST_F(Markup, EachItemTakesItsLastLinesPriceAndALineWithoutAPriceWritesNothing)
 {
     type(grid(), 1, u"s_item_code"_s, u"A"_s);

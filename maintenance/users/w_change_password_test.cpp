@@ -7,6 +7,7 @@
 #include "window/free_form/free_form_control.h"
 
 #include <QPointer>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 
@@ -67,8 +68,11 @@ protected:
             if (column != u"s_retype_password")
                 rt::testing::pressKey(*sheet->dw_1, Qt::Key_Return);
             rt::Yield();
+            // A refused password keeps the caret: the typist sees it and goes on to OK.
+            if (sheet->dw_1->GetColumnName() == column && column != u"s_retype_password")
+                break;
         }
-        sheet->cb_ok->click();
+        QTest::mouseClick(sheet->cb_ok, Qt::LeftButton);
         rt::Yield();
     }
     bool closed() const { return sheet.isNull() || sheet->isClosed(); }

@@ -48,7 +48,9 @@ void report_sheet::uf_insert_month(const QString &fromColumn, const QString &toC
 
 bool report_sheet::uf_check_range(const QString &fromColumn, const QString &toColumn)
 {
-    dw_1->AcceptText();
+    // A date refused as it was typed is not reported over with the one the field held before.
+    if (dw_1->AcceptText() != 1)
+        return false;
     const int row = uf_row();
     const QDateTime from = dw_1->GetItemDateTime(row, fromColumn).toDateTime();
     const QDateTime to = dw_1->GetItemDateTime(row, toColumn).toDateTime();

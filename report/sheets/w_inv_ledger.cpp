@@ -118,7 +118,8 @@ long w_inv_ledger::dw_1_ue_key_down(long key, long keyflags)
 long w_inv_ledger::ue_print_preview()
 {
     report_sheet::ue_print_preview();
-    dw_1->AcceptText();
+    if (dw_1->AcceptText() != 1)
+        return 0;
     const int row = uf_row();
     if (dw_1->GetItemString(row, ItemCode).toString().trimmed().isEmpty()) {
         uf_refuse_empty(u"Item Code"_s, ItemCode);

@@ -22,6 +22,7 @@ std::vector<Delivery> &underWay()
 }
 
 quint64 lastNumber = 0;
+quint64 mousePresses = 0;
 
 quint64 find(const QEvent *event)
 {
@@ -36,6 +37,8 @@ quint64 find(const QEvent *event)
 
 KeyPressDelivery::KeyPressDelivery(const QEvent *event)
 {
+    if (event && event->type() == QEvent::MouseButtonPress)
+        ++mousePresses;
     if (!event || event->type() != QEvent::KeyPress || find(event) != 0)
         return;
     underWay().push_back({event, ++lastNumber});
@@ -58,6 +61,11 @@ quint64 KeyPressDelivery::numberOf(const QEvent *event)
                  "up to the parents may be acted on more than once");
     }
     return number;
+}
+
+quint64 KeyPressDelivery::userInputs()
+{
+    return lastNumber + mousePresses;
 }
 
 } // namespace rt

@@ -26,6 +26,9 @@ public:
     // The number of the delivery of `event` under way; 0 when none is (not a key press, or
     // delivered by an application that does not number its deliveries).
     static quint64 numberOf(const QEvent *event);
+    // The key presses and mouse button presses delivered so far: two counts that differ tell
+    // that the user did something in between.
+    static quint64 userInputs();
 
 private:
     bool m_opened = false;

@@ -168,6 +168,12 @@ int DataWindow::InsertRow(int beforeRow)
 
 int DataWindow::DeleteRow(int row)
 {
+    // A refused text goes with the line it was typed into: the user need not correct a line
+    // to be rid of it.
+    if (holdsRefusedText() && (row == 0 || row == GetRow())) {
+        m_refusedEditor.clear();
+        m_dirty = false;
+    }
     return AcceptText() == 1 ? m_store->deleteRow(row) : -1;
 }
 

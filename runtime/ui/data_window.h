@@ -7,14 +7,17 @@
 // accepted: by moving to another item (Tab, Enter, arrows, a click), by AcceptText, or by
 // Update (through DataStoreEvents::acceptText). Accepting a changed text raises
 //   itemerror(row, dwo, data)    when the text does not convert to the column's type:
-//                                0 message box, focus stays; 1 no message, focus stays;
-//                                2 or 3 the text is dropped (nothing convertible can be stored)
-//                                and the focus may move
-//   itemchanged(row, dwo, data)  0 store the value; 1 not stored, the text and the focus stay;
-//                                2 not stored, the old value is shown again and the focus may move;
-//                                when the script put the cursor back on the item itself (a
-//                                refused code), the refused text stays there, selected, for the
-//                                user to see and type over, and the text counts as not accepted
+//                                0 message box, 1 no message: refused, the text and the focus
+//                                stay; 2 or 3 the text is dropped (nothing convertible can be
+//                                stored) and the focus may move
+//   itemchanged(row, dwo, data)  0 store the value; 1 or 2 not stored, the text and the focus
+//                                stay (2: unless the script took the cursor elsewhere, when the
+//                                item shows its old value again)
+// A refused text that stays is selected, for the user to see and type over, and counts as not
+// accepted until it is changed: AcceptText answers -1 for it again, without a second message
+// while no key or click has come since it was refused (a save's checks accepting once more),
+// and checks it again, message and all, once one has (a Tab, a later save). Deleting its line
+// drops it; leaving the control for another one leaves it in its field, where a save finds it.
 // Neither is raised for a text that stands for the value the item holds (an emptied text on
 // an item that holds nothing among them).
 // A script's SetItem raises neither.
@@ -118,6 +121,8 @@ public:
     QString GetText() const;
     int SetText(const QString &text);
     int AcceptText();
+    // The edit control holds a text that was refused and has not been changed since.
+    bool holdsRefusedText() const;
     // "Off!", "Hand!", "FocusRect!" or a picture file; -1 for a picture that cannot be read.
     int SetRowFocusIndicator(const QString &picture);
     // -1, and the focus stays where it is, for a control hidden inside its window.
@@ -190,6 +195,8 @@ private:
     void refreshEditor();
     // The whole text of the edit control selected, so the next key typed replaces it.
     void selectEditorText();
+    // `text`, just refused, stays in the edit control, selected, and the cursor with it.
+    void keepRefusedText(const QString &text);
     // Opens or closes the editor when the current item's protection changed under it.
     void reconcileEditor();
     bool moveTo(int row, int column, bool accept);
@@ -234,10 +241,13 @@ private:
     bool m_dirty = false;           // the user changed the edit text since it was last set
     bool m_accepting = false;
     bool m_typing = false; // editchanged is being raised for a key typed into the field
-    // A text the checks refused and left in its editor to be seen: leaving it unchanged gives
-    // the item back its value, as a refusal that let the cursor go would have.
+    // A text the checks refused and left in its editor to be seen and typed over: it is never
+    // stored, and no accept takes it in place of the item's value, so the user is never left
+    // with an old value they did not choose.
     QPointer<QWidget> m_refusedEditor;
     QString m_refusedText;
+    // The user's inputs counted when it was refused (core/key_press_delivery.h).
+    quint64 m_refusalInputs = 0;
     bool m_hasFocus = false;
     QString m_lastError;
     quint64 m_lastKeyDelivery = 0;

@@ -200,10 +200,14 @@ int DataWindow::AcceptText()
     m_accepting = true;
     const QString text = d->editorText(m_editor);
     if (m_refusedEditor && m_refusedEditor == m_editor && text == m_refusedText) {
+        // Refused in the work still under way, with no key or click since (a save's checks
+        // accepting again): refused again without a second message. Met again after the user
+        // did something (a Tab, F2 again), it is checked and told again.
+        if (KeyPressDelivery::userInputs() == m_refusalInputs) {
+            m_accepting = false;
+            return -1;
+        }
         m_refusedEditor.clear();
-        refreshEditor();
-        m_accepting = false;
-        return 1;
     }
     const QString name = columnName(column);
     int result = 1;
@@ -221,6 +225,7 @@ int DataWindow::AcceptText()
                            : QStringLiteral("Item '%1' does not pass validation test.").arg(text),
                        MessageIcon::StopSign);
         if (answer == 0 || answer == 1) {
+            keepRefusedText(text);
             result = -1;
         } else {
             refreshEditor();
@@ -231,20 +236,18 @@ int DataWindow::AcceptText()
         // holds nothing stores no empty text).
         m_dirty = false;
     } else {
-        const quint64 placedBefore = placements;
         QPointer<QWidget> editor = m_editor;
         const long answer = raise("itemchanged", {qlonglong(row), name, text});
-        if (answer == 1) {
+        const bool stillHere = editor && editor == m_editor && GetRow() == row && m_column == column;
+        if ((answer == 1 || answer == 2) && stillHere) {
+            // Refused: the text stays, selected, so the user sees what was refused and types
+            // over it, and the cursor with it; nothing goes on with the value held before.
+            keepRefusedText(text);
             result = -1;
-        } else if (answer == 2 && placements != placedBefore && editor && editor == m_editor && GetRow() == row
-                   && m_column == column) {
-            // The checks refused the text and put the cursor back on it: it stays, selected, so
-            // the user sees what was refused and types over it, or leaves it unchanged.
-            selectEditorText();
-            m_refusedEditor = editor;
-            m_refusedText = text;
+        } else if (answer == 1) {
             result = -1;
         } else if (answer == 2) {
+            // The checks took the cursor elsewhere: the item shows its value again.
             refreshEditor();
         } else {
             // The editor keeps the text the value came from (a script may accept while the
@@ -263,6 +266,19 @@ int DataWindow::AcceptText()
     }
     m_accepting = false;
     return result;
+}
+
+void DataWindow::keepRefusedText(const QString &text)
+{
+    selectEditorText();
+    m_refusedEditor = m_editor;
+    m_refusedText = text;
+    m_refusalInputs = KeyPressDelivery::userInputs();
+}
+
+bool DataWindow::holdsRefusedText() const
+{
+    return m_refusedEditor && m_refusedEditor == m_editor && GetText() == m_refusedText;
 }
 
 void DataWindow::selectEditorText()
@@ -289,7 +305,8 @@ void DataWindow::focusChanged(QWidget *, QWidget *now)
         settleColumn();
     } else if (now && now->window() == window() && m_editor && AcceptText() == 1) {
         // The item is left for another control; not for a message box or a modal window, after
-        // which the caret goes back to the item.
+        // which the caret goes back to the item. A refused text stays in its field, where a
+        // save finds it.
         setProperty(FieldLeft, true);
         closeEditor();
     }
@@ -300,6 +317,10 @@ void DataWindow::focusChanged(QWidget *, QWidget *now)
 
 bool DataWindow::moveTo(int row, int column, bool accept)
 {
+    // The cursor put back on a refused text (a click into it to correct it) moves nowhere, so
+    // the text is not checked again.
+    if (row == GetRow() && column == m_column && holdsRefusedText())
+        return true;
     if (accept && AcceptText() != 1)
         return false;
     const int old = GetRow();

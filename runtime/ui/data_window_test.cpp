@@ -170,13 +170,21 @@ TEST_P(ItemChangedAnswers, DecideWhetherTheValueIsStoredAndTheFocusMoves)
         EXPECT_EQ(dw->GetText(), u"B7"_s) << "typing replaces the refused text";
         EXPECT_EQ(dw->AcceptText(), -1) << "what is typed over it is checked in its turn";
         EXPECT_EQ(named("itemchanged").size(), 2u);
-        // Left as it was refused, the text gives the item back its value and lets the cursor
-        // go, without asking again: the user may leave the field, never store what was refused.
-        EXPECT_EQ(dw->AcceptText(), 1);
+        // Accepted again by the work that refused it (a save's checks after the save's own
+        // accept): refused again, without asking a second time.
+        EXPECT_EQ(dw->AcceptText(), -1);
         EXPECT_EQ(named("itemchanged").size(), 2u);
-        EXPECT_EQ(dw->GetText(), u"A1"_s);
-        EXPECT_EQ(dw->SetColumn(u"d_qty"_s), 1);
+        // Left as it was, the text is checked again at the user's next key that would leave
+        // it: never taken, and the item never given back an old value the user did not choose.
+        pressKey(*dw, Qt::Key_Tab);
+        EXPECT_EQ(named("itemchanged").size(), 3u);
+        EXPECT_EQ(at(), "1:s_code");
+        EXPECT_EQ(dw->GetText(), u"B7"_s);
         EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"A1"_s);
+        // Deleting the line takes the text with it: nothing to correct first.
+        EXPECT_EQ(dw->DeleteRow(1), 1);
+        EXPECT_EQ(dw->RowCount(), 0);
+        EXPECT_EQ(named("itemchanged").size(), 3u);
     }
 }
 
@@ -184,7 +192,7 @@ TEST_P(ItemChangedAnswers, DecideWhetherTheValueIsStoredAndTheFocusMoves)
 INSTANTIATE_TEST_SUITE_P(Answers, ItemChangedAnswers,
                          ::testing::Values(ItemChangedAnswer{0, "ZZ9", "1:d_qty", ""},
                                            ItemChangedAnswer{1, "A1", "1:s_code", "ZZ9"},
-                                           ItemChangedAnswer{2, "A1", "1:d_qty", ""},
+                                           ItemChangedAnswer{2, "A1", "1:s_code", "ZZ9"},
                                            ItemChangedAnswer{2, "A1", "1:s_code", "ZZ9", true}));
 // clang-format on
 
@@ -194,13 +202,15 @@ TEST_F(DataWindowGrid, RejectedTextStaysUntilTheUserCorrectsIt)
     answers["itemchanged"] = 1;
     typeText(*dw, u"BAD"_s);
     EXPECT_EQ(dw->AcceptText(), -1);
+    // Moved at once by a script, no key since: refused again without asking again.
     EXPECT_EQ(dw->SendTab(), -1);
     EXPECT_EQ(at(), "1:s_code");
+    EXPECT_EQ(named("itemchanged").size(), 1u);
     answers["itemchanged"] = 0;
     typeText(*dw, u"GOOD"_s);
     EXPECT_EQ(dw->SendTab(), 1);
     EXPECT_EQ(dw->GetItemString(1, "s_code").toString(), u"GOOD"_s);
-    EXPECT_EQ(named("itemchanged").size(), 3u);
+    EXPECT_EQ(named("itemchanged").size(), 2u);
 }
 
 TEST_F(DataWindowGrid, ScriptSetItemRaisesNoItemChangedAndAcceptTextDoes)
@@ -290,6 +300,20 @@ TEST_P(ItemErrorAnswers, UnconvertibleTextNeverReachesTheStore)
     EXPECT_EQ(user.prompter().asked().size(), c.message ? 1 : 0);
     if (c.message) {
         EXPECT_TRUE(user.prompter().asked()[0].text.contains(u"12x"_s));
+    }
+    if (c.accepted == -1) {
+        // Refused, the text stays with the cursor, selected for the correction to replace it,
+        // and a Tab does not carry the cursor on.
+        auto *line = qobject_cast<QLineEdit *>(dw->editor());
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->selectedText(), u"12x"_s);
+        if (c.message)
+            user.prompter().answer(1);
+        pressKey(*dw, Qt::Key_Tab);
+        EXPECT_EQ(at(), "1:d_qty");
+        EXPECT_EQ(named("itemerror").size(), 2u) << "checked again as the cursor would leave it";
+        EXPECT_EQ(dw->GetText(), u"12x"_s);
+        EXPECT_EQ(dw->GetItemDecimal(1, "d_qty").toString(), u"3"_s);
     }
     EXPECT_EQ(user.problems(), QString());
 }
@@ -779,9 +803,9 @@ TEST_F(DataWindowGrid, RowChangesAcceptTheTypedTextFirstAndFollowTheStore)
     typeText(*dw, u"REFUSED"_s);
     raised.clear();
     EXPECT_EQ(dw->InsertRow(0), -1);
-    EXPECT_EQ(dw->DeleteRow(3), -1);
+    EXPECT_EQ(dw->DeleteRow(2), -1) << "another line";
     EXPECT_EQ(dw->Retrieve(), -1);
-    EXPECT_EQ(named("itemchanged").size(), 3u) << "each command checks the text";
+    EXPECT_EQ(named("itemchanged").size(), 1u) << "checked once, then refused again at once without asking";
     EXPECT_EQ(dw->RowCount(), 3);
     EXPECT_EQ(at(), "3:s_code");
     EXPECT_EQ(dw->GetText(), u"REFUSED"_s);

@@ -20,6 +20,10 @@ TEST_F(IssuanceEntry, TypedCodesAreLookedUpAndUnknownOnesRefused)
     type(*sheet->dw_2, 1, u"s_customer_code"_s, u"NOPE"_s);
     EXPECT_EQ(header(u"s_customer_code"_s), u"C001"_s);
     EXPECT_EQ(askedCodes(), QStringList());
+    // The caret stays on it until it is corrected.
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_customer_code"_s);
+    EXPECT_EQ(sheet->dw_2->GetText(), u"NOPE"_s);
+    type(*sheet->dw_2, 1, u"s_customer_code"_s, u"C001"_s);
 
     // A blank unit becomes "KG"; the costs are the item's; the amount follows.
     type(*sheet->dw_1, 1, u"d_qty"_s, u"4"_s);

@@ -75,12 +75,14 @@ TEST_F(PurchaseOrderEntry, ATypedSupplierCodeIsLookedUpAndFillsNameAndAddresses)
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
     EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Supplier Code"_s});
     EXPECT_EQ(supplierShown(), u"s001|Acme Hardware|12 Main St|Springfield|null"_s) << "the code is refused";
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_supplier_code"_s) << "the caret stays on the refused code";
+    EXPECT_EQ(sheet->dw_2->GetText(), u"NOPE"_s);
 
-    type(*sheet->dw_2, 1, u"s_remarks"_s, u"next edit goes in"_s);
-    EXPECT_EQ(header(u"s_remarks"_s), u"next edit goes in"_s);
     type(*sheet->dw_2, 1, u"s_supplier_code"_s, QString());
     EXPECT_EQ(header(u"s_supplier_code"_s), QString()) << "clearing is accepted";
     EXPECT_EQ(header(u"s_supplier_name"_s), u"Acme Hardware"_s) << "and looks nothing up";
+    type(*sheet->dw_2, 1, u"s_remarks"_s, u"next edit goes in"_s);
+    EXPECT_EQ(header(u"s_remarks"_s), u"next edit goes in"_s);
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
     EXPECT_EQ(user.problems(), QString());
 }

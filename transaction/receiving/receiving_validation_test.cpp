@@ -238,9 +238,10 @@ TEST_F(ReceivingValidation, TheSaveTakesEveryAmountFromTheLinesAsStored)
 }
 
 // A typed figure that storage would keep as another number is refused when its field is left,
-// naming the field, and the line keeps what it held: a place past the four kept, or commas
-// where no thousands begin.
-TEST_F(ReceivingValidation, AFigureStorageWouldChangeIsRefusedNamingItsField)
+// naming the field: the text stays in the field with the cursor, so the correction typed next
+// goes there. Left there, it stops the save at F2, told again: nothing is saved or posted with
+// the value the field held before, on a new document as on one saved before.
+TEST_F(ReceivingValidation, AFigureStorageWouldChangeIsRefusedAndStopsTheSave)
 {
     const struct
     {
@@ -248,23 +249,74 @@ TEST_F(ReceivingValidation, AFigureStorageWouldChangeIsRefusedNamingItsField)
         const char *typed;
         const char *told;
     } cases[] = {
-        {"d_qty", "0.00005", "\"0.00005\" has more decimal places than Quantity takes (4). Quantity keeps 4.00."},
+        {"d_qty", "0.00005",
+         "\"0.00005\" has more decimal places than Quantity takes (4). Correct Quantity or clear it: nothing is "
+         "saved with this value."},
         {"d_unit_cost", "12,34",
          "\"12,34\" is not a valid number for Unit cost: a comma goes only where the thousands begin (1,234.50). "
-         "Unit cost keeps 2.50."},
+         "Correct Unit cost or clear it: nothing is saved with this value."},
     };
     open();
     fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.typed);
-        user.prompter().answer(1);
-        type(*sheet->dw_1, 1, QString::fromLatin1(c.column), QString::fromLatin1(c.typed));
-        ASSERT_FALSE(user.prompter().asked().isEmpty());
-        EXPECT_EQ(user.prompter().asked().last().text, QString::fromLatin1(c.told));
-        EXPECT_EQ(text(*sheet->dw_1, 1, u"d_qty"_s) + u'|' + text(*sheet->dw_1, 1, u"d_unit_cost"_s), u"4|2.5"_s);
+    for (const bool savedBefore : {false, true}) {
+        if (savedBefore)
+            save();
+        const QStringList stored = rows(u"SELECT d_qty, d_unit_cost, d_amount FROM receiving_dtl"_s);
+        ASSERT_EQ(stored, savedBefore ? QStringList{u"4|2.5|10"_s} : QStringList{});
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (savedBefore ? " saved before" : " new"));
+            const QString column = QString::fromLatin1(c.column);
+            user.prompter().answer(1);
+            type(*sheet->dw_1, 1, column, QString::fromLatin1(c.typed));
+            ASSERT_FALSE(user.prompter().asked().isEmpty());
+            EXPECT_EQ(user.prompter().asked().last().text, QString::fromLatin1(c.told));
+            EXPECT_EQ(sheet->dw_1->GetColumnName(), column) << "the Tab that left it is spent";
+            EXPECT_EQ(sheet->dw_1->GetText(), QString::fromLatin1(c.typed));
+
+            const qsizetype asked = user.prompter().asked().size();
+            user.prompter().answer(1);
+            rt::testing::pressKey(*sheet->dw_1, Qt::Key_F2);
+            rt::Yield();
+            ASSERT_EQ(user.prompter().asked().size(), asked + 1) << "told again, and nothing else asked";
+            EXPECT_EQ(user.prompter().asked().last().text, QString::fromLatin1(c.told));
+            EXPECT_EQ(rows(u"SELECT d_qty, d_unit_cost, d_amount FROM receiving_dtl"_s), stored);
+            EXPECT_EQ(value(u"SELECT COUNT(*) FROM inventory"_s), u"0"_s) << "nothing posted";
+            EXPECT_EQ(sheet->dw_1->GetColumnName(), column);
+            EXPECT_EQ(sheet->dw_1->GetText(), QString::fromLatin1(c.typed));
+            EXPECT_EQ(text(*sheet->dw_1, 1, u"d_qty"_s) + u'|' + text(*sheet->dw_1, 1, u"d_unit_cost"_s), u"4|2.5"_s);
+
+            // The correction goes into the field the refusal kept.
+            rt::testing::typeText(*sheet->dw_1, column == u"d_qty" ? u"4"_s : u"2.5"_s);
+            rt::testing::pressKey(*sheet->dw_1, Qt::Key_Tab);
+            rt::Yield();
+            EXPECT_EQ(text(*sheet->dw_1, 1, u"d_qty"_s) + u'|' + text(*sheet->dw_1, 1, u"d_unit_cost"_s), u"4|2.5"_s);
+        }
     }
     save();
     EXPECT_EQ(rows(u"SELECT d_qty, d_unit_cost, d_amount FROM receiving_dtl"_s), QStringList{u"4|2.5|10"_s});
+}
+
+// A line's item code that names nothing, still in its field at F2, is told once and stops the
+// save: the document is not saved without that line, and the code stays for the clerk to
+// correct.
+TEST_F(ReceivingValidation, AnItemCodeNamingNothingStillInItsFieldStopsTheSave)
+{
+    open();
+    fill(u"S001"_s, {{u"NAIL"_s, u"4"_s, u"2.5"_s}});
+    sheet->ue_insert();
+    rt::Yield();
+    sheet->dw_1->SetFocus();
+    sheet->dw_1->SetRow(2);
+    sheet->dw_1->SetColumn(u"s_item_code"_s);
+    rt::testing::typeText(*sheet->dw_1, u"NOPE"_s);
+    user.prompter().answer(1);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(value(u"SELECT COUNT(*) FROM receiving_hdr"_s), u"0"_s);
+    EXPECT_EQ(sheet->dw_1->GetRow(), 2);
+    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s);
+    EXPECT_EQ(sheet->dw_1->GetText(), u"NOPE"_s);
 }
 
 QString shown(uo_dw &control, int row, const QString &column)

@@ -200,20 +200,45 @@ TEST_P(SalesCheck, RefusesWhatCannotBeSavedWithoutLosingTheInput)
 INSTANTIATE_TEST_SUITE_P(Cases, SalesCheck, ::testing::ValuesIn(kCases),
                          [](const auto &param) { return std::string(param.param.name); });
 
-// A cash amount with more digits than the Cash box has places for is told as too large, with
-// the largest amount Cash takes, as a figure past what storage keeps is in any other box.
-TEST_F(SalesFixture, ACashTooLargeForItsBoxIsToldAsLargerThanTheLargestCashTakes)
+// A cash amount refused as it is typed (more digits than the Cash box has places for, a comma
+// not where the thousands begin) is told naming Cash, with the largest amount it takes where
+// that is why. The text stays with the cursor, and F2 tells it again and saves nothing: the sale
+// is never posted with the cash the box held before.
+TEST_F(SalesFixture, ARefusedCashIsToldAndStopsTheSale)
 {
+    const struct
+    {
+        const char16_t *typed;
+        const char16_t *told;
+    } cases[] = {
+        {u"123456789012", u"\"123456789012\" is larger than the largest amount Cash takes, 99,999,999.99. Correct "
+                          u"Cash or clear it: nothing is saved with this value."},
+        {u"100,5", u"\"100,5\" is not a valid number for Cash: a comma goes only where the thousands begin "
+                   u"(1,234.50). Correct Cash or clear it: nothing is saved with this value."},
+    };
     open();
     setLine(*sheet, 1, "2", "S1", "1", "150");
-    user.prompter().answer(1);
-    typeCash(u"123456789012"_s);
-    press(*sheet->dw_2, Qt::Key_Tab);
-    ASSERT_EQ(user.prompter().asked().size(), 1);
-    EXPECT_EQ(user.prompter().asked().first().text,
-              u"\"123456789012\" is larger than the largest amount Cash takes, 99,999,999.99. Cash keeps .00."_s);
-    EXPECT_EQ(headerDecimal("d_cash_payment"), u"0.00"_s);
-    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
+    for (const auto &c : cases) {
+        const QString typed = QString::fromUtf16(c.typed);
+        SCOPED_TRACE(typed.toStdString());
+        cash(*sheet, "200");
+        user.prompter().answer(1);
+        typeCash(typed);
+        press(*sheet->dw_2, Qt::Key_Tab);
+        ASSERT_FALSE(user.prompter().asked().isEmpty());
+        EXPECT_EQ(user.prompter().asked().last().text, QString::fromUtf16(c.told));
+        EXPECT_EQ(sheet->dw_2->GetColumnName(), u"d_cash_payment"_s) << "the Tab that left it is spent";
+        EXPECT_EQ(sheet->dw_2->GetText(), typed);
+
+        const qsizetype asked = user.prompter().asked().size();
+        user.prompter().answer(1);
+        press(*sheet->dw_2, Qt::Key_F2);
+        ASSERT_EQ(user.prompter().asked().size(), asked + 1) << "told again, and nothing else asked";
+        EXPECT_EQ(user.prompter().asked().last().text, QString::fromUtf16(c.told));
+        EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
+        EXPECT_EQ(headerDecimal("d_cash_payment"), u"200.00"_s);
+        EXPECT_EQ(sheet->dw_2->GetText(), typed);
+    }
 }
 
 TEST_F(SalesFixture, TheTotalIsRecomputedFromTheLinesAtTheSave)

@@ -103,8 +103,8 @@ TEST_F(TimeTrackingRows, TypingAnAmountReachesTheRowAndTheTotalAtEveryKey)
 }
 
 // An amount with a place too many for the field: nothing is said and no digit is lost while it
-// is typed; leaving the field says so once, naming the field by its heading, and the amount the
-// message says is kept is the one the row and the field hold, the field already while it is said.
+// is typed; leaving the field says so once, naming the field by its heading. The text stays in
+// the field with the cursor, the Tab spent, and the row keeps nothing of it.
 TEST_F(TimeTrackingRows, AnAmountWithAPlaceTooManyIsToldOnceWhenTheFieldIsLeft)
 {
     type(3, "s_service_code", u"SV1"_s);
@@ -114,18 +114,15 @@ TEST_F(TimeTrackingRows, AnAmountWithAPlaceTooManyIsToldOnceWhenTheFieldIsLeft)
     EXPECT_TRUE(user.prompter().asked().isEmpty());
     EXPECT_EQ(grid().GetText(), u"1.0003"_s);
 
-    QString shownBehind;
-    user.prompter().answer([&](const rt::Question &) {
-        shownBehind = grid().GetText();
-        return 1;
-    });
+    user.prompter().answer(1);
     press(Qt::Key_Tab);
     ASSERT_EQ(user.prompter().asked().size(), 1);
     EXPECT_EQ(user.prompter().asked().first().text,
-              u"\"1.0003\" has more decimal places than Amount takes (2). Amount keeps 1.00."_s);
-    EXPECT_EQ(shownBehind, u"1.00"_s) << "the field shows what it keeps behind the message";
+              u"\"1.0003\" has more decimal places than Amount takes (2). Correct Amount or clear it: nothing is "
+              u"saved with this value."_s);
+    EXPECT_EQ(grid().GetColumnName(), u"d_amount"_s);
+    EXPECT_EQ(grid().GetText(), u"1.0003"_s);
     EXPECT_EQ(grid().GetItemDecimal(3, u"d_amount"_s).toDecimal().toString(), u"1"_s);
-    EXPECT_EQ(grid().model().displayText(3, grid().model().columnOf(u"d_amount"_s)), u"1.00"_s);
     EXPECT_EQ(grid().GetItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(), u"21"_s);
 }
 

@@ -46,6 +46,9 @@ void reportNotClosed(const QString &entry)
 long w_time_tracking::ue_post_form()
 {
     a_w_maintenance::ue_post_form();
+    // A value refused as it was typed is not sold over.
+    if (!dw_1->uf_accept_all())
+        return 0;
     const int row = dw_1->GetRow();
     if (statusOf(row) != u"SV")
         return 0;

@@ -41,6 +41,9 @@ long w_time_tracking::ue_update()
     // A sold entry is never saved or sold again.
     if (status == u"CL")
         return 0;
+    // A value refused as it was typed stops the save before the status closes its field.
+    if (!dw_1->uf_accept_all())
+        return 0;
     // Read before the pending edit is applied (by the save's validation).
     const rt::Value service = dw_1->GetItemString(row, ServiceColumn);
     const rt::Value amount = dw_1->GetItemDecimal(row, u"d_amount"_s);

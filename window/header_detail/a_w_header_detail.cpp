@@ -364,6 +364,9 @@ a_w_header_detail::PostingCheck a_w_header_detail::uf_posting_check()
 
 bool a_w_header_detail::uf_post_document(const Posting &a_posting)
 {
+    // A value refused as it was typed is not posted over: the posting stops on it.
+    if (!dw_1->uf_accept_all())
+        return false;
     switch (a_posting.check ? a_posting.check() : uf_posting_check()) {
     case PostingCheck::Nothing: return false;
     case PostingCheck::SaveFirst:
