@@ -5,6 +5,8 @@
 #include "posting/ledger_controls.h"
 #include "posting/master_updaters.h"
 #include "posting/testing/posting_test_fixture.h"
+#include "posting/uo_check_inv_qty.h"
+#include "posting/uo_update_remaining_inv.h"
 #include "testing/fault_injection.h"
 
 #include <functional>
@@ -179,25 +181,47 @@ TEST_F(MasterUpdate, AFigureMovesFromWhatIsStoredWhenItIsWritten)
 }
 
 // A row read into a posting control and its figure changed there is never written back: the
-// figure moves by its relative update alone, so the save writes nothing of it.
+// figure moves by its relative update alone, so the save writes nothing of it. A new stock row
+// writes its layer's remaining quantity once, with the row.
 TEST_F(MasterUpdate, AFigureChangedInAControlIsNeverWrittenBack)
 {
+    layer(systemNo(1), 1, u"A"_s, u"2026-01-01"_s, u"4"_s, u"3"_s);
+    posting::uo_check_inv_qty layers;
+    posting::uo_update_remaining_inv taken;
+    posting::uo_inventory stock;
+    const QString remaining = u"SELECT d_remaining_qty FROM inventory WHERE s_system_tran_no = '%1'"_s;
     struct Case
     {
         uo_dw &control;
-        QString code, figure, stored;
+        std::vector<rt::Value> key;
+        QString figure, stored;
     };
-    const Case cases[] = {
-        {items, u"A"_s, u"d_stock_on_hand"_s, u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'A'"_s},
-        {customers, u"C1"_s, u"d_balance"_s, u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s},
-        {suppliers, u"S1"_s, u"d_balance"_s, u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S1'"_s}};
+    const Case cases[] = {{items,
+                           {rt::Value(u"A"_s)},
+                           u"d_stock_on_hand"_s,
+                           u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'A'"_s},
+                          {customers,
+                           {rt::Value(u"C1"_s)},
+                           u"d_balance"_s,
+                           u"SELECT d_balance FROM customer WHERE s_customer_code = 'C1'"_s},
+                          {suppliers,
+                           {rt::Value(u"S1"_s)},
+                           u"d_balance"_s,
+                           u"SELECT d_balance FROM supplier WHERE s_supplier_code = 'S1'"_s},
+                          {layers, {rt::Value(u"A"_s)}, u"d_remaining_qty"_s, remaining.arg(systemNo(1))},
+                          {taken,
+                           {rt::Value(systemNo(1)), rt::Value(1), rt::Value(u"A"_s)},
+                           u"d_remaining_qty"_s,
+                           remaining.arg(systemNo(1))},
+                          {stock, {}, u"d_remaining_qty"_s, remaining.arg(systemNo(1))}};
+    QStringList sent; // outlives the controls' scripts that fill it
     for (const Case &c : cases) {
         SCOPED_TRACE(qPrintable(c.control.objectName() + u' ' + c.figure));
         const QString before = value(c.stored);
         EXPECT_EQ(c.control.Describe(c.figure + u".update"_s), u"no"_s);
-        ASSERT_EQ(c.control.Retrieve({rt::Value(c.code)}), 1);
+        ASSERT_EQ(c.control.Retrieve(c.key), 1);
         ASSERT_EQ(c.control.SetItem(1, c.figure, rt::Value(999)), 1);
-        QStringList sent;
+        sent.clear();
         rt::setScript(&c.control, "sqlpreview", [&](const rt::EventArgs &a) -> long {
             sent << a.value(0).toString();
             return 0;
@@ -207,6 +231,20 @@ TEST_F(MasterUpdate, AFigureChangedInAControlIsNeverWrittenBack)
             EXPECT_FALSE(sql.contains(c.figure)) << qPrintable(sql);
         EXPECT_EQ(value(c.stored), before);
     }
+
+    const int row = stock.InsertRow(0);
+    const std::pair<const char *, rt::Value> layer[] = {
+        {"s_system_tran_no", rt::Value(systemNo(2))},
+        {"i_no", rt::Value(1)},
+        {"s_item_code", rt::Value(u"A"_s)},
+        {"c_in_out", rt::Value(u"I"_s)},
+        {"d_qty", rt::Value(5)},
+        {"d_remaining_qty", rt::Value(5)},
+        {"dt_date", rt::Value(QDateTime(QDate(2026, 1, 2), QTime(9, 0)))}};
+    for (const auto &[column, v] : layer)
+        ASSERT_EQ(stock.SetItem(row, QString::fromLatin1(column), v), 1) << column;
+    ASSERT_TRUE(posted([&] { return stock.Update() == 1; }));
+    EXPECT_EQ(value(remaining.arg(systemNo(2))), u"5"_s) << "a new layer starts with its quantity";
 }
 
 TEST_F(MasterUpdate, AFailedWriteIsTheCallsFailureAndShowsNothing)

@@ -389,8 +389,7 @@ TEST_F(SaleRoad, TheServiceSaleTakesAnItemPickedOnALineAddedToIt)
     ASSERT_TRUE(waitForField(u"dw_2"_s, u"d_cash_payment"_s));
     retype(u"300"_s);
     key(u"F2"_s);
-    // The save tells the number, and so does the posting's own save; the sale then closes.
-    ASSERT_NO_FATAL_FAILURE(expectMessage(u"SYS0000013"_s));
+    // The save tells the number, once; the posting's own save does not, and the sale closes.
     ASSERT_NO_FATAL_FAILURE(expectMessage(u"SYS0000013"_s));
 
     ASSERT_TRUE(waitForRows(u"SELECT c_status FROM service_time_tracking_entry"_s, {u"CL"_s}));

@@ -1,4 +1,5 @@
 #include "report/testing/report_test_fixture.h"
+#include "testing/qt_printers.h"
 
 #include <QRegularExpression>
 
@@ -94,9 +95,9 @@ TEST_F(InventoryReports, LedgerPrintsOpeningMovementsRunningBalanceAndTotals)
     EXPECT_FALSE(text->contains(u"99.00"_s)) << "another item's movement";
 }
 
-// Every movement of the range is a line, in date and time order with incoming first at the
-// same moment; equal lines all print; the closing balance is the next range's opening and the
-// summary's ending balance.
+// Every movement of the range is a line, by day and within a day in the order posted; equal
+// lines all print; the closing balance is the next range's opening and the summary's ending
+// balance.
 TEST_F(InventoryReports, LedgerListsEveryMovementInTimeOrderAndAgreesWithTheSummary)
 {
     movement(u"SYS0000001"_s, 1, u"ITM1"_s, u"2024-02-10 09:00:00"_s, u"R0"_s, u"RCV"_s, u"I"_s, u"30"_s);
@@ -114,10 +115,10 @@ TEST_F(InventoryReports, LedgerListsEveryMovementInTimeOrderAndAgreesWithTheSumm
     std::optional<QString> text = pdfText(*march);
     if (!text)
         GTEST_SKIP() << "pdftotext is not installed";
-    // 30; +4 beginning inventory; -15 sale; delivery +7 before the two layers of the sale of
-    // the same moment (-3, -3); +2 at 23:59:59 of the last day.
+    // 30; +4 beginning inventory; -15 sale; the two layers of a sale (-3, -3), then a delivery
+    // of the same moment posted after it (+7); +2 at 23:59:59 of the last day.
     EXPECT_EQ(balances(*text),
-              (QStringList{u"30.00"_s, u"34.00"_s, u"19.00"_s, u"26.00"_s, u"23.00"_s, u"20.00"_s, u"22.00"_s}))
+              (QStringList{u"30.00"_s, u"34.00"_s, u"19.00"_s, u"16.00"_s, u"13.00"_s, u"20.00"_s, u"22.00"_s}))
         << qPrintable(*text);
     EXPECT_EQ(closing(*text), u"43.00 21.00 22.00"_s) << qPrintable(*text);
     EXPECT_EQ(linesWith(*text, u"S2"_s).size(), 2) << "both layers of the sale print";
@@ -135,6 +136,29 @@ TEST_F(InventoryReports, LedgerListsEveryMovementInTimeOrderAndAgreesWithTheSumm
     ASSERT_TRUE(rt::IsValid(sum));
     text = pdfText(*sum);
     EXPECT_EQ(linesWith(*text, u"ITM1"_s), QStringList{u"ITM1 Widget 30.00 13.00 21.00 22.00"_s}) << qPrintable(*text);
+}
+
+// Within a day the running balance follows the order the movements were posted, so it is what
+// the shelf held: issues whose dates were typed (stored at midnight) come after the receipt
+// posted before them that morning. A day still comes before the next, whenever it was posted.
+TEST_F(InventoryReports, LedgerFollowsThePostingOrderWithinADay)
+{
+    movement(u"SYS0000001"_s, 1, u"ITM1"_s, u"2024-03-03 10:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"4"_s);
+    movement(u"SYS0000002"_s, 1, u"ITM1"_s, u"2024-03-03 00:00:00"_s, u"I0"_s, u"ISS"_s, u"O"_s, u"2"_s);
+    movement(u"SYS0000003"_s, 1, u"ITM1"_s, u"2024-03-03 00:00:00"_s, u"I1"_s, u"ISS"_s, u"O"_s, u"2"_s);
+    movement(u"SYS0000004"_s, 1, u"ITM1"_s, u"2024-03-02 00:00:00"_s, u"R0"_s, u"RCV"_s, u"I"_s, u"1"_s);
+
+    const QPointer<w_print_preview> w = ledger(u"ITM1"_s, day(3, 1), day(3, 31));
+    ASSERT_TRUE(rt::IsValid(w)) << qPrintable(user.problems());
+    QStringList refs;
+    for (int row = 1; row <= w->report().rowCount(); ++row)
+        refs << w->report().getItemString(row, u"s_ref_tran_no"_s).toString();
+    EXPECT_EQ(refs, (QStringList{u"R0"_s, u"R1"_s, u"I0"_s, u"I1"_s}));
+    const std::optional<QString> text = pdfText(*w);
+    if (!text)
+        GTEST_SKIP() << "pdftotext is not installed";
+    EXPECT_EQ(balances(*text), (QStringList{u"1.00"_s, u"5.00"_s, u"3.00"_s, u"1.00"_s})) << qPrintable(*text);
+    EXPECT_EQ(closing(*text), u"5.00 4.00 1.00"_s) << qPrintable(*text);
 }
 
 TEST_F(InventoryReports, LedgerWithoutEarlierMovementsHasNoOpeningAndOneWithoutMovementsOnlyTheOpening)
@@ -217,13 +241,13 @@ TEST_F(InventoryReports, SummaryPrintsOneLinePerItemWithMovements)
 
 } // namespace
 
-// The plain movement list: one item only, whole days on both ends, oldest first and incoming
-// before outgoing at the same moment.
+// The plain movement list: one item only, whole days on both ends, by day and within a day in
+// the order posted (a sale whose date was typed, at midnight, after the receipt posted before it).
 TEST_F(InventoryReports, MovementListReadsOneItemOverWholeDays)
 {
     movement(u"SYS0000001"_s, 1, u"ITM1"_s, u"2024-02-29 23:59:59"_s, u"R0"_s, u"RCV"_s, u"I"_s, u"50"_s);
     movement(u"SYS0000003"_s, 1, u"ITM1"_s, u"2024-03-01 00:00:00"_s, u"S1"_s, u"SAL"_s, u"O"_s, u"4"_s);
-    movement(u"SYS0000002"_s, 1, u"ITM1"_s, u"2024-03-01 00:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"20"_s);
+    movement(u"SYS0000002"_s, 1, u"ITM1"_s, u"2024-03-01 09:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"20"_s);
     movement(u"SYS0000004"_s, 1, u"ITM2"_s, u"2024-03-02 10:00:00"_s, u"R1"_s, u"RCV"_s, u"I"_s, u"99"_s);
     movement(u"SYS0000005"_s, 1, u"ITM1"_s, u"2024-03-31 23:30:00"_s, u"I1"_s, u"ISS"_s, u"O"_s, u"5"_s);
     movement(u"SYS0000006"_s, 1, u"ITM1"_s, u"2024-04-01 00:00:00"_s, u"S2"_s, u"SAL"_s, u"O"_s, u"1"_s);

@@ -259,6 +259,7 @@ void ReportPreview::setPageModel(PageModel model, const QString &title)
 {
     m_layoutTimer->stop();
     m_run.reset();
+    m_lastAsked = false;
     m_partialNote.clear();
     m_model = std::move(model);
     startModel(title);
@@ -267,6 +268,7 @@ void ReportPreview::setPageModel(PageModel model, const QString &title)
 void ReportPreview::setLayout(std::unique_ptr<LayoutRun> run, const QString &title)
 {
     m_layoutTimer->stop();
+    m_lastAsked = false;
     m_partialNote.clear();
     m_model = PageModel();
     m_run = std::move(run);
@@ -317,12 +319,16 @@ void ReportPreview::layOut(std::chrono::milliseconds budget)
     const int known = m_run->pagesKnown();
     const bool planned = m_run->isPlanned();
     m_run->advance(budget);
-    if (m_run->isComplete())
+    if (m_run->isComplete()) {
         adoptModel();
-    else if (known == 0 && m_run->pagesKnown() > 0)
+    } else if (known == 0 && m_run->pagesKnown() > 0) {
         startModel(m_title);
-    else
+    } else {
+        // Last Page asked for while the pages were counted goes there once they all are.
+        if (m_lastAsked && m_run->isPlanned())
+            goToLastPage();
         updateState();
+    }
     // The page shown while the pages were planned is drawn again with its count, known now.
     if (!planned && m_run && m_run->isPlanned())
         m_view->update();
@@ -335,6 +341,8 @@ void ReportPreview::adoptModel()
     m_run.reset();
     // The pages shown early are shown again with their final count.
     m_current = std::clamp(m_current, pageCount() > 0 ? 1 : 0, pageCount());
+    if (m_lastAsked)
+        goToLastPage();
     m_view->update();
     updateState();
     emit layoutFinished();
@@ -381,8 +389,15 @@ int ReportPreview::currentPage() const
     return m_current;
 }
 
+bool ReportPreview::isCounting() const
+{
+    return m_run && !m_run->isPlanned();
+}
+
 QString ReportPreview::pageLabel() const
 {
+    if (isCounting())
+        return tr("Page %1 of %2 so far, counting...").arg(currentPage()).arg(pageCount());
     return tr("Page %1 of %2").arg(currentPage()).arg(pageCount());
 }
 
@@ -399,7 +414,8 @@ void ReportPreview::updateState()
     m_first->setEnabled(page > 1);
     m_previous->setEnabled(page > 1);
     m_next->setEnabled(page < count);
-    m_last->setEnabled(page < count);
+    // While the pages are counted there is always more to come.
+    m_last->setEnabled(page < count || isCounting());
     m_progressRow->setVisible(m_run != nullptr || isPartial());
     m_progress->setVisible(m_run != nullptr);
     m_stopButton->setVisible(m_run != nullptr);
@@ -428,10 +444,19 @@ void ReportPreview::showPage(int page)
 
 void ReportPreview::setCurrentPage(int page)
 {
+    // A page chosen after Last Page is where the user wants to be now.
+    m_lastAsked = false;
     if (pageCount() == 0)
         return;
     showPage(std::clamp(page, 1, pageCount()));
     updateState();
+}
+
+void ReportPreview::goToLastPage()
+{
+    m_lastAsked = false;
+    if (pageCount() > 0)
+        showPage(pageCount());
 }
 
 void ReportPreview::firstPage()
@@ -451,7 +476,11 @@ void ReportPreview::nextPage()
 
 void ReportPreview::lastPage()
 {
+    // While counting, the last page is not known yet: the pages known so far are shown
+    // meanwhile, and the last page once the count is over.
     setCurrentPage(pageCount());
+    m_lastAsked = isCounting();
+    updateState();
 }
 
 void ReportPreview::applyZoom()

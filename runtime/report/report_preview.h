@@ -5,6 +5,8 @@
 // A long report is shown while it is laid out: its first page as soon as it is known, the rest
 // a piece at a time between the user's events, with a progress bar of the pages laid out so far
 // and Stop, which ends the report at those pages; the preview then says that it holds only them.
+// Until every page is counted the tool bar says the count is so far, and Last Page goes to the
+// last page once it is known.
 // Printing asks for the printer and saving for the file first, through choosers: the program's
 // default ones show the print dialog and the save dialog; a caller (or a test) may put in its
 // own, so the preview works without a person at the screen. While a chooser is open the layout
@@ -69,8 +71,11 @@ public:
 
     // While laying out: the pages known so far.
     int pageCount() const;
-    int currentPage() const;   // 1-based; 0 without pages
-    QString pageLabel() const; // "Page 2 of 3"
+    // The report's pages are still being counted: pageCount() is not its length yet.
+    bool isCounting() const;
+    int currentPage() const; // 1-based; 0 without pages
+    // "Page 2 of 3"; while counting, "Page 2 of 3 so far, counting...".
+    QString pageLabel() const;
     double zoomFactor() const;
 
     void setPrinterChooser(PrinterChooser chooser);
@@ -87,6 +92,8 @@ public slots:
     void firstPage();
     void previousPage();
     void nextPage();
+    // Goes to the last page; asked for while the pages are counted, once they all are (unless
+    // another page is chosen meanwhile).
     void lastPage();
     void setCurrentPage(int page);
     void zoomIn();
@@ -122,6 +129,7 @@ private:
     // The page shown, null when there is none.
     const Page *shownPage();
     void showPage(int page);
+    void goToLastPage();
     void applyZoom();
     // Completes the layout under `progress`; false when the user stopped it (or the preview went).
     bool waitForLayout(OutputProgress &progress);
@@ -146,7 +154,8 @@ private:
     QTimer *m_layoutTimer = nullptr;
     ZoomMode m_zoomMode = ZoomMode::FitWidth;
     double m_zoom = 1.0;
-    int m_current = 0; // 1-based; 0 without pages
+    int m_current = 0;        // 1-based; 0 without pages
+    bool m_lastAsked = false; // Last Page was asked for while the pages were counted
     std::chrono::milliseconds m_firstPiece{0};
     std::chrono::milliseconds m_piece{40};
     QAction *m_first = nullptr;

@@ -461,6 +461,54 @@ TEST_F(LongPreview, ThePageShownIsDrawnAgainOnceItsCountIsKnown)
     EXPECT_TRUE(preview.isLayingOut()) << "drawn again before the layout was over";
 }
 
+// While the pages are counted the tool bar says that the count is so far; Last Page pressed
+// then goes to the last page once the count is over (unless another page is chosen after it),
+// and the count shown from then on is the whole report's.
+TEST_F(LongPreview, LastPageWhileCountingGoesToTheLastPageOnceCountedAndNoCountIsShownAsFinalBefore)
+{
+    static const QRegularExpression counting(u"^Page (\\d+) of (\\d+) so far, counting\\.\\.\\.$"_s);
+    const int whole = int(ReportLayout::layout(*store).pages.size());
+    struct Case
+    {
+        const char *what;
+        bool thenFirst; // First Page chosen after Last Page, while still counting
+        int lands;      // 0: the last page
+    };
+    const Case cases[] = {{"Last Page", false, 0}, {"Last Page, then First Page", true, 1}};
+    for (const Case &c : cases) {
+        preview.setLayoutPace(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+        preview.setLayout(std::make_unique<LayoutRun>(*store), u"r_test_sales"_s);
+        for (int piece = 0; piece < 5; ++piece)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(preview.isCounting()) << c.what;
+        ASSERT_LT(preview.pageCount(), whole) << c.what;
+        EXPECT_TRUE(counting.match(label()).hasMatch()) << c.what << ": " << str(label());
+        auto *last = preview.findChild<QAction *>(u"preview_last"_s);
+        EXPECT_TRUE(last->isEnabled()) << c.what << ": more pages are coming";
+        last->trigger();
+        EXPECT_EQ(preview.currentPage(), preview.pageCount()) << c.what << ": the last page known so far meanwhile";
+        if (c.thenFirst)
+            preview.firstPage();
+        for (int piece = 0; piece < 100000 && preview.isCounting(); ++piece) {
+            QCoreApplication::processEvents();
+            if (preview.isCounting()) {
+                const QRegularExpressionMatch seen = counting.match(label());
+                ASSERT_TRUE(seen.hasMatch()) << c.what << ": " << str(label());
+                ASSERT_EQ(seen.captured(2).toInt(), preview.pageCount()) << c.what;
+            }
+        }
+        ASSERT_FALSE(preview.isCounting()) << c.what;
+        const int lands = c.lands == 0 ? whole : c.lands;
+        EXPECT_EQ(preview.pageCount(), whole) << c.what;
+        EXPECT_EQ(preview.currentPage(), lands) << c.what;
+        EXPECT_EQ(str(label()), str(u"Page %1 of %2"_s.arg(lands).arg(whole))) << c.what;
+        EXPECT_GT(inkedPixels(), 0) << c.what;
+        QSignalSpy finished(&preview, &ReportPreview::layoutFinished);
+        ASSERT_TRUE(preview.isLayingOut() ? finished.wait(60000) : true) << c.what;
+        EXPECT_EQ(preview.currentPage(), lands) << c.what << ": stays there once laid out";
+    }
+}
+
 // Stop leaves the pages laid out so far: numbered among themselves, shown, printable.
 TEST_F(LongPreview, StopKeepsThePagesLaidOutSoFar)
 {

@@ -117,7 +117,7 @@ int w_supplier_delivery_bak::dw_1_ue_validate()
             dw_1->SetRow(row);
         }
     }
-    if (over || !checkQuantities())
+    if (over || !deliveries::checkQuantityAndCost(*dw_1))
         return 1;
 
     if (deliveries::isUnsavedOpen(*dw_2, header)) {
@@ -174,17 +174,4 @@ int w_supplier_delivery_bak::compareWithOrder()
         }
     }
     return outcome;
-}
-
-// A delivery brings a positive quantity at a positive cost, or it would lower stock or carry
-// no value.
-bool w_supplier_delivery_bak::checkQuantities()
-{
-    const auto bad = [this](const QString &column, const QString &label) {
-        const int row = dw_1->uf_first_not_above_zero(column);
-        if (row)
-            dw_1->uf_refuse_line(row, column, u"SYS0000011"_s, label);
-        return row != 0;
-    };
-    return !bad(u"d_dr_qty"_s, QString(u""_s)) && !bad(u"d_unit_cost"_s, u"Unit cost"_s);
 }

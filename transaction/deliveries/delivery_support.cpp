@@ -213,6 +213,18 @@ bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QSt
     return orderIsStored(header, orderLabel);
 }
 
+bool checkQuantityAndCost(window::LinesControl &lines)
+{
+    const std::pair<QString, QString> fields[] = {{u"d_dr_qty"_s, u"D.R. Qty"_s}, {u"d_unit_cost"_s, u"Unit cost"_s}};
+    for (const auto &[column, label] : fields) {
+        if (const int row = lines.uf_first_not_above_zero(column)) {
+            lines.uf_refuse_line(row, column, u"SYS0000011"_s, label);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool isUnsavedOpen(const uo_dw &header, int row)
 {
     const QString status = header.GetItemString(row, u"c_status"_s).toString().trimmed();

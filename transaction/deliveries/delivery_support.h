@@ -58,6 +58,11 @@ DeleteOutcome deleteShownDelivery(uo_dw &header, uo_dw &lines, QString &number);
 // orderLabel names that field.
 bool acceptHeaderWithOrder(uo_dw &header, window::LinesControl &lines, const QString &orderLabel);
 
+// A delivery brings a positive quantity at a positive cost, or it would lower stock or carry no
+// value: the first line whose delivered quantity, then the first whose unit cost, is missing or
+// not above zero is refused ("SYS0000011", naming the field, the cursor on it). False then.
+bool checkQuantityAndCost(window::LinesControl &lines);
+
 // Whether the header row is an open delivery never saved, the one that draws its final number.
 bool isUnsavedOpen(const uo_dw &header, int row);
 

@@ -80,15 +80,7 @@ bool w_supplier_delivery::checkLines()
         dw_1->SetColumn(u"d_dr_qty"_s);
         return false;
     }
-    if (const int row = dw_1->uf_first_not_above_zero(u"d_dr_qty"_s)) {
-        dw_1->uf_refuse_line(row, u"d_dr_qty"_s, u"SYS0000011"_s, QString(u""_s));
-        return false;
-    }
-    if (const int row = dw_1->uf_first_not_above_zero(u"d_unit_cost"_s)) {
-        dw_1->uf_refuse_line(row, u"d_unit_cost"_s, u"SYS0000011"_s, u"Unit cost"_s);
-        return false;
-    }
-    return true;
+    return deliveries::checkQuantityAndCost(*dw_1);
 }
 
 bool w_supplier_delivery::giveFinalNumber()

@@ -85,21 +85,21 @@ TEST_F(DeliveryValidation, TheFirstFailingCheckStopsTheSave)
          u"PO1"_s,
          {{u"NAIL"_s, u"10"_s, u"10"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"0"_s, u"1"_s}},
          u"SYS0000011"_s,
-         u""_s,
+         u"D.R. Qty"_s,
          u"d_dr_qty"_s,
          2},
         {"negative delivery",
          u"PO1"_s,
          {{u"NAIL"_s, u"10"_s, u"-1"_s, u"1"_s}},
          u"SYS0000011"_s,
-         u""_s,
+         u"D.R. Qty"_s,
          u"d_dr_qty"_s,
          1},
         {"empty delivery",
          u"PO1"_s,
          {{u"NAIL"_s, u"10"_s, u"1"_s, u"1"_s}, {u"GLUE"_s, u"2"_s, u"null"_s, u"1"_s}},
          u"SYS0000011"_s,
-         u""_s,
+         u"D.R. Qty"_s,
          u"d_dr_qty"_s,
          2},
         {"no unit cost",
@@ -121,6 +121,7 @@ TEST_F(DeliveryValidation, TheFirstFailingCheckStopsTheSave)
         ASSERT_EQ(askedCodes().size(), asked + 1);
         EXPECT_EQ(askedCodes().last(), c.code);
         EXPECT_EQ(user.prompter().asked().last().extras, QStringList{c.extra});
+        EXPECT_TRUE(user.prompter().asked().last().text.contains(c.extra)) << "the field is named";
         uo_dw *focused = c.column == u"s_ref_po_no" ? static_cast<uo_dw *>(sheet->dw_2) : sheet->dw_1;
         EXPECT_EQ(focused->GetColumnName(), c.column);
         if (c.currentLine) {

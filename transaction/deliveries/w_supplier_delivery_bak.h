@@ -89,5 +89,4 @@ public:
 private:
     // Validation steps.
     int compareWithOrder();
-    bool checkQuantities();
 };

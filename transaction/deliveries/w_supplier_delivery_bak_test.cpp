@@ -155,6 +155,40 @@ TEST_F(EarlierDeliveryForm, AnOverDeliveryAgainstEarlierDeliveriesStopsTheSave)
     EXPECT_EQ(form->dw_1->GetRow(), 2);
 }
 
+// A line delivering nothing, or at no cost, stops the save with the field it lacks named, and
+// the cursor on it.
+TEST_F(EarlierDeliveryForm, ALineWithoutQuantityOrCostIsRefusedNamingTheField)
+{
+    struct Case
+    {
+        const char *what;
+        QString column, typed, label;
+    };
+    const Case cases[] = {{"no quantity", u"d_dr_qty"_s, u"0"_s, u"D.R. Qty"_s},
+                          {"an empty quantity", u"d_dr_qty"_s, QString(), u"D.R. Qty"_s},
+                          {"no unit cost", u"d_unit_cost"_s, u"0"_s, u"Unit cost"_s}};
+    open();
+    form->i_switch = 3; // the order alerts off: the lines' own checks speak
+    pick(u"PO00000001"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        form->dw_1->SetItem(2, u"d_dr_qty"_s, u"10"_s);
+        form->dw_1->SetItem(2, u"d_unit_cost"_s, u"1.5"_s);
+        form->dw_1->SetItem(2, c.column,
+                            c.typed.isNull() ? rt::Value::null(rt::ValueType::Decimal) : rt::Value(c.typed));
+        form->dw_1->SetRow(1);
+        EXPECT_EQ(save(), 0);
+        ASSERT_FALSE(askedCodes().isEmpty());
+        EXPECT_EQ(askedCodes().last(), u"SYS0000011"_s);
+        EXPECT_EQ(user.prompter().asked().last().extras, QStringList{c.label});
+        EXPECT_TRUE(user.prompter().asked().last().text.contains(c.label))
+            << qPrintable(user.prompter().asked().last().text);
+        EXPECT_EQ(form->dw_1->GetRow(), 2);
+        EXPECT_EQ(form->dw_1->GetColumnName(), c.column);
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM supplier_delivery_hdr WHERE c_status = 'OP'"_s), u"0"_s);
+    }
+}
+
 TEST_F(EarlierDeliveryForm, AHeaderWithoutOrderOrWithoutLinesIsNotSaved)
 {
     open();

@@ -91,7 +91,7 @@ bool w_issuance_entry::checkDocument()
     const auto missingOrNegative = [](const rt::Value &v) { return v.isNull() || v.toDecimal().isNegative(); };
     if (const int row = firstBadLine(*dw_1, u"d_issued_cost"_s, missingOrNegative)) {
         focus(row, u"d_issued_cost"_s);
-        gnv_misc->msgbox_zero_or_more(u"Issued cost"_s);
+        gnv_misc->msgbox_zero_or_more(u"Issue Cost"_s);
         return false;
     }
     return true;

@@ -81,7 +81,7 @@ TEST_F(IssuanceSave, ChecksRunInOrderAndTheFirstFailureIsNamedWithTheFocusOnIt)
              fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}, {u"BOLT"_s, u"1"_s}});
              f.dw_1->SetItem(2, u"d_issued_cost"_s, rt::Value(rt::Decimal(-3)));
          },
-         u"SYS0000011 Issued cost"_s, u"dw_1 row 2 d_issued_cost"_s},
+         u"SYS0000011 Issue Cost"_s, u"dw_1 row 2 d_issued_cost"_s},
     };
     for (const CheckCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -108,6 +108,28 @@ TEST_F(IssuanceSave, ChecksRunInOrderAndTheFirstFailureIsNamedWithTheFocusOnIt)
         rt::Yield();
         exec({u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = ''"_s});
     }
+}
+
+// The issue cost is called what the grid's heading calls it, by the refusal of a value typed
+// into it and by the save's check alike.
+TEST_F(IssuanceSave, TheIssueCostIsCalledWhatTheGridHeadsIt)
+{
+    ASSERT_NE(open(), nullptr);
+    const rt::Definition &grid = sheet->dw_1->store().definition();
+    const QString heading = grid.columns[size_t(grid.columnIndex(u"d_issued_cost"_s))].heading.trimmed();
+    EXPECT_EQ(heading, u"Issue Cost"_s);
+    EXPECT_EQ(grid.columnLabel(u"d_issued_cost"_s), heading);
+    fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}});
+    AnswersByCode answers;
+    type(*sheet->dw_1, 1, u"d_issued_cost"_s, u"12,34"_s);
+    ASSERT_FALSE(answers.questions.isEmpty()) << "the typed value is refused";
+    EXPECT_TRUE(answers.questions.first().text.contains(heading)) << qPrintable(answers.questions.first().text);
+    sheet->dw_1->SetItem(1, u"d_issued_cost"_s, rt::Value(rt::Decimal(-3)));
+    EXPECT_EQ(sheet->ue_update(), 0);
+    rt::Yield();
+    EXPECT_EQ(answers.asked.last(), u"SYS0000011 "_s + heading);
+    for (const rt::Question &q : std::as_const(answers.questions))
+        EXPECT_FALSE((q.text + q.extras.join(u' ')).contains(u"Issued"_s, Qt::CaseInsensitive)) << qPrintable(q.text);
 }
 
 TEST_F(IssuanceSave, TheFirstSaveRecordsTheFinalNumberOnHeaderAndLinesAndLaterSavesDrawNone)

@@ -138,7 +138,8 @@ protected:
     // The save check's shared steps. checkSaleEntries accepts the edits and recomputes the
     // total, then checks the cash, drops the empty lines, wants one line, a customer and no
     // refused quantity (refusesQuantity); 1 stops the save. numberSale gives the sale its final
-    // number and makes sure a new header is stored with its lines.
+    // number (to be announced only by the save of a sale not stored before) and makes sure a
+    // new header is stored with its lines.
     int checkSaleEntries();
     virtual bool refusesQuantity(const rt::Value &qty, bool itemLine) const;
     int numberSale();

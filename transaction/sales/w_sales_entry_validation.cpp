@@ -101,6 +101,8 @@ int w_sales_entry::checkSaleEntries()
 int w_sales_entry::numberSale()
 {
     const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    const auto before = dw_2->store().getItemStatus(header, 0);
+    const bool unsaved = before && (*before == rt::RowStatus::New || *before == rt::RowStatus::NewModified);
     i_s_tran_no = gnv_misc ? gnv_misc->uf_update_last_transaction_no(*dw_2, *dw_1, u"SAL"_s, u"s_tran_no"_s, true)
                            : QString();
     if (i_s_tran_no.isEmpty()) {
@@ -112,7 +114,9 @@ int w_sales_entry::numberSale()
             gnv_misc->msgbox(u"SYS0000001"_s, 0, why);
         return 1;
     }
-    i_b_send_update_message = true;
+    // The number is announced by the save that gives it, once: a stored sale keeps the number
+    // it was saved under (its posting's save among them).
+    i_b_send_update_message = unsaved;
     // A new sale is stored even when nothing in its header was typed (its lines may carry no
     // amount): the lines must never be stored without it.
     const auto state = dw_2->store().getItemStatus(header, 0);

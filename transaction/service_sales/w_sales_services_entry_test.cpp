@@ -63,8 +63,8 @@ TEST_F(ServiceSaleForm, TheUserFinishesTheSaleWithF2)
     EXPECT_EQ(focused, u"d_cash_payment"_s);
     EXPECT_EQ(result, 1.0);
     EXPECT_TRUE(user.modal().leftOpen().isEmpty());
-    // The save names the number, and the posting's own save names it again.
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000013"_s}));
+    // The save names the number, once: the posting's own save does not name it again.
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s}));
     EXPECT_EQ(user.prompter().asked().at(0).extras, (QStringList{u"Transaction No."_s, u"SAL0000001"_s}));
     EXPECT_EQ(rows(u"SELECT c_status, d_cash_payment, d_total_amount FROM sales_entry_hdr"_s), u"CL|250|250"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables"_s), u"2"_s) << "posted once";
@@ -96,7 +96,7 @@ TEST_F(ServiceSaleForm, F2InTheLinesSavesAndPostsOnce)
         press(*f.dw_1, Qt::Key_F2);
     });
     EXPECT_EQ(result, 1.0);
-    EXPECT_EQ(askedCodes().count(u"SYS0000013"_s), 2);
+    EXPECT_EQ(askedCodes().count(u"SYS0000013"_s), 1);
     EXPECT_EQ(rows(u"SELECT c_type, count(*) FROM accounts_receivables GROUP BY c_type ORDER BY 1"_s),
               u"AR1|1, CA1|1"_s);
     EXPECT_EQ(books(), QStringList());
