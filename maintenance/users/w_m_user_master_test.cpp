@@ -404,6 +404,27 @@ TEST_F(UserSheet, DeleteFreesTheFormsTheAccountHoldsLockedOrNothing)
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
+// A code another administrator deletes after it was picked here is not granted: held, it
+// would grant whatever a code added later under its name grants.
+TEST_F(UserSheet, ACodeDeletedSinceItWasPickedIsRefusedAtTheSave)
+{
+    const std::unique_ptr<rt::Transaction> other = db.connectAnother(200);
+    ASSERT_TRUE(other) << qPrintable(db.error());
+    open();
+    typeAccount(u"cashier"_s, u"pw"_s, {u"SALES"_s});
+    ASSERT_EQ(lines().first(), u"SALES=Sales entry"_s);
+    ASSERT_EQ(other->execute(u"DELETE FROM user_access WHERE s_access_code = 'SALES'"_s), 0);
+    ASSERT_EQ(other->commit(), 0);
+
+    user.prompter().answer(1);
+    EXPECT_NE(sheet->ue_update(), 1);
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Access Code"_s, u"'SALES' on line 1"_s}));
+    EXPECT_EQ(rows(u"SELECT count(*) FROM user_master"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT count(*) FROM user_detail"_s), QStringList{u"0"_s});
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
 TEST_F(UserSheet, DeleteOnANewFormNeverTouchesAStoredAccountOfThatName)
 {
     addAccount(u"bob"_s, u"pw"_s);
