@@ -22,11 +22,12 @@
 //    proposed, and the form stores it when it saves its document.
 //    get_next_tran_no(code, true) proposes and locks; (code, false) and (code) store.
 //  - The lock is given back where numbers are kept: with the number its save stores
-//    (store_final_number), when its holder closes the form (release_own_lock), or by the
-//    forms' Unlock Form command (release_lock). No form writes transaction_parameter itself;
-//    besides these functions only the sign-in does (it gives back every lock still held under
-//    the name signing in, left by a session that ended without closing its forms), and the
-//    database reset's script, which empties every counter and lock.
+//    (store_final_number), when its holder closes the form (release_own_lock), by the forms'
+//    Unlock Form command (release_lock), and all of one user's locks at once
+//    (release_user_locks): at sign-in, those left by a session that ended without closing its
+//    forms, and when the user is deleted, since nobody could sign in under that name to free
+//    them. No form writes transaction_parameter itself; besides these functions only the
+//    database reset's script does, which empties every counter and lock.
 //  - Writes run inside the caller's open transaction on sqlca when there is one, so they are
 //    committed or rolled back with the caller's work; otherwise in a short unit of work of
 //    their own (db/unit_of_work.h) that is committed at once. A failed draw returns "" (a database another program kept
@@ -117,6 +118,11 @@ public:
     // holder left behind. Commits only itself, as release_own_lock does: with other work pending
     // on the connection it changes nothing and returns 0; 1 freed, -1 failed (rolled back).
     int release_lock(const QString &a_s_form_name);
+    // Frees every lock held under the user name, whatever its case, inside the caller's unit of
+    // work on sqlca (its write lock taken here; with none open, a write transaction the caller
+    // ends), so the release is committed or rolled back with the caller's work: the sign-in, a
+    // user's deletion. 0 done (also when the user held none), -1 failed.
+    int release_user_locks(const QString &a_s_user_name);
     // Stores a_s_number as the code's last number and gives the code's lock back, inside the
     // open transaction of the save that carries the number, so both are undone with a save
     // that fails. False when the counter could not be written or the code has no row.

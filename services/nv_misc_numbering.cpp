@@ -167,6 +167,18 @@ int nv_misc::release_lock(const QString &a_s_form_name)
                              {a_s_form_name});
 }
 
+int nv_misc::release_user_locks(const QString &a_s_user_name)
+{
+    if (!rt::UnitOfWork::lockOpenWork(m_sqlca))
+        return -1;
+    return m_sqlca.execute(u"UPDATE transaction_parameter SET s_user_name = '', c_locked = 'N' "
+                           u"WHERE s_user_name = ?"_s,
+                           {a_s_user_name})
+                   == -1
+               ? -1
+               : 0;
+}
+
 // A lock release is housekeeping that commits only itself: it never runs over other work
 // pending on the connection (0 then, nothing changed).
 int nv_misc::commitLockRelease(const QString &sql, const rt::SqlBinds &binds)

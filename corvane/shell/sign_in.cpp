@@ -230,9 +230,7 @@ bool SignIn::complete(const QString &userName, const QString &companyCode)
     gs_user_name = userName;
     gs_company_code = companyCode;
     rt::UnitOfWork release(m_sqlca);
-    const int released = m_sqlca.execute(u"update transaction_parameter set s_user_name = '', "
-                                         u"c_locked = 'N' where s_user_name = ?"_s,
-                                         {userName});
+    const int released = m_misc.release_user_locks(userName);
     // A failed release is rolled back and does not stop the sign-in; only a failed commit does.
     if (released != 0)
         release.rollback();

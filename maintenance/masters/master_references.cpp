@@ -64,6 +64,9 @@ const std::vector<MasterReferences> &masterReferences()
             {u"item_master"_s, u"s_class_code"_s, {}, u"Item"_s, u"s_item_code"_s}}},
         {u"customer_type"_s, u"s_customer_type_code"_s, {
             {u"customer"_s, u"s_customer_type_code"_s, {}, u"Customer"_s, u"s_customer_code"_s}}},
+        // A code's holders would be granted whatever a code added later under its name grants.
+        {u"user_access"_s, u"s_access_code"_s, {
+            {u"user_detail"_s, u"s_access_code"_s, {}, u"User"_s, u"s_user_name"_s}}},
     };
     // clang-format on
     return references;

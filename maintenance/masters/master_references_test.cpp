@@ -103,6 +103,12 @@ const DeleteCase kCases[] = {
      {u"INSERT INTO accounts_payable (s_system_tran_no, i_no, s_ref_tran_no, s_supplier_code, c_type) "
       u"VALUES ('SYS0000001', 1, 'MPE0000004', 'AP1', 'MPE')"_s},
      "Payable of MPE0000004"},
+    // Held codes stay: a code added later under the name would grant its holders what it grants.
+    {"AccessCodeHeldByUsers", "w_user_access", "user_access", "s_access_code", "SALES",
+     u"INSERT INTO user_access (s_access_code, s_short_description, s_menu_code) VALUES ('SALES', 'Sales', 'w_sales_entry')"_s,
+     {u"INSERT INTO user_detail (s_user_name, s_company_code, s_access_code) VALUES ('CASHIER', 'LUDMOX', 'SALES'), "
+      u"('ANN', 'LUDMOX', 'sales')"_s},
+     "User ANN and 1 more"},
 };
 // clang-format on
 

@@ -145,6 +145,9 @@ long w_m_beg_inv::ue_post_form()
     if (!dw_1->uf_accept_all())
         return 0;
     recomputeAmounts();
+    // Refused before the write lock is taken: nobody else waits while the message is read.
+    if (!checkOpenLines())
+        return 0;
     // The system numbers are drawn in the transaction that stores their layers: the save
     // commits or rolls back all of it, and a posting that stops before its save is rolled back.
     gridex::UnitOfWork work(sqlca, gridex::UnitOfWork::Encloses::Save);

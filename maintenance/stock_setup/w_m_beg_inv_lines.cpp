@@ -2,7 +2,7 @@
 // typed), a changed quantity or unit cost recomputes the line's amount, the search picture and
 // F1 open the item search, F2 saves, and leaving the last field of the last line that has been
 // typed into (by Tab or Enter) adds a new line. The save check drops the lines without an item
-// code.
+// code and refuses an open line without a date or a quantity above zero.
 #include "maintenance/stock_setup/w_m_beg_inv.h"
 
 #include "core/events.h"
@@ -120,22 +120,42 @@ int w_m_beg_inv::dw_1_ue_validate()
         else
             ++row;
     }
-    // A line's date is its layer's: an undated layer would have no place among the layers
-    // taken oldest first.
-    for (int row = 1; row <= dw_1->RowCount(); ++row) {
-        const rt::Value status = dw_1->GetItemString(row, u"c_status"_s);
-        if (status.isNull() || status.toString().trimmed() != u"OP"
-            || !dw_1->GetItemDateTime(row, u"dt_date"_s).isNull())
-            continue;
+    return checkOpenLines() ? 0 : 1;
+}
+
+bool w_m_beg_inv::checkOpenLines()
+{
+    const auto refuse = [this](int row, const QString &column, const QString &code, const QString &label) {
         dw_1->SetFocus();
         dw_1->SetRow(row);
         dw_1->ScrollToRow(row);
-        dw_1->SetColumn(u"dt_date"_s);
+        dw_1->SetColumn(column);
         if (gnv_misc)
-            gnv_misc->msgbox(u"SYS0000003"_s, 0, u"Date"_s);
-        return 1;
+            gnv_misc->msgbox(code, 0, label);
+        return false;
+    };
+    std::vector<int> open;
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        const rt::Value status = dw_1->GetItemString(row, u"c_status"_s);
+        const rt::Value item = dw_1->GetItemString(row, u"s_item_code"_s);
+        if (!status.isNull() && status.toString().trimmed() == u"OP" && !item.isNull()
+            && !item.toString().trimmed().isEmpty())
+            open.push_back(row);
     }
-    return 0;
+    // A line's date is its layer's: an undated layer would have no place among the layers
+    // taken oldest first.
+    for (int row : open) {
+        if (dw_1->GetItemDateTime(row, u"dt_date"_s).isNull())
+            return refuse(row, u"dt_date"_s, u"SYS0000003"_s, u"Date"_s);
+    }
+    // Nothing on hand is no opening stock: a layer of no quantity, or of none at all, holds
+    // nothing to take and prints as an empty line in the ledger.
+    for (int row : open) {
+        const rt::Value qty = dw_1->GetItemDecimal(row, u"d_qty"_s);
+        if (qty.isNull() || qty.toDecimal() <= rt::Decimal())
+            return refuse(row, u"d_qty"_s, u"SYS0000011"_s, u"Qty"_s);
+    }
+    return true;
 }
 
 long w_m_beg_inv::dw_1_ue_key_down(long key, long keyflags)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 using namespace Qt::StringLiterals;
@@ -82,17 +84,17 @@ TEST_F(BeginningInventory, PostFormTurnsEveryOpenLineIntoItsOwnLayer)
     type(grid, 2, u"d_unit_cost"_s, u"5"_s);
     type(grid, 2, u"d_qty"_s, u"4"_s);
     type(grid, 3, u"s_item_code"_s, u"C"_s);
-    sheet->ue_insert(); // left blank: posting drops it
+    type(grid, 3, u"d_qty"_s, u"1"_s); // at no cost; the line it adds is left blank: posting drops it
     ASSERT_EQ(grid.RowCount(), 4);
 
     rt::triggerEvent(frame, "ue_post_form");
     rt::Yield();
 
     EXPECT_TRUE(askedCodes().isEmpty()) << qPrintable(askedCodes().join(u','));
-    EXPECT_EQ(lines(), u"1|A|10|2.5|25|CL, 2|B|4|5|20|CL, 3|C|0|0|0|CL"_s);
+    EXPECT_EQ(lines(), u"1|A|10|2.5|25|CL, 2|B|4|5|20|CL, 3|C|1|0|0|CL"_s);
     EXPECT_EQ(layers(), u"SYS0000001|1|A|MAIN|B|I|10|10|2.5|25|BEGINV|BEGINV|<null>, "
                         u"SYS0000002|2|B|MAIN|B|I|4|4|5|20|BEGINV|BEGINV|<null>, "
-                        u"SYS0000003|3|C|MAIN|B|I|0|0|0|0|BEGINV|BEGINV|<null>"_s);
+                        u"SYS0000003|3|C|MAIN|B|I|1|1|0|0|BEGINV|BEGINV|<null>"_s);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory WHERE dt_date = '"_s + firstOfThisMonth() + u"'"_s), u"3"_s);
     EXPECT_EQ(rows(u"SELECT s_item_code, d_stock_on_hand FROM item_master ORDER BY 1"_s), u"A|7, B|0, C|0, D|0"_s)
         << "opening stock changes no stock on hand";
@@ -136,6 +138,69 @@ TEST_F(BeginningInventory, AnUndatedLineIsNamedAndNothingIsSavedOrPosted)
     EXPECT_EQ(askedCodes().size(), 2);
     EXPECT_EQ(lines(), before) << "a save is refused the same way";
 }
+
+// A line without a quantity, or with none above zero, is no opening stock: F2 and Post Form
+// name the quantity, put the caret on it, and store and post nothing, on a line typed anew as
+// on a line saved before.
+struct QuantityCase
+{
+    const char *name;
+    const char *typed; // the quantity left in the line
+    bool stored;       // the line was saved before (line 1 of two stored lines)
+    bool post;         // Post Form, else F2
+};
+
+void PrintTo(const QuantityCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QuantityCase kQuantityCases[] = {
+    {"ClearedOnANewLineAtF2", "", false, false},       {"ClearedOnANewLineAtPostForm", "", false, true},
+    {"ZeroOnANewLineAtPostForm", "0", false, true},    {"ClearedOnASavedLineAtF2", "", true, false},
+    {"ClearedOnASavedLineAtPostForm", "", true, true}, {"ZeroOnASavedLineAtF2", "0", true, false},
+};
+
+class BeginningQuantity : public BeginningInventory, public ::testing::WithParamInterface<QuantityCase>
+{
+};
+
+TEST_P(BeginningQuantity, IsRefusedNamingItAndNothingIsStoredOrPosted)
+{
+    const QuantityCase &c = GetParam();
+    if (c.stored)
+        storeLines();
+    w_m_beg_inv *sheet = open();
+    uo_dw &grid = *sheet->dw_1;
+    const QString before = lines();
+    if (!c.stored) {
+        type(grid, 1, u"s_item_code"_s, u"A"_s);
+        type(grid, 1, u"d_unit_cost"_s, u"2.50"_s);
+    }
+    type(grid, 1, u"d_qty"_s, QString::fromLatin1(c.typed));
+    ASSERT_EQ(decimal(grid, 1, "d_qty"), *c.typed ? u"0.00"_s : u"<null>"_s);
+
+    user.prompter().answer(1);
+    if (c.post) {
+        rt::triggerEvent(frame, "ue_post_form");
+        rt::Yield();
+    } else {
+        press(grid, Qt::Key_F2);
+    }
+
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000011"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Qty"_s});
+    EXPECT_EQ(grid.GetRow(), 1);
+    EXPECT_EQ(grid.GetColumnName(), u"d_qty"_s);
+    EXPECT_EQ(lines(), before);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"0"_s);
+    EXPECT_EQ(cell(grid, 1, "c_status"), u"OP"_s);
+    EXPECT_EQ(sheet->dw_inv->RowCount(), 0);
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, BeginningQuantity, ::testing::ValuesIn(kQuantityCases),
+                         [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(BeginningInventory, TwoUsersCannotPostTheSameLinesTwice)
 {
@@ -234,11 +299,13 @@ TEST_F(BeginningInventory, LinesTakeItemsByTypedCodeOrFromTheSearch)
     EXPECT_EQ(user.modal().opened().size(), 2);
 
     // F5 and F12 in the grid send nothing; F2 saves.
+    type(grid, 1, u"d_qty"_s, u"1"_s);
+    type(grid, 2, u"d_qty"_s, u"2"_s);
     press(grid, Qt::Key_F5);
     press(grid, Qt::Key_F12);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"0"_s);
     press(grid, Qt::Key_F2);
-    EXPECT_EQ(lines(), u"1|A|0|0|0|OP, 2|C|0|0|0|OP"_s);
+    EXPECT_EQ(lines(), u"1|A|1|0|0|OP, 2|C|2|0|0|OP"_s);
 }
 
 // Leaving the quantity, the last field of a line, by Tab or Enter adds a line once the last

@@ -318,8 +318,21 @@ long w_m_user_master::ue_delete_form()
     }
     dw_2->DeleteRow(row);
     // The header's control has shown its database message when the delete was refused.
-    if (dw_2->Update(false, false) != 1 || !work.commit()) {
+    if (dw_2->Update(false, false) != 1) {
         work.rollback();
+        rt::triggerEvent(this, "ue_retrieve", user);
+        return 0;
+    }
+    // Nobody signs in under the name again to free its form locks, and no form may stay
+    // locked to an account that is gone: they go with it, or stay with it.
+    if (gnv_misc->release_user_locks(user) != 0) {
+        const QString error = sqlca.SQLErrText();
+        work.rollback();
+        gnv_misc->msgbox(u"SYS0000001"_s, 0, error);
+        rt::triggerEvent(this, "ue_retrieve", user);
+        return 0;
+    }
+    if (!work.commit()) {
         rt::triggerEvent(this, "ue_retrieve", user);
         return 0;
     }

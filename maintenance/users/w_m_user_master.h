@@ -10,8 +10,8 @@
 // account needs a password; a stored one keeps its own while the field stays empty.
 //
 // The account is known by its key, company code and user name: its lines are read by that
-// key, and deleting it removes its lines (shown or not) and its row in one transaction, or
-// nothing. The ADMIN account can be neither deactivated nor deleted, since the administrator
+// key, and deleting it removes its lines (shown or not), its row and the form locks held under
+// its name in one transaction, or nothing. The ADMIN account can be neither deactivated nor deleted, since the administrator
 // could then no longer sign in (or a new ADMIN would be made with the first password), and no
 // second account takes its name, since the sign-in finds the administrator by name alone.
 #include "window/header_detail/a_w_header_detail.h"

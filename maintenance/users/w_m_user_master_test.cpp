@@ -361,6 +361,70 @@ TEST_F(UserSheet, DeleteThatFailsHalfwayDeletesNothing)
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
+// A user's form locks wait for their next sign-in; once the account is gone nobody signs in
+// under its name, so the locks go with it, in the deletion's own unit of work: a deletion
+// that fails at any statement leaves the account, its lines and its locks as they were.
+TEST_F(UserSheet, DeleteFreesTheFormsTheAccountHoldsLockedOrNothing)
+{
+    addAccount(u"cashier"_s, u"pw"_s);
+    grant(u"cashier"_s, u"SALES"_s);
+    exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = 'CASHIER' WHERE s_form_name = 'SAL'"_s,
+          u"UPDATE transaction_parameter SET c_locked = 'N', s_user_name = 'cashier' WHERE s_form_name = 'REM'"_s,
+          u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = 'BOB' WHERE s_form_name = 'ISS'"_s});
+    const auto locks = [this] {
+        return rows(u"SELECT s_form_name || '|' || c_locked || '|' || s_user_name FROM transaction_parameter"
+                    " WHERE s_form_name IN ('SAL', 'REM', 'ISS') ORDER BY s_form_name"_s);
+    };
+    const QStringList held = locks();
+    open();
+    sheet->ue_retrieve(u"cashier"_s);
+
+    for (int failAt = 1;; ++failAt) {
+        SCOPED_TRACE(failAt);
+        user.prompter().answer(1); // delete: yes
+        user.prompter().answer(1); // the failure's message
+        bool fired = false;
+        {
+            rt::testing::FaultInjection fault(sqlca, failAt);
+            sheet->ue_delete_form();
+            fired = fault.fired();
+        }
+        if (rows(u"SELECT count(*) FROM user_master"_s) == QStringList{u"0"_s})
+            break; // every statement of the deletion went through
+        ASSERT_TRUE(fired) << "not deleted, and nothing failed";
+        EXPECT_EQ(rows(u"SELECT s_user_name FROM user_master"_s), QStringList{u"cashier"_s});
+        EXPECT_EQ(codesOf(u"cashier"_s), QStringList{u"SALES"_s});
+        EXPECT_EQ(locks(), held);
+        EXPECT_FALSE(sqlca.inTransaction());
+        ASSERT_EQ(header(u"s_user_name"_s), u"cashier"_s) << "shown as stored, to be deleted again";
+    }
+    EXPECT_EQ(codesOf(u"cashier"_s), QStringList());
+    EXPECT_EQ(locks(), (QStringList{u"ISS|Y|BOB"_s, u"REM|N|"_s, u"SAL|N|"_s})) << "another user's lock stays";
+    EXPECT_EQ(gnv_misc->locked_user_name(u"SAL"_s), QString()) << "Sales Entry is free for everyone";
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
+// A code another administrator deletes after it was picked here is not granted: held, it
+// would grant whatever a code added later under its name grants.
+TEST_F(UserSheet, ACodeDeletedSinceItWasPickedIsRefusedAtTheSave)
+{
+    const std::unique_ptr<rt::Transaction> other = db.connectAnother(200);
+    ASSERT_TRUE(other) << qPrintable(db.error());
+    open();
+    typeAccount(u"cashier"_s, u"pw"_s, {u"SALES"_s});
+    ASSERT_EQ(lines().first(), u"SALES=Sales entry"_s);
+    ASSERT_EQ(other->execute(u"DELETE FROM user_access WHERE s_access_code = 'SALES'"_s), 0);
+    ASSERT_EQ(other->commit(), 0);
+
+    user.prompter().answer(1);
+    EXPECT_NE(sheet->ue_update(), 1);
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Access Code"_s, u"'SALES' on line 1"_s}));
+    EXPECT_EQ(rows(u"SELECT count(*) FROM user_master"_s), QStringList{u"0"_s});
+    EXPECT_EQ(rows(u"SELECT count(*) FROM user_detail"_s), QStringList{u"0"_s});
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
 TEST_F(UserSheet, DeleteOnANewFormNeverTouchesAStoredAccountOfThatName)
 {
     addAccount(u"bob"_s, u"pw"_s);

@@ -40,4 +40,32 @@ TEST_F(AccessCodeSheet, KeepsTheCodesTheUserSheetHandsOut)
     EXPECT_EQ(users->dw_1->GetChild(u"s_access_code"_s)->rowCount(), 4);
 }
 
+// A code nobody held when its row left the grid, granted by another administrator before the
+// save: the save looks again under its own write lock and keeps the code.
+TEST_F(AccessCodeSheet, ACodeGrantedOnlyOnceItLeftTheGridIsKeptAtTheSave)
+{
+    const std::unique_ptr<rt::Transaction> other = db.connectAnother(200);
+    ASSERT_TRUE(other) << qPrintable(db.error());
+    auto *codes = openSheet<w_user_access>(u"w_user_access"_s);
+    ASSERT_NE(codes, nullptr);
+    rt::Yield();
+    const rt::DataStore &grid = codes->dw_1->store();
+    codes->dw_1->SetRow(grid.findValue(u"s_access_code"_s, rt::Value(u"SALES"_s), 1, grid.rowCount()));
+    rt::triggerEvent(frame, "ue_delete_row");
+    ASSERT_EQ(codes->dw_1->RowCount(), 2);
+    ASSERT_EQ(other->execute(u"INSERT INTO user_detail (s_user_name, s_company_code, s_access_code)"
+                             " VALUES ('CASHIER', 'LUDMOX', 'SALES')"_s),
+              0);
+    ASSERT_EQ(other->commit(), 0);
+
+    rt::triggerEvent(frame, "ue_update");
+    rt::Yield();
+
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000020"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"'SALES'"_s, u"User CASHIER"_s}));
+    EXPECT_EQ(rows(u"SELECT s_access_code FROM user_access ORDER BY s_access_code"_s),
+              (QStringList{u"RECV"_s, u"SALES"_s, u"SALESRPT"_s}));
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
 } // namespace

@@ -50,9 +50,10 @@ int w_sales_services_entry::dw_1_ue_validate()
 
 bool w_sales_services_entry::refusesQuantity(const rt::Value &qty, bool itemLine) const
 {
-    // Only an item line's quantity is checked: stock is only ever taken out in a positive
-    // quantity.
-    return itemLine && (qty.isNull() || !(rt::Decimal() < qty.toDecimal()));
+    // The service line is made out with the entry's amount and no quantity counted (0), so
+    // there only a blank one is refused: it would be stored as no quantity at all. Stock is
+    // only ever taken out in a positive quantity.
+    return qty.isNull() || (itemLine && !(rt::Decimal() < qty.toDecimal()));
 }
 
 long w_sales_services_entry::ue_update()

@@ -102,6 +102,46 @@ TEST_F(ServiceSaleForm, F2InTheLinesSavesAndPostsOnce)
     EXPECT_EQ(books(), QStringList());
 }
 
+// A service line's quantity cleared would be stored as none at all: F2 names it and stores
+// nothing, on the sale made out from the entry as on one saved before.
+TEST_F(ServiceSaleForm, AServiceLineWhoseQtyIsClearedIsRefusedNamingIt)
+{
+    exec({u"INSERT INTO sales_entry_hdr (s_tran_no, s_customer_code, d_cash_payment, d_total_amount, c_status)"
+          " VALUES ('SAL0000040', 'C1', 8, 8, 'OP')"_s,
+          u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_qty, d_amount)"
+          " VALUES ('SAL0000040', '2', 'S1', 'Delivery 10:00 - 11:00', 1, 8)"_s});
+    const auto stored = [this] {
+        return rows(u"SELECT h.s_tran_no, h.c_status, d.d_qty, d.d_amount FROM sales_entry_hdr h"
+                    " JOIN sales_entry_dtl d ON d.s_tran_no = h.s_tran_no ORDER BY h.s_tran_no"_s);
+    };
+    const QString before = stored();
+    for (const QString &saved : {QString(), u"SAL0000040"_s}) {
+        SCOPED_TRACE(saved.isEmpty() ? "made out from the entry" : "saved before");
+        const qsizetype asked = askedCodes().size();
+        QString caret;
+        const double result = sell(entry(), [&](w_sales_services_entry &f) {
+            if (!saved.isEmpty())
+                f.ue_retrieve(saved);
+            ASSERT_EQ(line(1, "c_sale_type"), u"2"_s);
+            f.dw_1->SetFocus();
+            f.dw_1->SetRow(1);
+            ASSERT_EQ(f.dw_1->SetColumn(u"d_qty"_s), 1);
+            typeIn(*f.dw_1, QString());
+            rt::testing::pressKey(*f.dw_1, Qt::Key_Backspace);
+            user.prompter().answer(1);
+            press(*f.dw_1, Qt::Key_F2);
+            caret = f.dw_1->GetColumnName();
+        });
+        EXPECT_EQ(result, 0.0);
+        ASSERT_EQ(askedCodes().mid(asked), QStringList{u"SYS0000011"_s});
+        EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Qty"_s});
+        EXPECT_EQ(caret, u"d_qty"_s);
+        EXPECT_EQ(stored(), before);
+    }
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables"_s), u"0"_s);
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
 TEST_F(ServiceSaleForm, ClosingTheUnsavedSaleReportsZero)
 {
     struct Case

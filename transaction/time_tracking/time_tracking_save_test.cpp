@@ -72,6 +72,42 @@ TEST_F(TimeTrackingSave, SaveWithoutAnAmountMarksTheRowSavedAndWritesEveryChange
     EXPECT_EQ(user.modal().opened(), QStringList()) << "no sale without an amount";
 }
 
+// An amount cleared is no charge: the save is refused naming it, with the caret on it, and
+// stores nothing, for an entry saved before (F2) as for a new one (Save All, refused once
+// rather than once for each row it visits).
+TEST_F(TimeTrackingSave, AnEntryWhoseAmountIsClearedIsRefusedNamingItAndNothingIsStored)
+{
+    entry(u"TTE0000001"_s, today, u"SV1"_s, u"20"_s, u"SV"_s);
+    open();
+    const QString before = rows(u"SELECT s_tran_no, d_amount, c_status FROM service_time_tracking_entry"_s);
+
+    type(1, "d_amount", QString());
+    ASSERT_EQ(item(1, "d_amount"), u"<null>"_s);
+    user.prompter().answer(1);
+    at(1, "dt_time_in");
+    press(Qt::Key_F2);
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000011"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Amount"_s});
+    EXPECT_EQ(grid().GetRow(), 1);
+    EXPECT_EQ(grid().GetColumnName(), u"d_amount"_s);
+    EXPECT_EQ(status(1), u"SV"_s);
+    EXPECT_EQ(rows(u"SELECT s_tran_no, d_amount, c_status FROM service_time_tracking_entry"_s), before);
+
+    type(1, "d_amount", u"25"_s);
+    type(2, "s_service_code", u"SV2"_s);
+    type(2, "d_amount", QString());
+    user.prompter().answer(1);
+    at(2, "s_service_code");
+    press(Qt::Key_F4);
+    ASSERT_EQ(askedCodes(), (QStringList{u"SYS0000011"_s, u"SYS0000011"_s}));
+    EXPECT_EQ(grid().GetRow(), 2);
+    EXPECT_EQ(grid().GetColumnName(), u"d_amount"_s);
+    EXPECT_EQ(rows(u"SELECT s_tran_no, d_amount, c_status FROM service_time_tracking_entry"_s), before)
+        << "neither the new entry nor the other row's amount";
+    EXPECT_EQ(user.modal().opened(), QStringList()) << "nothing sold";
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
 TEST_F(TimeTrackingSave, AClosedRowIsNeitherSavedNorDeleted)
 {
     entry(u"TTE0000001"_s, today, u"SV1"_s, u"20"_s, u"CL"_s);

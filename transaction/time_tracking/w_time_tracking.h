@@ -4,7 +4,8 @@
 // row (dw_time_tracking) is one time entry numbered under the form code "TTE": the service,
 // time in and out, the elapsed time the grid computes, the amount the user types, and a status
 // "OP" open, "SV" saved or "CL" closed (sold). Saving a row that names a service marks it
-// saved; with an amount above 0 the entry is handed to the service sales form
+// saved (a save that would store an entry without an amount, or below zero, is refused and
+// stores nothing); with an amount above 0 the entry is handed to the service sales form
 // (w_sales_services_entry), and when that form reports a posted sale the entry is closed.
 // Save All saves and sells every open or saved entry, with the sales form working unattended
 // (g_i_post_all is 1 for the length of the Save All).
@@ -66,7 +67,7 @@ public:
     // Save: the current row, when it names a service and is not closed, becomes "SV" and the
     // grid's changes are written; with an amount above 0 the entry is then sold.
     long ue_update() override;
-    // Save All.
+    // Save All; a refused save stops it.
     Q_INVOKABLE virtual long ue_action_1();
     // Removes the open rows that name no service; the last row is never examined.
     void uf_delete_null();
@@ -106,6 +107,8 @@ private:
     // it; the grid row then holds what is stored. False (reported) when it could not be stored.
     bool closeSoldEntry(int row);
 
-    // Set when a save inside the running Save All failed.
+    // Set when a save inside the running Save All failed; m_saveRefused, when its check refused
+    // it (nothing was sent).
     bool m_saveFailed = false;
+    bool m_saveRefused = false;
 };

@@ -50,10 +50,12 @@ long w_time_tracking::ue_update()
     if (namesNoService(service))
         return 0;
     dw_1->SetItem(row, u"c_status"_s, u"SV"_s);
-    if (dw_1->uf_update_all() != 1) {
+    const int saved = dw_1->uf_update_all();
+    if (saved != 1) {
         // Not stored: the row shows what it was, and keeps its changes for the next save.
         dw_1->SetItem(row, u"c_status"_s, status.isEmpty() ? rt::Value() : rt::Value(status));
         m_saveFailed = true;
+        m_saveRefused = saved == 0;
         return 0;
     }
     if (!amount.isNull() && amount.toDecimal() > rt::Decimal())
@@ -65,6 +67,23 @@ int w_time_tracking::dw_1_ue_validate()
 {
     dw_1->ue_validate();
     dw_1->AcceptText();
+    // An entry without an amount is no charge the day's total can count; zero is one (a use
+    // given free), and is saved without a sale.
+    for (int row = 1; row <= dw_1->RowCount(); ++row) {
+        const auto status = dw_1->store().getItemStatus(row, 0);
+        if (status != rt::RowStatus::NewModified && status != rt::RowStatus::DataModified)
+            continue;
+        const rt::Value amount = dw_1->GetItemDecimal(row, u"d_amount"_s);
+        if (!amount.isNull() && !amount.toDecimal().isNegative())
+            continue;
+        dw_1->SetFocus();
+        dw_1->SetRow(row);
+        dw_1->ScrollToRow(row);
+        dw_1->SetColumn(u"d_amount"_s);
+        if (gnv_misc)
+            gnv_misc->msgbox_zero_or_more(u"Amount"_s);
+        return 1;
+    }
     return 0;
 }
 
@@ -84,10 +103,13 @@ long w_time_tracking::ue_action_1()
 {
     const PostAll unattended;
     m_saveFailed = false;
+    m_saveRefused = false;
     int rows = dw_1->RowCount();
     uf_delete_null();
     rt::triggerEvent(this, "ue_update");
-    for (int row = 1; row <= rows; ++row) {
+    // A refused save is refused for every row: the refused value is to be mended first, where
+    // the refusal left the caret, and is not refused again for each row.
+    for (int row = 1; row <= rows && !m_saveRefused; ++row) {
         const QString status = statusOf(row);
         if (status == u"SV" || status == u"OP") {
             dw_1->ScrollToRow(row);

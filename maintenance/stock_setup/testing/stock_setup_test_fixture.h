@@ -46,12 +46,15 @@ protected:
         MasterSheetTest::TearDown();
     }
 
-    // Types into a cell and leaves it with Tab, as the user does; the posted work runs.
+    // Types into a cell (an empty text clears it) and leaves it with Tab, as the user does; the
+    // posted work runs.
     static void type(uo_dw &grid, int row, const QString &column, const QString &text)
     {
         grid.SetRow(row);
         grid.SetColumn(column);
         rt::testing::typeText(grid, text);
+        if (text.isEmpty())
+            rt::testing::pressKey(grid, Qt::Key_Backspace);
         press(grid, Qt::Key_Tab);
     }
     static void press(uo_dw &grid, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

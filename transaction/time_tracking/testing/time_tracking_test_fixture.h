@@ -88,12 +88,14 @@ protected:
         rt::testing::pressKey(grid(), key, modifiers);
         rt::Yield();
     }
-    // Types into column of row and leaves the cell with Tab.
+    // Types into column of row (an empty text clears it) and leaves the cell with Tab.
     void type(int row, const char *column, const QString &text)
     {
         grid().ScrollToRow(row);
         grid().SetColumn(QString::fromLatin1(column));
         rt::testing::typeText(grid(), text);
+        if (text.isEmpty())
+            rt::testing::pressKey(grid(), Qt::Key_Backspace);
         press(Qt::Key_Tab);
     }
 
