@@ -9,6 +9,9 @@
 //  - A master file opens with the caret in the field the first keys go into: the supplier's
 //    drawn code, which fills its field, is passed over for the name, as the customer's locked
 //    code is.
+//  - The code grids of the README's first step save the row typed, not stopped by the new row
+//    that Tab out of its last column adds; New Form on a master file starts the next record in
+//    its first field.
 //  - An amount is checked when its field is left, not at each key: a place too many is told
 //    once, with the field's label and the amount it keeps, and no digit goes astray meanwhile.
 #include "roads/entry_road_fixture.h"
@@ -200,6 +203,79 @@ TEST_P(WindowFieldsRoad, ASupplierTypedAsItsSheetOpens)
     ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"sheet"_s] != u"w_m_supplier"; },
                         u"the supplier sheet closed"_s));
     EXPECT_EQ(desk()[u"modals"_s].toStdString(), "0");
+}
+
+// ---- the code grids of the README's first step ----
+
+// Customer Type, Item Type and Class, one row each as the README says: Insert Row, the code,
+// Tab, the name, and Tab on out of the last column, which adds the next row; F2 saves the row
+// typed and drops the new one nobody typed into, with no refusal, and the grid closes on Escape
+// with nothing left to save.
+TEST_P(WindowFieldsRoad, TheReadmesCodeGridsEachSaveTheirRowTypedAndTabbedOutOf)
+{
+    struct Grid
+    {
+        const char16_t *entry;
+        const char16_t *sheet;
+        const char16_t *codeColumn;
+        const char16_t *code;
+        const char16_t *name;
+        const char16_t *stored; // the table's rows, code|name
+    };
+    const Grid grids[] = {
+        {u"Customer Type", u"w_m_customer_type", u"s_customer_type_code", u"RET", u"Retail",
+         u"SELECT s_customer_type_code, s_customer_type_name FROM customer_type"},
+        {u"Item Type", u"w_m_item_type", u"s_type_code", u"HW", u"Hardware",
+         u"SELECT s_type_code, s_type_name FROM item_type"},
+        {u"Class", u"w_m_class", u"s_class_code", u"FAS", u"Fasteners",
+         u"SELECT s_class_code, s_class_name FROM class"},
+    };
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(signIn());
+    for (const Grid &g : grids) {
+        const QString sheet = QString::fromUtf16(g.sheet);
+        SCOPED_TRACE(sheet.toStdString());
+        ASSERT_TRUE(chooseFromMenu(u"alt+i Inventory, m Maintenance, "_s + QString::fromUtf16(g.entry)));
+        ASSERT_TRUE(waitForSheet(sheet));
+        ASSERT_TRUE(click(u"toolbar:Insert Row"_s));
+        if (slowly()) {
+            ASSERT_TRUE(waitForField(u"dw_1"_s, QString::fromUtf16(g.codeColumn), 1));
+        }
+        typeKeys({QString::fromUtf16(g.code), u"{Tab}"_s, QString::fromUtf16(g.name), u"{Tab}"_s, u"{F2}"_s});
+
+        ASSERT_TRUE(waitForRows(QString::fromUtf16(g.stored),
+                                {QString::fromUtf16(g.code) + u'|' + QString::fromUtf16(g.name)}));
+        EXPECT_EQ(focusNow().section(u'|', -1).toStdString(), "") << "no refusal is on screen";
+        EXPECT_EQ(desk()[u"modals"_s].toStdString(), "0") << "no refusal was shown";
+        typeKeys({u"{Escape}"_s});
+        ASSERT_TRUE(waitFor([&](const roads::Desk &d) { return d[u"sheet"_s] != sheet; }, sheet + u" closed"_s));
+        EXPECT_EQ(desk()[u"modals"_s].toStdString(), "0") << "closed without a question";
+    }
+}
+
+// ---- New Form on a master file ----
+
+// A customer's name, Tab over its type, an address, then New Form: the new record is typed from
+// its name, wherever the caret was on the last one.
+TEST_P(WindowFieldsRoad, NewFormOnACustomerStartsTheNextOneInItsName)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(chooseFromMenu(u"alt+i Inventory, m Maintenance, Customer Master File"_s));
+    if (slowly()) {
+        ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_customer_name"_s, 1));
+    }
+    typeKeys({u"Acme Hardware"_s, u"{Tab}"_s, u"{Tab}"_s, u"1 Main St"_s});
+    if (slowly()) {
+        ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_address_1"_s, 1));
+    }
+    ASSERT_TRUE(click(u"toolbar:New Form"_s));
+    if (slowly()) {
+        ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_customer_name"_s, 1));
+    }
+    typeKeys({u"Birch Supply"_s});
+    EXPECT_EQ(focusNow().toStdString(), "w_m_customer|dw_1|1|s_customer_name|Birch Supply|");
+    EXPECT_EQ(cellText(u"dw_1:1:s_address_1"_s).toStdString(), "") << "the new record's address is empty";
 }
 
 // ---- an amount checked when its field is left ----

@@ -340,12 +340,7 @@ int uo_dw::uf_update()
         return -1;
     // Untouched new lines never reach the database; they go before the check so that an
     // empty line does not count as a missing value.
-    for (int row = 1; row <= RowCount();) {
-        if (isNewRow(store(), row))
-            DeleteRow(row);
-        else
-            ++row;
-    }
+    uf_drop_untouched_rows();
 
     QString missingLabel;
     bool missing = false;
@@ -518,6 +513,14 @@ bool uo_dw::uf_is_new()
             return true;
     }
     return false;
+}
+
+void uo_dw::uf_drop_untouched_rows()
+{
+    for (int row = 1; row <= RowCount();) {
+        if (!isNewRow(store(), row) || DeleteRow(row) != 1)
+            ++row;
+    }
 }
 
 int uo_dw::uf_insert_row(long a_l_row)

@@ -127,6 +127,9 @@ public:
     int uf_row_with_same_code(int row) const;
     Q_INVOKABLE virtual bool uf_is_edited();
     Q_INVOKABLE virtual bool uf_is_new();
+    // Deletes the rows nobody typed into since they were inserted (status new): no save writes
+    // them, and no check of a save looks at them.
+    void uf_drop_untouched_rows();
     Q_INVOKABLE virtual int uf_insert_row(long a_l_row);
     Q_INVOKABLE virtual void uf_connect();
     Q_INVOKABLE virtual int uf_update_number_column(const QString &a_s_col);

@@ -78,6 +78,9 @@ int CodeTableGrid::uf_save(bool a_b_blank_check)
 long CodeTableGrid::uf_check_current_row()
 {
     dw_1->AcceptText();
+    // A row nobody typed into (the one Tab out of the last row adds) is no record to check: it
+    // goes, as the save would not write it, and the row the cursor is then on is checked.
+    dw_1->uf_drop_untouched_rows();
     const int row = dw_1->GetRow();
     if (row < 1)
         return 0;

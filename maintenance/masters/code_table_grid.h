@@ -2,7 +2,8 @@
 // The grid sheets of the short code tables: one row per record, the code in the first column
 // and its name in the second. A descendant gives its settings.
 //
-// Save runs the blank-check save where the grid has labels for it: the current row's code and
+// Save runs the blank-check save where the grid has labels for it: rows nobody typed into since
+// they were inserted leave the grid (the save never writes them), then the current row's code and
 // then its name must not be blank ("SYS0000003" with the field's label, the cursor on it, and
 // nothing of the save is written); then the grid's inserted, changed and deleted rows are
 // written in one transaction (uf_update_all). Without labels Save is the single-control save of

@@ -102,18 +102,62 @@ TEST_P(BlankCheckGrid, OpensWithEveryRowOnceUnderItsTitleAndBar)
     EXPECT_EQ(dw().store().propertyValue(1, name(), u"protect"_s).toString(), u"0"_s);
 }
 
-TEST_P(BlankCheckGrid, InsertRowThenSaveNamesTheCodeAndSavesNothing)
+// A row nobody typed into is no record: Save drops it, whether it is the current row or not,
+// and stores the other rows' changes.
+TEST_P(BlankCheckGrid, InsertRowThenSaveDropsTheUntouchedRowAndSavesTheRest)
 {
     dw().SetItem(1, name(), rt::Value(u"Changed"_s));
     const int row = insertRow();
     dw().SetRow(row);
     frame->ue_update();
-    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
-    EXPECT_EQ(extrasOf(0), QStringList{QString::fromUtf16(GetParam().codeLabel)});
-    EXPECT_EQ(dw().GetColumnName(), code());
-    EXPECT_EQ(dw().GetRow(), row);
-    EXPECT_EQ(stored(), u"A1=First,B2=Second"_s) << "not even the other row's change";
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(stored(), u"A1=Changed,B2=Second"_s);
+    EXPECT_EQ(dw().RowCount(), 2) << "the untouched row left the grid";
+    EXPECT_EQ(dw().store().modifiedCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());
+}
+
+// As the README's first step types it: a code, Tab, its name, and Tab on out of the last column,
+// which adds the next row (Insert Row on a grid where Tab does not, then a click on the new
+// row). F2 then checks the row typed, not the new one after it: a blank name is refused there,
+// and once it is typed the row is saved and the new row dropped.
+TEST_P(BlankCheckGrid, TabbingOnToANewRowSavesTheRowTypedBeforeIt)
+{
+    const auto tabToANewRow = [this] {
+        const int rows = dw().RowCount();
+        for (int tabs = 0; tabs < 4 && dw().RowCount() == rows; ++tabs) {
+            rt::testing::pressKey(dw(), Qt::Key_Tab);
+            rt::Yield();
+        }
+        if (dw().RowCount() == rows)
+            insertRow();
+        if (dw().GetRow() != rows + 1)
+            dw().SetRow(rows + 1);
+        return dw().RowCount() == rows + 1 && dw().GetRow() == rows + 1;
+    };
+    const int row = insertRow();
+    dw().SetRow(row);
+    dw().SetColumn(code());
+    rt::testing::typeText(dw(), u"C3"_s);
+    rt::testing::pressKey(dw(), Qt::Key_Tab);
+    rt::Yield();
+    ASSERT_TRUE(tabToANewRow()) << "the name left blank";
+    rt::testing::pressKey(dw(), Qt::Key_F2);
+    rt::Yield();
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
+    EXPECT_EQ(extrasOf(0), QStringList{QString::fromUtf16(GetParam().nameLabel)}) << "the row typed into is checked";
+    EXPECT_EQ(dw().GetRow(), row);
+    ASSERT_EQ(dw().GetColumnName(), name());
+    EXPECT_EQ(stored(), u"A1=First,B2=Second"_s);
+
+    rt::testing::typeText(dw(), u"Third"_s);
+    ASSERT_TRUE(tabToANewRow());
+    rt::testing::pressKey(dw(), Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(askedCodes().size(), 1) << "nothing more refused";
+    EXPECT_EQ(stored(), u"A1=First,B2=Second,C3=Third"_s);
+    EXPECT_EQ(dw().RowCount(), row) << "the row after it dropped";
+    EXPECT_EQ(dw().store().modifiedCount(), 0);
 }
 
 TEST_P(BlankCheckGrid, ACodeWithABlankNameNamesTheName)
@@ -320,11 +364,9 @@ TEST_F(CodeGrid, TabAddsARowAndF2Saves)
     EXPECT_EQ(dw.RowCount(), 2) << "Tab past the last column of the last row adds a row";
     rt::testing::pressKey(dw, Qt::Key_F2);
     rt::Yield();
-    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000003"_s}) << "the new current row has no code";
-    EXPECT_EQ(dw.SetRow(1), 1);
-    frame->ue_update();
-    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
+    EXPECT_TRUE(askedCodes().isEmpty()) << "the new current row, untouched, is no row to check";
     EXPECT_EQ(scalar(u"SELECT s_class_name FROM class"_s), u"Tools"_s);
+    EXPECT_EQ(dw.RowCount(), 1);
 }
 
 TEST_F(CodeGrid, ItemTypesSaveWithTheSingleControlSave)

@@ -1,6 +1,7 @@
 // Each numbered master file opens, and starts a new record on F3, with the caret in the name:
 // the drawn code is locked (customers, items) or fills its field (suppliers, whose code stays
 // open to change), so the first keys typed there would go nowhere.
+#include "core/events.h"
 #include "maintenance/masters/testing/master_sheet_test_fixture.h"
 #include "testing/data_window_driver.h"
 #include "window/free_form/a_w_free_form.h"
@@ -9,6 +10,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -74,6 +77,36 @@ TEST_P(NumberedMasterFirstField, TheNameTakesTheFirstKeysWhenTheSheetOpensAndAft
         auto *edit = qobject_cast<QLineEdit *>(rt::testing::keyTarget(*dw));
         ASSERT_NE(edit, nullptr);
         EXPECT_EQ(edit->selectedText(), dw->GetItemString(1, QString::fromUtf16(c.code)).toString());
+    }
+}
+
+// A new record is typed from its first field, however New Form is given and wherever the caret
+// was on the record before: the menu's New Form and its tool bar button (both the frame's
+// ue_insert), F3, and the event by name as a dialog's own menu triggers it.
+TEST_P(NumberedMasterFirstField, NewFormPutsTheCaretInTheNewRecordsName)
+{
+    const NumberedMasterCase c = GetParam();
+    const QString name = QString::fromUtf16(c.name);
+    auto *sheet = openSheet<a_w_free_form>(QString::fromLatin1(c.className));
+    ASSERT_NE(sheet, nullptr);
+    QApplication::setActiveWindow(frame);
+    dw = sheet->dw_1;
+    const std::pair<const char *, std::function<void()>> commands[] = {
+        {"New Form", [this] { frame->ue_insert(); }},
+        {"F3", [this] { rt::testing::pressKey(*dw, Qt::Key_F3); }},
+        {"ue_insert by name", [sheet] { rt::triggerEvent(sheet, "ue_insert"); }},
+    };
+    for (const auto &[command, give] : commands) {
+        SCOPED_TRACE(command);
+        ASSERT_TRUE(caretIn(name));
+        QTest::keyClicks(QApplication::focusWidget(), u"Acme"_s);
+        rt::testing::pressKey(*dw, Qt::Key_Tab);
+        rt::testing::pressKey(*dw, Qt::Key_Tab);
+        rt::Yield();
+        ASSERT_NE(dw->GetColumnName(), name) << "the caret left the name";
+        give();
+        ASSERT_TRUE(caretIn(name));
+        EXPECT_TRUE(dw->GetItemString(1, name).isNull()) << "a new record";
     }
 }
 

@@ -51,18 +51,25 @@ EditMask::EditMask(const QString &mask) : m_mask(mask.trimmed())
     }
 }
 
+// Every place of a positional mask (a date's, a time's, a text's) is one Qt's input mask calls
+// required ('9', 'A', 'N', 'X'): such a place never takes the blank an empty place shows. With an optional place, a blank typed as the separator
+// of "mm/dd/yyyy hh:mm:ss" (the caret already past it) went into the hour's first place, and
+// the hour, minutes and seconds typed after it landed one place off ("12/17/2026  1:0 :00").
+// A required place leaves a typed separator to the mask: it skips the caret past that separator
+// when it comes next, and is dropped when the caret is past it already. Nothing requires the
+// places filled: a text cut short reads as the mask says, or is refused when accepted.
 void EditMask::buildDateTimeMask()
 {
     const QString lower = m_mask.toLower();
     for (qsizetype i = 0; i < m_mask.size(); ++i) {
         if (lower.mid(i, 5) == u"am/pm") {
-            m_inputMask += QStringLiteral(">aa");
+            m_inputMask += QStringLiteral(">AA");
             i += 4;
             continue;
         }
         const QChar c = lower[i];
         if (c == u'y' || c == u'm' || c == u'd' || c == u'h' || c == u's')
-            m_inputMask += u'0';
+            m_inputMask += u'9';
         else if (isInputMaskSpecial(m_mask[i]))
             m_inputMask += u'\\' + m_mask[i];
         else
@@ -74,11 +81,11 @@ void EditMask::buildTextMask()
 {
     for (const QChar c : m_mask) {
         switch (c.unicode()) {
-        case u'#': m_inputMask += u'0'; break;
-        case u'a': m_inputMask += u'n'; break;
-        case u'x': m_inputMask += u'x'; break;
-        case u'!': m_inputMask += QStringLiteral(">x!"); break;
-        case u'^': m_inputMask += QStringLiteral("<x!"); break;
+        case u'#': m_inputMask += u'9'; break;
+        case u'a': m_inputMask += u'N'; break;
+        case u'x': m_inputMask += u'X'; break;
+        case u'!': m_inputMask += QStringLiteral(">X!"); break;
+        case u'^': m_inputMask += QStringLiteral("<X!"); break;
         default:
             if (isInputMaskSpecial(c))
                 m_inputMask += u'\\';

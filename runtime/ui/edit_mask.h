@@ -4,7 +4,9 @@
 // the value typed text stands for.
 //
 // Date and time masks are positional (a Qt input mask: digits in place of the letters, the
-// separators fixed). Number masks take digits, grouping commas (where the thousands begin), a
+// separators fixed). A separator typed goes to its place, or is passed over when the caret is
+// past it already, so a date and time typed as the field shows it reads as its digits typed
+// alone; a blank is never put in a place. Number masks take digits, grouping commas (where the thousands begin), a
 // sign and a point as they are typed, and show a value plainly (no grouping, the mask's
 // decimals); a text with more places than the mask has, or a comma elsewhere, does not read as
 // a value. Other masks are text: '#' a digit, 'a' a letter or digit, 'x' any

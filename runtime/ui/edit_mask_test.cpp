@@ -123,6 +123,14 @@ TEST(EditMaskEditor, TextMasksKeepLiteralsAndCase)
     edit.setCursorPosition(0);
     QTest::keyClicks(&edit, u"ab123"_s);
     EXPECT_EQ(edit.text(), u"AB-123"_s);
+
+    // A blank between the places is a separator typed, never a place left blank.
+    const EditMask spaced(u"### ###"_s);
+    QLineEdit typed;
+    typed.setInputMask(spaced.inputMask());
+    typed.setCursorPosition(0);
+    QTest::keyClicks(&typed, u"123 456"_s);
+    EXPECT_EQ(typed.displayText(), u"123 456"_s);
 }
 
 } // namespace

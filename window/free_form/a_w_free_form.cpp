@@ -23,6 +23,22 @@ a_w_free_form::a_w_free_form(const QString &menuName)
     gb_1->setFocusPolicy(Qt::NoFocus);
     // Drawn behind the form so that it never takes the form's mouse presses.
     gb_1->lower();
+
+    // A new record comes by name from every road (New Form on the menu or the tool bar, F3, the
+    // opening, a delete): the form's own event runs, then the caret rule.
+    rt::setScript(this, "ue_insert", [this](const rt::EventArgs &) { return uf_insert_with_caret(); });
+}
+
+long a_w_free_form::uf_insert_with_caret()
+{
+    const long result = ue_insert();
+    const std::optional<rt::RowStatus> status = dw_1->store().getItemStatus(dw_1->GetRow(), 0);
+    // The new record is typed from its first field, not from the field the caret was in on the
+    // last one: once what the form queued has run, the caret goes to the first field that takes
+    // typing.
+    if (status == rt::RowStatus::New || status == rt::RowStatus::NewModified)
+        rt::postCall(this, [this] { window::focusFirstTypedField(*dw_1); });
+    return result;
 }
 
 long a_w_free_form::open()

@@ -5,7 +5,8 @@
 //
 // Opening triggers ue_insert, which posts ue_after_insert: that marks the current row new and
 // changed, so Save inserts the record even when nothing was typed (or stops at the first empty
-// required column). F3 in the form asks for a new record. Save writes dw_1 alone
+// required column). F3 in the form asks for a new record. A new record, however it is asked
+// for, starts with the caret in its first field that takes typing. Save writes dw_1 alone
 // (uo_dw::uf_update); Close closes without a question: a descendant that keeps unsaved work
 // adds its own closequery. The form follows the sheet's size (outer size changes only).
 #include "window/base/a_w.h"
@@ -41,7 +42,8 @@ public:
     long resize(long sizetype, long newwidth, long newheight) override;
 
     long ue_open() override;
-    // Posts ue_after_insert; inserts no row itself.
+    // Posts ue_after_insert; inserts no row itself. Triggered by name (every road to a new
+    // record), it is followed by the caret rule: see uf_insert_with_caret.
     long ue_insert() override;
     // Marks the current row of dw_1 NewModified; nothing without a current row.
     Q_INVOKABLE virtual long ue_after_insert();
@@ -50,4 +52,9 @@ public:
     long ue_configure_menu() override;
     // The name of a search picture clicked in dw_1; nothing here.
     Q_INVOKABLE virtual long ue_button_clicked(const QString &a_s_button_name);
+
+private:
+    // ue_insert, and then, when it left a new record current, the caret in that record's first
+    // field that takes typing.
+    long uf_insert_with_caret();
 };

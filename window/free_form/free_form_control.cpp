@@ -23,12 +23,8 @@ void FreeFormControl::ue_check_new_row() {}
 long FreeFormControl::ue_key_down(long key, long keyflags)
 {
     const long handled = SheetControl::ue_key_down(key, keyflags);
-    if (key == rt::key::F1 + 2) {
+    if (key == rt::key::F1 + 2)
         rt::postEvent(parentWindow(), "ue_insert");
-        // The next record is typed at once: the caret leaves the field it was in for the new
-        // record's first.
-        rt::postCall(this, [this] { focusFirstTypedField(*this); });
-    }
     return handled;
 }
 

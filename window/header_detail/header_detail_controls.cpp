@@ -70,10 +70,7 @@ long LinesControl::ue_key_down(long key, long keyflags)
 int LinesControl::ue_validate()
 {
     const int result = SheetControl::ue_validate();
-    for (int row = 1; row <= RowCount();) {
-        if (store().getItemStatus(row, 0) != rt::RowStatus::New || DeleteRow(row) != 1)
-            ++row;
-    }
+    uf_drop_untouched_rows();
     if (auto *sheet = qobject_cast<a_w_header_detail *>(parentWindow())) {
         sheet->i_b_send_update_message = false;
         sheet->i_b_post_triggered = false;
