@@ -423,7 +423,7 @@ Desk RoadFixture::desk() const
             [&](const Desk &d) {
                 shown = d[u"modal"_s];
                 number = d[u"modals"_s].toInt();
-                return !shown.isEmpty() && d[u"active"_s] == shown && number > m_answered;
+                return !shown.isEmpty() && d[u"active"_s] == shown && number > m_answered && d[u"unseen"_s] != u"1"_s;
             },
             u"a message box"_s);
         !up)

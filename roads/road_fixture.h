@@ -27,7 +27,8 @@ namespace roads {
 
 // One reading of the desk probe: active, modal, modals, popup, entry, sheet, focus, window, dw,
 // row, column, text (what the edit control of the current item holds), sheets (open, front to
-// back), windows (shown, sorted), held (keys waiting), settled (1 when a key would go on at once).
+// back), windows (shown, sorted), held (keys waiting), settled (1 when a key would go on at once),
+// unseen (1 while a refusal's box takes no key: before anyone can have seen it).
 struct Desk
 {
     QHash<QString, QString> fields;
@@ -113,7 +114,8 @@ protected:
     // are answered with answer() as any other.
     ::testing::AssertionResult waitForModalForm(const QString &className);
     // Waits for a message box or modal window not answered yet, answers it with `keys` and waits
-    // for it to go (or the next one to come); its title goes to `title`.
+    // for it to go (or the next one to come); its title goes to `title`. A refusal is answered as
+    // a person answers it, once it can have been seen.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
     // `sql` reads exactly `expected` (rows joined with '|' per column).
     ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected, int timeoutMs = 15000);

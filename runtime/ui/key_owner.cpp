@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <utility>
 
 #if LUDMOX_X11
@@ -127,7 +128,12 @@ bool blockedByModal(const QWindow *window)
     return false;
 }
 
-KeyOwner::KeyOwner(Focus focus, QObject *parent) : QObject(parent), m_previous(installed), m_focus(std::move(focus))
+KeyOwner::KeyOwner(Focus focus, QObject *parent)
+    : QObject(parent), m_previous(installed), m_focus(std::move(focus)), m_clock([] {
+          return qint64(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count());
+      })
 {
     installed = this;
     qApp->installEventFilter(this);
@@ -330,15 +336,26 @@ void KeyOwner::refused(QWidget *box)
     m_held.clear();
     m_patience.stop();
     m_refusal = box;
+    m_refusalShownAt = -1;
 #if LUDMOX_X11
     if (m_relay)
         m_relay->drop(box, [this] { dropped(nullptr); });
 #endif
 }
 
-bool KeyOwner::refusalComing() const
+bool KeyOwner::refusalUnseen()
 {
-    return m_refusal && !m_refusal->isActiveWindow();
+    if (!m_refusal)
+        return false;
+    if (!m_refusal->isVisible() || !m_refusal->isActiveWindow())
+        return m_refusal->isVisible() || m_refusalShownAt < 0;
+    const qint64 now = m_clock();
+    if (m_refusalShownAt < 0)
+        m_refusalShownAt = now;
+    if (now - m_refusalShownAt < FirstMomentMs)
+        return true;
+    m_refusal = nullptr;
+    return false;
 }
 
 // A key dropped: the first press of a refusal beeps (none: a press the relay dropped).
@@ -351,7 +368,7 @@ void KeyOwner::dropped(const QKeyEvent *key)
 
 bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
 {
-    if (refusalComing()) {
+    if (refusalUnseen()) {
         dropped(&event);
         event.accept();
         return true;
@@ -467,8 +484,8 @@ void KeyOwner::activated(QWidget &window)
     m_activated.append(&window);
     if (m_coming == &window)
         m_coming = nullptr;
-    if (m_refusal == &window)
-        m_refusal = nullptr;
+    if (m_refusal == &window && m_refusalShownAt < 0)
+        m_refusalShownAt = m_clock();
     scheduleRelease();
 }
 
