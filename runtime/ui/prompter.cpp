@@ -78,7 +78,7 @@ int titleBarWidth(const QString &title, const QFontMetrics &metrics)
 
 bool refuses(const Question &question)
 {
-    return question.refusal || question.icon == MessageIcon::StopSign || question.icon == MessageIcon::Exclamation;
+    return question.icon == MessageIcon::StopSign || question.icon == MessageIcon::Exclamation;
 }
 
 int buttonCount(MessageButtons buttons)
@@ -179,11 +179,7 @@ int MessageBox(const QString &title, const QString &text, MessageIcon icon, Mess
 
 void RefusalBox(const QString &title, const QString &text)
 {
-    Question q;
-    q.title = title;
-    q.text = text;
-    q.refusal = true;
-    prompter().ask(q);
+    MessageBox(title, text, MessageIcon::Exclamation);
 }
 
 QStringList ScriptedPrompter::askedCodes() const
