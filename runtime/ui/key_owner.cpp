@@ -326,6 +326,16 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void KeyOwner::takeInputOnItsWay()
+{
+    const bool outer = std::exchange(m_takingInput, true);
+    // Twice: a pass delivers the input Qt has made events of, and makes events of what the
+    // connection has read meanwhile, which the next pass delivers.
+    for (int pass = 0; pass < 2; ++pass)
+        QCoreApplication::processEvents();
+    m_takingInput = outer;
+}
+
 void KeyOwner::refused(QWidget *box)
 {
     m_beeped = false;
@@ -373,7 +383,7 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
         event.accept();
         return true;
     }
-    if (m_held.empty() && settled()) {
+    if (m_held.empty() && !m_takingInput && settled()) {
         QWidget *keyboard = keyboardWindow();
         if (QApplication::activePopupWidget() || (keyboard && keyboard->windowHandle() == &window))
             return false;
@@ -390,7 +400,7 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
 
 bool KeyOwner::mouseButton(QWindow &window, QMouseEvent &event)
 {
-    if (m_held.empty())
+    if (m_held.empty() && !m_takingInput)
         return false;
     // A double click is Qt's reading of two presses: the second one handed on makes it again.
     if (event.type() != QEvent::MouseButtonDblClick)

@@ -103,6 +103,13 @@ public:
     // Keys (presses and releases) and mouse buttons held, here and, on X, in the key relay.
     int heldKeys() const;
 
+    // A message box is about to come up from within a step, the modal level raised for it
+    // (ui/prompter.h): the keys and mouse buttons the window system has handed over that Qt has
+    // not delivered yet are taken now and held, as those typed while a step works are, for the
+    // box. Left to Qt, they would reach the window the box blocks once it is up, and be dropped:
+    // the keys a user typed while the program was busy, when the key that opens the box (a menu
+    // entry's) is handled straight away.
+    void takeInputOnItsWay();
     // A refusal or a failure comes up in `box`, a message box about to be shown; none: a step
     // refused without a word (see above).
     void refused(QWidget *box = nullptr);
@@ -168,6 +175,8 @@ private:
     // goes on.
     bool m_keyHandedOn = false;
     bool m_releasing = false;
+    // In takeInputOnItsWay(): every key and mouse button is held.
+    bool m_takingInput = false;
     // The event loop level keys were being handed on at: a key handed on may open a message box,
     // whose own loop hands it the keys held meanwhile.
     int m_releasingLoop = -1;

@@ -384,6 +384,28 @@ TEST_F(KeyOwnerTest, ARefusalTakesNoKeyInItsFirstMomentWithTheKeyboard)
     EXPECT_EQ(m_sheet.first->text(), u"e"_s) << "the boxes gone, the keys go on as before";
 }
 
+// A message box comes up from within a key's own handling (a menu entry chosen) while more keys
+// typed meanwhile are on their way: they are held for the box, not dropped by Qt at the window
+// the box blocks once it is up.
+TEST_F(KeyOwnerTest, InputOnItsWayAsABoxComesUpIsHeldForTheBox)
+{
+    TwoFields box(u"box"_s);
+    box.window->setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, m_sheet.window.get(), [this] { type(m_sheet.system(), u"y"_s); });
+    {
+        const rt::ModalScope boxComing;
+        m_owner.takeInputOnItsWay();
+        EXPECT_EQ(m_owner.heldKeys(), 2) << "the press and the release wait for the box";
+        box.activate(box.first);
+        settle();
+        EXPECT_EQ(box.first->text().toStdString(), "y");
+        box.window->hide();
+    }
+    QApplication::setActiveWindow(m_sheet.window.get());
+    settle();
+    EXPECT_EQ(m_sheet.first->text().toStdString(), "");
+}
+
 // A step that refuses without a word drops the keys held; those typed after it go on.
 TEST_F(KeyOwnerTest, ARefusalWithoutAWordDropsTheKeysHeld)
 {

@@ -110,13 +110,14 @@ int DialogPrompter::ask(const Question &question)
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    if (refuses(question)) {
-        if (KeyOwner *owner = KeyOwner::current())
-            owner->refused(&box);
-    }
     {
         const FocusReturn focusReturn;
         ModalScope modal;
+        if (KeyOwner *owner = KeyOwner::current()) {
+            owner->takeInputOnItsWay();
+            if (refuses(question))
+                owner->refused(&box);
+        }
         box.exec();
     }
     if (busy)

@@ -45,8 +45,9 @@ public:
     virtual int ask(const Question &question) = 0;
 };
 
-// A QMessageBox, modal, raising the post queue's modal level while it is open; a refusal's box
-// tells the key owner so before it shows (refuses()). Esc or the
+// A QMessageBox, modal, raising the post queue's modal level while it is open. Before it shows,
+// the key owner takes the input on its way for it, and a refusal's box tells the key owner so
+// (refuses(), ui/key_owner.h). Esc or the
 // close box answers with the last button (Cancel, No), or OK when it is the only one. The box
 // is at least titleBarWidth() wide, so its whole title shows however short its text.
 class DialogPrompter : public Prompter
