@@ -53,16 +53,22 @@ protected:
     // A user of the default company whose password is `password`, activated, granted `codes`.
     void addUser(const QString &name, const QString &password, const QStringList &codes = {});
 
-    // app.ini's [system] lines besides the shipped ones (before start()).
+    // app.ini's [system] lines besides the shipped ones, taking their place where they name the
+    // same key (before start()).
     void systemSettings(const QByteArray &lines) { m_systemSettings = lines; }
     // A variable of the program's environment (before start()).
     void programEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
     // Starts the program (and opens `sheet` once the frame is up, for forms the menu does
     // not offer) and waits for the sign-in window.
     ::testing::AssertionResult start(const QString &sheet = {});
+    // The same, without waiting for anything but the program's start (what comes first is the
+    // road's to wait for).
+    ::testing::AssertionResult launch(const QString &sheet = {});
     // Ends the program (what it stored stays stored) and starts it again on the same folder
     // and database, as start() does.
     ::testing::AssertionResult restart(const QString &sheet = {});
+    // Ends the program; what it stored stays stored.
+    void stop();
     // Signs in through the sign-in window and waits for the frame, with the keyboard focus in
     // its first sheet (or in a message the sheet opened by start() shows).
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
