@@ -115,7 +115,8 @@ public:
     void refused(QWidget *box = nullptr);
     // The modal windows shown so far: a step that refused and showed none refused without a word.
     int modalsShown() const { return m_modalsShown; }
-    // Whether a refusal's box is up and would drop a key typed now (see above).
+    // Whether a key typed now is dropped for a refusal: its box is on its way, or in its first
+    // moment with the keyboard (see above).
     bool refusalUnseen();
     // The clock a refusal's first moment is timed by (a test's own); the steady clock unless set.
     void setClock(Clock clock) { m_clock = std::move(clock); }
