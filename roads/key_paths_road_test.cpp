@@ -36,7 +36,10 @@ struct KeyPath
     // not ready for keys as soon as it is up). "{refused}" is where the program refuses what the
     // keys before it did (with the message of the path, if any): typing slowly, the typist sees
     // it and stops; in one stream the keys after it were typed before it showed, and are
-    // dropped. "{pause}": in one stream, the program is held still from that key to the end of
+    // dropped. "{answer}", after "{refused}": typing slowly, the typist who stopped at the
+    // refusal reads it and answers it with the keys after this mark; in one stream they come in
+    // their turn, the keys before them having fallen in the refusal's first moment or meaning
+    // nothing to its box. "{pause}": in one stream, the program is held still from that key to the end of
     // the path, as a program busy a while (a lock waited for) is: it reads every key after it
     // at once, typed before anything those keys lead to could show. "{lock}": another program
     // holds the database's write lock from there to the end of the path, longer than the
@@ -58,6 +61,8 @@ struct KeyPath
     // What cells of the sheet show then, behind the message: "dw_1:1:d_amount=15.00", more
     // than one joined by " ; ".
     const char16_t *shown = nullptr;
+    // In one stream, the time from one key to the next; 0: as fast as a road types.
+    int streamKeyMs = 0;
 };
 
 enum class Pace { Slow, StreamUnderLoad };
@@ -191,7 +196,8 @@ protected:
             if (c == u'{') {
                 const qsizetype end = keys.indexOf(u'}', i);
                 const QString name = keys.mid(i + 1, end - i - 1);
-                if (name.startsWith(u"look:"_s) || name == u"refused"_s || name == u"pause"_s || name == u"lock"_s)
+                if (name.startsWith(u"look:"_s) || name == u"refused"_s || name == u"answer"_s || name == u"pause"_s
+                    || name == u"lock"_s)
                     stretches << QStringList{name};
                 else
                     names << name;
@@ -243,8 +249,21 @@ protected:
         }
     }
 
+    // The refusal on screen, seen and read, as the typist answers it.
+    void readRefusal()
+    {
+        ASSERT_TRUE(waitFor(
+            [](const roads::Desk &d) {
+                return !d[u"modal"_s].isEmpty() && d[u"active"_s] == d[u"modal"_s] && d[u"unseen"_s] == u"0"_s;
+            },
+            u"the refusal on screen"_s));
+        QThread::msleep(kLookMs);
+    }
+
     void typeInOneStream(const QList<QStringList> &stretches)
     {
+        const KeyPath &path = std::get<0>(GetParam());
+        const QString delay = QString::number(path.streamKeyMs > 0 ? path.streamKeyMs : kStreamKeyMs);
         const ProcessorLoad load(programId());
         std::unique_ptr<HeldStill> still;
         for (QStringList keys : stretches) {
@@ -257,9 +276,10 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(lockTheDatabase());
             }
             keys.removeAll(u"refused"_s);
+            keys.removeAll(u"answer"_s);
             QString out;
             if (!keys.isEmpty()) {
-                EXPECT_TRUE(xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, u"30"_s} + keys, &out))
+                EXPECT_TRUE(xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, delay} + keys, &out))
                     << qPrintable(out);
             }
         }
@@ -337,6 +357,7 @@ protected:
 
     static constexpr int kPauseMs = 200;
     static constexpr int kLookMs = 1000;
+    static constexpr int kStreamKeyMs = 30;
 };
 
 TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
@@ -350,10 +371,21 @@ TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
     }
     const QList<QStringList> keys = keyNames(QString::fromUtf16(path.keys));
     if (pace == Pace::Slow) {
-        for (const QStringList &stretch : keys) {
-            if (stretch.value(0) == u"refused"_s)
-                break;
-            ASSERT_NO_FATAL_FAILURE(typeSlowly(stretch));
+        // Nothing after a refusal, unless the path answers it.
+        bool stopped = false;
+        for (QStringList stretch : keys) {
+            if (stretch.value(0) == u"refused"_s) {
+                stopped = true;
+                continue;
+            }
+            if (stretch.value(0) == u"answer"_s) {
+                ASSERT_NO_FATAL_FAILURE(readRefusal());
+                stretch.removeFirst();
+                stopped = false;
+            }
+            if (!stopped) {
+                ASSERT_NO_FATAL_FAILURE(typeSlowly(stretch));
+            }
         }
     } else {
         ASSERT_NO_FATAL_FAILURE(typeInOneStream(keys));
@@ -387,6 +419,10 @@ TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
 // A sale on the first line: the item picked by its name, the quantity, F8 to the cash, the
 // cash, F2 to save and post it, Escape to close its invoice preview.
 #define SALE(item, qty, cash) item u"{Tab}" qty u"{F8}" cash u"{F2}{Escape}"
+// The first administrator password, as the road's app.ini names it.
+#define ADMIN_PASSWORD u"road-adm1"
+// A cashier's pace, a key every 120 ms.
+constexpr int kCashiersKeyMs = 120;
 
 // clang-format off
 const KeyPath kPaths[] = {
@@ -466,9 +502,10 @@ const KeyPath kPaths[] = {
      u"customer Bea Diaz|W|12 Main St ; class C1|Hardware",
      u"w_m_customer,w_form_explorer|w_mdi", u"w_m_customer dw_1.s_address_1 1"},
     // The cash cleared before F2 is no cash: the sale is refused as one paid too little is,
-    // nothing of it stored, and the cursor waits in the cash.
-    {"ASaleWithItsCashCleared", Begin::Frame, u"{ctrl+1}Nails{Tab}2{F8}{ctrl+a}{BackSpace}{F2}",
-     u"class C1|Hardware", u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
+    // nothing of it stored.
+    {"ASaleWithItsCashCleared", Begin::Frame, u"{ctrl+1}Nails{Tab}2{F8}{ctrl+a}{BackSpace}{F2}{refused}",
+     u"class C1|Hardware", u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr,
+     u"SYS0000011"},
     // A sheet opened over the sale and closed: the sale has its field back.
     {"ASheetOverTheSaleOpenedAndClosed", Begin::Frame, u"{ctrl+1}{ctrl+2}{Escape}" SALE(u"Nails", u"2", u"10"),
      u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",
@@ -519,11 +556,45 @@ const KeyPath kPaths[] = {
      u"{ctrl+2}{Return}S999{pause}{Return}{refused}NAIL{Return}5{Return}1.5{F2}{Return}{Return}{Escape}",
      u"class C1|Hardware",
      u"w_receiving_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000007"},
-    // Cash below the total, refused without a word: the caret back in the cash.
+    // Cash below the total.
     {"CashBelowTheTotalInTheMiddleOfAStream", Begin::Frame,
      u"{ctrl+1}Nails{Tab}2{F8}1{pause}{F2}{refused}0{F2}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",
      u"class C1|Hardware",
-     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", nullptr, u"1"},
+     u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000011"},
+    // A cashier who types on at 120 ms a key, never looking up: the keys pressed while the
+    // refusal comes up and in its first moment are dropped, those after it mean nothing to it
+    // but the last Escape, which closes it. The sale refused stays on screen as it was typed, and
+    // the next one is neither started nor posted. Stock short (its sale saved and still open):
+    {"AStockShortageInACashiersStream", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}900{F8}5000{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{answer}{Escape}",
+     u"sale SAL0000001|OP|5000|2250|NAILx900 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", nullptr, nullptr, nullptr, nullptr,
+     kCashiersKeyMs},
+    // Cash below the total (nothing of it stored):
+    {"CashBelowTheTotalInACashiersStream", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}2{F8}1{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{answer}{Escape}",
+     u"class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", nullptr, u"1", nullptr, nullptr,
+     kCashiersKeyMs},
+    // The Password form's refusals, with the first administrator password's notice answered
+    // before them: the Return typed after a refusal and the sale after it are not taken.
+    {"NewPasswordsThatDifferInTheMiddleOfAStream", Begin::Frame,
+     u"{alt+d}{Down}{Down}{Return}{Return}" ADMIN_PASSWORD u"{Return}new-pass1{Return}new-pass2{pause}{Return}{refused}"
+     u"{Return}{ctrl+1}Glue{Tab}1{F8}6{F2}{Escape}",
+     u"class C1|Hardware",
+     u"w_change_password,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"Ludmox"},
+    // The notice of the first administrator password, shown as the Password form opens, takes
+    // the keys typed while the program was busy opening it, as every notice does.
+    {"TheFirstPasswordsNoticeTakesTheKeysTypedAhead", Begin::Frame,
+     u"{pause}{alt+d}{Down}{Down}{Return}{Return}" ADMIN_PASSWORD u"{Return}new-pass1{Return}new-pass1{Return}{Return}"
+     u"{ctrl+1}Glue{Tab}1{F8}6{F2}{Escape}",
+     u"sale SAL0000001|CL|6|6|GLUEx1 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
+    {"AWrongOldPasswordInTheMiddleOfAStream", Begin::Frame,
+     u"{alt+d}{Down}{Down}{Return}{Return}wrong-pass{pause}{Return}{refused}{Return}{ctrl+1}Glue{Tab}1{F8}6{F2}"
+     u"{Escape}",
+     u"class C1|Hardware",
+     u"w_change_password,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"Password Alert"},
     // Sheets one after another in one stream: a sale; a receiving of two lines with the answers
     // to its save; an issuance from the menu, two lines and the answers; a last sale.
     {"AChainOfSheets", Begin::Frame,
@@ -540,6 +611,7 @@ const KeyPath kPaths[] = {
 // clang-format on
 
 #undef SALE
+#undef ADMIN_PASSWORD
 
 std::string pathName(const ::testing::TestParamInfo<std::tuple<KeyPath, Pace>> &info)
 {

@@ -161,13 +161,22 @@ QStringList RoadFixture::rows(const QString &sql)
 
 ::testing::AssertionResult RoadFixture::start(const QString &sheet)
 {
+    if (auto started = launch(sheet); !started)
+        return started;
+    return waitFor([](const Desk &d) { return d[u"window"_s] == u"w_login_user"_s; },
+                   u"the sign-in window with the focus"_s, 30000);
+}
+
+::testing::AssertionResult RoadFixture::launch(const QString &sheet)
+{
     QFile ini(QDir(folder()).filePath(u"app.ini"_s));
     if (!ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return ::testing::AssertionFailure() << "cannot write app.ini";
-    ini.write("[system]\nappdir=.\nupdatedir=update\nrestoredb=no\nlastusername=Admin\n"
-              "defaultadminpassword="
-              + adminPassword().toUtf8() + "\n" + m_systemSettings + "\n[database]\n"
-              + rt::testing::databaseIniLines(m_db->path()).toUtf8());
+    // The road's own lines first: the first of a key's lines is the one read.
+    ini.write("[system]\n" + m_systemSettings
+              + "\nappdir=.\nupdatedir=update\nrestoredb=no\nlastusername=Admin\n"
+                "defaultadminpassword="
+              + adminPassword().toUtf8() + "\n[database]\n" + rt::testing::databaseIniLines(m_db->path()).toUtf8());
     ini.close();
 
     QProcessEnvironment env = m_desk->environment();
@@ -182,11 +191,16 @@ QStringList RoadFixture::rows(const QString &sql)
     m_program->start(QStringLiteral(LUDMOX_ROAD_PROGRAM), {});
     if (!m_program->waitForStarted(10000))
         return ::testing::AssertionFailure() << "the program did not start";
-    return waitFor([](const Desk &d) { return d[u"window"_s] == u"w_login_user"_s; },
-                   u"the sign-in window with the focus"_s, 30000);
+    return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult RoadFixture::restart(const QString &sheet)
+{
+    stop();
+    return start(sheet);
+}
+
+void RoadFixture::stop()
 {
     if (m_program) {
         m_program->kill();
@@ -197,7 +211,6 @@ QStringList RoadFixture::rows(const QString &sql)
     QFile::remove(m_probePath + u".targets"_s);
     QFile::remove(m_probePath + u".shown"_s);
     m_answered = 0;
-    return start(sheet);
 }
 
 ::testing::AssertionResult RoadFixture::fillSignIn(const QString &user, const QString &password)
@@ -423,7 +436,7 @@ Desk RoadFixture::desk() const
             [&](const Desk &d) {
                 shown = d[u"modal"_s];
                 number = d[u"modals"_s].toInt();
-                return !shown.isEmpty() && d[u"active"_s] == shown && number > m_answered;
+                return !shown.isEmpty() && d[u"active"_s] == shown && number > m_answered && d[u"unseen"_s] != u"1"_s;
             },
             u"a message box"_s);
         !up)

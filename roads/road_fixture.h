@@ -27,7 +27,8 @@ namespace roads {
 
 // One reading of the desk probe: active, modal, modals, popup, entry, sheet, focus, window, dw,
 // row, column, text (what the edit control of the current item holds), sheets (open, front to
-// back), windows (shown, sorted), held (keys waiting), settled (1 when a key would go on at once).
+// back), windows (shown, sorted), held (keys waiting), settled (1 when a key would go on at once),
+// unseen (1 while a refusal's box takes no key: before anyone can have seen it).
 struct Desk
 {
     QHash<QString, QString> fields;
@@ -52,16 +53,22 @@ protected:
     // A user of the default company whose password is `password`, activated, granted `codes`.
     void addUser(const QString &name, const QString &password, const QStringList &codes = {});
 
-    // app.ini's [system] lines besides the shipped ones (before start()).
+    // app.ini's [system] lines besides the shipped ones, taking their place where they name the
+    // same key (before start()).
     void systemSettings(const QByteArray &lines) { m_systemSettings = lines; }
     // A variable of the program's environment (before start()).
     void programEnvironment(const QString &name, const QString &value) { m_environment.insert(name, value); }
     // Starts the program (and opens `sheet` once the frame is up, for forms the menu does
     // not offer) and waits for the sign-in window.
     ::testing::AssertionResult start(const QString &sheet = {});
+    // The same, without waiting for anything but the program's start (what comes first is the
+    // road's to wait for).
+    ::testing::AssertionResult launch(const QString &sheet = {});
     // Ends the program (what it stored stays stored) and starts it again on the same folder
     // and database, as start() does.
     ::testing::AssertionResult restart(const QString &sheet = {});
+    // Ends the program; what it stored stays stored.
+    void stop();
     // Signs in through the sign-in window and waits for the frame, with the keyboard focus in
     // its first sheet (or in a message the sheet opened by start() shows).
     ::testing::AssertionResult signIn(const QString &user = QStringLiteral("Admin"),
@@ -113,7 +120,8 @@ protected:
     // are answered with answer() as any other.
     ::testing::AssertionResult waitForModalForm(const QString &className);
     // Waits for a message box or modal window not answered yet, answers it with `keys` and waits
-    // for it to go (or the next one to come); its title goes to `title`.
+    // for it to go (or the next one to come); its title goes to `title`. A refusal is answered as
+    // a person answers it, once it can have been seen.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
     // `sql` reads exactly `expected` (rows joined with '|' per column).
     ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected, int timeoutMs = 15000);

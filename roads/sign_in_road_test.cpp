@@ -2,6 +2,9 @@
 // message sends the user, and what is typed next signs in.
 #include "roads/road_fixture.h"
 
+#include "core/ini_file.h"
+#include "corvane/shell/database_backup.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -116,6 +119,51 @@ TEST_F(FirstSignInRoad, TabLeavesThePasswordAndEachFieldTabbedIntoIsTypedOver)
     type(adminPassword());
     key(u"Return"_s);
     ASSERT_TRUE(signedIn());
+}
+
+// A restore asked for at the last start is made as the program starts, and told. The user who
+// answers the message and types the password at once, a key every 5 ms, signs in with it whole.
+class RestoreSignInRoad : public roads::RoadFixture
+{
+protected:
+    void SetUp() override
+    {
+        RoadFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        addUser(u"ADMIN"_s, adminPassword());
+    }
+};
+
+TEST_F(RestoreSignInRoad, ThePasswordTypedAtOnceAfterTheRestoreIsToldSignsIn)
+{
+    // The backup, made of the road's database as Configure's Backup makes it.
+    // (The road's program folder is this process's too: the backup reads its app.ini.)
+    ASSERT_TRUE(start());
+    QString error;
+    ASSERT_TRUE(corvane::DatabaseBackup::backup(&error)) << qPrintable(error);
+    stop();
+
+    // The database is put back only while no other program has it open, the road included.
+    db().disconnect();
+    systemSettings("restoredb=yes\n");
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(
+        waitFor([](const roads::Desk &d) { return d[u"modal"_s] == u"Ludmox"_s && d[u"active"_s] == d[u"modal"_s]; },
+                u"the restore told"_s, 30000));
+    QString out;
+    QStringList keys{u"Return"_s};
+    for (const QChar c : adminPassword())
+        keys << (c == u'-' ? u"minus"_s : QString(c));
+    keys << u"Return"_s;
+    ASSERT_TRUE(xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, u"5"_s} + keys, &out)) << qPrintable(out);
+    ASSERT_TRUE(waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty() || !d[u"modal"_s].isEmpty(); },
+                        u"the frame, or a refusal"_s, 30000));
+    const roads::Desk d = desk();
+    EXPECT_EQ(d[u"modal"_s].toStdString(), "") << "signing in was refused: " << qPrintable(d.line);
+    EXPECT_FALSE(d[u"sheet"_s].isEmpty()) << qPrintable(d.line);
+    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, {}).toStdString(), "no")
+        << "the restore was made, not refused";
 }
 
 } // namespace

@@ -54,6 +54,13 @@ bool tellsWhatWasDone(const QString &code)
     return code == u"SYS0000013"_s || code == u"SYS0000015"_s || code == u"SYS0000042"_s;
 }
 
+// The coded messages of a step the database did not complete; the other refusals are of what
+// was typed or asked.
+bool tellsOfAFailure(const QString &code)
+{
+    return code == u"SYS0000000"_s || code == u"SYS0000001"_s || code == u"SYS0000010"_s;
+}
+
 rt::MessageButtons buttonSet(int buttons)
 {
     switch (buttons) {
@@ -167,6 +174,11 @@ int nv_misc::msgbox_advice(const QString &a_s_code, int a_i_buttons, const QStri
     return show(a_s_code, a_i_buttons, a_s_extras, 1, a_s_what_to_do);
 }
 
+int nv_misc::msgbox_refusal(const QString &a_s_text, const QStringList &a_s_extras)
+{
+    return show(a_s_text, 0, a_s_extras, 1, {}, {}, true);
+}
+
 int nv_misc::msgbox_zero_or_more(const QString &a_s_label)
 {
     return msgbox_advice(u"SYS0000011"_s, 0, {a_s_label}, u"Enter zero or more, then save again."_s);
@@ -187,7 +199,7 @@ QString sentence(QString words)
 } // namespace
 
 int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton,
-                  const QString &advice, const Failure &failure)
+                  const QString &advice, const Failure &failure, bool refusal)
 {
     rt::Question question;
     question.buttons = buttonSet(buttons);
@@ -214,9 +226,14 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
     }
     if (!failure.cause.isEmpty())
         question.text = failure.cause;
-    // A question takes the answers typed ahead of it; a refusal or a failure none (ui/prompter.h).
-    question.refusal = question.buttons == rt::MessageButtons::OK
-                       && (!failure.cause.isEmpty() || (!question.code.isEmpty() && !tellsWhatWasDone(question.code)));
+    // A question takes the answers typed ahead of it; a refusal or a failure, shown with its
+    // icon, none (ui/prompter.h).
+    if (question.buttons == rt::MessageButtons::OK) {
+        if (!failure.cause.isEmpty() || tellsOfAFailure(question.code))
+            question.icon = rt::MessageIcon::StopSign;
+        else if (refusal || (!question.code.isEmpty() && !tellsWhatWasDone(question.code)))
+            question.icon = rt::MessageIcon::Exclamation;
+    }
     // Callers pad some extras with line breaks for a layout of their own; here each extra
     // simply takes a line.
     QStringList lines;

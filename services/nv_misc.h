@@ -90,6 +90,10 @@ public:
     // other cause. failure_advice: what to do about it.
     static QString failure_cause(long a_l_database_code);
     static QString failure_advice(long a_l_database_code);
+    // As msgbox with OK alone, for a text of the caller's own that refuses what was asked or
+    // tells why it failed: shown with the exclamation mark, as a coded refusal is, so that no key
+    // typed ahead of it answers it (ui/prompter.h). Each extra text takes a line.
+    int msgbox_refusal(const QString &a_s_text, const QStringList &a_s_extras = {});
     // "SYS0000011" for the field `a_s_label` that takes zero and refuses only a missing or a
     // negative value; the message's own advice asks for more than zero, which most fields do.
     int msgbox_zero_or_more(const QString &a_s_label);
@@ -188,8 +192,9 @@ private:
         QString kept;   // a line after the extras
         QString detail; // below the advice
     };
+    // `refusal`: a text of the caller's own refuses (a coded message says so by its code).
     int show(const QString &codeOrText, int buttons, const QStringList &extras, int defaultButton = 1,
-             const QString &whatToDo = {}, const Failure &failure = {});
+             const QString &whatToDo = {}, const Failure &failure = {}, bool refusal = false);
     // msgbox of a code with its extras: "SYS0000001" after a statement of the transaction that
     // failed for a known cause says the cause.
     int showCoded(const QString &code, int buttons, const QStringList &extras);

@@ -105,39 +105,50 @@ TEST_F(NvMiscMsgbox, ButtonSetsReturnTheButtonChosen)
     EXPECT_EQ(user.problems(), QString());
 }
 
-// A box that refuses or tells of a failure drops the keys typed ahead of it (ui/prompter.h); a
-// question, or a notice of what was done, takes them.
+// A box that refuses or tells of a failure shows the exclamation mark or the stop sign, and
+// drops the keys typed ahead of it (ui/prompter.h); a question, or a notice of what was done,
+// takes them.
 TEST_F(NvMiscMsgbox, RefusalsAndFailuresAreToldFromQuestionsAndNotices)
 {
+    using Icon = rt::MessageIcon;
     struct Case
     {
         const char *what;
         std::function<int(nv_misc &)> call;
-        bool refusal;
+        Icon icon;
     };
     const std::vector<Case> cases = {
-        {"a code that names nothing", [](nv_misc &m) { return m.msgbox(u"SYS0000007"_s, 0, u"Item"_s); }, true},
-        {"stock short", [](nv_misc &m) { return m.msgbox(u"SYS0000017"_s, 0, u"NAIL"_s); }, true},
-        {"a value refused", [](nv_misc &m) { return m.msgbox_zero_or_more(u"Cash"_s); }, true},
+        {"a code that names nothing", [](nv_misc &m) { return m.msgbox(u"SYS0000007"_s, 0, u"Item"_s); },
+         Icon::Exclamation},
+        {"stock short", [](nv_misc &m) { return m.msgbox(u"SYS0000017"_s, 0, u"NAIL"_s); }, Icon::Exclamation},
+        {"a value refused", [](nv_misc &m) { return m.msgbox_zero_or_more(u"Cash"_s); }, Icon::Exclamation},
+        {"a step the database did not complete", [](nv_misc &m) { return m.msgbox(u"SYS0000001"_s, 0, u"gone"_s); },
+         Icon::StopSign},
+        {"a save the database refused", [](nv_misc &m) { return m.msgbox(u"SYS0000010"_s, 0, u"no"_s); },
+         Icon::StopSign},
         {"a lock held past the wait",
          [](nv_misc &m) {
              return m.msgbox_failure(u"SYS0000001"_s, rt::Transaction::BusyCode, u"database is locked"_s, {});
          },
-         true},
+         Icon::StopSign},
         {"a lost connection",
          [](nv_misc &m) { return m.msgbox_failure(u"SYS0000010"_s, rt::Transaction::ConnectionLostCode, {}, {}); },
-         true},
-        {"the question a posting asks", [](nv_misc &m) { return m.msgbox(u"SYS0000016"_s, 2); }, false},
+         Icon::StopSign},
+        {"a refusal in the caller's own words",
+         [](nv_misc &m) { return m.msgbox_refusal(u"The backup was not made."_s, {u"disk full"_s}); },
+         Icon::Exclamation},
+        {"the question a posting asks", [](nv_misc &m) { return m.msgbox(u"SYS0000016"_s, 2); }, Icon::Question},
         {"the number a document was saved under",
-         [](nv_misc &m) { return m.msgbox(u"SYS0000013"_s, 0, u"REM0000001"_s); }, false},
-        {"a form unlocked", [](nv_misc &m) { return m.msgbox(u"SYS0000015"_s); }, false},
-        {"a text of the caller's own", [](nv_misc &m) { return m.msgbox(u"The settings were saved."_s); }, false},
+         [](nv_misc &m) { return m.msgbox(u"SYS0000013"_s, 0, u"REM0000001"_s); }, Icon::Information},
+        {"a form unlocked", [](nv_misc &m) { return m.msgbox(u"SYS0000015"_s); }, Icon::Information},
+        {"a text of the caller's own", [](nv_misc &m) { return m.msgbox(u"The settings were saved."_s); },
+         Icon::Information},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         user.prompter().answer(1);
         c.call(misc);
-        EXPECT_EQ(asked().refusal, c.refusal);
+        EXPECT_EQ(asked().icon, c.icon);
     }
     EXPECT_EQ(user.problems(), QString());
 }

@@ -19,7 +19,7 @@ bool DatabaseMaintenance::backup()
 {
     QString error;
     if (!DatabaseBackup::backup(&error)) {
-        m_misc.msgbox(QString::fromUtf16(maintenance_text::backupFailed), 0, error);
+        m_misc.msgbox_refusal(QString::fromUtf16(maintenance_text::backupFailed), {error});
         return false;
     }
     m_misc.msgbox(QString::fromUtf16(maintenance_text::backupDone));
@@ -29,12 +29,12 @@ bool DatabaseMaintenance::backup()
 bool DatabaseMaintenance::requestRestore()
 {
     if (!mayEmptyOrReplace(m_userName)) {
-        m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreNotPermitted));
+        m_misc.msgbox_refusal(QString::fromUtf16(maintenance_text::restoreNotPermitted));
         return false;
     }
     QString error;
     if (!DatabaseBackup::requestRestore(&error)) {
-        m_misc.msgbox(QString::fromUtf16(maintenance_text::restoreRefused), 0, error);
+        m_misc.msgbox_refusal(QString::fromUtf16(maintenance_text::restoreRefused), {error});
         return false;
     }
     return m_misc.msgbox_default_no(QString::fromUtf16(maintenance_text::restoreQuestion), 2) == 1;
@@ -43,14 +43,14 @@ bool DatabaseMaintenance::requestRestore()
 bool DatabaseMaintenance::resetDatabase(QStringList *log)
 {
     if (!mayEmptyOrReplace(m_userName)) {
-        m_misc.msgbox(QString::fromUtf16(maintenance_text::resetNotPermitted));
+        m_misc.msgbox_refusal(QString::fromUtf16(maintenance_text::resetNotPermitted));
         return false;
     }
     if (m_misc.msgbox_default_no(QString::fromUtf16(maintenance_text::resetQuestion), 2) != 1)
         return false;
     QString error;
     if (!DatabaseReset(m_sqlca, m_misc).run(log, &error)) {
-        m_misc.msgbox(QString::fromUtf16(maintenance_text::resetFailed), 0, error);
+        m_misc.msgbox_refusal(QString::fromUtf16(maintenance_text::resetFailed), {error});
         return false;
     }
     m_misc.msgbox(QString::fromUtf16(maintenance_text::resetDone));

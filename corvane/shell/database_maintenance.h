@@ -1,6 +1,7 @@
 #pragma once
 // What the configuration sheet's three database buttons do, with the messages the user sees
-// (through nv_misc). Each step is checked and a failure is said as such, never as success.
+// (through nv_misc). Each step is checked and a failure is said as such, never as success; a
+// refusal or a failure is a refusal's box, which no key typed ahead of it answers.
 //
 // Anyone may take a backup, since it only copies. Emptying the database or replacing it with
 // the backup destroys the company's books, so only "Admin" and the all-access user may do

@@ -62,6 +62,7 @@ TEST_F(DatabaseMaintenanceTest, BackupSaysWhetherItWasMade)
     user.prompter().answer(1);
     EXPECT_TRUE(maintenance.backup());
     EXPECT_EQ(asked(0).text, str(text::backupDone));
+    EXPECT_FALSE(rt::refuses(asked(0))) << "a notice takes the keys typed ahead";
     EXPECT_TRUE(QFile::exists(corvane::DatabaseBackup::backupPath()));
 
     // A database that is not there cannot be backed up.
@@ -70,6 +71,7 @@ TEST_F(DatabaseMaintenanceTest, BackupSaysWhetherItWasMade)
     EXPECT_FALSE(maintenance.backup());
     EXPECT_TRUE(asked(1).text.startsWith(str(text::backupFailed)));
     EXPECT_TRUE(asked(1).text.contains(u"no_such_ludmox_db"_s)) << qPrintable(asked(1).text);
+    EXPECT_TRUE(rt::refuses(asked(1))) << "no key typed ahead answers it";
     EXPECT_EQ(user.problems(), QString());
 }
 
@@ -78,6 +80,7 @@ TEST_F(DatabaseMaintenanceTest, RestoreRequestIsRecordedAndAsksToQuit)
     user.prompter().answer(1); // no backup yet: refused
     EXPECT_FALSE(maintenance.requestRestore());
     EXPECT_TRUE(asked(0).text.startsWith(str(text::restoreRefused)));
+    EXPECT_TRUE(rt::refuses(asked(0))) << "no key typed ahead answers it";
     EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, u"<none>"_s), u"<none>"_s);
 
     QString error;
@@ -147,6 +150,7 @@ TEST_F(DatabaseMaintenanceTest, ResetSaysWhetherItSucceeded)
     EXPECT_FALSE(maintenance.resetDatabase(&log));
     EXPECT_TRUE(asked(1).text.startsWith(str(text::resetFailed)));
     EXPECT_TRUE(asked(1).text.contains(u"statement 2 of"_s)) << qPrintable(asked(1).text);
+    EXPECT_TRUE(rt::refuses(asked(1))) << "no key typed ahead answers it";
     EXPECT_EQ(registered(), 1);
 
     useScript("DELETE FROM form_register;");
@@ -155,6 +159,7 @@ TEST_F(DatabaseMaintenanceTest, ResetSaysWhetherItSucceeded)
     log.clear();
     EXPECT_TRUE(maintenance.resetDatabase(&log));
     EXPECT_EQ(asked(3).text, str(text::resetDone));
+    EXPECT_FALSE(rt::refuses(asked(3))) << "a notice takes the keys typed ahead";
     EXPECT_EQ(log, QStringList{u"DELETE FROM form_register"_s});
     EXPECT_EQ(registered(), 0);
     EXPECT_EQ(user.problems(), QString());

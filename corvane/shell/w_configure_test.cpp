@@ -402,6 +402,10 @@ TEST_P(ConfigureMaintenanceRights, OnlyAdminAndTheAllAccessUserMayEmptyOrReplace
     rt::Yield();
 
     EXPECT_EQ(shownTexts(), permitted ? action.shownWhenPermitted : QStringList{ludmoxText(action.refusal)});
+    if (!permitted) {
+        ASSERT_FALSE(user.prompter().asked().isEmpty());
+        EXPECT_TRUE(rt::refuses(user.prompter().asked().constLast())) << "no key typed ahead answers the refusal";
+    }
     if (action.action == MaintenanceAction::Reset) {
         EXPECT_EQ(result, permitted ? 1 : -1);
     }

@@ -167,6 +167,11 @@ long w_login_user::ue_open()
     if (!gnv_misc)
         return 0;
     corvane::SignIn signIn(sqlca, *gnv_misc);
+    // A restore is told over this window, shown for it: a message that closes while no window
+    // of the program is on the screen leaves the keyboard nowhere until the next one comes up,
+    // and the first keys of the password typed at once are lost.
+    if (corvane::settings::restoreRequested())
+        show();
     signIn.restoreIfRequested();
 
     // Reading the two values writes them back, so missing keys appear with their defaults.

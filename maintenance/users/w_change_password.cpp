@@ -26,9 +26,10 @@ QString text(const char16_t *t)
     return QString::fromUtf16(t);
 }
 
-void alert(const QString &message)
+// A refusal or a failure shows its icon, so that no key typed ahead of it answers it.
+void alert(const QString &message, rt::MessageIcon icon = rt::MessageIcon::Information)
 {
-    rt::MessageBox(text(password_text::alertTitle), message);
+    rt::MessageBox(text(password_text::alertTitle), message, icon);
 }
 
 } // namespace
@@ -140,7 +141,7 @@ bool w_change_password::readAccount(users::Account *account, bool quiet)
     if (found == -1)
         gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
     else
-        alert(text(password_text::noAccount));
+        alert(text(password_text::noAccount), rt::MessageIcon::Exclamation);
     return false;
 }
 
@@ -148,7 +149,7 @@ bool w_change_password::oldPasswordMatches(const QString &typed, const users::Ac
 {
     if (gnv_misc->verify_password(users::passwordAsKept(typed), account.passwordHash))
         return true;
-    alert(text(password_text::incorrect));
+    alert(text(password_text::incorrect), rt::MessageIcon::Exclamation);
     putCursor(u"s_old_password"_s, whileAccepting);
     return false;
 }
@@ -178,12 +179,12 @@ long w_change_password::ue_ok()
     const QString typed = item(u"s_new_password"_s);
 
     if (users::passwordAsKept(typed).isEmpty()) {
-        gnv_misc->msgbox(text(password_text::newBlank));
+        gnv_misc->msgbox_refusal(text(password_text::newBlank));
         putCursor(u"s_new_password"_s);
         return 0;
     }
     if (typed != retyped) {
-        gnv_misc->msgbox(text(password_text::mismatch));
+        gnv_misc->msgbox_refusal(text(password_text::mismatch));
         putCursor(u"s_retype_password"_s);
         return 0;
     }
@@ -201,7 +202,7 @@ bool w_change_password::store(const users::Account &account, const QString &newP
 {
     const QString hash = gnv_misc->encrypt(users::passwordAsKept(newPassword));
     if (hash.isEmpty()) {
-        alert(text(password_text::failed));
+        alert(text(password_text::failed), rt::MessageIcon::StopSign);
         return false;
     }
 
@@ -215,7 +216,7 @@ bool w_change_password::store(const users::Account &account, const QString &newP
     if (written != 0 || sqlca.SQLNRows() != 1) {
         const QString reason = written == -1 ? sqlca.SQLErrText() : text(password_text::changedMeanwhile);
         work.rollback();
-        alert(text(password_text::failed) + u'\n' + reason);
+        alert(text(password_text::failed) + u'\n' + reason, rt::MessageIcon::StopSign);
         return false;
     }
     return work.commit();

@@ -103,6 +103,7 @@ TEST_F(PasswordSheet, ChangesOnlyTheSignedInUsersRowAndTheNewPasswordSignsIn)
     user.prompter().answer(1);
     fillAndOk(u"first-1"_s, u"Second-2 "_s, u"Second-2 "_s);
     EXPECT_EQ(shown(), QStringList{alert(password_text::success)});
+    EXPECT_FALSE(rt::refuses(user.prompter().asked().constLast())) << "a notice takes the keys typed ahead";
     EXPECT_TRUE(closed());
     EXPECT_TRUE(passwordIs(u"ann"_s, u"Second-2"_s));
     EXPECT_EQ(hashOf(u"ann"_s, u"OTHER"_s), otherBefore) << "the other company's account keeps its own";
@@ -162,6 +163,8 @@ TEST_P(PasswordRefusal, SaysWhyAndChangesNothing)
     const auto text = [](const char16_t *t) { return t ? QString::fromUtf16(t) : QString(); };
     fillAndOk(text(c.oldPassword), text(c.newPassword), text(c.retyped));
     EXPECT_EQ(shown(), c.shown);
+    for (const rt::Question &refusal : user.prompter().asked())
+        EXPECT_TRUE(rt::refuses(refusal)) << "a Return typed ahead answers " << qPrintable(refusal.text);
     EXPECT_FALSE(closed());
     EXPECT_EQ(hashOf(u"ann"_s), before);
     EXPECT_EQ(sheet->dw_1->GetColumnName(), QString::fromUtf16(c.cursor));

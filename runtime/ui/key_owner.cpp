@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <chrono>
 #include <utility>
 
 #if LUDMOX_X11
@@ -127,7 +128,12 @@ bool blockedByModal(const QWindow *window)
     return false;
 }
 
-KeyOwner::KeyOwner(Focus focus, QObject *parent) : QObject(parent), m_previous(installed), m_focus(std::move(focus))
+KeyOwner::KeyOwner(Focus focus, QObject *parent)
+    : QObject(parent), m_previous(installed), m_focus(std::move(focus)), m_clock([] {
+          return qint64(
+              std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                  .count());
+      })
 {
     installed = this;
     qApp->installEventFilter(this);
@@ -320,6 +326,16 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
+void KeyOwner::takeInputOnItsWay()
+{
+    const bool outer = std::exchange(m_takingInput, true);
+    // Twice: a pass delivers the input Qt has made events of, and makes events of what the
+    // connection has read meanwhile, which the next pass delivers.
+    for (int pass = 0; pass < 2; ++pass)
+        QCoreApplication::processEvents();
+    m_takingInput = outer;
+}
+
 void KeyOwner::refused(QWidget *box)
 {
     m_beeped = false;
@@ -330,15 +346,26 @@ void KeyOwner::refused(QWidget *box)
     m_held.clear();
     m_patience.stop();
     m_refusal = box;
+    m_refusalShownAt = -1;
 #if LUDMOX_X11
     if (m_relay)
         m_relay->drop(box, [this] { dropped(nullptr); });
 #endif
 }
 
-bool KeyOwner::refusalComing() const
+bool KeyOwner::refusalUnseen()
 {
-    return m_refusal && !m_refusal->isActiveWindow();
+    if (!m_refusal)
+        return false;
+    if (!m_refusal->isVisible() || !m_refusal->isActiveWindow())
+        return m_refusal->isVisible() || m_refusalShownAt < 0;
+    const qint64 now = m_clock();
+    if (m_refusalShownAt < 0)
+        m_refusalShownAt = now;
+    if (now - m_refusalShownAt < FirstMomentMs)
+        return true;
+    m_refusal = nullptr;
+    return false;
 }
 
 // A key dropped: the first press of a refusal beeps (none: a press the relay dropped).
@@ -351,12 +378,12 @@ void KeyOwner::dropped(const QKeyEvent *key)
 
 bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
 {
-    if (refusalComing()) {
+    if (refusalUnseen()) {
         dropped(&event);
         event.accept();
         return true;
     }
-    if (m_held.empty() && settled()) {
+    if (m_held.empty() && !m_takingInput && settled()) {
         QWidget *keyboard = keyboardWindow();
         if (QApplication::activePopupWidget() || (keyboard && keyboard->windowHandle() == &window))
             return false;
@@ -373,7 +400,7 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
 
 bool KeyOwner::mouseButton(QWindow &window, QMouseEvent &event)
 {
-    if (m_held.empty())
+    if (m_held.empty() && !m_takingInput)
         return false;
     // A double click is Qt's reading of two presses: the second one handed on makes it again.
     if (event.type() != QEvent::MouseButtonDblClick)
@@ -467,8 +494,8 @@ void KeyOwner::activated(QWidget &window)
     m_activated.append(&window);
     if (m_coming == &window)
         m_coming = nullptr;
-    if (m_refusal == &window)
-        m_refusal = nullptr;
+    if (m_refusal == &window && m_refusalShownAt < 0)
+        m_refusalShownAt = m_clock();
     scheduleRelease();
 }
 

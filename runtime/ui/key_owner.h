@@ -39,8 +39,11 @@
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
 // come, and a key meant for the window the step would have led to would answer it. The keys held
-// then are dropped with a beep, and so is every key typed until its box has the keyboard; the
-// keys pressed after that are its. A question the flow always asks takes its answers typed ahead.
+// then are dropped with a beep, and so is every key typed until its box has the keyboard and in
+// the first moment after (FirstMomentMs): a box comes up a few hundredths of a second after the
+// key that caused it, and the keys a typist in full flow presses meanwhile were meant for what
+// they expected, not for a box nobody can have seen yet. The keys pressed after that are its. A
+// question the flow always asks takes its answers typed ahead.
 //
 // Every Window installs one on the application (the first one made); a test may make its own,
 // which owns the keys while it lives.
@@ -77,6 +80,12 @@ class KeyOwner : public QObject
 public:
     // Gives the window system's keyboard focus to `to` at once.
     using Focus = std::function<void(QWindow &to)>;
+    // Milliseconds on a clock that never goes back.
+    using Clock = std::function<qint64()>;
+
+    // How long a refusal's box takes no key once it has the keyboard: the time a person takes
+    // to see that something came up and stop typing.
+    static constexpr int FirstMomentMs = 500;
 
     // Owns the keys from now until it is destroyed (the owner before it then owns them again).
     // `focus` is how it hands the keyboard on as a window goes; none: it does not.
@@ -94,11 +103,23 @@ public:
     // Keys (presses and releases) and mouse buttons held, here and, on X, in the key relay.
     int heldKeys() const;
 
+    // A message box is about to come up from within a step, the modal level raised for it
+    // (ui/prompter.h): the keys and mouse buttons the window system has handed over that Qt has
+    // not delivered yet are taken now and held, as those typed while a step works are, for the
+    // box. Left to Qt, they would reach the window the box blocks once it is up, and be dropped:
+    // the keys a user typed while the program was busy, when the key that opens the box (a menu
+    // entry's) is handled straight away.
+    void takeInputOnItsWay();
     // A refusal or a failure comes up in `box`, a message box about to be shown; none: a step
     // refused without a word (see above).
     void refused(QWidget *box = nullptr);
     // The modal windows shown so far: a step that refused and showed none refused without a word.
     int modalsShown() const { return m_modalsShown; }
+    // Whether a key typed now is dropped for a refusal: its box is on its way, or in its first
+    // moment with the keyboard (see above).
+    bool refusalUnseen();
+    // The clock a refusal's first moment is timed by (a test's own); the steady clock unless set.
+    void setClock(Clock clock) { m_clock = std::move(clock); }
 
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
     void timerSet(Window &window, int intervalMs);
@@ -120,7 +141,6 @@ private:
     };
 
     bool typed(QWindow &window, QKeyEvent &event);
-    bool refusalComing() const;
     void dropped(const QKeyEvent *key);
     bool mouseButton(QWindow &window, QMouseEvent &event);
     void raiseKeyEvent(QWidget &receiver, const QKeyEvent &event);
@@ -156,6 +176,8 @@ private:
     // goes on.
     bool m_keyHandedOn = false;
     bool m_releasing = false;
+    // In takeInputOnItsWay(): every key and mouse button is held.
+    bool m_takingInput = false;
     // The event loop level keys were being handed on at: a key handed on may open a message box,
     // whose own loop hands it the keys held meanwhile.
     int m_releasingLoop = -1;
@@ -163,8 +185,11 @@ private:
     // The delivery whose window key event was raised last (core/key_press_delivery.h).
     quint64 m_lastDelivery = 0;
     QTimer m_patience;
-    // A refusal's box that has not had the keyboard yet: the keys typed meanwhile are dropped.
+    // A refusal's box whose first moment with the keyboard has not passed: the keys typed
+    // meanwhile are dropped. When it had the keyboard first, by m_clock; -1: not yet.
     QPointer<QWidget> m_refusal;
+    qint64 m_refusalShownAt = -1;
+    Clock m_clock;
     // The beep for the keys dropped before the last refusal has sounded.
     bool m_beeped = false;
     int m_modalsShown = 0;

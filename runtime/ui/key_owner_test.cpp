@@ -58,6 +58,7 @@ class KeyOwnerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        m_owner.setClock([this] { return m_now; });
         m_sheet.activate(m_sheet.first);
         ASSERT_EQ(QApplication::focusWidget(), m_sheet.first);
     }
@@ -92,6 +93,8 @@ protected:
         rt::postCall(m_sheet.window.get(), [this, work] { rt::postCall(m_sheet.window.get(), work); });
     }
 
+    // The owner's clock, in milliseconds: it moves only when a test moves it.
+    qint64 m_now = 1000;
     // Where the owner gave the window system's keyboard.
     QStringList m_keyboardGiven;
     rt::KeyOwner m_owner{[this](QWindow &to) {
@@ -329,6 +332,7 @@ TEST_F(KeyOwnerTest, ARefusalDropsTheKeysTypedBeforeItHadTheKeyboardAndTakesThos
     EXPECT_EQ(m_owner.heldKeys(), 0);
     type(m_sheet.system(), u"c"_s);
     refusal.activate(refusal.first);
+    m_now += rt::KeyOwner::FirstMomentMs;
     type(refusal.system(), u"d"_s);
     settle();
     EXPECT_EQ(refusal.first->text(), u"d"_s);
@@ -338,6 +342,68 @@ TEST_F(KeyOwnerTest, ARefusalDropsTheKeysTypedBeforeItHadTheKeyboardAndTakesThos
     type(m_sheet.system(), u"e"_s);
     settle();
     EXPECT_EQ(m_sheet.first->text(), u"e"_s) << "the refusal answered, the keys go on as before";
+}
+
+// A refusal's box up with the keyboard takes no key in its first moment: a typist in full flow
+// presses the next keys before anyone can have seen it. Once the moment has passed, the keys are
+// its; a box that is not a refusal takes them at once.
+TEST_F(KeyOwnerTest, ARefusalTakesNoKeyInItsFirstMomentWithTheKeyboard)
+{
+    struct Case
+    {
+        const char *what;
+        bool refusal;
+        qint64 afterMs; // since the box had the keyboard
+        const char16_t *taken;
+    };
+    const Case cases[] = {
+        {"at once", true, 0, u""},
+        {"a cashier's key later", true, 120, u""},
+        {"just before the moment ends", true, rt::KeyOwner::FirstMomentMs - 1, u""},
+        {"as the moment ends", true, rt::KeyOwner::FirstMomentMs, u"k"},
+        {"long after", true, 5000, u"k"},
+        {"a question, at once", false, 0, u"k"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoFields box(u"box"_s);
+        box.window->setWindowModality(Qt::ApplicationModal);
+        if (c.refusal)
+            m_owner.refused(box.window.get());
+        box.activate(box.first);
+        m_now += c.afterMs;
+        type(box.system(), u"k"_s);
+        settle();
+        EXPECT_EQ(box.first->text().toStdString(), QString::fromUtf16(c.taken).toStdString());
+        box.window->hide();
+        QApplication::setActiveWindow(m_sheet.window.get());
+        settle();
+    }
+    type(m_sheet.system(), u"e"_s);
+    settle();
+    EXPECT_EQ(m_sheet.first->text(), u"e"_s) << "the boxes gone, the keys go on as before";
+}
+
+// A message box comes up from within a key's own handling (a menu entry chosen) while more keys
+// typed meanwhile are on their way: they are held for the box, not dropped by Qt at the window
+// the box blocks once it is up.
+TEST_F(KeyOwnerTest, InputOnItsWayAsABoxComesUpIsHeldForTheBox)
+{
+    TwoFields box(u"box"_s);
+    box.window->setWindowModality(Qt::ApplicationModal);
+    QTimer::singleShot(0, m_sheet.window.get(), [this] { type(m_sheet.system(), u"y"_s); });
+    {
+        const rt::ModalScope boxComing;
+        m_owner.takeInputOnItsWay();
+        EXPECT_EQ(m_owner.heldKeys(), 2) << "the press and the release wait for the box";
+        box.activate(box.first);
+        settle();
+        EXPECT_EQ(box.first->text().toStdString(), "y");
+        box.window->hide();
+    }
+    QApplication::setActiveWindow(m_sheet.window.get());
+    settle();
+    EXPECT_EQ(m_sheet.first->text().toStdString(), "");
 }
 
 // A step that refuses without a word drops the keys held; those typed after it go on.

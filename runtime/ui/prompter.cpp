@@ -78,7 +78,7 @@ int titleBarWidth(const QString &title, const QFontMetrics &metrics)
 
 bool refuses(const Question &question)
 {
-    return question.refusal || question.icon == MessageIcon::StopSign || question.icon == MessageIcon::Exclamation;
+    return question.icon == MessageIcon::StopSign || question.icon == MessageIcon::Exclamation;
 }
 
 int buttonCount(MessageButtons buttons)
@@ -110,13 +110,14 @@ int DialogPrompter::ask(const Question &question)
     const bool busy = QGuiApplication::overrideCursor() != nullptr;
     if (busy)
         QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    if (refuses(question)) {
-        if (KeyOwner *owner = KeyOwner::current())
-            owner->refused(&box);
-    }
     {
         const FocusReturn focusReturn;
         ModalScope modal;
+        if (KeyOwner *owner = KeyOwner::current()) {
+            owner->takeInputOnItsWay();
+            if (refuses(question))
+                owner->refused(&box);
+        }
         box.exec();
     }
     if (busy)
@@ -179,11 +180,7 @@ int MessageBox(const QString &title, const QString &text, MessageIcon icon, Mess
 
 void RefusalBox(const QString &title, const QString &text)
 {
-    Question q;
-    q.title = title;
-    q.text = text;
-    q.refusal = true;
-    prompter().ask(q);
+    MessageBox(title, text, MessageIcon::Exclamation);
 }
 
 QStringList ScriptedPrompter::askedCodes() const

@@ -28,15 +28,13 @@ struct Question
     // Filled by the application's coded messages: the message code and the texts put into it.
     QString code;
     QStringList extras;
-    // What was done is refused, or failed: no key typed before the box showed was typed in
-    // answer to it (see refuses()).
-    bool refusal = false;
 };
 
-// Whether `question` tells of a refusal or a failure: it is marked so, or it shows the stop sign
-// or the exclamation mark. Its box drops the keys typed ahead of it, with a beep, and waits for
-// keys pressed once it shows (ui/key_owner.h). Any other box, a question the flow always asks or
-// a notice of what was done, takes the answers typed ahead as keys it was waiting for.
+// Whether `question` tells of a refusal or a failure: it shows the stop sign or the exclamation
+// mark, as every box that refuses what was done, or tells why it failed, does. Its box drops the
+// keys typed ahead of it, with a beep, and those pressed in its first moment on the screen
+// (ui/key_owner.h). Any other box, a question the flow always asks or a notice of what was done,
+// takes the answers typed ahead as keys it was waiting for.
 bool refuses(const Question &question);
 
 class Prompter
@@ -47,8 +45,9 @@ public:
     virtual int ask(const Question &question) = 0;
 };
 
-// A QMessageBox, modal, raising the post queue's modal level while it is open; a refusal's box
-// tells the key owner so before it shows (refuses()). Esc or the
+// A QMessageBox, modal, raising the post queue's modal level while it is open. Before it shows,
+// the key owner takes the input on its way for it, and a refusal's box tells the key owner so
+// (refuses(), ui/key_owner.h). Esc or the
 // close box answers with the last button (Cancel, No), or OK when it is the only one. The box
 // is at least titleBarWidth() wide, so its whole title shows however short its text.
 class DialogPrompter : public Prompter
@@ -94,7 +93,7 @@ Prompter &prompter();
 // The scripts' MessageBox.
 int MessageBox(const QString &title, const QString &text, MessageIcon icon = MessageIcon::Information,
                MessageButtons buttons = MessageButtons::OK, int defaultButton = 1);
-// A MessageBox with OK alone that refuses what was typed (see refuses()).
+// A MessageBox with OK alone and the exclamation mark: it refuses what was typed (see refuses()).
 void RefusalBox(const QString &title, const QString &text);
 
 } // namespace rt

@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -59,6 +60,23 @@ TEST(Prompter, InstalledPrompterAnswersMessageBox)
     rt::setPrompter(std::move(previous));
 }
 
+// Runs `answer` once a message box is up, as a user who waits for it: the box comes up only once
+// the input on its way has been taken for it.
+void onceTheBoxIsUp(std::function<void(QMessageBox &box)> answer)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, qApp, [poll, answer = std::move(answer)] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        answer(*box);
+    });
+    poll->start();
+}
+
 // The real box, answered by clicking (or pressing Esc) while it is up.
 struct DialogCase
 {
@@ -75,15 +93,12 @@ TEST_P(DialogPrompterTest, MapsTheButtonToItsNumber)
 {
     const DialogCase c = GetParam();
     bool sawBox = false;
-    QTimer::singleShot(20, qApp, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
+    onceTheBoxIsUp([&](QMessageBox &box) {
         sawBox = true;
         if (c.click == QMessageBox::NoButton)
-            box->reject();
+            box.reject();
         else
-            box->button(c.click)->click();
+            box.button(c.click)->click();
     });
     rt::DialogPrompter prompter;
     EXPECT_EQ(prompter.ask({u"t"_s, u"q"_s, rt::MessageIcon::Question, c.buttons}), c.expected);
@@ -96,15 +111,12 @@ TEST(DialogPrompter, AShortTextLeavesRoomForTheWholeTitle)
     const QString title = u"Password Alert - the title of a box over a short text"_s;
     int width = 0;
     int needed = 0;
-    QTimer::singleShot(20, qApp, [&] {
-        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (!box)
-            return;
-        QFont bold = box->font();
+    onceTheBoxIsUp([&](QMessageBox &box) {
+        QFont bold = box.font();
         bold.setBold(true);
         needed = rt::titleBarWidth(title, QFontMetrics(bold));
-        width = box->width();
-        box->button(QMessageBox::Ok)->click();
+        width = box.width();
+        box.button(QMessageBox::Ok)->click();
     });
     rt::DialogPrompter prompter;
     prompter.ask({title, u"Done."_s, rt::MessageIcon::Information, rt::MessageButtons::OK});
@@ -124,19 +136,16 @@ TEST(DialogPrompter, TheWholeTextIsShown)
     };
     for (const QString &text : texts) {
         bool seen = false;
-        QTimer::singleShot(20, qApp, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
+        onceTheBoxIsUp([&](QMessageBox &box) {
             seen = true;
-            const auto *label = box->findChild<QLabel *>(u"qt_msgbox_label"_s);
+            const auto *label = box.findChild<QLabel *>(u"qt_msgbox_label"_s);
+            box.button(QMessageBox::Ok)->click();
             ASSERT_NE(label, nullptr);
             if (label->wordWrap())
                 EXPECT_GE(label->height(), label->heightForWidth(label->width())) << qPrintable(text);
             else
                 EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(text);
-            EXPECT_LE(label->geometry().right(), box->width()) << qPrintable(text);
-            box->button(QMessageBox::Ok)->click();
+            EXPECT_LE(label->geometry().right(), box.width()) << qPrintable(text);
         });
         rt::DialogPrompter prompter;
         prompter.ask({u"SYS0000017"_s, text, rt::MessageIcon::Information, rt::MessageButtons::OK});
@@ -153,12 +162,11 @@ TEST(DialogPrompter, AButtonsLetterAnswersAtOnce)
          {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::AltModifier)}) {
         SCOPED_TRACE(modifiers == Qt::NoModifier ? "the letter" : "Alt and the letter");
         bool goneAtOnce = false;
-        QTimer::singleShot(20, qApp, [&] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !QTest::qWaitFor([box] { return QApplication::activeWindow() == box; }))
+        onceTheBoxIsUp([&](QMessageBox &box) {
+            if (!QTest::qWaitFor([&box] { return QApplication::activeWindow() == &box; }))
                 return;
-            qt_handleKeyEvent(box->windowHandle(), QEvent::KeyPress, Qt::Key_N, modifiers, u"n"_s, false, 1);
-            goneAtOnce = !box->isVisible();
+            qt_handleKeyEvent(box.windowHandle(), QEvent::KeyPress, Qt::Key_N, modifiers, u"n"_s, false, 1);
+            goneAtOnce = !box.isVisible();
         });
         rt::DialogPrompter prompter;
         EXPECT_EQ(prompter.ask({u"t"_s, u"q"_s, rt::MessageIcon::Question, rt::MessageButtons::YesNoCancel}), 2);

@@ -283,8 +283,14 @@ TEST_F(SalesPosting, CashOneCentBelowTheTotalSavesNothingUntilItCovers)
 {
     open();
     sellItem(u"anchor"_s, u"3"_s);
+    user.prompter().answer(1);
     payAndSave(u"2.99"_s);
-    EXPECT_TRUE(askedCodes().isEmpty());
+    // Told, as every refusal is: the keys typed on after F2 are not taken for the next sale's.
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000011"_s});
+    const rt::Question &told = user.prompter().asked().constFirst();
+    EXPECT_EQ(told.text, u"This value is missing or too small:\nCash\n\n"
+                         u"Enter cash of at least the total, 3.00, then save again."_s);
+    EXPECT_TRUE(rt::refuses(told));
     EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"d_cash_payment"_s);
     EXPECT_EQ(sheet->st_1->Text(), w_sales_entry::PromptSave);

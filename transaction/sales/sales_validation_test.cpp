@@ -52,7 +52,7 @@ const CheckCase kCases[] = {
          s.dw_1->InsertRow(0);
          cash(s, "149.99");
      },
-     {}, "", false, "dw_2.d_cash_payment", 2},
+     {u"SYS0000011"_s}, "Cash", false, "dw_2.d_cash_payment", 2},
     {"CashEqualToTheTotal",
      [](w_sales_entry &s) {
          setLine(s, 1, "2", "S1", "1", "150");
@@ -60,15 +60,15 @@ const CheckCase kCases[] = {
          cash(s, "150");
      },
      {}, "", true, "", 1},
-    {"CashNeverTyped", [](w_sales_entry &s) { setLine(s, 1, "2", "S1", "1", "150"); }, {}, "", false,
-     "dw_2.d_cash_payment", 1},
+    {"CashNeverTyped", [](w_sales_entry &s) { setLine(s, 1, "2", "S1", "1", "150"); }, {u"SYS0000011"_s}, "Cash",
+     false, "dw_2.d_cash_payment", 1},
     // Cash left blank is no cash: refused as 0 is, never taken for enough.
     {"CashEmptiedIsRefusedAsNoCash",
      [](w_sales_entry &s) {
          setLine(s, 1, "2", "S1", "1", "150");
          cash(s, nullptr);
      },
-     {}, "", false, "dw_2.d_cash_payment", 1},
+     {u"SYS0000011"_s}, "Cash", false, "dw_2.d_cash_payment", 1},
     {"OnlyEmptyLines",
      [](w_sales_entry &s) {
          setLine(s, 1, "2", nullptr, "1", "0");

@@ -6,6 +6,7 @@
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
 #include "dw/data_row.h"
+#include "dw/display_format.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "window/header_detail/entry_support.h"
@@ -56,10 +57,18 @@ int w_sales_entry::checkSaleEntries()
     const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
     if (dw_2->RowCount() < header)
         return 1;
-    // Cash left blank is no cash: it is refused as 0 would be.
-    if (window::figure(*dw_2, header, u"d_cash_payment"_s) < window::figure(*dw_2, header, u"d_total_amount"_s)) {
+    // Cash left blank is no cash: it is refused as 0 would be. The refusal is told: refused
+    // without a word, the keys a cashier typed on (the preview's Escape, the next sale) would
+    // start over on a sale nobody saw was left unsaved.
+    const rt::Decimal total = window::figure(*dw_2, header, u"d_total_amount"_s);
+    if (window::figure(*dw_2, header, u"d_cash_payment"_s) < total) {
         dw_2->SetFocus();
         dw_2->SetColumn(u"d_cash_payment"_s);
+        if (gnv_misc)
+            gnv_misc->msgbox_advice(u"SYS0000011"_s, 0, {u"Cash"_s},
+                                    u"Enter cash of at least the total, "_s
+                                        + rt::formatValue(rt::Value(total), u"##,###,###.00"_s).trimmed()
+                                        + u", then save again."_s);
         return 1;
     }
 
