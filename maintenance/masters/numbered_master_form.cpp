@@ -12,6 +12,7 @@
 #include "utility/pick_code.h"
 #include "utility/uo_easy_bar.h"
 #include "window/free_form/free_form_control.h"
+#include "window/sheet/sheet_support.h"
 
 using namespace Qt::StringLiterals;
 
@@ -169,7 +170,7 @@ long NumberedMasterForm::closequery()
         return 0;
     if (askCoded(u"SYS0000002"_s, 2) != 1)
         return 0;
-    return uf_save() == 1 ? 0 : 1;
+    return window::savedForClose([this] { return uf_save() == 1; }, {dw_1}) ? 0 : 1;
 }
 
 bool NumberedMasterForm::uf_has_user_changes() const

@@ -4,10 +4,11 @@
 // amount follows unit cost × quantity. Post Form turns every open line into a cost layer of its
 // own ("B"/"I" in inventory, its own system number, the whole quantity remaining), closes the
 // lines and saves lines and layers in one transaction, without a question; it changes no stock
-// on hand. Save and Post Form refuse an open line without a date or a quantity above zero, and
-// then store and post nothing. A save that fails leaves nothing: the lines are open again and no layer waits for a
-// later save. The lines are saved comparing what was read, so lines another user posted (or
-// changed) meanwhile fail the save rather than being posted twice.
+// on hand. Save and Post Form refuse an open line without a date, a quantity above zero or a
+// unit cost (0 or more), and then store and post nothing. A save that fails leaves nothing: the
+// lines are open again and no layer waits for a later save. The lines are saved comparing what
+// was read, so lines another user posted (or changed) meanwhile fail the save rather than being
+// posted twice.
 //
 //   w_m_beg_inv.cpp        opening, new and deleted lines, the search, saving and posting
 //   w_m_beg_inv_lines.cpp  the grid's scripts: the typed item code, the amount, the search
@@ -73,8 +74,8 @@ private:
     void undoPosting(const std::vector<int> &closedRows);
     // Each open line's amount set to its unit cost times its quantity.
     void recomputeAmounts();
-    // Whether every open line that names an item has a date and a quantity above zero; the
-    // first that does not is refused (its field named, the cursor on it).
+    // Whether every open line that names an item has a date, a quantity above zero and a unit
+    // cost of 0 or more; the first that does not is refused (its field named, the cursor on it).
     bool checkOpenLines();
 
     bool m_posting = false;

@@ -125,11 +125,14 @@ int w_m_beg_inv::dw_1_ue_validate()
 
 bool w_m_beg_inv::checkOpenLines()
 {
-    const auto refuse = [this](int row, const QString &column, const QString &code, const QString &label) {
+    const auto cursorTo = [this](int row, const QString &column) {
         dw_1->SetFocus();
         dw_1->SetRow(row);
         dw_1->ScrollToRow(row);
         dw_1->SetColumn(column);
+    };
+    const auto refuse = [&cursorTo](int row, const QString &column, const QString &code, const QString &label) {
+        cursorTo(row, column);
         if (gnv_misc)
             gnv_misc->msgbox(code, 0, label);
         return false;
@@ -154,6 +157,17 @@ bool w_m_beg_inv::checkOpenLines()
         const rt::Value qty = dw_1->GetItemDecimal(row, u"d_qty"_s);
         if (qty.isNull() || qty.toDecimal() <= rt::Decimal())
             return refuse(row, u"d_qty"_s, u"SYS0000011"_s, u"Qty"_s);
+    }
+    // A layer's cost is what every later sale or issue of its units is costed at: one without a
+    // cost would give them away at none. A cost of 0 is one (stock given free).
+    for (int row : open) {
+        const rt::Value cost = dw_1->GetItemDecimal(row, u"d_unit_cost"_s);
+        if (!cost.isNull() && !cost.toDecimal().isNegative())
+            continue;
+        cursorTo(row, u"d_unit_cost"_s);
+        if (gnv_misc)
+            gnv_misc->msgbox_zero_or_more(u"Unit Cost"_s);
+        return false;
     }
     return true;
 }

@@ -139,35 +139,46 @@ TEST_F(BeginningInventory, AnUndatedLineIsNamedAndNothingIsSavedOrPosted)
     EXPECT_EQ(lines(), before) << "a save is refused the same way";
 }
 
-// A line without a quantity, or with none above zero, is no opening stock: F2 and Post Form
-// name the quantity, put the caret on it, and store and post nothing, on a line typed anew as
+// A line without a quantity above zero, or without a unit cost, is no opening stock: F2 and Post
+// Form name the field, put the caret on it, and store and post nothing, on a line typed anew as
 // on a line saved before.
-struct QuantityCase
+struct LineFigureCase
 {
     const char *name;
-    const char *typed; // the quantity left in the line
-    bool stored;       // the line was saved before (line 1 of two stored lines)
-    bool post;         // Post Form, else F2
+    const char *column; // the figure left in the line
+    const char *typed;
+    const char *held; // what the line then holds
+    const char *label;
+    bool stored; // the line was saved before (line 1 of two stored lines)
+    bool post;   // Post Form, else F2
 };
 
-void PrintTo(const QuantityCase &c, std::ostream *os)
+void PrintTo(const LineFigureCase &c, std::ostream *os)
 {
     *os << c.name;
 }
 
-const QuantityCase kQuantityCases[] = {
-    {"ClearedOnANewLineAtF2", "", false, false},       {"ClearedOnANewLineAtPostForm", "", false, true},
-    {"ZeroOnANewLineAtPostForm", "0", false, true},    {"ClearedOnASavedLineAtF2", "", true, false},
-    {"ClearedOnASavedLineAtPostForm", "", true, true}, {"ZeroOnASavedLineAtF2", "0", true, false},
+const LineFigureCase kLineFigureCases[] = {
+    {"QtyClearedOnANewLineAtF2", "d_qty", "", "<null>", "Qty", false, false},
+    {"QtyClearedOnANewLineAtPostForm", "d_qty", "", "<null>", "Qty", false, true},
+    {"QtyZeroOnANewLineAtPostForm", "d_qty", "0", "0.00", "Qty", false, true},
+    {"QtyClearedOnASavedLineAtF2", "d_qty", "", "<null>", "Qty", true, false},
+    {"QtyClearedOnASavedLineAtPostForm", "d_qty", "", "<null>", "Qty", true, true},
+    {"QtyZeroOnASavedLineAtF2", "d_qty", "0", "0.00", "Qty", true, false},
+    {"UnitCostClearedOnANewLineAtF2", "d_unit_cost", "", "<null>", "Unit Cost", false, false},
+    {"UnitCostClearedOnANewLineAtPostForm", "d_unit_cost", "", "<null>", "Unit Cost", false, true},
+    {"UnitCostClearedOnASavedLineAtPostForm", "d_unit_cost", "", "<null>", "Unit Cost", true, true},
+    {"UnitCostBelowZeroOnASavedLineAtF2", "d_unit_cost", "-1", "-1.00", "Unit Cost", true, false},
 };
 
-class BeginningQuantity : public BeginningInventory, public ::testing::WithParamInterface<QuantityCase>
+class BeginningLineFigure : public BeginningInventory, public ::testing::WithParamInterface<LineFigureCase>
 {
 };
 
-TEST_P(BeginningQuantity, IsRefusedNamingItAndNothingIsStoredOrPosted)
+TEST_P(BeginningLineFigure, IsRefusedNamingItAndNothingIsStoredOrPosted)
 {
-    const QuantityCase &c = GetParam();
+    const LineFigureCase &c = GetParam();
+    const QString column = QString::fromLatin1(c.column);
     if (c.stored)
         storeLines();
     w_m_beg_inv *sheet = open();
@@ -176,9 +187,10 @@ TEST_P(BeginningQuantity, IsRefusedNamingItAndNothingIsStoredOrPosted)
     if (!c.stored) {
         type(grid, 1, u"s_item_code"_s, u"A"_s);
         type(grid, 1, u"d_unit_cost"_s, u"2.50"_s);
+        type(grid, 1, u"d_qty"_s, u"3"_s);
     }
-    type(grid, 1, u"d_qty"_s, QString::fromLatin1(c.typed));
-    ASSERT_EQ(decimal(grid, 1, "d_qty"), *c.typed ? u"0.00"_s : u"<null>"_s);
+    type(grid, 1, column, QString::fromLatin1(c.typed));
+    ASSERT_EQ(decimal(grid, 1, c.column), QString::fromLatin1(c.held));
 
     user.prompter().answer(1);
     if (c.post) {
@@ -189,9 +201,9 @@ TEST_P(BeginningQuantity, IsRefusedNamingItAndNothingIsStoredOrPosted)
     }
 
     ASSERT_EQ(askedCodes(), QStringList{u"SYS0000011"_s});
-    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Qty"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{QString::fromLatin1(c.label)});
     EXPECT_EQ(grid.GetRow(), 1);
-    EXPECT_EQ(grid.GetColumnName(), u"d_qty"_s);
+    EXPECT_EQ(grid.GetColumnName(), column);
     EXPECT_EQ(lines(), before);
     EXPECT_EQ(scalar(u"SELECT count(*) FROM inventory"_s), u"0"_s);
     EXPECT_EQ(cell(grid, 1, "c_status"), u"OP"_s);
@@ -199,7 +211,7 @@ TEST_P(BeginningQuantity, IsRefusedNamingItAndNothingIsStoredOrPosted)
     EXPECT_FALSE(sqlca.inTransaction());
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, BeginningQuantity, ::testing::ValuesIn(kQuantityCases),
+INSTANTIATE_TEST_SUITE_P(Lines, BeginningLineFigure, ::testing::ValuesIn(kLineFigureCases),
                          [](const auto &param) { return std::string(param.param.name); });
 
 TEST_F(BeginningInventory, TwoUsersCannotPostTheSameLinesTwice)

@@ -102,8 +102,9 @@ bool w_misc_payables_entry::checkHeader()
     return passed;
 }
 
-// Every account code is checked before any amount; the first failing line is reported. A line
-// nobody typed into is no line of the document and is not checked.
+// A document needs a line typed into. Every account code is checked before any amount; the first
+// failing line is reported. A line nobody typed into is no line of the document and is not
+// checked.
 bool w_misc_payables_entry::checkLines()
 {
     const auto refuse = [this](int row, const QString &column, const QString &code, const QString &label) {
@@ -115,6 +116,15 @@ bool w_misc_payables_entry::checkLines()
     };
     const int lines = dw_1->RowCount();
     const auto untouched = [this](int row) { return dw_1->store().getItemStatus(row, 0) == rt::RowStatus::New; };
+    // A payable spread over no account is no document: neither a new one nor a stored one whose
+    // lines were all deleted is stored so. The save writes nothing, the deletions included.
+    bool typed = false;
+    for (int row = 1; row <= lines && !typed; ++row)
+        typed = !untouched(row);
+    if (!typed) {
+        gnv_misc->msgbox(u"SYS0000009"_s);
+        return false;
+    }
     for (int row = 1; row <= lines; ++row) {
         if (!untouched(row) && blank(dw_1->GetItemString(row, u"s_account_code"_s)))
             return refuse(row, u"s_account_code"_s, u"SYS0000003"_s, u"Account code"_s);

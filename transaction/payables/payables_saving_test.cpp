@@ -248,20 +248,39 @@ TEST_F(PayablesSaving, AnAccountTwiceInOneDocumentIsRefusedByTheDatabase)
     EXPECT_EQ(sheet->dw_1->RowCount(), 2) << "the lines stay for the user to correct";
 }
 
-TEST_F(PayablesSaving, ADocumentWithoutLinesIsSavedButNotPosted)
+// A payable spread over no account is not stored: a new document with only its header, and a
+// stored one whose every line was deleted, are refused at F2 ("SYS0000009") and nothing of them
+// is written, the deletions included.
+TEST_F(PayablesSaving, ADocumentWithoutLinesIsRefusedAndNothingIsWritten)
 {
-    open();
-    fillHeader();
-    answerByCode();
-    rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
-    rt::Yield();
-    // The untouched first line is no line; the posting that follows the save finds nothing
-    // to post.
-    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000013"_s, u"SYS0000009"_s}));
-    EXPECT_EQ(value(u"SELECT s_tran_no || '|' || d_total_amount || '|' || c_status FROM misc_payables_hdr"_s),
-              u"MPE0000001|0|OP"_s);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM misc_payables_dtl"_s), u"0"_s);
-    EXPECT_EQ(value(u"SELECT COUNT(*) FROM accounts_payable"_s), u"0"_s);
+    for (const bool emptied : {false, true}) {
+        SCOPED_TRACE(emptied ? "a stored document emptied of its lines" : "a new document");
+        if (emptied) {
+            storeDocument(u"MPE0000007"_s, u"OP"_s, {{u"5010"_s, u"40"_s}, {u"5020"_s, u"2"_s}});
+            open();
+            sheet->ue_retrieve(u"MPE0000007"_s);
+            rt::Yield();
+            ASSERT_EQ(sheet->dw_1->RowCount(), 2);
+            while (sheet->dw_1->RowCount() > 0) {
+                sheet->dw_1->SetRow(1);
+                sheet->ue_delete_row();
+            }
+        } else {
+            open();
+            fillHeader();
+        }
+        const QStringList before = stored();
+        const qsizetype asked = askedCodes().size();
+        answerByCode();
+        rt::testing::pressKey(*sheet->dw_2, Qt::Key_F2);
+        rt::Yield();
+        EXPECT_EQ(askedCodes().mid(asked), QStringList{u"SYS0000009"_s});
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(header(u"c_status"_s), u"OP"_s);
+        EXPECT_FALSE(sqlca.inTransaction());
+        sheet->closeWithoutQuery();
+        rt::Yield();
+    }
     EXPECT_EQ(books(), QStringList());
 }
 

@@ -5,7 +5,8 @@
 // pay lines (dw_3, "explanations"), which say whether it is paid in cash or by check. dw_1
 // anchors one linked save of dw_2, dw_3, dw_accounts_payable and itself.
 //
-// Saving an open document leads into posting. Posting closes the document and, in the same
+// A document is saved only with an account line typed into ("SYS0000009" otherwise; nothing is
+// written). Saving an open document leads into posting. Posting closes the document and, in the same
 // transaction as the closed header, writes one accounts_payable row per account line under
 // one system number; the header's change to "CL" must find the stored row still "OP", so a
 // document is posted once. A posting that is declined or fails writes nothing, leaves the

@@ -128,8 +128,9 @@ protected:
     QString status() const;
     // Whether the sale holds anything not yet stored (a new header, changed or deleted lines).
     bool hasUnsavedChanges() const;
-    // Line entry: the pick of an item or a service from its drop-down list.
-    long pickFromList(long row, bool service);
+    // Line entry: the pick of an item or a service from its drop-down list, for the text
+    // a_s_data the line's field took.
+    long pickFromList(long row, bool service, const QString &a_s_data);
     // Takes the two drop-down lists of the lines, which the picks read; every opening of the
     // form does it before a line is typed.
     void takeDropDownLists();
@@ -137,15 +138,15 @@ protected:
     void recomputeTotals();
     // The save check's shared steps. checkSaleEntries accepts the edits and recomputes the
     // total, then checks the cash, drops the empty lines, wants one line, a customer and no
-    // refused quantity (refusesQuantity); 1 stops the save. numberSale gives the sale its final
-    // number (to be announced only by the save of a sale not stored before) and makes sure a
-    // new header is stored with its lines.
+    // quantity refused (0 or blank on any line, below 0 on an item line); 1 stops the save.
+    // numberSale gives the sale its final number (to be announced only by the save of a sale
+    // not stored before) and makes sure a new header is stored with its lines.
     int checkSaleEntries();
-    virtual bool refusesQuantity(const rt::Value &qty, bool itemLine) const;
     int numberSale();
     // Posting: the run's steps (false when it cannot be saved: short lines in shortItems,
     // another failure in failure) under the write lock its unit of work takes.
-    enum class Run { Ready, Short, Failed, AlreadyClosed };
+    // Refused: what the sale sells may not be sold (again); `failure` holds what the user is told.
+    enum class Run { Ready, Short, Failed, AlreadyClosed, Refused };
     // The whole posting of the open, saved sale on the form, without a question: the run, its
     // save, and its undoing and message when either fails. True only when the sale was posted
     // and saved.
@@ -154,6 +155,11 @@ protected:
     // Called by postLines for each item line once its stock and layers are taken, with the
     // layers it took; false (and failure) stops the run. Nothing here.
     virtual bool uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure);
+    // Called by postLines under the posting's write lock, once the sale is found still open and
+    // before any of its rows: takes, in the posting's transaction, what may be sold once only
+    // (Ready), or says why it cannot be sold (Refused, or Failed for a statement that failed,
+    // with `failure`). Ready here.
+    virtual Run uf_claim_sold(QString &failure);
     posting::OutgoingControls outgoingControls() const;
     void reportShortages(const QStringList &shortItems);
 

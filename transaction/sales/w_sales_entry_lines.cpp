@@ -55,9 +55,9 @@ long w_sales_entry::dw_1_itemchanged(long row, const QString &dwo, const QString
         dw_1->SetItem(int(row), u"d_amount"_s, rt::Value(0));
         i_b_amount_changed = true;
     } else if (is(dwo, u"s_services")) {
-        pickFromList(row, true);
+        pickFromList(row, true, a_s_data);
     } else if (is(dwo, u"s_display_description")) {
-        pickFromList(row, false);
+        pickFromList(row, false, a_s_data);
     } else if (is(dwo, u"d_qty")) {
         i_b_post_item_changed = true;
     } else if (is(dwo, u"d_amount")) {
@@ -67,7 +67,7 @@ long w_sales_entry::dw_1_itemchanged(long row, const QString &dwo, const QString
     return dw_1->i_i_ret_item_changed;
 }
 
-long w_sales_entry::pickFromList(long row, bool service)
+long w_sales_entry::pickFromList(long row, bool service, const QString &a_s_data)
 {
     rt::DataStore *list = service ? i_dddw_services : i_dddw_item_master;
     const QString label = service ? u"Service Code"_s : u"Item Code"_s;
@@ -79,11 +79,22 @@ long w_sales_entry::pickFromList(long row, bool service)
     };
 
     const int current = list ? list->getRow() : 0;
-    if (current < 1) {
+    const QString code =
+        current < 1 ? QString()
+                    : list->getItemString(current, service ? u"s_service_code"_s : u"s_item_code"_s).toString();
+    // The list's current row is taken only for the text that names it: its code, or a part of
+    // its name (what the typing narrowed the list by). A row left current by something else
+    // (the list's first, once a refusal showed it whole again) never stands in for a text that
+    // names nothing, however often the save is asked for.
+    const QString typed = a_s_data.trimmed();
+    const QString name = current < 1
+                             ? QString()
+                             : list->getItemString(current, service ? u"s_description"_s : u"s_item_name"_s).toString();
+    if (current < 1 || typed.isEmpty()
+        || (code.trimmed().compare(typed, Qt::CaseInsensitive) != 0 && !name.contains(typed, Qt::CaseInsensitive))) {
         clearFilter(list);
         return refuse(u"SYS0000007"_s, label);
     }
-    const QString code = list->getItemString(current, service ? u"s_service_code"_s : u"s_item_code"_s).toString();
     QVariantList found;
     const int result =
         service ? sqlca.selectInto(u"SELECT s_description, d_amount FROM services WHERE s_service_code = ?"_s, {code},

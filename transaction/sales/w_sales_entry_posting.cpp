@@ -82,6 +82,9 @@ bool w_sales_entry::postSale()
                     rt::triggerEvent(this, "ue_retrieve", shown);
                     if (gnv_misc)
                         gnv_misc->msgbox_advice(u"SYS0000019"_s, 0, {shown}, PostedElsewhere);
+                } else if (run == Run::Refused) {
+                    if (gnv_misc)
+                        gnv_misc->msgbox_refusal(failure);
                 } else {
                     reportShortages(shortItems);
                 }
@@ -113,6 +116,8 @@ w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringLis
     }
     if (found == 100 || stored.value(0).toString().trimmed() != u"OP")
         return Run::AlreadyClosed;
+    if (const Run claimed = uf_claim_sold(failure); claimed != Run::Ready)
+        return claimed;
 
     rt::postEvent(this, "ue_after_post_form");
     const int lines = dw_1->RowCount();
@@ -164,6 +169,11 @@ posting::OutgoingControls w_sales_entry::outgoingControls() const
 bool w_sales_entry::uf_post_line_layers(int, const posting::AllocationRows &, QString &)
 {
     return true;
+}
+
+w_sales_entry::Run w_sales_entry::uf_claim_sold(QString &)
+{
+    return Run::Ready;
 }
 
 void w_sales_entry::reportShortages(const QStringList &shortItems)

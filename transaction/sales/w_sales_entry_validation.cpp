@@ -41,11 +41,6 @@ int w_sales_entry::dw_1_ue_validate()
     return numberSale();
 }
 
-bool w_sales_entry::refusesQuantity(const rt::Value &qty, bool itemLine) const
-{
-    return refusedQuantity(qty, itemLine);
-}
-
 int w_sales_entry::checkSaleEntries()
 {
     dw_2->AcceptText();
@@ -95,7 +90,7 @@ int w_sales_entry::checkSaleEntries()
 
     for (int row = 1; row <= dw_1->RowCount(); ++row) {
         const bool itemLine = dw_1->GetItemString(row, u"c_sale_type"_s).toString() == u"1";
-        if (!refusesQuantity(dw_1->GetItemDecimal(row, u"d_qty"_s), itemLine))
+        if (!refusedQuantity(dw_1->GetItemDecimal(row, u"d_qty"_s), itemLine))
             continue;
         dw_1->SetFocus();
         dw_1->SetRow(row);

@@ -110,7 +110,8 @@ TEST_F(ServiceSalePosting, AFailureOfAnyStatementLeavesNothingAndARetryPostsOnce
         exec({u"DELETE FROM inventory WHERE c_in_out = 'O'"_s, u"DELETE FROM accounts_receivables"_s,
               u"UPDATE inventory SET d_remaining_qty = d_qty"_s, u"UPDATE sales_entry_hdr SET c_status = 'OP'"_s,
               u"UPDATE item_master SET d_stock_on_hand = 20 WHERE s_item_code = 'I2'"_s,
-              u"UPDATE item_master SET d_stock_on_hand = 5 WHERE s_item_code = 'I3'"_s});
+              u"UPDATE item_master SET d_stock_on_hand = 5 WHERE s_item_code = 'I3'"_s,
+              u"UPDATE service_time_tracking_entry SET c_status = 'SV'"_s});
 
         int k = 1;
         for (;; ++k) {
@@ -144,6 +145,32 @@ TEST_F(ServiceSalePosting, AFailureOfAnyStatementLeavesNothingAndARetryPostsOnce
     EXPECT_EQ(result, 1.0);
     EXPECT_TRUE(user.modal().leftOpen().isEmpty()) << "the posting that went through closed the form";
     EXPECT_EQ(books(), QStringList());
+}
+
+// Two programs sell the same time entry: both saved their sale while the entry was still saved,
+// and the one that posts second finds it sold under the posting's write lock, before any row
+// of its own. Its sale is refused naming the entry and the form closes reporting no sale.
+TEST_F(ServiceSalePosting, AnEntrySoldMeanwhileIsRefusedUnderThePostingsLockBeforeAnyRow)
+{
+    const double result = sell(entry(), [&](w_sales_services_entry &f) {
+        f.ue_update();
+        ASSERT_EQ(header("c_status"), u"OP"_s) << "saved, its posting waiting";
+        // The other program's sale of the entry.
+        rt::Transaction &other = db.transaction();
+        ASSERT_EQ(
+            other.execute(u"UPDATE service_time_tracking_entry SET c_status = 'CL' WHERE s_tran_no = 'TTE0000001'"_s),
+            0);
+        ASSERT_EQ(other.commit(), 0);
+        rt::Yield();
+    });
+    EXPECT_EQ(result, 0.0);
+    EXPECT_EQ(posted(), u"0/0"_s);
+    EXPECT_EQ(scalar(u"SELECT c_status FROM sales_entry_hdr"_s), u"OP"_s) << "saved, never posted";
+    ASSERT_FALSE(user.prompter().asked().isEmpty());
+    EXPECT_TRUE(user.prompter().asked().last().text.contains(u"TTE0000001"_s))
+        << qPrintable(user.prompter().asked().last().text);
+    EXPECT_TRUE(user.modal().leftOpen().isEmpty()) << "nothing is left to sell: the form closed itself";
+    EXPECT_FALSE(sqlca.inTransaction());
 }
 
 } // namespace

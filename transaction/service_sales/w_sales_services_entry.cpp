@@ -90,6 +90,9 @@ long w_sales_services_entry::ue_new_form()
     dw_1->SetItem(line, u"s_tran_no"_s, number);
     dw_1->SetItem(line, u"s_services"_s, serviceLineText());
     dw_1->SetItem(line, u"d_amount"_s, amount);
+    // One use of the service, at the entry's amount: a quantity the counter sale's rule takes,
+    // which refuses a service line's quantity typed as 0 as it refuses a cleared one.
+    dw_1->SetItem(line, u"d_qty"_s, rt::Value(rt::Decimal(1)));
 
     const QString customer = dw_2->uf_set_item_from_setting(header, u"s_customer_code"_s, u"walkincust"_s);
     dw_2->SetItem(header, u"s_customer_name"_s, pick::findCustomer(customer).name);

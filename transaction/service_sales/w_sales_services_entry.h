@@ -55,8 +55,10 @@ public:
     int uf_result() const;
 
 protected:
-    bool refusesQuantity(const rt::Value &qty, bool itemLine) const override;
     bool uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure) override;
+    // The time entry is sold once: its stored status turns from "SV" to "CL" in the posting's
+    // transaction, or the sale is refused (the entry named) before any of its rows.
+    Run uf_claim_sold(QString &failure) override;
 
 private:
     // The line text of the time entry's service: description, time in and time out; null
@@ -66,4 +68,10 @@ private:
     // Set once the sale of the time entry has been made out: a second new form would make out
     // a second sale of the same entry.
     bool m_built = false;
+    // The time entry was found sold by another sheet or program: this sale of it is refused,
+    // and the form closes, reporting no sale.
+    bool m_entrySold = false;
+    // Whether the time entry is still stored as saved, unsold; when not, the user is told and
+    // the form closes. A read only: the posting makes sure under its write lock.
+    bool entryStillForSale();
 };

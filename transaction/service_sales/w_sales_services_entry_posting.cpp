@@ -27,6 +27,12 @@ rt::Decimal decimalOr0(const rt::Value &value)
     return value.isNull() ? rt::Decimal() : value.toDecimal();
 }
 
+QString soldAlready(const QString &entry)
+{
+    return w_sales_services_entry::tr("The time entry %1 has already been sold: this sale of it is not posted.")
+        .arg(entry);
+}
+
 } // namespace
 
 int w_sales_services_entry::dw_1_ue_validate()
@@ -34,6 +40,10 @@ int w_sales_services_entry::dw_1_ue_validate()
     dw_1->uo_dw::ue_validate();
     i_b_send_update_message = false;
     if (checkSaleEntries() != 0)
+        return 1;
+    // Not even saved for an entry sold meanwhile. The posting's own save finds it closed by the
+    // posting itself.
+    if (!m_posting && !entryStillForSale())
         return 1;
 
     // The service text is what a service line stores as its description; an item line keeps
@@ -46,14 +56,6 @@ int w_sales_services_entry::dw_1_ue_validate()
             dw_1->SetItem(row, u"s_description"_s, text);
     }
     return numberSale();
-}
-
-bool w_sales_services_entry::refusesQuantity(const rt::Value &qty, bool itemLine) const
-{
-    // The service line is made out with the entry's amount and no quantity counted (0), so
-    // there only a blank one is refused: it would be stored as no quantity at all. Stock is
-    // only ever taken out in a positive quantity.
-    return qty.isNull() || (itemLine && !(rt::Decimal() < qty.toDecimal()));
 }
 
 long w_sales_services_entry::ue_update()
@@ -86,10 +88,48 @@ long w_sales_services_entry::ue_update()
 
 long w_sales_services_entry::ue_post_form()
 {
-    // A posted sale closes the form; one that could not be posted leaves it open on the sale.
-    if (postSale())
+    // A posted sale closes the form; one that could not be posted leaves it open on the sale,
+    // unless its entry was sold elsewhere: nothing is left to sell then.
+    if (postSale() || m_entrySold)
         rt::postEvent(this, "ue_close");
     return 0;
+}
+
+bool w_sales_services_entry::entryStillForSale()
+{
+    const QString entry = i_str_pass.s_param1.trimmed();
+    QVariantList stored;
+    const int found = sqlca.selectInto(u"SELECT c_status FROM service_time_tracking_entry WHERE s_tran_no = ?"_s,
+                                       {entry}, stored);
+    if (found == -1) {
+        if (gnv_misc)
+            gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
+        return false;
+    }
+    if (found == 0 && stored.value(0).toString().trimmed() == u"SV")
+        return true;
+    m_entrySold = true;
+    if (gnv_misc)
+        gnv_misc->msgbox_refusal(soldAlready(entry));
+    rt::postEvent(this, "ue_close");
+    return false;
+}
+
+w_sales_entry::Run w_sales_services_entry::uf_claim_sold(QString &failure)
+{
+    const QString entry = i_str_pass.s_param1.trimmed();
+    if (sqlca.execute(
+            u"UPDATE service_time_tracking_entry SET c_status = 'CL' WHERE s_tran_no = ? AND c_status = 'SV'"_s,
+            {entry})
+        == -1) {
+        failure = sqlca.SQLErrText();
+        return Run::Failed;
+    }
+    if (sqlca.SQLNRows() == 1)
+        return Run::Ready;
+    m_entrySold = true;
+    failure = soldAlready(entry);
+    return Run::Refused;
 }
 
 bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure)

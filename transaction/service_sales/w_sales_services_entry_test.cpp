@@ -102,9 +102,9 @@ TEST_F(ServiceSaleForm, F2InTheLinesSavesAndPostsOnce)
     EXPECT_EQ(books(), QStringList());
 }
 
-// A service line's quantity cleared would be stored as none at all: F2 names it and stores
-// nothing, on the sale made out from the entry as on one saved before.
-TEST_F(ServiceSaleForm, AServiceLineWhoseQtyIsClearedIsRefusedNamingIt)
+// A service line's quantity cleared, or typed as 0, is no sale of the service: F2 names it and
+// stores nothing, on the sale made out from the entry as on one saved before.
+TEST_F(ServiceSaleForm, AServiceLineWhoseQtyIsClearedOrZeroIsRefusedNamingIt)
 {
     exec({u"INSERT INTO sales_entry_hdr (s_tran_no, s_customer_code, d_cash_payment, d_total_amount, c_status)"
           " VALUES ('SAL0000040', 'C1', 8, 8, 'OP')"_s,
@@ -115,31 +115,62 @@ TEST_F(ServiceSaleForm, AServiceLineWhoseQtyIsClearedIsRefusedNamingIt)
                     " JOIN sales_entry_dtl d ON d.s_tran_no = h.s_tran_no ORDER BY h.s_tran_no"_s);
     };
     const QString before = stored();
-    for (const QString &saved : {QString(), u"SAL0000040"_s}) {
-        SCOPED_TRACE(saved.isEmpty() ? "made out from the entry" : "saved before");
-        const qsizetype asked = askedCodes().size();
-        QString caret;
-        const double result = sell(entry(), [&](w_sales_services_entry &f) {
-            if (!saved.isEmpty())
-                f.ue_retrieve(saved);
-            ASSERT_EQ(line(1, "c_sale_type"), u"2"_s);
-            f.dw_1->SetFocus();
-            f.dw_1->SetRow(1);
-            ASSERT_EQ(f.dw_1->SetColumn(u"d_qty"_s), 1);
-            typeIn(*f.dw_1, QString());
-            rt::testing::pressKey(*f.dw_1, Qt::Key_Backspace);
-            user.prompter().answer(1);
-            press(*f.dw_1, Qt::Key_F2);
-            caret = f.dw_1->GetColumnName();
-        });
-        EXPECT_EQ(result, 0.0);
-        ASSERT_EQ(askedCodes().mid(asked), QStringList{u"SYS0000011"_s});
-        EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Qty"_s});
-        EXPECT_EQ(caret, u"d_qty"_s);
-        EXPECT_EQ(stored(), before);
+    for (const QString &typed : {QString(), u"0"_s}) {
+        for (const QString &saved : {QString(), u"SAL0000040"_s}) {
+            SCOPED_TRACE((saved.isEmpty() ? "made out from the entry, " : "saved before, ")
+                         + std::string(typed.isEmpty() ? "cleared" : "0"));
+            const qsizetype asked = askedCodes().size();
+            QString caret;
+            const double result = sell(entry(), [&](w_sales_services_entry &f) {
+                if (!saved.isEmpty())
+                    f.ue_retrieve(saved);
+                ASSERT_EQ(line(1, "c_sale_type"), u"2"_s);
+                f.dw_1->SetFocus();
+                f.dw_1->SetRow(1);
+                ASSERT_EQ(f.dw_1->SetColumn(u"d_qty"_s), 1);
+                typeIn(*f.dw_1, typed);
+                if (typed.isEmpty())
+                    rt::testing::pressKey(*f.dw_1, Qt::Key_Backspace);
+                user.prompter().answer(1);
+                press(*f.dw_1, Qt::Key_F2);
+                caret = f.dw_1->GetColumnName();
+            });
+            EXPECT_EQ(result, 0.0);
+            ASSERT_EQ(askedCodes().mid(asked), QStringList{u"SYS0000011"_s});
+            EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Qty"_s});
+            EXPECT_EQ(caret, u"d_qty"_s);
+            EXPECT_EQ(stored(), before);
+        }
     }
     EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables"_s), u"0"_s);
     EXPECT_FALSE(sqlca.inTransaction());
+}
+
+// Text typed into the service line's description that names no service of the list is refused
+// at every F2, never taken as the list's first service: the sale keeps the entry's service and
+// amount, or is not posted at all.
+TEST_F(ServiceSaleForm, ADescriptionThatNamesNoServiceIsRefusedAtEverySave)
+{
+    QStringList held;
+    const double result = sell(entry(u"TTE0000002"_s, u"60"_s), [&](w_sales_services_entry &f) {
+        f.dw_1->SetFocus();
+        f.dw_1->SetRow(1);
+        ASSERT_EQ(f.dw_1->SetColumn(u"s_services"_s), 1);
+        rt::testing::pressKey(*f.dw_1, Qt::Key_End);
+        typeIn(*f.dw_1, u"0"_s);
+        for (int save = 1; save <= 2; ++save) {
+            user.prompter().answer(1);
+            press(*f.dw_1, Qt::Key_F2);
+            held << line(1, "s_product_code") + u' ' + f.dw_1->GetItemDecimal(1, u"d_amount"_s).toDecimal().toString(2);
+        }
+        user.prompter().answer(2);
+        f.Close();
+    });
+    EXPECT_EQ(result, 0.0);
+    EXPECT_EQ(askedCodes().mid(0, 2), (QStringList{u"SYS0000007"_s, u"SYS0000007"_s})) << "refused at each F2";
+    EXPECT_EQ(held, (QStringList{u"SCAN 60.00"_s, u"SCAN 60.00"_s}));
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM accounts_receivables"_s), u"0"_s);
 }
 
 TEST_F(ServiceSaleForm, ClosingTheUnsavedSaleReportsZero)

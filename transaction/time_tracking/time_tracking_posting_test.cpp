@@ -167,9 +167,13 @@ TEST_F(TimeTrackingPosting, AnEntrySoldOnAnotherSheetIsNotSoldAgain)
     EXPECT_EQ(handedOver.size(), 1);
     EXPECT_EQ(rows(u"SELECT count(*) FROM sales_entry_hdr"_s), u"1"_s);
     EXPECT_EQ(stored(u"TTE0000001"_s, "c_status"), u"CL"_s);
+    EXPECT_EQ(status(1), u"CL"_s) << "shown sold, and so saved by no later save";
+    EXPECT_EQ(grid().store().modifiedCount(), 0);
 }
 
-TEST_F(TimeTrackingPosting, AnEntryThatCannotBeClosedIsReportedAndStoredByTheNextSave)
+// The sale closes the entry in its own transaction: when the entry cannot be closed, nothing of
+// the sale is posted, the entry stays saved and is sold once it can be.
+TEST_F(TimeTrackingPosting, AnEntryThatCannotBeClosedIsNotSold)
 {
     // The database refuses to close entries.
     const rt::testing::DatabaseRefusal refuseClose{
@@ -179,23 +183,59 @@ TEST_F(TimeTrackingPosting, AnEntryThatCannotBeClosedIsReportedAndStoredByTheNex
     ASSERT_TRUE(rt::testing::addRefusal(db.path(), refuseClose, &error)) << qPrintable(error);
     open();
     typeEntry(1, u"SV1"_s, u"09:00"_s, u"10:00"_s, u"15"_s);
-    atTheSalesForm(true);
+    user.modal().on(u"w_sales_services_entry"_s, [this](rt::Window &w) {
+        auto &form = dynamic_cast<w_sales_services_entry &>(w);
+        rt::testing::pressKey(*form.dw_2, Qt::Key_F2);
+        rt::Yield();
+        // The posting was refused: the user leaves the open sale.
+        user.prompter().answer(2);
+        form.Close();
+    });
     press(Qt::Key_F2);
-    EXPECT_EQ(sales(), u"15|CL"_s);
-    EXPECT_EQ(askedCodes().count(u"SYS0000001"_s), 1) << "the user hears of it";
-    EXPECT_EQ(askedCodes().value(askedCodes().size() - 1), u"SYS0000001"_s) << "after the sale's own messages";
-    EXPECT_EQ(status(1), u"CL"_s) << "sold: never offered for sale again";
+    EXPECT_EQ(sales(), u"15|OP"_s) << "saved, not posted";
+    EXPECT_TRUE(askedCodes().contains(u"SYS0000001"_s)) << "the user hears of it";
+    EXPECT_EQ(status(1), u"SV"_s);
     EXPECT_EQ(stored(u"TTE0000011"_s, "c_status"), u"SV"_s);
-    EXPECT_EQ(grid().store().modifiedCount(), 1);
+    EXPECT_EQ(grid().store().modifiedCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());
 
     ASSERT_TRUE(rt::testing::dropRefusal(db.path(), refuseClose, &error)) << qPrintable(error);
-    rt::triggerEvent(sheet->menu()->findItem(u"m_3"), "clicked");
-    type(2, "s_service_code", u"SV2"_s);
+    atTheSalesForm(true);
+    grid().ScrollToRow(1);
     grid().SetColumn(u"d_amount"_s);
     press(Qt::Key_F2);
     EXPECT_EQ(stored(u"TTE0000011"_s, "c_status"), u"CL"_s);
-    EXPECT_EQ(handedOver.size(), 1);
+    EXPECT_EQ(rows(u"SELECT count(*) FROM sales_entry_hdr WHERE c_status = 'CL'"_s), u"1"_s);
+    EXPECT_EQ(books(), QStringList());
+}
+
+// Another program sells the entry while this one is selling it: this sale is refused naming the
+// entry, the row shows it sold, and every other entry is saved as usual.
+TEST_F(TimeTrackingPosting, AnEntrySoldByAnotherProgramMeanwhileIsRefusedAloneAndTheRestIsSaved)
+{
+    entry(u"TTE0000001"_s, QDateTime(day, QTime(8, 0)), u"SV1"_s, u"10"_s, u"SV"_s);
+    open();
+    user.modal().on(u"w_sales_services_entry"_s, [this](rt::Window &w) {
+        auto &form = dynamic_cast<w_sales_services_entry &>(w);
+        exec({u"UPDATE service_time_tracking_entry SET c_status = 'CL' WHERE s_tran_no = 'TTE0000001'"_s});
+        rt::testing::pressKey(*form.dw_2, Qt::Key_F2);
+        rt::Yield();
+    });
+    grid().ScrollToRow(1);
+    grid().SetColumn(u"d_amount"_s);
+    press(Qt::Key_F2);
+    EXPECT_EQ(rows(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s) << "not even saved";
+    ASSERT_FALSE(user.prompter().asked().isEmpty());
+    EXPECT_TRUE(user.prompter().asked().last().text.contains(u"TTE0000001"_s));
+    EXPECT_EQ(status(1), u"CL"_s);
+    EXPECT_EQ(grid().store().modifiedCount(), 0);
+
+    typeEntry(2, u"SV2"_s, u"11:00"_s, u"11:30"_s, u"0"_s);
+    press(Qt::Key_F2);
+    EXPECT_EQ(stored(u"TTE0000011"_s, "s_service_code || ' ' || c_status"), u"SV2 SV"_s);
+    EXPECT_FALSE(askedCodes().contains(u"SYS0000010"_s)) << qPrintable(askedCodes().join(u','));
+    user.prompter().answer(1);
+    EXPECT_EQ(sheet->closequery(), 0) << "nothing left unsaved";
 }
 
 } // namespace

@@ -96,10 +96,15 @@ TEST_F(TimeTrackingSave, AnEntryWhoseAmountIsClearedIsRefusedNamingItAndNothingI
     type(1, "d_amount", u"25"_s);
     type(2, "s_service_code", u"SV2"_s);
     type(2, "d_amount", QString());
-    user.prompter().answer(1);
+    QString shownUnderTheRefusal;
+    user.prompter().answer([&](const rt::Question &) {
+        shownUnderTheRefusal = status(2);
+        return 1;
+    });
     at(2, "s_service_code");
     press(Qt::Key_F4);
     ASSERT_EQ(askedCodes(), (QStringList{u"SYS0000011"_s, u"SYS0000011"_s}));
+    EXPECT_EQ(shownUnderTheRefusal, u"OP"_s) << "the refused row is not shown saved while its refusal is up";
     EXPECT_EQ(grid().GetRow(), 2);
     EXPECT_EQ(grid().GetColumnName(), u"d_amount"_s);
     EXPECT_EQ(rows(u"SELECT s_tran_no, d_amount, c_status FROM service_time_tracking_entry"_s), before)

@@ -101,11 +101,19 @@ protected:
 
 private:
     void wireGridScripts();
+    // A save stopped by its checks before anything was sent: told to the running Save All and
+    // to the close question. Returns 0.
+    long refuseSave();
     // The current row's c_status, null as "".
     QString statusOf(int row) const;
-    // Closes the sold entry in the table at once and commits it, so no later rollback reopens
-    // it; the grid row then holds what is stored. False (reported) when it could not be stored.
-    bool closeSoldEntry(int row);
+    // After this sheet's sale of the entry of `row` (which closed it in the table): its times put
+    // on its day, stored and committed at once; told when they could not be. The row is closed.
+    void closeSoldEntry(int row);
+    // The row of an entry stored as closed shows it so, with nothing left to save.
+    void showClosed(int row);
+    // The entry's stored c_status, trimmed; "" when it is not found or cannot be read (told).
+    static QString storedStatus(const QString &entry);
+    static QString soldAlready(const QString &entry);
 
     // Set when a save inside the running Save All failed; m_saveRefused, when its check refused
     // it (nothing was sent).

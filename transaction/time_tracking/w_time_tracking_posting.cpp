@@ -33,12 +33,13 @@ rt::Value onDay(const rt::Value &day, const rt::Value &time)
     return rt::Value(QDateTime(day.toDateTime().date(), time.toDateTime().time()));
 }
 
-void reportNotClosed(const QString &entry)
+void reportTimesNotStored(const QString &entry)
 {
     if (gnv_misc)
-        gnv_misc->msgbox(u"SYS0000001"_s, 0,
-                         w_time_tracking::tr("The time entry %1 was sold but could not be closed.").arg(entry),
-                         sqlca.SQLErrText());
+        gnv_misc->msgbox(
+            u"SYS0000001"_s, 0,
+            w_time_tracking::tr("The time entry %1 was sold, but its times could not be put on its day.").arg(entry),
+            sqlca.SQLErrText());
 }
 
 } // namespace
@@ -57,22 +58,26 @@ long w_time_tracking::ue_post_form()
     if (service.isEmpty() || amount.isNull() || !(amount.toDecimal() > rt::Decimal()))
         return 0;
 
-    // Only an entry stored as saved is sold: another sheet may have sold it since this one
-    // read it.
-    QVariantList stored;
+    // Only an entry stored as saved is sold: another sheet or program may have sold it since
+    // this one read it. The sale itself makes sure of it under its write lock.
     const QString entry = text(dw_1->GetItemString(row, u"s_tran_no"_s));
-    if (sqlca.selectInto(u"SELECT c_status FROM service_time_tracking_entry WHERE s_tran_no = ?"_s, {entry}, stored)
-            != 0
-        || stored.value(0).toString() != u"SV") {
-        if (sqlca.SQLCode() == -1 && gnv_misc)
-            gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
+    const QString stored = storedStatus(entry);
+    if (stored != u"SV") {
+        if (stored == u"CL") {
+            showClosed(row);
+            if (gnv_misc)
+                gnv_misc->msgbox_refusal(soldAlready(entry));
+        }
         return 0;
     }
 
-    if (rt::triggerEvent(this, "ue_open_sales") != 1)
+    if (rt::triggerEvent(this, "ue_open_sales") != 1) {
+        // A sale refused because another program sold the entry first has said so.
+        if (storedStatus(entry) == u"CL")
+            showClosed(row);
         return 0;
-    if (!closeSoldEntry(row))
-        return 0;
+    }
+    closeSoldEntry(row);
 
     const int last = dw_1->RowCount();
     const QString lastStatus = statusOf(last);
@@ -84,37 +89,55 @@ long w_time_tracking::ue_post_form()
     return 0;
 }
 
-bool w_time_tracking::closeSoldEntry(int row)
+QString w_time_tracking::soldAlready(const QString &entry)
 {
+    return tr("The time entry %1 has already been sold: it is not sold again.").arg(entry);
+}
+
+QString w_time_tracking::storedStatus(const QString &entry)
+{
+    QVariantList stored;
+    const int found = sqlca.selectInto(u"SELECT c_status FROM service_time_tracking_entry WHERE s_tran_no = ?"_s,
+                                       {entry}, stored);
+    if (found == -1 && gnv_misc)
+        gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
+    return found == 0 ? stored.value(0).toString().trimmed() : QString();
+}
+
+void w_time_tracking::showClosed(int row)
+{
+    // The row was stored just before it was offered for sale: it holds nothing else to save.
+    dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
+    dw_1->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
+}
+
+void w_time_tracking::closeSoldEntry(int row)
+{
+    // The sale closed the entry in its own transaction; its times are put on its day here.
     const QString entry = text(dw_1->GetItemString(row, u"s_tran_no"_s));
     const rt::Value day = dw_1->GetItemDateTime(row, u"dt_date"_s);
     rt::Value times[3];
     for (int i = 0; i < 3; ++i)
         times[i] = onDay(day, dw_1->GetItemDateTime(row, TimeColumns[i]));
-    dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
-
-    bool closed = false;
+    bool stored = false;
     {
         gridex::UnitOfWork work(sqlca);
-        const int code = sqlca.execute(u"UPDATE service_time_tracking_entry SET c_status = 'CL', dt_time_in = ?, "
-                                       u"dt_time_out = ?, dt_total_time = ? WHERE s_tran_no = ? AND c_status = 'SV'"_s,
+        const int code = sqlca.execute(u"UPDATE service_time_tracking_entry SET dt_time_in = ?, dt_time_out = ?, "
+                                       u"dt_total_time = ? WHERE s_tran_no = ? AND c_status = 'CL'"_s,
                                        {times[0].toVariant(), times[1].toVariant(), times[2].toVariant(), entry});
-        const bool changed = code == 0 && sqlca.SQLNRows() == 1;
-        if (changed)
-            closed = work.commit();
+        if (code == 0 && sqlca.SQLNRows() == 1)
+            stored = work.commit();
         else
             work.rollback();
-        if (!changed)
-            reportNotClosed(entry);
     }
-    if (!closed)
-        // The row keeps its change to "CL", so the next save stores it.
-        return false;
-    // The row now holds what is stored and has nothing left to save.
-    for (int i = 0; i < 3; ++i)
-        dw_1->SetItem(row, TimeColumns[i], times[i]);
-    dw_1->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
-    return true;
+    if (stored) {
+        for (int i = 0; i < 3; ++i)
+            dw_1->SetItem(row, TimeColumns[i], times[i]);
+    } else {
+        reportTimesNotStored(entry);
+    }
+    // Sold either way: the row holds nothing left to save, and is never offered again.
+    showClosed(row);
 }
 
 long w_time_tracking::ue_open_sales()

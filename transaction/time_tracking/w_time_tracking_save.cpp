@@ -41,25 +41,43 @@ long w_time_tracking::ue_update()
     // A sold entry is never saved or sold again.
     if (status == u"CL")
         return 0;
-    // A value refused as it was typed stops the save before the status closes its field.
+    // A value refused in its field stays there, selected, and stops the save, and with it the
+    // Save All and the close question's Yes that run it: nothing goes on with the value the
+    // field held before.
     if (!dw_1->uf_accept_all())
-        return 0;
-    // Read before the pending edit is applied (by the save's validation).
+        return refuseSave();
+    // Every typed value is in the row now.
     const rt::Value service = dw_1->GetItemString(row, ServiceColumn);
     const rt::Value amount = dw_1->GetItemDecimal(row, u"d_amount"_s);
     if (namesNoService(service))
         return 0;
-    dw_1->SetItem(row, u"c_status"_s, u"SV"_s);
-    const int saved = dw_1->uf_update_all();
+    // The checks come before the row is marked saved, so a refusal is never shown over a row
+    // that reads "SAVED".
+    if (rt::triggerEvent(dw_1, "ue_validate") != 0)
+        return refuseSave();
+    // A row saved before is not marked again: an unchanged one has nothing to write, and one
+    // another sheet has sold meanwhile is then offered for sale, which finds it sold.
+    const bool marked = status != u"SV";
+    if (marked)
+        dw_1->SetItem(row, u"c_status"_s, u"SV"_s);
+    const int saved = dw_1->uf_update_all(false);
     if (saved != 1) {
         // Not stored: the row shows what it was, and keeps its changes for the next save.
-        dw_1->SetItem(row, u"c_status"_s, status.isEmpty() ? rt::Value() : rt::Value(status));
+        if (marked)
+            dw_1->SetItem(row, u"c_status"_s, status.isEmpty() ? rt::Value() : rt::Value(status));
         m_saveFailed = true;
         m_saveRefused = saved == 0;
         return 0;
     }
     if (!amount.isNull() && amount.toDecimal() > rt::Decimal())
         rt::triggerEvent(this, "ue_post_form");
+    return 0;
+}
+
+long w_time_tracking::refuseSave()
+{
+    m_saveFailed = true;
+    m_saveRefused = true;
     return 0;
 }
 

@@ -93,7 +93,7 @@ long a_w_header_detail::closequery()
     if (!changed(*dw_1) && !changed(*dw_2))
         return 0;
     switch (window::askCoded(u"SYS0000002"_s, 3)) {
-    case 1: return dw_1->uf_update_all() >= 1 ? 0 : 1;
+    case 1: return window::savedForClose([this] { return dw_1->uf_update_all() >= 1; }, {dw_1, dw_2}) ? 0 : 1;
     case 2: return 0;
     default: return 1;
     }

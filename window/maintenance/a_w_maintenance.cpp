@@ -108,8 +108,9 @@ long a_w_maintenance::closequery()
         return 0;
     switch (window::askCoded(u"SYS0000002"_s, 2)) {
     case 1:
-        // Refused (a required value missing) or failed: the edits stay for the user to mend.
-        return uf_save_before_close() ? 0 : 1;
+        // Refused (a required value missing, a value refused in its field) or failed: the edits
+        // stay for the user to mend.
+        return window::savedForClose([this] { return uf_save_before_close(); }, {dw_1}) ? 0 : 1;
     case 2: return 0;
     default: return 1;
     }

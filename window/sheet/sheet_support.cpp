@@ -25,6 +25,17 @@ int askCoded(const QString &code, int buttons)
     return gnv_misc ? gnv_misc->msgbox(code, buttons) : 0;
 }
 
+bool savedForClose(const std::function<bool()> &save, std::initializer_list<uo_dw *> controls)
+{
+    if (!save())
+        return false;
+    return std::none_of(controls.begin(), controls.end(), [](const uo_dw *control) {
+        return control
+               && (control->holdsRefusedText() || control->store().modifiedCount() > 0
+                   || control->store().deletedCount() > 0);
+    });
+}
+
 void focusFirstTypedField(uo_dw &control)
 {
     const int row = control.GetRow();

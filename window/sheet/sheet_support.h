@@ -4,6 +4,8 @@
 // clicks and the fitting of a data control to the sheet's size.
 #include <QList>
 #include <QString>
+#include <functional>
+#include <initializer_list>
 
 class uo_dw;
 
@@ -18,6 +20,13 @@ namespace window {
 // The coded message through gnv_misc with that button set; 0, as for a box closed without an
 // answer, when there is no utility object to ask through.
 int askCoded(const QString &code, int buttons);
+
+// The close question's Yes, the same on every sheet that asks it, whatever way the sheet saves:
+// `save` runs, and the sheet may close (true) only when it reports everything stored and none
+// of `controls` is left holding a value refused in its field or a change or deletion not
+// stored. A save that stopped without saying so (a refused value met on a form's own path)
+// keeps the sheet open with what the user typed, as one that said so does.
+bool savedForClose(const std::function<bool()> &save, std::initializer_list<uo_dw *> controls);
 
 // gl_window_color, when above 0, as the background of each data control's definition
 // ("dataWindow.color") and of the group box; otherwise they keep their own.

@@ -1,0 +1,134 @@
+// The close question's Yes on every sheet that saves, whichever way it saves (the ancestors'
+// saves and the forms' own paths): with a value refused in its field, F2 and then closing with
+// Yes store nothing, and the sheet stays open with what the user typed.
+#include "testing/data_window_driver.h"
+#include "window/sheet/testing/sheet_test_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <ostream>
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+struct RefusedValueCase
+{
+    const char *name;
+    const char *className;
+    // What the user types before the refused value: the change that must not be lost.
+    std::function<void(rt::Window &sheet)> prepare;
+    const char *control; // where the refused value is typed: control, row 1, column
+    const char *column;
+    const char *refused;
+    const char *stored; // everything the sheet could store
+};
+
+void PrintTo(const RefusedValueCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+uo_dw &control(rt::Window &sheet, const char *name)
+{
+    auto *found = sheet.findChild<uo_dw *>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+}
+
+// Types into row 1 of the column and leaves the field with Tab; the posted work runs.
+void type(uo_dw &grid, const char *column, const QString &text)
+{
+    grid.SetFocus();
+    grid.SetRow(1);
+    grid.SetColumn(QString::fromLatin1(column));
+    rt::testing::typeText(grid, text);
+    rt::testing::pressKey(grid, Qt::Key_Tab);
+    rt::Yield();
+}
+
+const RefusedValueCase kCases[] = {
+    {"TimeLogSavedEntry", "w_time_tracking",
+     [](rt::Window &sheet) { type(control(sheet, "dw_1"), "dt_time_in", u"08:00"_s); }, "dw_1", "d_amount", "1.005",
+     "SELECT s_tran_no, s_service_code, dt_time_in, d_amount, c_status FROM service_time_tracking_entry"},
+    {"BeginningInventory", "w_m_beg_inv",
+     [](rt::Window &sheet) {
+         type(control(sheet, "dw_1"), "s_item_code", u"A"_s);
+         type(control(sheet, "dw_1"), "d_qty", u"3"_s);
+     },
+     "dw_1", "d_unit_cost", "1.00005",
+     "SELECT (SELECT count(*) FROM beginning_inventory) || '/' || (SELECT count(*) FROM inventory)"},
+    {"SetMarkup", "w_markup", [](rt::Window &sheet) { type(control(sheet, "dw_1"), "s_item_code", u"A"_s); }, "dw_1",
+     "d_markup", "0.3333", "SELECT s_item_code, d_current_selling_price FROM item_master"},
+    {"MiscPayables", "w_misc_payables_entry",
+     [](rt::Window &sheet) {
+         uo_dw &header = control(sheet, "dw_2");
+         type(header, "s_misc_ap_code", u"P001"_s);
+         type(header, "s_ref_form_no", u"OR-1"_s);
+         type(header, "s_terms", u"30 days"_s);
+         type(control(sheet, "dw_1"), "s_account_code", u"5010"_s);
+     },
+     "dw_1", "d_amount", "1.005",
+     "SELECT (SELECT count(*) FROM misc_payables_hdr) || '/' || (SELECT count(*) FROM misc_payables_dtl)"},
+};
+
+class SavedForClose : public window::testing::SheetFixture, public ::testing::WithParamInterface<RefusedValueCase>
+{
+protected:
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        QFile ini(QDir(db.folder()).filePath(u"app.ini"_s));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write("[system]\ndefaultloc=MAIN\n");
+        ini.close();
+        const QString today = gnv_misc->get_date_time().date().toString(u"yyyy-MM-dd"_s);
+        exec({u"INSERT INTO location (s_location_code, s_location_name) VALUES ('MAIN', 'Main store')"_s,
+              u"INSERT INTO item_master (s_item_code, s_item_name, s_unit, d_current_unit_cost,"
+              " d_current_selling_price, d_stock_on_hand) VALUES ('A', 'Alpha bolt', 'pc', 2, 3, 0)"_s,
+              u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SV1', 'Computer rental', 20)"_s,
+              u"INSERT INTO service_time_tracking_entry (s_tran_no, dt_date, s_service_code, dt_time_in, dt_time_out,"
+              " d_amount, c_status) VALUES ('TTE0000001', '%1 08:00:00', 'SV1', '1900-01-01 09:00:00',"
+              " '1900-01-01 10:00:00', 0, 'SV')"_s.arg(today),
+              u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P001', 'Water')"_s,
+              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Rent expense')"_s});
+    }
+};
+
+TEST_P(SavedForClose, ARefusedValueThenF2ThenYesStoresNothingAndKeepsTheSheetOpen)
+{
+    const RefusedValueCase &c = GetParam();
+    QPointer<rt::Window> sheet;
+    ASSERT_EQ(rt::OpenSheet(sheet, QString::fromLatin1(c.className), frame), 1);
+    rt::Yield();
+    ASSERT_TRUE(sheet);
+    const QString stored = QString::fromLatin1(c.stored);
+    const QStringList before = rows(stored);
+    // Every message is answered OK, and the close question Yes.
+    for (int i = 0; i < 50; ++i)
+        user.prompter().answer(1);
+    c.prepare(*sheet);
+    uo_dw &grid = control(*sheet, c.control);
+    type(grid, c.column, QString::fromLatin1(c.refused));
+    ASSERT_TRUE(grid.holdsRefusedText()) << "the value is refused as its field is left";
+
+    rt::testing::pressKey(grid, Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(rows(stored), before) << "F2 stored nothing";
+
+    sheet->Close();
+    rt::Yield();
+    ASSERT_TRUE(sheet) << "closing with Yes keeps the sheet open";
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(user.prompter().askedCodes().contains(u"SYS0000002"_s)) << "the close question was asked";
+    EXPECT_EQ(rows(stored), before) << "Yes stored nothing";
+    EXPECT_TRUE(grid.holdsRefusedText()) << "what was typed stays to be mended";
+    EXPECT_GT(grid.store().modifiedCount(), 0) << "and what was typed before it";
+    EXPECT_FALSE(sqlca.inTransaction());
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySavingSheet, SavedForClose, ::testing::ValuesIn(kCases),
+                         [](const auto &param) { return std::string(param.param.name); });
+
+} // namespace
