@@ -396,7 +396,8 @@ TEST_F(SaleRoad, TheServiceSaleTakesAnItemPickedOnALineAddedToIt)
     EXPECT_EQ(rows(u"SELECT c_status, d_total_amount, d_cash_payment FROM sales_entry_hdr"_s),
               QStringList{u"CL|262|300"_s});
     EXPECT_EQ(rows(u"SELECT c_sale_type, s_product_code, d_qty, d_amount FROM sales_entry_dtl ORDER BY 1"_s),
-              (QStringList{u"1|GLUE|2|12"_s, u"2|SCAN|0|250"_s}));
+              (QStringList{u"1|GLUE|2|12"_s, u"2|SCAN|1|250"_s}))
+        << "the service line is one use of the service";
     EXPECT_EQ(rows(u"SELECT d_stock_on_hand FROM item_master WHERE s_item_code = 'GLUE'"_s), QStringList{u"8"_s});
 }
 

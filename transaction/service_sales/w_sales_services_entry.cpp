@@ -178,6 +178,11 @@ long w_sales_services_entry::ue_close()
     return 0;
 }
 
+long w_sales_services_entry::closequery()
+{
+    return m_entrySold ? 0 : w_sales_entry::closequery();
+}
+
 long w_sales_services_entry::resize(long, long, long)
 {
     return 0;

@@ -41,6 +41,8 @@ public:
     long ue_update() override;
     long ue_post_form() override;
     long ue_close() override;
+    // A sale refused because its entry was sold elsewhere closes without asking to save it.
+    long closequery() override;
     // The controls keep the places they were given.
     long resize(long sizetype, long newwidth, long newheight) override;
 
