@@ -16,6 +16,9 @@ struct NumberField
     const char *column;
     const char16_t *label; // the field as its refusal names it
     const char *table;     // where a save would store it
+    // A form that takes each key typed into the field as it comes keeps in the item what read
+    // so far ("1" of "1e3"); the figure summed from it shows nothing while the text is refused.
+    const char *total = nullptr;
 };
 
 void PrintTo(const NumberField &f, std::ostream *os)
@@ -57,8 +60,11 @@ TEST_P(TypedNumbers, ATextThatIsNoNumberStaysAndIsRefusedNamingTheField)
                       .arg(typed, QString::fromUtf16(field.label)));
         EXPECT_EQ(control->GetColumnName(), column) << "the Tab that left it is spent";
         EXPECT_EQ(control->GetText(), typed);
-        EXPECT_TRUE(control->GetItemDecimal(1, column).identical(held))
-            << control->GetItemDecimal(1, column).toString().toStdString();
+        if (field.total)
+            EXPECT_TRUE(control->GetItemDecimal(1, QString::fromLatin1(field.total)).isNull());
+        else
+            EXPECT_TRUE(control->GetItemDecimal(1, column).identical(held))
+                << control->GetItemDecimal(1, column).toString().toStdString();
     }
 
     user.prompter().answer(1);
@@ -76,6 +82,7 @@ const NumberField kFields[] = {
     {"w_sales_entry", "dw_2", "d_cash_payment", u"Cash", "sales_entry_hdr"},
     {"w_misc_payables_entry", "dw_1", "d_amount", u"Amount", "misc_payables_dtl"},
     {"w_supplier_po", "dw_1", "d_unit_cost", u"Unit Cost", "supplier_po_entry_dtl"},
+    {"w_time_tracking", "dw_1", "d_amount", u"Amount", "service_time_tracking_entry", "d_total_amount"},
     {"w_receiving_entry", "dw_1", "d_qty", u"Quantity", "receiving_dtl"},
 };
 // clang-format on
