@@ -8,6 +8,7 @@
 #include "db/transaction.h"
 #include "dw/data_store.h"
 #include "services/nv_misc.h"
+#include "ui/edit_mask.h"
 #include "ui/item_text.h"
 #include "ui/prompter.h"
 
@@ -106,6 +107,33 @@ void showMessage(const QString &code, const QStringList &extras, const QString &
         rt::MessageBox(code, extras.join(u'\n').trimmed(), rt::MessageIcon::StopSign);
 }
 
+namespace {
+
+// What a field takes, as its refusal names it: a masked field what its mask takes (a date in a
+// date and time column that shows and takes the date alone), another its column's type.
+QString kindTaken(const rt::ColumnDef &c)
+{
+    if (c.edit.kind == rt::EditStyleKind::EditMask) {
+        switch (rt::EditMask(c.edit.mask).kind()) {
+        case rt::EditMask::Kind::Date: return u"date"_s;
+        case rt::EditMask::Kind::Time: return u"time"_s;
+        case rt::EditMask::Kind::DateTime: return u"date and time"_s;
+        case rt::EditMask::Kind::Number:
+        case rt::EditMask::Kind::Text: break;
+        }
+    }
+    switch (c.type) {
+    case rt::ValueType::Decimal:
+    case rt::ValueType::Long: return u"number"_s;
+    case rt::ValueType::Date: return u"date"_s;
+    case rt::ValueType::Time: return u"time"_s;
+    case rt::ValueType::DateTime: return u"date and time"_s;
+    default: return u"value"_s;
+    }
+}
+
+} // namespace
+
 void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text)
 {
     const rt::Definition &definition = store.definition();
@@ -115,16 +143,8 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
     QString why = u"\"%1\" is not a valid value for %2."_s.arg(text, label);
     if (const int index = definition.columnIndex(column); index >= 0) {
         const rt::ColumnDef &c = definition.columns[size_t(index)];
-        QString kind = u"value"_s;
-        switch (c.type) {
-        case rt::ValueType::Decimal:
-        case rt::ValueType::Long: kind = u"number"_s; break;
-        case rt::ValueType::Date: kind = u"date"_s; break;
-        case rt::ValueType::Time: kind = u"time"_s; break;
-        case rt::ValueType::DateTime: kind = u"date and time"_s; break;
-        default: break;
-        }
-        if (kind == u"number"_s && !rt::Decimal::commasAtThousands(QString(text).remove(u' ')))
+        const QString kind = kindTaken(c);
+        if (kind == u"number"_s && !rt::Decimal::commasAtThousands(text))
             why = u"\"%1\" is not a valid number for %2: a comma goes only where the thousands begin (1,234.50)."_s.arg(
                 text, label);
         else if (rt::tooLargeFigure(c, text))

@@ -10,6 +10,7 @@
 #include "gridex/control/unit_of_work.h"
 #include "services/app_globals.h"
 #include "ui/data_store_model.h"
+#include "ui/following_figures.h"
 #include "ui/item_text.h"
 #include "ui/key_owner.h"
 #include "ui/prompter.h"
@@ -624,8 +625,9 @@ int uo_dw::AcceptText()
 
 void uo_dw::runAfterItemChanged()
 {
+    // What it writes (a line's amount, the document's total) follows the change taken in.
     if (std::exchange(m_afterItemChangedQueued, false))
-        rt::triggerEvent(this, "ue_after_item_changed");
+        rt::FollowingFigures::followLastChange(*this, [this] { rt::triggerEvent(this, "ue_after_item_changed"); });
 }
 
 int uo_dw::uf_row_with_same_code(int row) const

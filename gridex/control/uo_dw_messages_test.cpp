@@ -153,7 +153,9 @@ const QByteArray InvalidValuesJson = R"json({
     { "name": "d_qty", "type": "decimal", "tabOrder": 30, "x": 300, "y": 170, "width": 300, "height": 60,
       "heading": "Quantity" },
     { "name": "dt_due", "type": "date", "tabOrder": 40, "x": 300, "y": 250, "width": 300, "height": 60,
-      "format": "mm/dd/yyyy" }
+      "format": "mm/dd/yyyy" },
+    { "name": "dt_date", "type": "datetime", "tabOrder": 50, "x": 300, "y": 330, "width": 300, "height": 60,
+      "tag": "Date", "format": "mm/dd/yyyy", "edit": { "style": "editMask", "mask": "mm/dd/yyyy" } }
   ],
   "texts": [ { "name": "d_amount_t", "text": "Amount :", "band": "detail", "x": 10, "y": 90, "width": 250,
                "height": 60 } ]
@@ -206,7 +208,10 @@ INSTANTIATE_TEST_SUITE_P(
                          u"\"99999999999999.99\" is larger than the largest amount Quantity takes, "
                          u"99,999,999,999.9999. Correct Quantity or clear it: nothing is saved with this value."},
         InvalidValueCase{"dt_due", u"02/30/2024",
-                         u"\"02/30/2024\" is not a valid date for dt_due. Correct dt_due or clear it: nothing is saved with this value."}));
+                         u"\"02/30/2024\" is not a valid date for dt_due. Correct dt_due or clear it: nothing is saved with this value."},
+        // A date and time column that takes the date alone is named by what it takes.
+        InvalidValueCase{"dt_date", u"02/30/2024",
+                         u"\"02/30/2024\" is not a valid date for Date. Correct Date or clear it: nothing is saved with this value."}));
 // clang-format on
 
 } // namespace

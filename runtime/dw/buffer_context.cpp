@@ -1,6 +1,7 @@
 #include "dw/buffer_context.h"
 
 #include "dw/data_store.h"
+#include "dw/unknown_items.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,12 +24,26 @@ int BufferContext::rowCount() const
     return int(m_rows.size());
 }
 
+namespace {
+
+// Whether an item the store's own context reads (its shown rows, for its computed fields) is a
+// figure not known (dw/unknown_items.h); a read of one is noted.
+bool unknown(const BufferContext &ctx, const DataStore &store, int row, int column)
+{
+    if (&ctx != &store.context() || !UnknownItems::contains(store, row + 1, column + 1))
+        return false;
+    UnknownItems::noteRead();
+    return true;
+}
+
+} // namespace
+
 std::optional<Value> BufferContext::item(int row, const QString &name) const
 {
     const Definition &def = m_store.definition();
     const int column = def.columnIndex(name);
     if (column >= 0) {
-        if (row < 0 || row >= rowCount())
+        if (row < 0 || row >= rowCount() || unknown(*this, m_store, row, column))
             return Value::null(def.columns[size_t(column)].type);
         return m_rows[size_t(row)].value(size_t(column));
     }
@@ -45,7 +60,7 @@ std::optional<Value> BufferContext::itemByNumber(int row, int columnNumber) cons
     const Definition &def = m_store.definition();
     if (columnNumber < 1 || columnNumber > int(def.columns.size()))
         return std::nullopt;
-    if (row < 0 || row >= rowCount())
+    if (row < 0 || row >= rowCount() || unknown(*this, m_store, row, columnNumber - 1))
         return Value::null(def.columns[size_t(columnNumber - 1)].type);
     return m_rows[size_t(row)].value(size_t(columnNumber - 1));
 }
@@ -54,6 +69,10 @@ const Value *BufferContext::storedItem(int row, int columnNumber) const
 {
     if (columnNumber < 1 || columnNumber > int(m_store.definition().columns.size()) || row < 0 || row >= rowCount())
         return nullptr;
+    if (unknown(*this, m_store, row, columnNumber - 1)) {
+        static const Value none;
+        return &none;
+    }
     return &m_rows[size_t(row)].value(size_t(columnNumber - 1));
 }
 

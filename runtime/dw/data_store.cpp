@@ -4,11 +4,14 @@
 #include "dw/buffer_context.h"
 #include "dw/definition_registry.h"
 #include "dw/like_filter_texts.h"
+#include "dw/unknown_items.h"
+#include "dw/write_trail.h"
 
 namespace rt {
 
 DataStore::DataStore() : m_context(std::make_unique<BufferContext>(*this, m_primary))
 {
+    WriteTrail::storeMade(*this);
     changed();
 }
 
@@ -16,6 +19,8 @@ DataStore::~DataStore()
 {
     notify([this](DataStoreObserver &o) { o.storeDestroyed(this); });
     dropLikeFilterTexts(this);
+    UnknownItems::forget(*this);
+    WriteTrail::storeGone(*this);
 }
 
 void DataStore::addObserver(DataStoreObserver *observer)
@@ -31,6 +36,7 @@ void DataStore::removeObserver(DataStoreObserver *observer)
 
 DataStore::ResetNotice::ResetNotice(DataStore &store) : m_store(store)
 {
+    UnknownItems::forget(m_store);
     if (m_store.m_resetDepth++ == 0)
         m_store.notify([](DataStoreObserver &o) { o.aboutToReset(); });
 }
@@ -199,8 +205,12 @@ Value DataStore::computeValue(const BufferContext &ctx, int row, int compute) co
     const auto e = expression(c.expression);
     if (!e || !ctx.enter(row, compute))
         return Value();
+    const quint64 unknownBefore = UnknownItems::reads();
     Value v = e->evaluate(ctx, row);
     ctx.leave();
+    // A figure computed from one not known is not known: blank, never the old figure's result.
+    if (UnknownItems::reads() != unknownBefore)
+        return Value::null(v.type());
     return v;
 }
 
@@ -237,6 +247,7 @@ int DataStore::insertRow(int beforeRow)
         values[c] = initialValue(m_def.columns[c]);
     m_primary.insert(at, std::move(r));
     placeRows(Buffer::Primary, at, 1);
+    UnknownItems::rowsInserted(*this, int(at), 1);
     if (m_currentRow == 0)
         m_currentRow = 1;
     changed();
@@ -254,6 +265,7 @@ int DataStore::deleteRow(int row)
     if (m_primary[size_t(row - 1)].isStored())
         m_deleted.takeRow(m_primary, size_t(row - 1));
     m_primary.erase(size_t(row - 1));
+    UnknownItems::rowRemoved(*this, row - 1);
     if (m_filter.empty())
         m_sides.clear();
     else if (m_sides.fits(m_primary.size() + 1, m_filter.size()))
@@ -405,6 +417,7 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
         r.setStatus(RowStatus::NewModified);
     changed();
     const int columnNumber = ref.column + 1;
+    WriteTrail::wrote(*this, row, columnNumber);
     notify([row, columnNumber](DataStoreObserver &o) { o.itemChanged(row, columnNumber); });
     return 1;
 }

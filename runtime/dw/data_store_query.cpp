@@ -3,6 +3,7 @@
 #include "dw/data_store.h"
 #include "dw/like_filter_texts.h"
 #include "dw/modify_parser.h"
+#include "dw/unknown_items.h"
 
 #include <algorithm>
 #include <numeric>
@@ -409,6 +410,8 @@ int DataStore::copyRows(int start, int end, Buffer buffer, DataStore &target, in
     const size_t copied = copies.size();
     dest.insert(at, std::move(copies));
     target.placeRows(targetBuffer, at, copied);
+    if (primary)
+        UnknownItems::rowsInserted(target, int(at), int(copied));
     if (target.m_currentRow == 0 && target.rowCount() > 0)
         target.m_currentRow = 1;
     target.changed();

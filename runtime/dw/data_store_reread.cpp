@@ -8,6 +8,7 @@
 #include "dw/data_store.h"
 #include "dw/like_filter_texts.h"
 #include "dw/retrieved_lists.h"
+#include "dw/unknown_items.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -319,6 +320,7 @@ bool DataStore::rereadWrittenRows(const QString &mark, const QString &layout)
         const int row = int(p.row) + 1;
         notify([row](DataStoreObserver &o) { o.rowsAboutToBeRemoved(row, row); });
         m_primary.erase(p.row);
+        UnknownItems::rowRemoved(*this, int(p.row));
         if (m_sides.fits(m_primary.size() + 1, m_filter.size()))
             m_sides.erase(true, p.row);
         if (m_currentRow > row)

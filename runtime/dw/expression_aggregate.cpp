@@ -2,6 +2,7 @@
 
 #include "dw/expression.h"
 #include "dw/expression_operators.h"
+#include "dw/unknown_items.h"
 
 #include <algorithm>
 #include <climits>
@@ -145,11 +146,15 @@ AggregateNode::Slot &AggregateNode::slotFor(const ExpressionContext &ctx) const
         slot->contextId = id;
         slot->generation = ctx.generation();
         slot->rowCount = ctx.rowCount();
-    } else if (slot->generation != ctx.generation() || slot->rowCount != ctx.rowCount()) {
+        slot->unknownEpoch = UnknownItems::epoch();
+    } else if (slot->generation != ctx.generation() || slot->rowCount != ctx.rowCount()
+               || slot->unknownEpoch != UnknownItems::epoch()) {
         slot->totals.clear();
+        slot->unknown.clear();
         slot->running.clear();
         slot->generation = ctx.generation();
         slot->rowCount = ctx.rowCount();
+        slot->unknownEpoch = UnknownItems::epoch();
     }
     slot->lastUse = ++m_uses;
     return *slot;
@@ -206,11 +211,22 @@ Value AggregateNode::evaluate(const ExpressionContext &ctx, int row) const
     }
     {
         const Slot &slot = slotFor(ctx);
-        if (auto it = slot.totals.find(*range); it != slot.totals.end())
+        if (auto it = slot.totals.find(*range); it != slot.totals.end()) {
+            if (slot.unknown.contains(*range))
+                UnknownItems::noteRead();
             return it->second;
+        }
     }
-    const Value result = total(ctx, *range);
-    slotFor(ctx).totals.insert_or_assign(*range, result);
+    // A total over a figure not known is not known: null, and read so again from the cache.
+    const quint64 unknownBefore = UnknownItems::reads();
+    Value result = total(ctx, *range);
+    const bool unknown = UnknownItems::reads() != unknownBefore;
+    if (unknown)
+        result = Value::null(result.type());
+    Slot &slot = slotFor(ctx);
+    slot.totals.insert_or_assign(*range, result);
+    if (unknown)
+        slot.unknown.insert(*range);
     return result;
 }
 

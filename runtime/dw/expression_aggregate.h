@@ -7,6 +7,7 @@
 #include "dw/expression_node.h"
 #include <QtGlobal>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,8 @@ private:
         int rowCount = 0;
         quint64 lastUse = 0;
         std::map<Range, Value> totals;
+        std::set<Range> unknown; // totals over a figure not known
+        quint64 unknownEpoch = 0;
         std::map<Range, Running> running;
     };
 

@@ -3,6 +3,7 @@
 #include "core/colour.h"
 #include "dw/definition_properties.h"
 #include "dw/display_format.h"
+#include "dw/unknown_items.h"
 #include "ui/control.h"
 #include "ui/item_text.h"
 
@@ -68,6 +69,23 @@ DataStoreModel::DataStoreModel(DataStore *store, QObject *parent) : QAbstractTab
     if (m_store)
         m_store->addObserver(this);
     rebuildObjects();
+    // A figure marked not known, or known again, is drawn anew with what reads it.
+    UnknownItems::watch(this, [this](const DataStore &changed, int row, int column, UnknownItems::Drawn drawn) {
+        if (&changed != m_store)
+            return;
+        if (drawn == UnknownItems::Drawn::Anew) {
+            itemChanged(row, column);
+            return;
+        }
+        const int r = row - 1;
+        const int c = column - 1;
+        if (c < 0 || size_t(c) >= m_dependents.size() || r < 0 || r >= rowCount())
+            return;
+        for (const int mc : m_dependents[size_t(c)].sameRow)
+            emit dataChanged(index(r, mc), index(r, mc));
+        for (const int mc : m_dependents[size_t(c)].allRows)
+            emit dataChanged(index(0, mc), index(rowCount() - 1, mc));
+    });
 }
 
 DataStoreModel::~DataStoreModel()
@@ -272,6 +290,9 @@ QString DataStoreModel::displayText(int row, int column) const
         const ComputeDef &c = def.computes[size_t(o->index)];
         return formatValue(m_store->getItemValue(row, c.name), c.format);
     }
+    // A figure that follows a text standing refused is not known: blank, never the old figure.
+    if (UnknownItems::contains(*m_store, row, o->index + 1))
+        return QString();
     const ColumnDef &c = def.columns[size_t(o->index)];
     const Value v = m_store->getItemValue(row, o->index + 1);
     switch (c.edit.kind) {

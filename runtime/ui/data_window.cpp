@@ -4,6 +4,7 @@
 #include "ui/data_grid_view.h"
 #include "ui/data_store_model.h"
 #include "ui/edit_style_delegate.h"
+#include "ui/following_figures.h"
 #include "ui/free_form_view.h"
 #include "ui/prompter.h"
 
@@ -137,6 +138,7 @@ QString DataWindow::DataObject() const
 bool DataWindow::setDataObject(const QString &name)
 {
     closeEditor();
+    FollowingFigures::forget(*this);
     if (!m_store->setDataObject(name)) {
         m_lastError = m_store->lastError();
         return false;
@@ -151,6 +153,7 @@ void DataWindow::shareStore(DataStore *store)
     if (next == m_store)
         return;
     closeEditor();
+    FollowingFigures::forget(*this);
     m_store->removeObserver(m_before.get());
     m_store->removeObserver(m_after.get());
     m_store = next;

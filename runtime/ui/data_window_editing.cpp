@@ -8,6 +8,7 @@
 #include "ui/data_window_view.h"
 #include "ui/edit_style_delegate.h"
 #include "ui/focus_chain.h"
+#include "ui/following_figures.h"
 #include "ui/item_text.h"
 #include "ui/prompter.h"
 #include "ui/window.h"
@@ -126,6 +127,7 @@ void DataWindow::watchEditor(QWidget *editor)
 
 void DataWindow::closeEditor()
 {
+    FollowingFigures::clearUnknown(*this);
     QWidget *editor = m_editor;
     m_editor = nullptr;
     m_dirty = false;
@@ -158,6 +160,7 @@ void DataWindow::refreshEditor()
 {
     if (!m_editor || !delegate(m_column))
         return;
+    FollowingFigures::clearUnknown(*this);
     delegate(m_column)->setEditorData(m_editor, m_model->index(GetRow() - 1, m_column));
     m_dirty = false;
 }
@@ -216,6 +219,8 @@ int DataWindow::AcceptText()
         // Half typed: checked, and told, once the field is left.
         result = -1;
     } else if (!value) {
+        // What follows the item is not known while the refusal is told, as after it.
+        FollowingFigures::markUnknown(*this, row, column + 1);
         const long answer = raise("itemerror", {qlonglong(row), name, text});
         if (answer == 0)
             MessageBox(QStringLiteral("DataWindow Error"),
@@ -235,8 +240,13 @@ int DataWindow::AcceptText()
         // Typing that ends where it began changes nothing (an emptied text on an item that
         // holds nothing stores no empty text).
         m_dirty = false;
+        FollowingFigures::clearUnknown(*this);
     } else {
+        FollowingFigures::clearUnknown(*this);
         QPointer<QWidget> editor = m_editor;
+        // What the checks and the scripts write while the value is taken in follows it.
+        std::vector<WrittenItem> written;
+        std::optional<WriteTrail> trail(std::in_place, written);
         const long answer = raise("itemchanged", {qlonglong(row), name, text});
         const bool stillHere = editor && editor == m_editor && GetRow() == row && m_column == column;
         if ((answer == 1 || answer == 2) && stillHere) {
@@ -255,13 +265,19 @@ int DataWindow::AcceptText()
             editor = m_editor;
             if (editor)
                 editor->setProperty(EditStyleDelegate::KeepTypedText, true);
-            const int stored = m_store->setItem(row, column + 1, *value);
+            trail.reset();
+            const int stored = [&] {
+                const WriteTrail::Pause typed;
+                return m_store->setItem(row, column + 1, *value);
+            }();
             if (editor)
                 editor->setProperty(EditStyleDelegate::KeepTypedText, false);
-            if (stored != 1)
+            if (stored != 1) {
                 result = -1;
-            else
+            } else {
                 m_dirty = false;
+                FollowingFigures::taken(*this, row, column + 1, std::move(written));
+            }
         }
     }
     m_accepting = false;
@@ -274,6 +290,7 @@ void DataWindow::keepRefusedText(const QString &text)
     m_refusedEditor = m_editor;
     m_refusedText = text;
     m_refusalInputs = KeyPressDelivery::userInputs();
+    FollowingFigures::markUnknown(*this, GetRow(), m_column + 1);
 }
 
 bool DataWindow::holdsRefusedText() const

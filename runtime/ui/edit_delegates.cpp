@@ -6,7 +6,6 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 namespace rt {
 
@@ -97,12 +96,13 @@ QWidget *EditMaskDelegate::makeEditor(QWidget *parent) const
 {
     auto *edit = static_cast<QLineEdit *>(EditDelegate::makeEditor(parent));
     const EditMask mask(columnDef().edit.mask);
-    if (mask.kind() == EditMask::Kind::Number) {
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(mask.numberPattern()), edit));
+    // A number field keeps every key typed, as a plain one does: a key it dropped would make
+    // another number of what was typed ("1e3" read as 13). What does not read is refused with
+    // the field named when the field is left.
+    if (mask.kind() == EditMask::Kind::Number)
         edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    } else {
+    else
         edit->setInputMask(mask.inputMask());
-    }
     return edit;
 }
 

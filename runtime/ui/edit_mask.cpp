@@ -94,13 +94,6 @@ void EditMask::buildTextMask()
     }
 }
 
-// Every digit typed stays in the field, also one the mask has no place for: the text is then
-// refused with a message when it is accepted, never dropped as it is typed.
-QString EditMask::numberPattern() const
-{
-    return m_decimals > 0 ? QStringLiteral("^-?[0-9,]*(\\.[0-9]*)?$") : QStringLiteral("^-?[0-9,]*$");
-}
-
 std::optional<Decimal> EditMask::largest() const
 {
     if (m_kind != Kind::Number)
@@ -132,27 +125,8 @@ std::optional<Value> EditMask::value(const QString &text, ValueType type) const
     const QString plain = text.simplified();
     if (m_kind == Kind::Text)
         return Value(text).convertTo(type);
-    if (m_kind == Kind::Number) {
-        QString digits = plain;
-        digits.remove(u' ');
-        // Commas stand between the thousands: "12,34" would read as another number than typed.
-        if (!Decimal::commasAtThousands(digits))
-            return std::nullopt;
-        digits.remove(u',');
-        if (digits.isEmpty() || digits == u"-" || digits == u"." || digits == u"-.")
-            return Value::null(type);
-        static const QRegularExpression shape(QStringLiteral("^-?[0-9]*(\\.[0-9]*)?$"));
-        if (!shape.match(digits).hasMatch())
-            return std::nullopt;
-        const qsizetype point = digits.indexOf(u'.');
-        const QString whole = (point >= 0 ? digits.left(point) : digits).remove(u'-');
-        const QString fraction = point >= 0 ? digits.mid(point + 1) : QString();
-        if (whole.size() > m_integerDigits || fraction.size() > m_decimals)
-            return std::nullopt;
-        if (digits.startsWith(u'.') || digits.startsWith(u"-."))
-            digits.insert(digits.indexOf(u'.'), u'0');
-        return Value(digits).convertTo(type);
-    }
+    if (m_kind == Kind::Number)
+        return numberValue(text, type);
     if (!plain.contains(QRegularExpression(QStringLiteral("[0-9]"))))
         return Value::null(type);
     // The separators stay in place when nothing is typed between them.
@@ -186,6 +160,27 @@ std::optional<Value> EditMask::value(const QString &text, ValueType type) const
     }
     }
     return read.convertTo(type);
+}
+
+// A number is read as every number field reads its text (Decimal::parse: digits, a sign, a point
+// and commas where the thousands begin; a letter, a blank between the digits or an exponent is no
+// number), and then within the mask's places. The field keeps every key typed: "1e3" is refused as
+// it stands, never read as the "13" its digits alone would make.
+std::optional<Value> EditMask::numberValue(const QString &text, ValueType type) const
+{
+    const QString typed = text.trimmed();
+    if (typed.isEmpty() || typed == u"-" || typed == u"." || typed == u"-.")
+        return Value::null(type);
+    if (!Decimal::parse(typed))
+        return std::nullopt;
+    QString digits = typed;
+    digits.remove(u',').remove(u'-').remove(u'+');
+    const qsizetype point = digits.indexOf(u'.');
+    const qsizetype whole = point >= 0 ? point : digits.size();
+    const qsizetype fraction = point >= 0 ? digits.size() - point - 1 : 0;
+    if (whole > m_integerDigits || fraction > m_decimals)
+        return std::nullopt;
+    return Value(typed).convertTo(type);
 }
 
 } // namespace rt

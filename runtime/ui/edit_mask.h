@@ -6,10 +6,10 @@
 // Date and time masks are positional (a Qt input mask: digits in place of the letters, the
 // separators fixed). A separator typed goes to its place, or is passed over when the caret is
 // past it already, so a date and time typed as the field shows it reads as its digits typed
-// alone; a blank is never put in a place. Number masks take digits, grouping commas (where the thousands begin), a
-// sign and a point as they are typed, and show a value plainly (no grouping, the mask's
-// decimals); a text with more places than the mask has, or a comma elsewhere, does not read as
-// a value. Other masks are text: '#' a digit, 'a' a letter or digit, 'x' any
+// alone; a blank is never put in a place. A number mask keeps every key typed and shows a value
+// plainly (no grouping, the mask's decimals); its text reads as any number field's does, with
+// no more places than the mask has: a letter, a comma where no thousands begin or a place too
+// many and it does not read as a value. Other masks are text: '#' a digit, 'a' a letter or digit, 'x' any
 // character, '!' any character shown in upper case, '^' in lower case.
 #include "core/value.h"
 
@@ -29,9 +29,6 @@ public:
     const QString &mask() const { return m_mask; }
     // The QLineEdit input mask; empty for a number mask.
     QString inputMask() const { return m_inputMask; }
-    // For a number mask: the pattern the typed text must match (a QRegularExpression): it
-    // refuses what is no digit, sign, comma or point, and keeps every digit.
-    QString numberPattern() const;
     int decimals() const { return m_decimals; }
     // For a number mask: the largest figure it has places for ("##,###,###.00": 99999999.99);
     // nullopt for other masks.
@@ -45,6 +42,7 @@ public:
 private:
     void buildDateTimeMask();
     void buildTextMask();
+    std::optional<Value> numberValue(const QString &text, ValueType type) const;
 
     QString m_mask;
     Kind m_kind = Kind::Text;

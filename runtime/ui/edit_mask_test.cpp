@@ -3,7 +3,6 @@
 #include "ui/edit_mask.h"
 
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -96,22 +95,6 @@ TEST(EditMaskEditor, DateMasksTakeDigitsInPlace)
     QLineEdit empty;
     empty.setInputMask(EditMask(u"mm/dd/yyyy"_s).inputMask());
     EXPECT_EQ(show(EditMask(u"mm/dd/yyyy"_s).value(empty.text(), ValueType::Date)), "<null>");
-}
-
-// A digit the mask has no place for stays in the field, where the mask's reading refuses it
-// (with a message when the text is accepted); a letter is no digit and never gets in.
-TEST(EditMaskEditor, NumberMasksRefuseLettersAndKeepEveryDigit)
-{
-    const EditMask mask(u"##,###,###.00"_s);
-    ASSERT_EQ(mask.kind(), EditMask::Kind::Number);
-    QLineEdit edit;
-    edit.setValidator(new QRegularExpressionValidator(QRegularExpression(mask.numberPattern()), &edit));
-    QTest::keyClicks(&edit, u"12x3.456"_s);
-    EXPECT_EQ(edit.text(), u"123.456"_s);
-    EXPECT_FALSE(mask.value(edit.text(), ValueType::Decimal));
-    edit.clear();
-    QTest::keyClicks(&edit, u"1,250.5"_s);
-    EXPECT_EQ(mask.value(edit.text(), ValueType::Decimal)->toString(), u"1250.5"_s);
 }
 
 TEST(EditMaskEditor, TextMasksKeepLiteralsAndCase)

@@ -40,7 +40,7 @@ void PrintTo(const Typed &t, std::ostream *os)
     *os << t.column;
 }
 
-class MaskTyping : public DataWindowFixture, public ::testing::WithParamInterface<Typed>
+class MaskFields : public DataWindowFixture
 {
 protected:
     void SetUp() override
@@ -60,7 +60,11 @@ protected:
         DataWindowFixture::TearDown();
         DefinitionRegistry::unregisterDefinition(u"d_test_dw_masks"_s);
     }
+};
 
+class MaskTyping : public MaskFields, public ::testing::WithParamInterface<Typed>
+{
+protected:
     // Types the case's keys into its column once the caret is there (with the field's text
     // selected whole, as a key that reaches the field leaves it), and checks what the field shows
     // and what it stores.
@@ -123,6 +127,51 @@ std::string typedName(const ::testing::TestParamInfo<Typed> &typed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, MaskTyping, ::testing::ValuesIn(kTyped), typedName);
+
+// A number field keeps every key typed, a letter among them: the text stays as typed, is refused
+// when the field is left (itemerror, with the text), and the item keeps what it held; its digits
+// alone are never read as another number.
+struct Refused
+{
+    const char *column;
+    const char16_t *keys;
+};
+
+void PrintTo(const Refused &r, std::ostream *os)
+{
+    *os << r.column << " '" << QString::fromUtf16(r.keys).toStdString() << "'";
+}
+
+using MaskRefusal = MaskFields;
+
+TEST_F(MaskRefusal, KeepsEveryKeyAndRefusesATextThatIsNoNumber)
+{
+    const Refused refused[] = {
+        {"d_amount", u"1e15"}, {"d_amount", u"2x5"}, {"d_amount", u"1O"},
+        {"d_amount", u"2O.5"}, {"d_markup", u"1e3"}, {"d_markup", u"2O0"},
+    };
+    const Value held(Decimal(7));
+    for (const Refused &r : refused) {
+        SCOPED_TRACE(::testing::PrintToString(r));
+        raised.clear();
+        const QString column = QString::fromLatin1(r.column);
+        dw->SetItem(1, column, held);
+        ASSERT_EQ(dw->SetColumn(column), 1);
+        auto *edit = qobject_cast<QLineEdit *>(dw->editor());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(testing::keyTarget(*dw), QString::fromUtf16(r.keys));
+        EXPECT_EQ(edit->text(), QString::fromUtf16(r.keys));
+        EXPECT_EQ(dw->AcceptText(), -1);
+        const std::vector<Raised> errors = named("itemerror");
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front().args.value(2).toString(), QString::fromUtf16(r.keys));
+        EXPECT_TRUE(dw->store().getItemValue(1, column).identical(held));
+        // Cleared, the field takes the next case.
+        edit->clear();
+        dw->SetText(QString());
+    }
+}
 
 } // namespace
 } // namespace rt::dwuitest

@@ -123,9 +123,7 @@ bool tooLargeFigure(const ColumnDef &column, const QString &text)
     const std::optional<Decimal> masked = mask ? mask->largest() : std::nullopt;
     if (!masked || !(*masked < stored::largest()))
         return beyondStorage(convertedText(column, text));
-    QString plain = text;
-    plain.remove(u',').remove(u' ');
-    const std::optional<Decimal> figure = Decimal::parse(plain);
+    const std::optional<Decimal> figure = Decimal::parse(text);
     const Decimal past = *masked + Decimal::fromParts(1, mask->decimals()); // 100,000,000 for 99,999,999.99
     return figure && !figure->isOverflow() && !(figure->abs() < past);
 }
@@ -135,8 +133,8 @@ int placesExceeded(const ColumnDef &column, const QString &text)
     const std::optional<EditMask> mask = numberMask(column);
     if (!mask)
         return column.type == ValueType::Decimal && pastStoredPlaces(convertedText(column, text)) ? stored::Scale : -1;
-    QString digits = text.simplified();
-    digits.remove(u',').remove(u' ');
+    QString digits = text.trimmed();
+    digits.remove(u',');
     static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.([0-9]+)$"));
     const QRegularExpressionMatch match = number.match(digits);
     return match.hasMatch() && match.capturedLength(1) > mask->decimals() ? mask->decimals() : -1;

@@ -123,7 +123,8 @@ TEST_F(TimeTrackingRows, AnAmountWithAPlaceTooManyIsToldOnceWhenTheFieldIsLeft)
     EXPECT_EQ(grid().GetColumnName(), u"d_amount"_s);
     EXPECT_EQ(grid().GetText(), u"1.0003"_s);
     EXPECT_EQ(grid().GetItemDecimal(3, u"d_amount"_s).toDecimal().toString(), u"1"_s);
-    EXPECT_EQ(grid().GetItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(), u"21"_s);
+    // The day's total follows no amount that stands refused: blank until it is corrected.
+    EXPECT_TRUE(grid().GetItemDecimal(1, u"d_total_amount"_s).isNull());
 }
 
 TEST_F(TimeTrackingRows, TheSearchPutsTheChosenServiceIntoTheClickedRow)
