@@ -10,8 +10,8 @@
 //    drawn code, which fills its field, is passed over for the name, as the customer's locked
 //    code is.
 //  - The code grids of the README's first step save the row typed, not stopped by the new row
-//    that Tab out of its last column adds; New Form on a master file starts the next record in
-//    its first field.
+//    that Tab out of its last column adds, which stays for the next row typed after the save;
+//    New Form on a master file starts the next record in its first field.
 //  - An amount is checked when its field is left, not at each key: a place too many is told
 //    once, with the field's label and the amount it keeps, and no digit goes astray meanwhile.
 #include "roads/entry_road_fixture.h"
@@ -207,45 +207,45 @@ TEST_P(WindowFieldsRoad, ASupplierTypedAsItsSheetOpens)
 
 // ---- the code grids of the README's first step ----
 
-// Customer Type, Item Type and Class, one row each as the README says: Insert Row, the code,
-// Tab, the name, and Tab on out of the last column, which adds the next row; F2 saves the row
-// typed and drops the new one nobody typed into, with no refusal, and the grid closes on Escape
-// with nothing left to save.
-TEST_P(WindowFieldsRoad, TheReadmesCodeGridsEachSaveTheirRowTypedAndTabbedOutOf)
+// Customer Type, Item Type and Class as the README says, two rows each: Insert Row by the menu's
+// keys, the code, Tab, the name, and Tab on out of the last column, which adds the next row; F2
+// saves the row typed and leaves the new one, untouched, with the caret in its code; the next
+// code and name typed there are the second row, and F2 saves it. The first row keeps its name,
+// no refusal comes, and the grid closes on Escape with nothing left to save.
+TEST_P(WindowFieldsRoad, TheReadmesCodeGridsEachSaveTwoRowsTypedWithF2Between)
 {
     struct Grid
     {
         const char16_t *entry;
         const char16_t *sheet;
         const char16_t *codeColumn;
-        const char16_t *code;
-        const char16_t *name;
         const char16_t *stored; // the table's rows, code|name
     };
     const Grid grids[] = {
-        {u"Customer Type", u"w_m_customer_type", u"s_customer_type_code", u"RET", u"Retail",
-         u"SELECT s_customer_type_code, s_customer_type_name FROM customer_type"},
-        {u"Item Type", u"w_m_item_type", u"s_type_code", u"HW", u"Hardware",
-         u"SELECT s_type_code, s_type_name FROM item_type"},
-        {u"Class", u"w_m_class", u"s_class_code", u"FAS", u"Fasteners",
-         u"SELECT s_class_code, s_class_name FROM class"},
+        {u"Customer Type", u"w_m_customer_type", u"s_customer_type_code",
+         u"SELECT s_customer_type_code, s_customer_type_name FROM customer_type ORDER BY 1"},
+        {u"Item Type", u"w_m_item_type", u"s_type_code", u"SELECT s_type_code, s_type_name FROM item_type ORDER BY 1"},
+        {u"Class", u"w_m_class", u"s_class_code", u"SELECT s_class_code, s_class_name FROM class ORDER BY 1"},
     };
     ASSERT_TRUE(start());
     ASSERT_TRUE(signIn());
     for (const Grid &g : grids) {
         const QString sheet = QString::fromUtf16(g.sheet);
+        const QString codeColumn = QString::fromUtf16(g.codeColumn);
         SCOPED_TRACE(sheet.toStdString());
         ASSERT_TRUE(chooseFromMenu(u"alt+i Inventory, m Maintenance, "_s + QString::fromUtf16(g.entry)));
         ASSERT_TRUE(waitForSheet(sheet));
-        ASSERT_TRUE(click(u"toolbar:Insert Row"_s));
+        ASSERT_TRUE(menuKey(u"alt+f"_s, u"File"_s, u"Insert Row"_s));
+        typeKeys({u"{Return}"_s});
         if (slowly()) {
-            ASSERT_TRUE(waitForField(u"dw_1"_s, QString::fromUtf16(g.codeColumn), 1));
+            ASSERT_TRUE(waitForField(u"dw_1"_s, codeColumn, 1));
         }
-        typeKeys({QString::fromUtf16(g.code), u"{Tab}"_s, QString::fromUtf16(g.name), u"{Tab}"_s, u"{F2}"_s});
+        typeKeys({u"RET"_s, u"{Tab}"_s, u"Retail"_s, u"{Tab}"_s, u"{F2}"_s, u"WHO"_s, u"{Tab}"_s, u"Wholesale"_s,
+                  u"{Tab}"_s, u"{F2}"_s});
 
-        ASSERT_TRUE(waitForRows(QString::fromUtf16(g.stored),
-                                {QString::fromUtf16(g.code) + u'|' + QString::fromUtf16(g.name)}));
-        EXPECT_EQ(focusNow().section(u'|', -1).toStdString(), "") << "no refusal is on screen";
+        ASSERT_TRUE(waitForRows(QString::fromUtf16(g.stored), {u"RET|Retail"_s, u"WHO|Wholesale"_s}));
+        EXPECT_EQ(focusNow().toStdString(), (sheet + u"|dw_1|3|"_s + codeColumn + u"||"_s).toStdString())
+            << "the caret in the new row's code, no refusal on screen";
         EXPECT_EQ(desk()[u"modals"_s].toStdString(), "0") << "no refusal was shown";
         typeKeys({u"{Escape}"_s});
         ASSERT_TRUE(waitFor([&](const roads::Desk &d) { return d[u"sheet"_s] != sheet; }, sheet + u" closed"_s));

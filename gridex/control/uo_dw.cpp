@@ -339,16 +339,14 @@ int uo_dw::uf_update()
 {
     if (!uf_accept_all())
         return -1;
-    // Untouched new lines never reach the database; they go before the check so that an
-    // empty line does not count as a missing value.
-    uf_drop_untouched_rows();
-
+    // Untouched new lines never reach the database, and an empty one is no missing value; they
+    // stay where they are, the caret with them, for what the user types next.
     QString missingLabel;
     bool missing = false;
     for (const QString &name : requiredColumns(*this)) {
-        SetColumn(name);
         for (int row = 1; row <= RowCount(); ++row) {
-            if (isMissing(GetItemString(row, name))) {
+            if (!isNewRow(store(), row) && isMissing(GetItemString(row, name))) {
+                putCursorOn(*this, row, name);
                 missingLabel = Describe(name + u".tag"_s);
                 missing = true;
                 break;
@@ -667,11 +665,13 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
     // the save will refuse) keeps taking its other values.
     const rt::Definition &definition = store().definition();
     QStringList code;
+    QString codeColumn;
     bool changed = false;
     for (int c = 0; c < int(definition.columns.size()); ++c) {
         const rt::ColumnDef &def = definition.columns[size_t(c)];
         if (!def.key || i_s_document_key.contains(def.name, Qt::CaseInsensitive))
             continue;
+        codeColumn = def.name;
         const rt::Value now = store().getItemValue(row, c + 1);
         changed = changed || !now.identical(before[size_t(c)]);
         code << (now.isNull() ? QString() : now.toString().trimmed());
@@ -697,8 +697,30 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
     SetFocus();
     SetRow(row);
     SetColumn(column);
-    gridex::showMessage(u"SYS0000004"_s, u"%1 is already on line %2."_s.arg(name).arg(other),
-                        u"Change the quantity on line %1, or choose another code here."_s.arg(other));
+    uf_tell_repeated_code(name, other, definition.columnLabel(codeColumn));
+}
+
+int uo_dw::uf_row_with_code(int row, const QString &column, const QString &code) const
+{
+    const QString wanted = code.trimmed();
+    if (wanted.isEmpty())
+        return 0;
+    for (int other = 1; other <= RowCount(); ++other) {
+        const rt::Value held = store().getItemValue(other, column);
+        if (other != row && !held.isNull() && held.toString().trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return other;
+    }
+    return 0;
+}
+
+void uo_dw::uf_tell_repeated_code(const QString &code, int other, const QString &label) const
+{
+    // More of what a line already holds goes into that line's quantity; where there is no
+    // quantity, only another code will do.
+    const bool quantities = store().definition().columnIndex(u"d_qty"_s) >= 0;
+    gridex::showMessage(u"SYS0000004"_s, u"%1 is already on line %2."_s.arg(code).arg(other),
+                        quantities ? u"Change the quantity on line %1, or choose another code here."_s.arg(other)
+                                   : u"Enter another %1 here."_s.arg(label));
 }
 
 long uo_dw::itemerror(long, const QString &dwo, const QString &a_s_data)

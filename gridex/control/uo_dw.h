@@ -103,7 +103,8 @@ public:
     // Makes a_dw_link a link of this control; links are written in the order they were made.
     virtual void uf_link_to(uo_dw &a_dw_link);
     Q_INVOKABLE virtual int uf_update_all(bool a_b_validate);
-    // This control alone: 1 saved and committed, -1 refused or failed.
+    // This control alone: 1 saved and committed, -1 refused or failed. Rows nobody typed into
+    // since they were inserted are neither written nor checked, and stay on screen as new.
     Q_INVOKABLE virtual int uf_update();
     // Accepts the text being typed in the save set (the links, this control) and in every
     // other data window control of its window: false when a value is refused, and the cursor
@@ -125,10 +126,19 @@ public:
     // `row`'s code is not complete. Codes compare without case and trailing blanks, as the
     // tables' keys do.
     int uf_row_with_same_code(int row) const;
+    // The row (other than `row`) whose `column` holds `code`, where that one column is the rows'
+    // whole code (a code grid's), compared as above; 0 when none does, or `code` is blank. For a
+    // code typed but not yet taken.
+    int uf_row_with_code(int row, const QString &column, const QString &code) const;
+    // "SYS0000004": `code`, as the user knows it, is already on line `other`. What to do: on lines
+    // with a quantity, change the quantity there; on any other grid, enter another code in the
+    // field `label` names.
+    void uf_tell_repeated_code(const QString &code, int other, const QString &label) const;
     Q_INVOKABLE virtual bool uf_is_edited();
     Q_INVOKABLE virtual bool uf_is_new();
     // Deletes the rows nobody typed into since they were inserted (status new): no save writes
-    // them, and no check of a save looks at them.
+    // them, and no check of a save looks at them. A document's lines go so before its save; a
+    // single-control save (uf_update) leaves them on screen, as new as they were.
     void uf_drop_untouched_rows();
     Q_INVOKABLE virtual int uf_insert_row(long a_l_row);
     Q_INVOKABLE virtual void uf_connect();

@@ -357,21 +357,29 @@ protected:
     int afterUpdates = 0;
 };
 
-TEST_F(SingleSave, UntouchedNewLinesAreDroppedAndTheRestIsSaved)
+TEST_F(SingleSave, UntouchedNewLinesAreLeftOutAndStayAndTheRestIsSaved)
 {
-    // new, edited, new, new: the three untouched ones go, wherever they stand.
+    // new, edited, new, new: the three untouched ones are neither checked nor written, wherever
+    // they stand, and stay as new as they were.
     for (int i = 1; i <= 4; ++i)
         lines.InsertRow(0);
     lines.SetItem(2, "s_tran_no", u"T1"_s);
     lines.SetItem(2, "i_no", 1);
     lines.SetItem(2, "s_item", u"A"_s);
+    lines.SetRow(4);
 
     EXPECT_EQ(lines.uf_update(), 1);
 
-    EXPECT_EQ(lines.RowCount(), 1);
+    EXPECT_EQ(lines.RowCount(), 4);
+    EXPECT_EQ(lines.GetRow(), 4);
+    for (const int row : {1, 3, 4})
+        EXPECT_EQ(lines.store().getItemStatus(row, 0), rt::RowStatus::New) << row;
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 1);
     EXPECT_EQ(afterUpdates, 1);
     EXPECT_EQ(lines.store().modifiedCount(), 0);
+
+    EXPECT_EQ(lines.uf_update(), 1);
+    EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 1) << "nor written by the next save";
 }
 
 TEST_F(SingleSave, ABlankRequiredValueIsNamedAndNothingIsWrittenOrLeftPending)

@@ -28,6 +28,25 @@ CodeTableGrid::CodeTableGrid(CodeTable settings) : m_settings(std::move(settings
     }
     if (!m_settings.codeLabel.isEmpty())
         rt::setScript(dw_1, "ue_validate", [this](const rt::EventArgs &) -> long { return uf_check_current_row(); });
+    rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &args) -> long {
+        return dw_1_itemchanged(args.value(0).toLongLong(), args.value(1).toString(), args.value(2).toString());
+    });
+}
+
+long CodeTableGrid::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)
+{
+    // A code another row has is refused where it is typed: the text stays in its field with the
+    // caret, to be typed over (a code once taken is protected), and the rest of the row stays.
+    if (dwo.compare(m_settings.codeColumn, Qt::CaseInsensitive) == 0) {
+        if (const int other = dw_1->uf_row_with_code(int(row), dwo, a_s_data); other > 0) {
+            dw_1->uf_tell_repeated_code(a_s_data.trimmed(), other,
+                                        m_settings.codeLabel.isEmpty()
+                                            ? dw_1->store().definition().columnLabel(m_settings.codeColumn)
+                                            : m_settings.codeLabel);
+            return 1;
+        }
+    }
+    return dw_1->itemchanged(row, dwo, a_s_data);
 }
 
 long CodeTableGrid::ue_delete_row()
@@ -78,10 +97,11 @@ int CodeTableGrid::uf_save(bool a_b_blank_check)
 long CodeTableGrid::uf_check_current_row()
 {
     dw_1->AcceptText();
-    // A row nobody typed into (the one Tab out of the last row adds) is no record to check: it
-    // goes, as the save would not write it, and the row the cursor is then on is checked.
-    dw_1->uf_drop_untouched_rows();
-    const int row = dw_1->GetRow();
+    // A row nobody typed into (the one Tab out of the last row adds) is no record to check: the
+    // save leaves it out, and the row typed before it is checked in its place.
+    int row = dw_1->GetRow();
+    while (row >= 1 && dw_1->store().getItemStatus(row, 0) == rt::RowStatus::New)
+        --row;
     if (row < 1)
         return 0;
     const std::pair<QString, QString> fields[] = {{m_settings.codeColumn, m_settings.codeLabel},
@@ -90,6 +110,7 @@ long CodeTableGrid::uf_check_current_row()
         if (isBlank(dw_1->GetItemString(row, column))) {
             showCoded(u"SYS0000003"_s, label);
             dw_1->SetFocus();
+            dw_1->SetRow(row);
             dw_1->SetColumn(column);
             return 1;
         }

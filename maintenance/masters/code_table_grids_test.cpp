@@ -102,9 +102,9 @@ TEST_P(BlankCheckGrid, OpensWithEveryRowOnceUnderItsTitleAndBar)
     EXPECT_EQ(dw().store().propertyValue(1, name(), u"protect"_s).toString(), u"0"_s);
 }
 
-// A row nobody typed into is no record: Save drops it, whether it is the current row or not,
-// and stores the other rows' changes.
-TEST_P(BlankCheckGrid, InsertRowThenSaveDropsTheUntouchedRowAndSavesTheRest)
+// A row nobody typed into is no record: Save leaves it out, whether it is the current row or not,
+// stores the other rows' changes, and the row stays on screen, as new as it was.
+TEST_P(BlankCheckGrid, InsertRowThenSaveLeavesTheUntouchedRowOutAndSavesTheRest)
 {
     dw().SetItem(1, name(), rt::Value(u"Changed"_s));
     const int row = insertRow();
@@ -112,15 +112,21 @@ TEST_P(BlankCheckGrid, InsertRowThenSaveDropsTheUntouchedRowAndSavesTheRest)
     frame->ue_update();
     EXPECT_TRUE(askedCodes().isEmpty());
     EXPECT_EQ(stored(), u"A1=Changed,B2=Second"_s);
-    EXPECT_EQ(dw().RowCount(), 2) << "the untouched row left the grid";
+    ASSERT_EQ(dw().RowCount(), 3) << "the untouched row stays";
+    EXPECT_EQ(dw().GetRow(), row);
+    EXPECT_EQ(dw().store().getItemStatus(row, 0), rt::RowStatus::New);
     EXPECT_EQ(dw().store().modifiedCount(), 0);
     EXPECT_FALSE(sqlca.inTransaction());
+
+    frame->ue_update();
+    EXPECT_TRUE(askedCodes().isEmpty()) << "nor written by the next save";
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM %1"_s.arg(table())), u"2"_s);
 }
 
 // As the README's first step types it: a code, Tab, its name, and Tab on out of the last column,
 // which adds the next row (Insert Row on a grid where Tab does not, then a click on the new
 // row). F2 then checks the row typed, not the new one after it: a blank name is refused there,
-// and once it is typed the row is saved and the new row dropped.
+// and once it is typed the row is saved, the new row still after it.
 TEST_P(BlankCheckGrid, TabbingOnToANewRowSavesTheRowTypedBeforeIt)
 {
     const auto tabToANewRow = [this] {
@@ -151,12 +157,11 @@ TEST_P(BlankCheckGrid, TabbingOnToANewRowSavesTheRowTypedBeforeIt)
     EXPECT_EQ(stored(), u"A1=First,B2=Second"_s);
 
     rt::testing::typeText(dw(), u"Third"_s);
-    ASSERT_TRUE(tabToANewRow());
     rt::testing::pressKey(dw(), Qt::Key_F2);
     rt::Yield();
     EXPECT_EQ(askedCodes().size(), 1) << "nothing more refused";
     EXPECT_EQ(stored(), u"A1=First,B2=Second,C3=Third"_s);
-    EXPECT_EQ(dw().RowCount(), row) << "the row after it dropped";
+    EXPECT_EQ(dw().RowCount(), row + 1) << "the row after it stays";
     EXPECT_EQ(dw().store().modifiedCount(), 0);
 }
 
@@ -366,7 +371,7 @@ TEST_F(CodeGrid, TabAddsARowAndF2Saves)
     rt::Yield();
     EXPECT_TRUE(askedCodes().isEmpty()) << "the new current row, untouched, is no row to check";
     EXPECT_EQ(scalar(u"SELECT s_class_name FROM class"_s), u"Tools"_s);
-    EXPECT_EQ(dw.RowCount(), 1);
+    EXPECT_EQ(dw.RowCount(), 2) << "left out of the save, not off the grid";
 }
 
 TEST_F(CodeGrid, ItemTypesSaveWithTheSingleControlSave)
@@ -379,10 +384,9 @@ TEST_F(CodeGrid, ItemTypesSaveWithTheSingleControlSave)
 
     frame->ue_insert();
     frame->ue_update();
-    EXPECT_TRUE(askedCodes().isEmpty()) << "the untouched row is dropped, nothing reported";
-    EXPECT_EQ(dw.RowCount(), 1);
+    EXPECT_TRUE(askedCodes().isEmpty()) << "the untouched row is left out, nothing reported";
+    EXPECT_EQ(dw.RowCount(), 2);
 
-    frame->ue_insert();
     dw.SetItem(2, u"s_type_code"_s, rt::Value(u"T2"_s));
     frame->ue_update();
     ASSERT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
@@ -549,5 +553,157 @@ TEST_F(CodeGrid, AnEightyCharacterTitleIsAccepted)
     frame->ue_update();
     EXPECT_EQ(scalar(u"SELECT length(s_account_title) FROM accounts"_s), u"80"_s);
 }
+
+// Every code grid, saved either way: what is typed after a save goes into a new row, and a
+// code another row has stays in its field as typed.
+struct TypedGrid
+{
+    const char *className;
+    const char *table;
+    const char *code;
+    const char *name;
+    const char16_t *codeLabel; // as the refusal names the field
+};
+
+void PrintTo(const TypedGrid &g, std::ostream *os)
+{
+    *os << g.className;
+}
+
+// clang-format off
+const TypedGrid kTypedGrids[] = {
+    {"w_m_customer_type", "customer_type", "s_customer_type_code", "s_customer_type_name", u"Customer type code"},
+    {"w_m_item_type", "item_type", "s_type_code", "s_type_name", u"Type code"},
+    {"w_m_class", "class", "s_class_code", "s_class_name", u"Class code"},
+    {"w_m_services", "services", "s_service_code", "s_description", u"Service code"},
+    {"w_m_location", "location", "s_location_code", "s_location_name", u"Location code"},
+    {"w_m_accounts_master", "accounts", "s_account_code", "s_account_title", u"Account code"},
+    {"w_m_misc_payables_master_file", "misc_payables_master", "s_misc_ap_code", "s_description", u"AP code"},
+    {"w_messages", "messages", "s_message_code", "s_message", u"Message code"},
+    {"w_user_access", "user_access", "s_access_code", "s_short_description", u"Access Code"},
+};
+// clang-format on
+
+class TypedCodeGrid : public masters::testing::MasterSheetTest, public ::testing::WithParamInterface<TypedGrid>
+{
+protected:
+    void SetUp() override
+    {
+        MasterSheetTest::SetUp();
+        exec({u"DELETE FROM %1"_s.arg(table()),
+              u"INSERT INTO %1 (%2, %3) VALUES ('A1', 'First'), ('B2', 'Second')"_s.arg(table(), code(), name())});
+        frame->uf_open_window(QString::fromLatin1(GetParam().className));
+        sheet = qobject_cast<masters::CodeTableGrid *>(frame->GetActiveSheet());
+        ASSERT_NE(sheet, nullptr);
+        rt::Yield();
+    }
+    QString table() const { return QString::fromLatin1(GetParam().table); }
+    QString code() const { return QString::fromLatin1(GetParam().code); }
+    QString name() const { return QString::fromLatin1(GetParam().name); }
+    uo_dw &dw() { return *sheet->dw_1; }
+    QString stored()
+    {
+        return joined(u"SELECT %1 || '=' || COALESCE(%2, '') FROM %3 ORDER BY %1"_s.arg(code(), name(), table()));
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        rt::testing::pressKey(dw(), key, modifiers);
+        rt::Yield();
+    }
+    // Tab on from the last column typed until the grid adds the next row, as Tab out of a row's
+    // last column does (Insert Row on a grid where Tab does not).
+    bool tabToTheNextRow()
+    {
+        const int rows = dw().RowCount();
+        for (int tabs = 0; tabs < 4 && dw().RowCount() == rows; ++tabs)
+            press(Qt::Key_Tab);
+        if (dw().RowCount() == rows)
+            frame->ue_insert();
+        return dw().RowCount() == rows + 1;
+    }
+    // Where the caret is: row and column.
+    std::pair<int, QString> caret() { return {dw().GetRow(), dw().GetColumnName()}; }
+    // Insert Row, and the caret in the new row's code (where a grid's Insert Row leaves it elsewhere,
+    // a click puts it there).
+    void insertRowAndGoToIt()
+    {
+        frame->ue_insert();
+        dw().SetFocus();
+        dw().SetRow(dw().RowCount());
+        dw().SetColumn(code());
+    }
+
+    QPointer<masters::CodeTableGrid> sheet;
+};
+
+// A code, Tab, its name, Tab on to a new row, F2; then the next code and name and F2 again. The
+// new row nobody typed into stays after the save with the caret in its code, so the second code
+// and name are a row of their own; the row saved first keeps its name.
+TEST_P(TypedCodeGrid, WhatIsTypedAfterASaveIsANewRow)
+{
+    insertRowAndGoToIt();
+    ASSERT_EQ(caret(), std::pair(3, code()));
+    rt::testing::typeText(dw(), u"C3"_s);
+    press(Qt::Key_Tab);
+    rt::testing::typeText(dw(), u"Third"_s);
+    ASSERT_TRUE(tabToTheNextRow());
+    ASSERT_EQ(dw().SetRow(4), 1);
+    ASSERT_EQ(dw().SetColumn(code()), 1);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(stored(), u"A1=First,B2=Second,C3=Third"_s);
+    ASSERT_EQ(dw().RowCount(), 4) << "the new row stays on screen";
+    EXPECT_EQ(caret(), std::pair(4, code())) << "the caret stays where the user was";
+    EXPECT_EQ(dw().store().getItemStatus(4, 0), rt::RowStatus::New) << "still untouched";
+
+    rt::testing::typeText(dw(), u"D4"_s);
+    press(Qt::Key_Tab);
+    rt::testing::typeText(dw(), u"Fourth"_s);
+    press(Qt::Key_F2);
+    EXPECT_TRUE(askedCodes().isEmpty());
+    EXPECT_EQ(stored(), u"A1=First,B2=Second,C3=Third,D4=Fourth"_s);
+    EXPECT_EQ(dw().store().modifiedCount(), 0);
+}
+
+// A code that another row has, in another case: refused as its field is left, and nothing of the
+// row is lost: the code stays in its field as typed, with the caret, and the name typed before it
+// stays. The message names the code and its field, and says nothing of a quantity. Typed over,
+// the row is saved.
+TEST_P(TypedCodeGrid, ARepeatedCodeStaysAsTypedWithTheRestOfItsRow)
+{
+    const int held = dw().store().findValue(code(), rt::Value(u"B2"_s), 1, dw().RowCount());
+    insertRowAndGoToIt();
+    ASSERT_EQ(caret(), std::pair(3, code()));
+    press(Qt::Key_Tab);
+    ASSERT_EQ(caret(), std::pair(3, name()));
+    rt::testing::typeText(dw(), u"Again"_s);
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(caret(), std::pair(3, code()));
+    rt::testing::typeText(dw(), u"b2"_s);
+    user.prompter().answer(1);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000004"_s});
+    const QString told = user.prompter().asked().at(0).text;
+    EXPECT_TRUE(told.contains(u"b2 is already on line %1."_s.arg(held))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QString::fromUtf16(GetParam().codeLabel))) << qPrintable(told);
+    EXPECT_FALSE(told.contains(u"quantity"_s)) << qPrintable(told);
+    EXPECT_EQ(caret(), std::pair(3, code()));
+    EXPECT_EQ(dw().GetText(), u"b2"_s) << "the code as typed";
+    EXPECT_EQ(dw().GetItemString(3, name()).toString(), u"Again"_s);
+
+    user.prompter().answer(1);
+    press(Qt::Key_F2);
+    EXPECT_EQ(askedCodes().size(), 2) << "told again, and nothing saved";
+    EXPECT_EQ(stored(), u"A1=First,B2=Second"_s);
+
+    dw().SetText(u"C3"_s);
+    press(Qt::Key_Tab);
+    press(Qt::Key_F2);
+    EXPECT_EQ(askedCodes().size(), 2);
+    EXPECT_EQ(stored(), u"A1=First,B2=Second,C3=Again"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Grids, TypedCodeGrid, ::testing::ValuesIn(kTypedGrids),
+                         [](const auto &param) { return std::string(param.param.className); });
 
 } // namespace

@@ -6,8 +6,8 @@
 // Opening retrieves the grid in ue_open (then ue_after_open, the descendants' hook) and once
 // more when the ue_retrieve posted by the window base runs. The commands: Insert Row appends an
 // empty row and makes it current in column 1; Delete Row deletes the current row (written by
-// the next save); Save writes the grid alone (uo_dw::uf_update: untouched new rows dropped,
-// required columns checked, committed or rolled back); Close closes the sheet.
+// the next save); Save writes the grid alone (uo_dw::uf_update: untouched new rows left out and
+// kept, required columns checked, committed or rolled back); Close closes the sheet.
 //
 // Closing with changed or deleted rows asks "SYS0000002" (yes, no). Yes saves and closes only
 // when the save succeeded; no closes and drops the changes; a box closed without an answer

@@ -94,22 +94,28 @@ TEST_F(MaintenanceSheet, InsertRowFromTheMenuAppendsACurrentEmptyRowInColumnOne)
     EXPECT_TRUE(sheet->dw_1->GetItemString(4, u"s_code"_s).isNull());
 }
 
-TEST_F(MaintenanceSheet, SaveChecksRequiredColumnsAndDropsUntouchedRows)
+// An untouched row is neither checked nor written, and stays: the required value missing is
+// the one of the row typed into, which gets the cursor.
+TEST_F(MaintenanceSheet, SaveChecksRequiredColumnsAndLeavesUntouchedRowsOut)
 {
     frame->ue_insert();
     frame->ue_insert();
     sheet->dw_1->SetItem(5, u"s_code"_s, rt::Value(u"D"_s));
+    sheet->dw_1->SetRow(4);
     frame->ue_update();
     ASSERT_EQ(askedCodes(), QStringList{u"SYS0000003"_s});
     EXPECT_EQ(user.prompter().asked().at(0).extras, QStringList{u"Description"_s});
     EXPECT_EQ(codes(), u"A=Alpha,B=Bravo,C=Charlie"_s) << "nothing written";
-    EXPECT_EQ(sheet->dw_1->RowCount(), 4) << "the untouched row is dropped, the edited one kept";
+    EXPECT_EQ(sheet->dw_1->RowCount(), 5) << "the untouched row stays";
+    EXPECT_EQ(sheet->dw_1->GetRow(), 5);
+    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_description"_s);
 
-    sheet->dw_1->SetItem(4, u"s_description"_s, rt::Value(u"Delta"_s));
+    sheet->dw_1->SetItem(5, u"s_description"_s, rt::Value(u"Delta"_s));
     frame->ue_update();
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000003"_s}) << "no further message";
     EXPECT_EQ(codes(), u"A=Alpha,B=Bravo,C=Charlie,D=Delta"_s);
     EXPECT_EQ(sheet->dw_1->store().modifiedCount(), 0);
+    EXPECT_EQ(sheet->dw_1->store().getItemStatus(4, 0), rt::RowStatus::New) << "still untouched";
 }
 
 TEST_F(MaintenanceSheet, DeleteRowReachesTheDatabaseWithTheNextSave)
