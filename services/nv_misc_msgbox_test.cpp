@@ -156,11 +156,11 @@ TEST_F(NvMiscMsgbox, RefusalsAndFailuresAreToldFromQuestionsAndNotices)
 TEST_F(NvMiscMsgbox, LaysOutMessageExtrasAndWhatToDo)
 {
     // The database error block starts with line breaks; each extra still takes one line.
-    const QString block = u"\r\n\r\n\r[2627]UNIQUE constraint failed. The SQL Code is INSERT"_s;
+    const QString block = u"\r\n\r\n\rUNIQUE constraint failed: item_master.s_item_code."_s;
     misc.msgbox(u"SYS9000001"_s, 0, block, u""_s);
     EXPECT_EQ(asked().title, u"SYS9000001"_s);
-    EXPECT_EQ(asked().text, u"Stock is short:\n[2627]UNIQUE constraint failed. The SQL Code is "
-                            u"INSERT\n\nReceive stock first."_s);
+    EXPECT_EQ(asked().text,
+              u"Stock is short:\nUNIQUE constraint failed: item_master.s_item_code.\n\nReceive stock first."_s);
     EXPECT_EQ(asked().extras, QStringList({block, u""_s})) << "recorded as the caller passed them";
 }
 

@@ -2,6 +2,7 @@
 
 #include "gridex/control/unit_of_work.h"
 
+#include <QDebug>
 #include <utility>
 #include <vector>
 
@@ -27,12 +28,11 @@ QString databaseErrorCode(long sqldbcode)
     }
 }
 
-QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax)
+QString databaseErrorText(const QString &sqlerrtext)
 {
     const QString text = sqlerrtext.trimmed();
     const bool stopped = text.endsWith(u'.') || text.endsWith(u'!') || text.endsWith(u'?');
-    const QString statement = sqlsyntax.trimmed().isEmpty() ? QString() : u" The SQL Code is "_s + sqlsyntax;
-    return u"\r\n"_s.repeated(11) + u'\r' + text + (stopped ? u""_s : u"."_s) + statement;
+    return u"\r\n"_s.repeated(11) + u'\r' + text + (stopped ? u""_s : u"."_s);
 }
 
 QString databaseErrorAdvice(long sqldbcode, bool rowChanged)
@@ -64,11 +64,12 @@ void showFailure(const HeldMessage &m)
 
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged)
 {
-    // A step refused for a cause that is not the data (a busy database, a lost connection, a
-    // full disk, a figure too large to keep) says nothing about the statement.
-    const bool noStatement = !nv_misc::failure_cause(sqldbcode).isEmpty();
-    HeldMessage message{databaseErrorCode(sqldbcode), sqldbcode,
-                        databaseErrorText(sqlerrtext, noStatement ? QString() : sqlsyntax),
+    // The statement tells the person at the box nothing they could act on; whoever looks after
+    // the program finds it on the error output, beside the database's own words.
+    if (!sqlsyntax.trimmed().isEmpty())
+        qWarning().noquote() << u"database error %1: %2\n  statement: %3"_s.arg(sqldbcode).arg(sqlerrtext.trimmed(),
+                                                                                               sqlsyntax.trimmed());
+    HeldMessage message{databaseErrorCode(sqldbcode), sqldbcode, databaseErrorText(sqlerrtext),
                         databaseErrorAdvice(sqldbcode, rowChanged)};
     if (UnitOfWork::holdsMessages()) {
         g_held.push_back(std::move(message));

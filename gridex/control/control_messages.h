@@ -14,11 +14,10 @@ namespace gridex {
 // another program kept busy past the wait or a lost connection (the data is fine),
 // "SYS0000010" for any other error.
 QString databaseErrorCode(long sqldbcode);
-// The extra text of a database error message: eleven CR LF pairs, one CR, then
-// "<database text>. The SQL Code is <statement>"; without a statement (a COMMIT, a busy wait:
-// nothing the user could correct) the database text alone. The database's number is left out:
-// it tells the user nothing the text does not, and the message code already names the case.
-QString databaseErrorText(const QString &sqlerrtext, const QString &sqlsyntax);
+// The extra text of a database error message: eleven CR LF pairs, one CR, then the database's
+// text as a sentence. Neither the statement nor the database's number is shown: they tell the
+// user nothing to do that the message and its advice do not.
+QString databaseErrorText(const QString &sqlerrtext);
 // What to do where the cause is known better than the message's own advice (which blames the
 // data): a row another user changed is read again (`rowChanged`); otherwise the advice of a
 // cause the data has no part in (nv_misc::failure_advice: busy, connection lost, disk full).
@@ -27,7 +26,8 @@ QString databaseErrorAdvice(long sqldbcode, bool rowChanged);
 // Held while a save's unit of work is open (see UnitOfWork) and shown when it has ended, as
 // nv_misc::msgbox_failure lays it out: what stopped the save, what stays stored, what to do,
 // and the database's own text below them.
-// `rowChanged`: the statement found its row changed or deleted by another user.
+// `rowChanged`: the statement found its row changed or deleted by another user. The statement
+// (`sqlsyntax`) is written to the error output for the maintainer, never into the box.
 void showDatabaseError(long sqldbcode, const QString &sqlerrtext, const QString &sqlsyntax, bool rowChanged = false);
 // The held messages are of a unit of work that failed: each says, on a line of its own, what
 // stays stored (`stored`; "" for nothing).

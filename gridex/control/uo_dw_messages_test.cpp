@@ -8,11 +8,10 @@ namespace {
 struct DbErrorCase
 {
     long code;
-    const char *text;           // the database's text
-    const char *message;        // "" when nothing is shown
-    const char *advice;         // the last paragraph of what is shown
-    const char *shownText;      // the database's text as the message shows it
-    bool statementShown = true; // false where the statement is not the cause
+    const char *text;      // the database's text
+    const char *message;   // "" when nothing is shown
+    const char *advice;    // the last paragraph of what is shown
+    const char *shownText; // the database's text as the message shows it
     // The last paragraph, where the data is not the cause: the database's words as a sentence.
     const char *lastWords = nullptr;
 };
@@ -21,7 +20,7 @@ class DbErrorMessages : public UoDwTest, public ::testing::WithParamInterface<Db
 {
 };
 
-TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOutAndAdviceForItsCause)
+TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOutAndAdviceForItsCauseButNoStatement)
 {
     uo_dw dw(u"dw_1"_s);
     build(dw, u"d_uo_dw_log"_s);
@@ -37,10 +36,11 @@ TEST_P(DbErrorMessages, ShowTheCodedMessageWithTheErrorLaidOutAndAdviceForItsCau
     }
     ASSERT_EQ(codesShown(), QStringList{expected});
     const QString layout = u"\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r"_s
-                           + QString::fromLatin1(GetParam().shownText)
-                           + (GetParam().statementShown ? u" The SQL Code is "_s + sql : QString());
+                           + QString::fromLatin1(GetParam().shownText);
     const rt::Question &asked = user.prompter().asked().first();
     EXPECT_EQ(asked.extras, QStringList{layout});
+    // A person is told what happened and what to do; the statement is the maintainer's.
+    EXPECT_FALSE(asked.text.contains(u"INSERT"_s)) << qPrintable(asked.text);
     // What happened and what to do first; the database's own words last.
     const QString cause = nv_misc::failure_cause(GetParam().code);
     if (!cause.isEmpty()) {
@@ -65,15 +65,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The data is not at fault when the disk is full.
         DbErrorCase{13, "database or disk is full", "SYS0000010",
                     "Free some space on the disk that holds the database, then try again.",
-                    "database or disk is full.", false, "Database or disk is full."},
+                    "database or disk is full.", "Database or disk is full."},
         // Another program kept the database busy: the data is fine, the step can be tried again.
         DbErrorCase{5, "database is locked", "SYS0000001", "Wait a moment, then try again.",
-                    "database is locked.", false, "Database is locked."},
+                    "database is locked.", "Database is locked."},
         DbErrorCase{8006, "the connection to the database file /srv/shop/ludmox.mdb was lost and is not back yet: "
                           "unable to open database file", "SYS0000001",
                     "Try again once the database can be reached: the program connects to it again by itself.",
                     "the connection to the database file /srv/shop/ludmox.mdb was lost and is not back yet: unable "
-                    "to open database file.", false,
+                    "to open database file.",
                     "The connection to the database file /srv/shop/ludmox.mdb was lost and is not back yet: unable "
                     "to open database file."},
         // no error at all; code 0 with a text is the row changed meanwhile, reported below
@@ -108,9 +108,9 @@ TEST_F(UoDwTest, ARowChangedByAnotherProgramIsReportedNotSwallowed)
 
     EXPECT_EQ(codesShown(), QStringList{u"SYS0000010"_s});
     const QString shown = user.prompter().asked().first().text;
-    EXPECT_TRUE(shown.contains(u"\nAnother user changed or deleted this row after it was read; it was not saved. "
-                               u"The SQL Code is UPDATE"_s))
+    EXPECT_TRUE(shown.contains(u"\nAnother user changed or deleted this row after it was read; it was not saved."_s))
         << qPrintable(shown);
+    EXPECT_FALSE(shown.contains(u"UPDATE"_s)) << qPrintable(shown);
     EXPECT_FALSE(shown.contains(u"[0]"_s)) << "the database gave the case no number";
     EXPECT_EQ(shown.section(u"\n\n"_s, 1, 1),
               u"Read the record again to see the other user's change, then make yours again and save."_s)
