@@ -294,12 +294,6 @@ int uo_dw::uf_update_all(bool a_b_validate)
             saved.push_back(link);
     }
     saved.push_back(this);
-    if (validation == 0) {
-        for (const QPointer<uo_dw> &link : i_dw_link) {
-            if (link)
-                link->AcceptText();
-        }
-    }
 
     int result = -1;
     if (validation != 0 || !requiredFound(work) || !codesFound(work, saved)) {
@@ -314,7 +308,6 @@ int uo_dw::uf_update_all(bool a_b_validate)
                 break;
             if (!link)
                 continue;
-            link->AcceptText();
             if (link->Update(false, false) != 1) {
                 written = false;
                 break;
