@@ -295,12 +295,6 @@ int uo_dw::uf_update_all(bool a_b_validate)
             saved.push_back(link);
     }
     saved.push_back(this);
-    if (validation == 0) {
-        for (const QPointer<uo_dw> &link : i_dw_link) {
-            if (link)
-                link->AcceptText();
-        }
-    }
 
     int result = -1;
     if (validation != 0 || !requiredFound(work) || !codesFound(work, saved)) {
@@ -309,13 +303,13 @@ int uo_dw::uf_update_all(bool a_b_validate)
         // A figure storage cannot keep is told where it begins: a line's before the total those
         // lines make up, though the total is written first. Nothing is sent when one is found.
         bool written = std::all_of(saved.rbegin(), saved.rend(),
-                                   [](uo_dw *control) { return control->store().checkFigures() == 1; });
+                                   [](uo_dw *control) { return control->store().checkFigures() == 1; })
+                       && storedAsRead(work, saved);
         for (const QPointer<uo_dw> &link : i_dw_link) {
             if (!written)
                 break;
             if (!link)
                 continue;
-            link->AcceptText();
             if (link->Update(false, false) != 1) {
                 written = false;
                 break;
@@ -432,6 +426,30 @@ bool uo_dw::requiredFound(gridex::UnitOfWork &work)
                 return false;
             }
         }
+    }
+    return true;
+}
+
+// A document posted or changed elsewhere since it was read is never written over. The save of
+// its lines alone does not write its head, so no statement of the save would meet the change:
+// the head is compared as a whole with what was read, once the lock keeps everyone else out.
+bool uo_dw::storedAsRead(gridex::UnitOfWork &work, const std::vector<uo_dw *> &saved)
+{
+    const bool writes = std::any_of(saved.begin(), saved.end(), [](uo_dw *control) {
+        return control->store().modifiedCount() > 0 || control->store().deletedCount() > 0;
+    });
+    if (!writes)
+        return true;
+    for (uo_dw *control : saved) {
+        if (!control->i_b_check_stored)
+            continue;
+        if (!work.begin()) {
+            gridex::showDatabaseError(sqlca.databaseCode(), sqlca.SQLErrText(), {});
+            return false;
+        }
+        // A row found changed is told by the control's dberror, as a write that found it would be.
+        if (control->store().checkStoredAsRead() != 1)
+            return false;
     }
     return true;
 }

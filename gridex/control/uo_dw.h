@@ -20,6 +20,9 @@
 //    (uf_set_item_from_setting) is told as the setting's, which the form may not even show. A
 //    posting's save looks at every stored row of its controls, as it stores the whole document
 //    as posted;
+//  - documents changed elsewhere: a save set that writes anything refuses, under its write lock
+//    and before any statement, a stored row of a control marked i_b_check_stored (a document's
+//    head) that another user or program changed, posted or deleted since it was read;
 //  - database errors as coded messages, the focused-column highlight, the hand pointer over
 //    search pictures and two-digit year completion in date columns.
 //
@@ -71,6 +74,11 @@ public:
     // (the lines' s_tran_no); the rest of the update key is the row's code, which no two rows
     // may repeat. Set by the window that links the rows to their document.
     QStringList i_s_document_key;
+    // The control holds stored documents (a document's head): a save set that holds it and
+    // writes anything refuses, under its write lock and before any statement, a row of it that
+    // another user or program changed, posted or deleted since it was read, though the save
+    // would not write that row itself (a save of a document's lines alone).
+    bool i_b_check_stored = false;
 
     // The class's own events.
     Q_INVOKABLE virtual void ue_after_insert();
@@ -187,6 +195,11 @@ private:
     // goes to it (unless the link is a hidden posting control) and "SYS0000003" names it by its
     // tag.
     bool requiredFound(gridex::UnitOfWork &work);
+    // Whether the documents of `saved` (their controls with i_b_check_stored) are stored as
+    // they were read, when the save writes anything; checked under the write lock, which it
+    // takes. False when one is not, or the lock or the read was refused: the message is held
+    // for the end of `work`.
+    static bool storedAsRead(gridex::UnitOfWork &work, const std::vector<uo_dw *> &saved);
     // The setting a column's value was taken from, and the value.
     struct FromSetting
     {

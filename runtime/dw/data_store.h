@@ -96,7 +96,15 @@ public:
     // number. -1 and dbError (naming the figure's column, and its line in a grid) when one is
     // found; 1 otherwise (a store update could not plan is left for update to tell).
     int checkFigures();
-    // Whether the last update failed because a row it changed or deleted was no longer stored
+    // Whether every row held that was read from the database (a deleted one too, until an
+    // update deletes it) is still stored as it was read: its key and every updatable column of
+    // the update table hold the values read, whatever the definition's where. Run before an
+    // update, under the write lock that update will hold, it finds a row another user changed
+    // or deleted since, though the update would not write it. 1 when every row is as read (or
+    // none was read); -1 and dbError at the first row that is not (updateConflicted() then
+    // says so) or for a read that failed.
+    int checkStoredAsRead();
+    // Whether the last update (or checkStoredAsRead) failed because a row was no longer stored
     // as it was read (another user changed or deleted it): the caller may read it again.
     bool updateConflicted() const { return m_updateConflicted; }
     // A code held in a column whose codeOf names a master column, that no master row has.

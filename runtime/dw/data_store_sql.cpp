@@ -180,6 +180,12 @@ QString figureNamed(const DataStore &store, const SqlStatement &statement, const
     return shown;
 }
 
+// What a store tells of a row another user changed or deleted after it was read.
+QString changedElsewhereText()
+{
+    return QStringLiteral("Another user changed or deleted this row after it was read; it was not saved.");
+}
+
 } // namespace
 
 int DataStore::findUnknownCode(UnknownCode *found, CodedRows rows) const
@@ -472,6 +478,31 @@ int DataStore::checkFigures()
     return 1;
 }
 
+int DataStore::checkStoredAsRead()
+{
+    m_updateConflicted = false;
+    QString error;
+    const std::optional<std::vector<SqlStatement>> checks = UpdatePlan::storedChecks(m_def, m_primary, m_filter,
+                                                                                     m_deleted, &error);
+    if (!checks)
+        return fail(QStringLiteral("Update: %1").arg(error));
+    if (!checks->empty() && !m_transaction)
+        return fail(QStringLiteral("Update: %1 has no transaction").arg(m_def.name));
+    for (const SqlStatement &s : *checks) {
+        QVariantList binds;
+        for (const Value &v : s.values)
+            binds.append(v.toVariant());
+        QVariantList found;
+        if (m_transaction->selectInto(s.sql, SqlBinds(std::move(binds)), found) != 0)
+            return raiseDbError(m_transaction->databaseCode(), m_transaction->SQLErrText(), s.sql, s.buffer, s.row);
+        if (found.value(0).toLongLong() != 1) {
+            m_updateConflicted = true;
+            return raiseDbError(0, changedElsewhereText(), s.sql, s.buffer, s.row);
+        }
+    }
+    return 1;
+}
+
 int DataStore::update(bool accept, bool resetFlag)
 {
     m_updateConflicted = false;
@@ -544,10 +575,7 @@ int DataStore::update(bool accept, bool resetFlag)
         const SqlStatement &s = *toRun[i];
         if (outcome.codes[i] == 100) { // the row is no longer there as it was read
             m_updateConflicted = true;
-            return raiseDbError(0,
-                                QStringLiteral("Another user changed or deleted this row after it was read; "
-                                               "it was not saved."),
-                                s.sql, s.buffer, s.row);
+            return raiseDbError(0, changedElsewhereText(), s.sql, s.buffer, s.row);
         }
         ++counts[int(s.kind)];
     }

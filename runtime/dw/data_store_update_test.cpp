@@ -561,6 +561,75 @@ TEST_F(LinesDatabase, WhereClauseDecidesWhetherAConcurrentChangeIsOverwritten)
     }
 }
 
+// Another user changes T1 after this store read it; this store then does its own part. The
+// check finds any stored row no longer as read, whatever this store changed of it (nothing,
+// too), and leaves the database as it was.
+struct StoredAsReadCase
+{
+    const char *label;
+    const char *theirs;                    // run and committed by the other user; "" for nothing
+    std::function<void(DataStore &)> ours; // this store's own edits
+    int expected;
+    Buffer buffer; // where the row found changed stands, when one is
+    int row;
+};
+
+TEST_F(LinesDatabase, TheCheckOfStoredRowsFindsEveryRowChangedSinceItWasRead)
+{
+    const auto nothing = [](DataStore &) {};
+    const StoredAsReadCase cases[] = {
+        {"nobody changed anything", "", nothing, 1, Buffer::Primary, 0},
+        {"a row this store left alone, changed by them", "UPDATE lines SET d_price = 9 WHERE i_no = 2", nothing, -1,
+         Buffer::Primary, 2},
+        {"a row deleted by them", "DELETE FROM lines WHERE i_no = 3", nothing, -1, Buffer::Primary, 3},
+        {"a column that is not updatable is not compared", "UPDATE lines SET s_note = 'theirs' WHERE i_no = 2", nothing,
+         1, Buffer::Primary, 0},
+        {"a row changed here is compared by what was read", "",
+         [](DataStore &store) { ASSERT_EQ(store.setItem(2, "d_qty", 1), 1); }, 1, Buffer::Primary, 0},
+        {"the same column changed by both", "UPDATE lines SET d_qty = 7 WHERE i_no = 2",
+         [](DataStore &store) { ASSERT_EQ(store.setItem(2, "d_qty", 1), 1); }, -1, Buffer::Primary, 2},
+        {"a row deleted here, changed by them", "UPDATE lines SET s_item = 'C' WHERE i_no = 1",
+         [](DataStore &store) { ASSERT_EQ(store.deleteRow(1), 1); }, -1, Buffer::Delete, 1},
+        {"a new row was never read", "",
+         [](DataStore &store) {
+             const int row = store.insertRow(0);
+             store.setItem(row, "s_tran_no", u"T1"_s);
+             store.setItem(row, "i_no", 9);
+         },
+         1, Buffer::Primary, 0},
+    };
+    for (const StoredAsReadCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(m_tx.executeImmediate(u"DELETE FROM lines WHERE s_tran_no = 'T1';"
+                                        u"INSERT INTO lines VALUES ('T1', 1, 'A', 2, 1.5, 'n1'),"
+                                        u" ('T1', 2, 'B', 3, 2.25, 'n2'), ('T1', 3, 'C', 4, 0.1, 'n3'); COMMIT"_s),
+                  0)
+            << m_tx.SQLErrText().toStdString();
+        m_events.errors.clear();
+        retrieveT1();
+        if (*c.theirs) {
+            ASSERT_EQ(m_tx.execute(QString::fromLatin1(c.theirs) + u" AND s_tran_no = 'T1'"_s), 0);
+            ASSERT_EQ(m_tx.commit(), 0);
+        }
+        const std::vector<std::string> stored = lines();
+        c.ours(m_store);
+        ASSERT_EQ(m_tx.begin(), 0) << "under the write lock, as a save checks";
+        EXPECT_EQ(m_store.checkStoredAsRead(), c.expected);
+        EXPECT_EQ(m_store.updateConflicted(), c.expected == -1);
+        ASSERT_EQ(m_events.errors.size(), c.expected == -1 ? 1u : 0u);
+        if (c.expected == -1) {
+            EXPECT_EQ(m_events.errors[0].code, 0);
+            EXPECT_TRUE(m_events.errors[0].text.startsWith(u"Another user changed or deleted this row"_s))
+                << m_events.errors[0].text.toStdString();
+            EXPECT_EQ(m_events.errors[0].buffer, c.buffer);
+            EXPECT_EQ(m_events.errors[0].row, c.row);
+        }
+        EXPECT_TRUE(m_events.statements.empty()) << "nothing is written";
+        ASSERT_EQ(m_tx.rollback(), 0);
+        EXPECT_EQ(lines(), stored);
+    }
+}
+
 TEST_F(LinesDatabase, ModifiedColumnOriginallyNullIsComparedAsNull)
 {
     ASSERT_EQ(m_tx.executeImmediate(u"UPDATE lines SET s_item = NULL WHERE s_tran_no = 'T1' AND i_no = 1; COMMIT"_s),

@@ -71,6 +71,18 @@ public:
         return true;
     }
 
+    bool addCheck(const ConstRow &r, Buffer buffer, int row, QString *error)
+    {
+        if (!requireKeys(error))
+            return false;
+        SqlStatement s{
+            SqlStatement::Kind::Check, QStringLiteral("SELECT COUNT(*) FROM ") + m_def.updateTable, {}, buffer, row};
+        appendWhere(r, s, UpdateWhere::KeyAndUpdatable);
+        m_checks.push_back(std::move(s));
+        return true;
+    }
+    std::vector<SqlStatement> checks() { return std::move(m_checks); }
+
     bool addUpdate(const ConstRow &r, Buffer buffer, int row, QString *error)
     {
         if (!requireKeys(error))
@@ -187,7 +199,8 @@ private:
         return order;
     }
 
-    void appendWhere(const ConstRow &r, SqlStatement &s) const
+    void appendWhere(const ConstRow &r, SqlStatement &s) const { appendWhere(r, s, m_def.updateWhere); }
+    void appendWhere(const ConstRow &r, SqlStatement &s, UpdateWhere where) const
     {
         s.sql += QStringLiteral(" WHERE ");
         bool first = true;
@@ -205,12 +218,12 @@ private:
         };
         for (const TableColumn *k : m_keys)
             compare(*k);
-        if (m_def.updateWhere == UpdateWhere::Key)
+        if (where == UpdateWhere::Key)
             return;
         for (const TableColumn *c : m_updatable) {
             if (c->key)
                 continue;
-            if (m_def.updateWhere == UpdateWhere::KeyAndModified && !r.isModified(c->index))
+            if (where == UpdateWhere::KeyAndModified && !r.isModified(c->index))
                 continue;
             compare(*c);
         }
@@ -242,6 +255,7 @@ private:
     std::vector<SqlStatement> m_deletes;
     std::vector<Pending> m_updates;
     std::vector<SqlStatement> m_inserts;
+    std::vector<SqlStatement> m_checks;
     QString m_insertSql;
 };
 
@@ -272,6 +286,30 @@ std::optional<std::vector<SqlStatement>> UpdatePlan::build(const Definition &def
         return std::nullopt;
     }
     return b.statements();
+}
+
+std::optional<std::vector<SqlStatement>> UpdatePlan::storedChecks(const Definition &def, const RowBuffer &primary,
+                                                                  const RowBuffer &filter, const RowBuffer &deleted,
+                                                                  QString *error)
+{
+    // Rows of a definition that stores nothing are no one's to write over.
+    if (def.updateTable.isEmpty())
+        return std::vector<SqlStatement>{};
+    QString message;
+    Builder b(def);
+    for (const auto &[rows, buffer] : {std::pair{&primary, Buffer::Primary}, std::pair{&filter, Buffer::Filter},
+                                       std::pair{&deleted, Buffer::Delete}}) {
+        for (size_t i = 0; i < rows->size() && message.isEmpty(); ++i) {
+            if ((*rows)[i].isStored())
+                b.addCheck((*rows)[i], buffer, int(i) + 1, &message);
+        }
+    }
+    if (!message.isEmpty()) {
+        if (error)
+            *error = message;
+        return std::nullopt;
+    }
+    return b.checks();
 }
 
 } // namespace rt

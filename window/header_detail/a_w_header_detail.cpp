@@ -328,6 +328,9 @@ void a_w_header_detail::uf_set_posting_controls(std::initializer_list<PostingCon
 
 void a_w_header_detail::uf_link_document(std::initializer_list<uo_dw *> a_also)
 {
+    // Every save of the document, of its lines alone too, finds its head stored as it was read:
+    // one another program posted or changed meanwhile is refused, never written over.
+    dw_2->i_b_check_stored = true;
     dw_1->uf_link_to(*dw_2);
     for (uo_dw *control : a_also)
         dw_1->uf_link_to(*control);

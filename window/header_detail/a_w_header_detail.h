@@ -243,7 +243,9 @@ public:
     // linked save writes them.
     void uf_set_posting_controls(std::initializer_list<PostingControl> a_controls);
     // Links to dw_1, in the order its save writes them: dw_2, a_also (pay lines), then the saved
-    // posting controls; the lines themselves go last.
+    // posting controls; the lines themselves go last. Every save then refuses a document whose
+    // stored head another user or program changed or posted since it was read
+    // (uo_dw::i_b_check_stored).
     void uf_link_document(std::initializer_list<uo_dw *> a_also = {});
     // Empties every posting control: whatever a failed posting, or an earlier document, left in
     // them never travels with the document shown.
