@@ -26,7 +26,8 @@ QString text(const char16_t *t)
     return QString::fromUtf16(t);
 }
 
-// A refusal or a failure shows its icon, so that no key typed ahead of it answers it.
+// Every box of the form is titled alike. A refusal or a failure shows its icon, so that no key
+// typed ahead of it answers it.
 void alert(const QString &message, rt::MessageIcon icon = rt::MessageIcon::Information)
 {
     rt::MessageBox(text(password_text::alertTitle), message, icon);
@@ -95,7 +96,7 @@ long w_change_password::ue_open()
     if (gnv_misc && users::readSignedInAccount(sqlca, gs_user_name, gs_company_code, &account) == 0
         && gnv_misc->verify_password(corvane::settings::defaultAdminPassword(), account.passwordHash)) {
         putCursor(u"s_old_password"_s);
-        gnv_misc->msgbox(defaultPasswordNotice());
+        alert(defaultPasswordNotice());
     }
 
     const QString allAccess = window::allAccessUserName();
@@ -179,12 +180,12 @@ long w_change_password::ue_ok()
     const QString typed = item(u"s_new_password"_s);
 
     if (users::passwordAsKept(typed).isEmpty()) {
-        gnv_misc->msgbox_refusal(text(password_text::newBlank));
+        alert(text(password_text::newBlank), rt::MessageIcon::Exclamation);
         putCursor(u"s_new_password"_s);
         return 0;
     }
     if (typed != retyped) {
-        gnv_misc->msgbox_refusal(text(password_text::mismatch));
+        alert(text(password_text::mismatch), rt::MessageIcon::Exclamation);
         putCursor(u"s_retype_password"_s);
         return 0;
     }

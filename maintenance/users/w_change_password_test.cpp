@@ -182,16 +182,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedChange{"old_password_never_typed", nullptr, u"next-3", u"next-3",
                       {alert(password_text::incorrect)}, u"s_old_password"},
         RefusedChange{"retyped_in_another_case", u"first-1", u"next-3", u"Next-3",
-                      {u"Ludmox: "_s + QString::fromUtf16(password_text::mismatch)},
+                      {alert(password_text::mismatch)},
                       u"s_retype_password"},
         RefusedChange{"one_character_apart", u"first-1", u"next-3", u"next-4",
-                      {u"Ludmox: "_s + QString::fromUtf16(password_text::mismatch)},
+                      {alert(password_text::mismatch)},
                       u"s_retype_password"},
         RefusedChange{"no_new_password", u"first-1", nullptr, nullptr,
-                      {u"Ludmox: "_s + QString::fromUtf16(password_text::newBlank)},
+                      {alert(password_text::newBlank)},
                       u"s_new_password"},
         RefusedChange{"blanks_are_no_password", u"first-1", u"   ", u"   ",
-                      {u"Ludmox: "_s + QString::fromUtf16(password_text::newBlank)},
+                      {alert(password_text::newBlank)},
                       u"s_new_password"}),
     [](const ::testing::TestParamInfo<RefusedChange> &p) { return std::string(p.param.name); });
 // clang-format on
@@ -243,8 +243,8 @@ TEST_P(PasswordNotice, ShownOnlyWhileTheUsersOwnPasswordIsTheFirstOne)
     if (c.notice)
         user.prompter().answer(1);
     open();
-    EXPECT_EQ(shown(),
-              c.notice ? QStringList{u"Ludmox: "_s + w_change_password::defaultPasswordNotice()} : QStringList());
+    EXPECT_EQ(shown(), c.notice ? QStringList{u"Password Alert: "_s + w_change_password::defaultPasswordNotice()}
+                                : QStringList());
     EXPECT_EQ(item(u"s_old_password"_s), u"null"_s) << "nothing is filled in";
 }
 
@@ -262,7 +262,7 @@ TEST_F(PasswordSheet, FirstPasswordIsTheSetting)
     ASSERT_EQ(rt::setProfileString(u"app.ini"_s, u"system"_s, u"defaultadminpassword"_s, u"first-1"_s), 1);
     user.prompter().answer(1);
     open();
-    EXPECT_EQ(shown(), QStringList{u"Ludmox: "_s + w_change_password::defaultPasswordNotice()});
+    EXPECT_EQ(shown(), QStringList{u"Password Alert: "_s + w_change_password::defaultPasswordNotice()});
     EXPECT_TRUE(w_change_password::defaultPasswordNotice().contains(u"\r"_s));
     EXPECT_FALSE(w_change_password::defaultPasswordNotice().contains(u"\n"_s));
 }

@@ -97,12 +97,27 @@ std::optional<WriteResult> runWrite(sqlite3_stmt *statement, const QVariantList 
     return result;
 }
 
-bool fileHasMoved(const QSqlDatabase &db)
+namespace {
+
+sqlite3 *connectionOf(const QSqlDatabase &db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+} // namespace
+
+bool setBusyHandler(const QSqlDatabase &db, int (*handler)(void *context, int count), void *context)
+{
+    sqlite3 *connection = connectionOf(db);
+    return connection && sqlite3_busy_handler(connection, handler, context) == SQLITE_OK;
+}
+
+bool fileHasMoved(const QSqlDatabase &db)
+{
+    sqlite3 *connection = connectionOf(db);
     int moved = 0;
     return connection && sqlite3_file_control(connection, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK
            && moved != 0;

@@ -26,6 +26,11 @@ struct WriteResult
 // or the values do not match the statement's placeholders; nothing has run then.
 std::optional<WriteResult> runWrite(sqlite3_stmt *statement, const QVariantList &values);
 
+// Has `handler` called, with `context`, whenever a statement of the open SQLite connection `db`
+// finds the database locked by another connection (SQLite's busy handler, which replaces its
+// busy timeout); false when `db` is no open SQLite connection.
+bool setBusyHandler(const QSqlDatabase &db, int (*handler)(void *context, int count), void *context);
+
 // Whether the file of an open SQLite connection was deleted or moved away since it was opened:
 // what is written then would go to a file no one opens again.
 bool fileHasMoved(const QSqlDatabase &db);

@@ -2,6 +2,7 @@
 
 #include "core/programming_fault.h"
 
+#include "db/lock_wait.h"
 #include "db/server_batch.h"
 #include "db/server_login.h"
 #include "db/server_rows.h"
@@ -14,9 +15,13 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QThread>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <iterator>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -36,6 +41,27 @@ QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
     return u"rt_transaction_%1"_s.arg(++counter);
+}
+
+// SQLite's busy handler: waits for the lock at most the transaction's busyTimeoutMs in all,
+// telling the wait as it begins.
+int waitWhileBusy(void *transaction, int count)
+{
+    thread_local std::chrono::steady_clock::time_point since;
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        since = now;
+        lockWaitBegins();
+    }
+    const int timeout = static_cast<const Transaction *>(transaction)->busyTimeoutMs;
+    const qint64 waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
+    if (waited >= timeout)
+        return 0;
+    // Short looks first, as SQLite's own busy timeout takes them: most locks are let go soon.
+    static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    const int pause = count < int(std::size(pauses)) ? pauses[count] : 100;
+    QThread::msleep(ulong(std::min<qint64>(pause, timeout - waited)));
+    return 1;
 }
 
 // A URI so that the open mode is explicit: "rw" never creates the file, "rwc" does.
@@ -64,6 +90,9 @@ const QString ServerBegin = u"BEGIN"_s;
 // from others'.
 const QString ServerWriteLock =
     u"SELECT pg_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), ''))), txid_current()"_s;
+// The same lock tried first, without a wait: a wait for it is told before the program waits.
+const QString ServerTryWriteLock =
+    u"SELECT pg_try_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), ''))), txid_current()"_s;
 const QString ServerCommit = u"COMMIT"_s;
 const QString ServerRollback = u"ROLLBACK"_s;
 // Under CarryOnAfterFailure each statement of a write transaction runs after a savepoint, so
@@ -318,10 +347,10 @@ int Transaction::setBusyTimeout(int ms)
     // The server undoes a setting made inside a transaction that is rolled back.
     if (m_inWriteTxn)
         return fail(u"the busy timeout cannot change while a write transaction is open"_s);
-    if (m_connected) {
+    // SQLite's busy handler reads busyTimeoutMs as it waits.
+    if (m_connected && m_server) {
         QSqlQuery setting(m_db);
-        const QString text = m_server ? u"SET lock_timeout = %1"_s.arg(ms) : u"PRAGMA busy_timeout = %1"_s.arg(ms);
-        if (!execAll(setting, text))
+        if (!execAll(setting, u"SET lock_timeout = %1"_s.arg(ms)))
             return failWith(setting.lastError());
     }
     busyTimeoutMs = ms;
@@ -338,6 +367,7 @@ int Transaction::setAutoCommit(bool on)
 
 int Transaction::connect()
 {
+    const LockWaitScope waiting;
     resetResult();
     if (m_connected)
         return fail(u"the transaction is already connected"_s);
@@ -373,14 +403,18 @@ int Transaction::connectFile()
         return fail(u"the SQLite driver (QSQLITE) is not available"_s);
     }
     m_db.setDatabaseName(fileUri(path, readOnly ? u"ro"_s : u"rw"_s));
-    m_db.setConnectOptions(u"QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1%2"_s.arg(busyTimeoutMs)
-                               .arg(readOnly ? u";QSQLITE_OPEN_READONLY"_s : QString()));
+    m_db.setConnectOptions(readOnly ? u"QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"_s : u"QSQLITE_OPEN_URI"_s);
     if (!m_db.open()) {
         const QSqlError error = m_db.lastError();
         closeConnection();
         failWith(error);
         m_sqlErrText = u"cannot open %1: %2"_s.arg(path, m_sqlErrText);
         return -1;
+    }
+    // Its own busy handler in place of SQLite's busy timeout, so that a wait is told as it begins.
+    if (!sqlite::setBusyHandler(m_db, &waitWhileBusy, this)) {
+        closeConnection();
+        return fail(u"cannot open %1: the SQLite driver gives no connection to wait on"_s.arg(path));
     }
 
     QString journalError;
@@ -597,6 +631,7 @@ int Transaction::rollback()
 
 int Transaction::beginWork()
 {
+    const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
         return -1;
@@ -620,15 +655,23 @@ int Transaction::takeWriteLock()
 {
     if (runControl(m_begin, ServerBegin) != 0)
         return -1;
-    if (m_server && !m_writeLock->exec(ServerWriteLock)) {
-        const QSqlError error = m_writeLock->lastError();
-        m_writeLock->finish();
-        m_rollback->exec(ServerRollback);
-        m_rollback->finish();
-        return failWith(error); // a lock timeout reports BusyCode, as SQLite's busy does
-    }
     if (m_server) {
-        if (m_writeLock->next())
+        bool taken = m_writeLock->exec(ServerTryWriteLock);
+        bool read = taken && m_writeLock->next();
+        if (taken && !(read && m_writeLock->value(0).toBool())) {
+            m_writeLock->finish();
+            lockWaitBegins();
+            taken = m_writeLock->exec(ServerWriteLock);
+            read = taken && m_writeLock->next();
+        }
+        if (!taken) {
+            const QSqlError error = m_writeLock->lastError();
+            m_writeLock->finish();
+            m_rollback->exec(ServerRollback);
+            m_rollback->finish();
+            return failWith(error); // a lock timeout reports BusyCode, as SQLite's busy does
+        }
+        if (read)
             m_ownChanges.noteServerTransaction(m_writeLock->value(1).toULongLong());
         m_writeLock->finish();
     }
@@ -641,6 +684,7 @@ int Transaction::takeWriteLock()
 
 int Transaction::commitWork()
 {
+    const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
         return -1;
@@ -674,6 +718,7 @@ int Transaction::commitWork()
 
 int Transaction::rollbackWork()
 {
+    const LockWaitScope waiting;
     resetResult();
     m_lostWork.clear();
     // A lost connection took its transaction with it: there is nothing left to roll back.
@@ -907,6 +952,7 @@ std::optional<int> Transaction::runTransactionControl(const QString &statement, 
 
 int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantList &out)
 {
+    const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
         return -1;
@@ -971,6 +1017,7 @@ quint64 Transaction::ownChanges(const QString &reading)
 
 std::optional<QString> Transaction::changeMark(const QString &reading)
 {
+    const LockWaitScope waiting;
     if (!m_connected || m_lost)
         return std::nullopt;
     const long code = m_sqlCode, dbCode = m_databaseCode, rows = m_sqlNRows;
@@ -1008,6 +1055,7 @@ std::optional<std::vector<sql::WrittenRows>> Transaction::rowsWrittenSince(quint
 
 int Transaction::execute(const QString &sql, const SqlBinds &binds)
 {
+    const LockWaitScope waiting;
     return finishAutoCommit(executeOnce(sql, binds));
 }
 
@@ -1044,6 +1092,7 @@ int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
 
 int Transaction::executeBatch(const std::vector<Write> &writes, BatchOutcome *outcome)
 {
+    const LockWaitScope waiting;
     *outcome = {};
     resetResult();
     if (writes.empty())
@@ -1151,6 +1200,7 @@ bool Transaction::sendGathered(Gathered &gathered, BatchOutcome *outcome)
 
 std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &binds)
 {
+    const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
         return std::nullopt;
@@ -1233,6 +1283,7 @@ int Transaction::runDynamic(const QString &statement)
 
 int Transaction::executeImmediate(const QString &sqlText)
 {
+    const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
         return -1;
@@ -1252,6 +1303,7 @@ int Transaction::executeImmediate(const QString &sqlText)
 
 std::optional<QStringList> Transaction::tableNames()
 {
+    const LockWaitScope waiting;
     std::optional<QSqlQuery> result = query(sql::tableNamesQuery(m_server ? sql::Dbms::PostgreSQL : sql::Dbms::SQLite));
     if (!result)
         return std::nullopt;

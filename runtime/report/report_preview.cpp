@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeDatabase>
@@ -186,6 +187,7 @@ ReportPreview::ReportPreview(QWidget *parent)
     m_scroll->installEventFilter(this);
     m_pageLabel = new QLabel(this);
     m_pageLabel->setObjectName(QStringLiteral("preview_page_label"));
+    m_pageLabel->setAlignment(Qt::AlignCenter);
 
     m_first = makeAction(QStringLiteral("preview_first"), tr("First Page"), QKeySequence(Qt::CTRL | Qt::Key_Home),
                          [this] { firstPage(); });
@@ -401,6 +403,27 @@ QString ReportPreview::pageLabel() const
     return tr("Page %1 of %2").arg(currentPage()).arg(pageCount());
 }
 
+// The buttons after the label keep their place as its text changes, so that a click aimed at
+// one never lands on its neighbour: the label is as wide as the longest text it shows, with
+// page numbers of five digits, and widens only for a report of more pages than that.
+void ReportPreview::keepPageLabelWide(int pageCount)
+{
+    const int digits = std::max(5, int(QString::number(pageCount).size()));
+    if (digits <= m_pageLabelDigits)
+        return;
+    m_pageLabelDigits = digits;
+    const QFontMetrics metrics = m_pageLabel->fontMetrics();
+    int widest = 0;
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        const QString number(digits, QChar(digit));
+        const QString longest = tr("Page %1 of %2 so far, counting...").arg(number, number);
+        widest = std::max(widest, metrics.boundingRect(longest).width());
+    }
+    const QMargins margins = m_pageLabel->contentsMargins();
+    constexpr int Room = 8; // on either side, between the label and the buttons
+    m_pageLabel->setFixedWidth(widest + margins.left() + margins.right() + 2 * Room);
+}
+
 double ReportPreview::zoomFactor() const
 {
     return m_zoom;
@@ -411,6 +434,7 @@ void ReportPreview::updateState()
     const int page = currentPage();
     const int count = pageCount();
     m_pageLabel->setText(pageLabel());
+    keepPageLabelWide(count);
     m_first->setEnabled(page > 1);
     m_previous->setEnabled(page > 1);
     m_next->setEnabled(page < count);

@@ -122,6 +122,7 @@ private:
     // the layout after; false when the preview went meanwhile.
     bool whileChoosing(const std::function<bool()> &choose, bool *chosen);
     void updateState();
+    void keepPageLabelWide(int pageCount);
     void startModel(const QString &title);
     // Lays out for about `budget` more; adopts the pages once the run is complete.
     void layOut(std::chrono::milliseconds budget);
@@ -145,6 +146,7 @@ private:
     QScrollArea *m_scroll = nullptr;
     PreviewPage *m_view = nullptr;
     QLabel *m_pageLabel = nullptr;
+    int m_pageLabelDigits = 0; // the page numbers of the longest text the label is sized for
     QProgressBar *m_progress = nullptr;
     QWidget *m_progressRow = nullptr; // the bar and Stop while laying out, the note once stopped
     QWidget *m_stopButton = nullptr;

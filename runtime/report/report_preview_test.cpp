@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -507,6 +509,32 @@ TEST_F(LongPreview, LastPageWhileCountingGoesToTheLastPageOnceCountedAndNoCountI
         ASSERT_TRUE(preview.isLayingOut() ? finished.wait(60000) : true) << c.what;
         EXPECT_EQ(preview.currentPage(), lands) << c.what << ": stays there once laid out";
     }
+}
+
+// The tool bar's buttons keep their place as the page label changes ("so far, counting..." while
+// the pages are counted, the plain count after): a click aimed at Last Page lands on it.
+TEST_F(LongPreview, TheToolBarsButtonsStayStillAsThePageLabelChanges)
+{
+    const auto places = [this] {
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QStringList seen;
+        for (const QToolButton *button : preview.findChildren<QToolButton *>()) {
+            if (button->isVisible() && button->defaultAction() && qobject_cast<QToolBar *>(button->parentWidget()))
+                seen << u"%1 at %2,%3"_s.arg(button->defaultAction()->objectName())
+                            .arg(button->mapTo(&preview, QPoint()).x())
+                            .arg(button->mapTo(&preview, QPoint()).y());
+        }
+        return seen;
+    };
+    ASSERT_TRUE(preview.isCounting());
+    const QString counting = label();
+    const QStringList whileCounting = places();
+    ASSERT_TRUE(whileCounting.join(u' ').contains(u"preview_last"_s)) << str(whileCounting.join(u", "_s));
+    QSignalSpy finished(&preview, &ReportPreview::layoutFinished);
+    ASSERT_TRUE(finished.wait(60000));
+    preview.lastPage();
+    EXPECT_EQ(str(places().join(u", "_s)), str(whileCounting.join(u", "_s)))
+        << str(counting) << " then " << str(label());
 }
 
 // Stop leaves the pages laid out so far: numbered among themselves, shown, printable.

@@ -23,6 +23,8 @@ BusyWriteLock::BusyWriteLock(TestDatabase &db, Transaction &watched, int busyAt,
             m_error = m_other->SQLErrText();
     };
     m_watched.m_afterWriteLock = [this] {
+        if (m_look)
+            m_look();
         if (!m_holding)
             return;
         m_holding = false;

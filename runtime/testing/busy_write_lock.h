@@ -12,7 +12,9 @@
 //     if (busy.fired()) { ... refused, nothing half written ... }
 #include "db/transaction.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace rt::testing {
 
@@ -25,6 +27,10 @@ public:
     ~BusyWriteLock();
     BusyWriteLock(const BusyWriteLock &) = delete;
     BusyWriteLock &operator=(const BusyWriteLock &) = delete;
+
+    // Runs `look` as each write lock request on the watched transaction has ended, while the
+    // other program still holds the lock: what the program shows in its wait is still up then.
+    void whenRequestEnds(std::function<void()> look) { m_look = std::move(look); }
 
     // Empty when the other program is ready; otherwise why it is not.
     QString error() const { return m_error; }
@@ -40,6 +46,7 @@ private:
     bool m_fired = false;
     bool m_holding = false;
     QString m_error;
+    std::function<void()> m_look;
 };
 
 } // namespace rt::testing

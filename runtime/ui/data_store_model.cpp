@@ -6,6 +6,7 @@
 #include "dw/unknown_items.h"
 #include "ui/control.h"
 #include "ui/item_text.h"
+#include "ui/password_echo.h"
 
 #include <QBrush>
 #include <QSet>
@@ -308,7 +309,7 @@ QString DataStoreModel::displayText(int row, int column) const
         if (const CodeTableEntry *e = codeTableEntry(c, v))
             return e->display;
         if (c.edit.password && !v.isNull())
-            return QString(v.toString().size(), u'*');
+            return maskedPassword(v.toString());
         break;
     }
     return formatValue(v, c.format.isEmpty() && c.edit.kind == EditStyleKind::EditMask ? c.edit.mask : c.format);

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 
 namespace rt::dwuitest {
@@ -41,8 +42,8 @@ TEST_F(DataWindowGrid, StartsOnTheFirstColumnInTabOrderWithAnEditor)
     EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
 }
 
-// Edit styles' settings: a limit on what can be typed, a password shown as asterisks, and a
-// display-only column that takes the focus but not typing.
+// Edit styles' settings: a limit on what can be typed, a password shown as asterisks (as it is
+// typed too), and a display-only column that takes the focus but not typing.
 TEST_F(DataWindowGrid, EditSettingsLimitHideAndProtectTheText)
 {
     QString error;
@@ -61,6 +62,10 @@ TEST_F(DataWindowGrid, EditSettingsLimitHideAndProtectTheText)
     EXPECT_EQ(dw->GetText(), u"ABC"_s);
     pressKey(*dw, Qt::Key_Tab);
     typeText(*dw, u"pw1"_s);
+    const QList<QLineEdit *> typing = dw->findChildren<QLineEdit *>();
+    const auto editor = std::find_if(typing.begin(), typing.end(), [](QLineEdit *e) { return e->isVisible(); });
+    ASSERT_NE(editor, typing.end());
+    EXPECT_EQ((*editor)->displayText(), u"***"_s) << "typed as it shows once filled";
     pressKey(*dw, Qt::Key_Tab);
     EXPECT_EQ(dw->GetItemString(1, "s_secret").toString(), u"pw1"_s);
     EXPECT_EQ(dw->model().index(0, 1).data().toString(), u"***"_s);

@@ -2,6 +2,7 @@
 
 #include "ui/edit_mask.h"
 #include "ui/item_text.h"
+#include "ui/password_echo.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ QWidget *EditDelegate::makeEditor(QWidget *parent) const
     auto *edit = new QLineEdit(parent);
     const ColumnDef &c = columnDef();
     edit->setMaxLength(limitOf(c));
-    edit->setEchoMode(c.edit.password ? QLineEdit::Password : QLineEdit::Normal);
+    setPasswordEcho(*edit, c.edit.password);
     edit->setFrame(false);
     if (c.type == ValueType::Decimal || c.type == ValueType::Long
         || c.alignment.compare(u"right", Qt::CaseInsensitive) == 0)

@@ -1,6 +1,7 @@
 #pragma once
 // Static text and the single-line edit.
 #include "ui/control.h"
+#include "ui/password_echo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -36,7 +37,7 @@ public:
     bool DisplayOnly() const { return isReadOnly(); }
     void setDisplayOnly(bool displayOnly) { setReadOnly(displayOnly); }
     bool Password() const { return echoMode() == QLineEdit::Password; }
-    void setPassword(bool password) { setEchoMode(password ? QLineEdit::Password : QLineEdit::Normal); }
+    void setPassword(bool password) { setPasswordEcho(*this, password); }
 
 protected:
     void focusInEvent(QFocusEvent *event) override;

@@ -4,6 +4,7 @@
 #include "core/events.h"
 #include "core/program_folder.h"
 #include "core/units.h"
+#include "ui/database_wait.h"
 #include "ui/key_owner.h"
 #include "ui/mdi_frame.h"
 #include "ui/menu.h"
@@ -105,6 +106,7 @@ bool keptForRestore(const QPointer<QWidget> &subWindow, std::optional<int> x, st
 Window::Window(QWidget *parent) : QWidget(parent), m_backColor(ColorWindowBackground)
 {
     KeyOwner::ensureInstalled();
+    showDatabaseWaits();
     connect(&m_timer, &QTimer::timeout, this, [this] { triggerEvent(this, "timer"); });
 }
 
