@@ -90,7 +90,7 @@ QString SignIn::offered(const PasswordOffer &offer)
 
 SignInResult SignIn::login(const QString &userNameTyped, const QString &passwordTyped, const QString &companyCodeTyped)
 {
-    const QString userName = userNameTyped.trimmed();
+    const QString userName = userNameRead(userNameTyped);
     const QString password = passwordTyped.trimmed();
     const QString companyCode = companyCodeTyped.trimmed();
     gb_nocost = false;

@@ -53,6 +53,9 @@ class SignIn
 public:
     // The administrator's sign-in name, compared exactly; its row is stored as "ADMIN".
     static QString adminUserName() { return QStringLiteral("Admin"); }
+    // A user name as the sign-in reads what is typed, without the blanks around it: the user
+    // sheet stores an account's name read so, or the account could never sign in.
+    static QString userNameRead(const QString &typed) { return typed.trimmed(); }
     static QString defaultCompanyCode() { return QStringLiteral("LUDMOX"); }
 
     // `misc` must run its SQL on `sqlca`.

@@ -12,6 +12,7 @@
 #include "ui/edit_mask.h"
 #include "ui/item_text.h"
 #include "ui/prompter.h"
+#include "ui/typed_line.h"
 
 using namespace Qt::StringLiterals;
 
@@ -139,6 +140,20 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
 {
     const rt::Definition &definition = store.definition();
     const QString label = definition.columnLabel(column);
+    const int at = definition.columnIndex(column);
+    const rt::ColumnDef *def = at >= 0 ? &definition.columns[size_t(at)] : nullptr;
+    // A code of a list that takes no editing is told as any code that names nothing is.
+    if (def && def->edit.kind == rt::EditStyleKind::DropDownDataWindow && !def->edit.allowEdit) {
+        showMessage(u"SYS0000007"_s, QStringList{label, u"'%1'"_s.arg(text)});
+        return;
+    }
+    if (rt::hasLineBreak(text)) {
+        rt::MessageBox(u"Invalid Value"_s,
+                       u"%1 takes a code on one line, and the text pasted into it holds a line break. Correct %1 or "
+                       u"clear it: nothing is saved with this value."_s.arg(label),
+                       rt::MessageIcon::Exclamation);
+        return;
+    }
     // The text stays in the field, and nothing goes on with the value the field held before.
     const QString correct = u"Correct %1 or clear it: nothing is saved with this value."_s.arg(label);
     QString why = u"\"%1\" is not a valid value for %2."_s.arg(text, label);

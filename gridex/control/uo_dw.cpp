@@ -462,9 +462,9 @@ bool uo_dw::codesFound(gridex::UnitOfWork &work, const std::vector<uo_dw *> &con
     for (uo_dw *control : controls) {
         rt::DataStore::UnknownCode unknown;
         // A posting stores the whole document as posted, the lines it leaves as they were too.
-        const int result = control->store().findUnknownCode(&unknown, gridex::PostingWork::underway()
-                                                                          ? rt::DataStore::CodedRows::Stored
-                                                                          : rt::DataStore::CodedRows::Written);
+        const int result = control->store().lookUpCodes(&unknown, gridex::PostingWork::underway()
+                                                                      ? rt::DataStore::CodedRows::Stored
+                                                                      : rt::DataStore::CodedRows::Written);
         if (result == 0)
             continue;
         if (result < 0) {

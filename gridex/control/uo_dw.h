@@ -15,8 +15,9 @@
 //    posting controls) lack a value their definitions require writes nothing; "SYS0000003"
 //    names it by its tag (the anchor's own are its validation's to check);
 //  - codes that name nothing: a save (linked or of one control) whose rows to be written hold a
-//    code no master row has (a column's codeOf) writes nothing; "SYS0000007" names the field by
-//    its label, with the code, and the cursor goes to it; a code the form took from app.ini
+//    code no master row has (a column's codeOf) writes nothing, and one that writes stores each
+//    code as its master row spells it; "SYS0000007" names the field by its label, with the
+//    code, and the cursor goes to it; a code the form took from app.ini
 //    (uf_set_item_from_setting) is told as the setting's, which the form may not even show. A
 //    posting's save looks at every stored row of its controls, as it stores the whole document
 //    as posted;
@@ -210,9 +211,10 @@ private:
     // or the setting's when the code is the one it gave.
     void tellUnknownCode(const rt::DataStore::UnknownCode &unknown) const;
 
-    // Looks up the codes of `controls` (see rt::DataStore::findUnknownCode). False when one
-    // names no master row or cannot be looked up: `work` is rolled back first (whatever the
-    // save's checks drew is given back, nothing waits locked on the user), then the message.
+    // Looks up the codes of `controls` (see rt::DataStore::lookUpCodes), so that each is stored
+    // as its master row spells it. False when one names no master row or cannot be looked up:
+    // `work` is rolled back first (whatever the save's checks drew is given back, nothing waits
+    // locked on the user), then the message.
     static bool codesFound(gridex::UnitOfWork &work, const std::vector<uo_dw *> &controls);
 
     // After a value accepted on `row` and what its scripts filled in: a code another row

@@ -498,6 +498,12 @@ TEST_F(CodedSave, ACodeThatNamesNothingStopsTheSaveNamingTheFieldAndWritesNothin
     ASSERT_EQ(lines.uf_update_all(), 1);
     EXPECT_EQ(committed(u"SELECT count(*) FROM t_uo_dw_line"_s), 2);
     EXPECT_EQ(codesShown().size(), 2);
+    // Codes typed in another case are stored, and shown, as their master rows spell them.
+    QVariantList stored;
+    ASSERT_EQ(db.transaction().selectInto(u"SELECT s_item FROM t_uo_dw_line WHERE s_item = 'item2'"_s, {}, stored), 0);
+    EXPECT_EQ(stored.value(0).toString(), u"ITEM2"_s);
+    EXPECT_EQ(lines.GetItemString(2, "s_item").toString(), u"ITEM2"_s);
+    EXPECT_EQ(header.GetItemString(1, "s_name").toString(), u"Ann"_s);
 }
 
 // A single control's save refuses such a code the same way.

@@ -2,6 +2,7 @@
 
 #include "core/events.h"
 #include "core/message.h"
+#include "corvane/shell/sign_in.h"
 #include "db/transaction.h"
 #include "gridex/control/unit_of_work.h"
 #include "maintenance/users/signed_in_account.h"
@@ -241,13 +242,16 @@ int w_m_user_master::dw_1_ue_validate()
     dw_2->AcceptText();
 
     const int row = dw_2->GetRow();
+    const std::optional<rt::RowStatus> status = dw_2->store().getItemStatus(row, 0);
+    const bool newAccount = status == rt::RowStatus::New || status == rt::RowStatus::NewModified;
+    // A new account's name is stored as the sign-in reads it; a stored one's is its key as it is.
+    if (const QString name = header(u"s_user_name"_s); newAccount && corvane::SignIn::userNameRead(name) != name)
+        dw_2->SetItem(row, u"s_user_name"_s, corvane::SignIn::userNameRead(name));
     if (blank(dw_2->GetItemString(row, u"s_user_name"_s))) {
         gnv_misc->msgbox(u"SYS0000003"_s, 0, u"User Name"_s);
         focusHeader(u"s_user_name"_s);
         return 1;
     }
-    const std::optional<rt::RowStatus> status = dw_2->store().getItemStatus(row, 0);
-    const bool newAccount = status == rt::RowStatus::New || status == rt::RowStatus::NewModified;
     if (newAccount && isAdministrator()) {
         gnv_misc->msgbox(QString::fromUtf16(user_sheet_text::adminNameTaken));
         return 1;

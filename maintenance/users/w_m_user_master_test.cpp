@@ -189,6 +189,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusedSave> &p) { return std::string(p.param.name); });
 // clang-format on
 
+// The name is read as the sign-in reads it: typed with blanks around it, the account is stored
+// under the name without them, signs in by it, and is found again to be edited.
+TEST_F(UserSheet, ANameTypedWithBlanksAroundItIsStoredAsTheSignInReadsIt)
+{
+    open();
+    typeAccount(u" eve "_s, u"Tulip-7"_s, {u"sales"_s});
+    EXPECT_EQ(sheet->ue_update(), 1);
+    EXPECT_EQ(askedCodes(), QStringList());
+    EXPECT_EQ(rows(u"SELECT s_user_name FROM user_master WHERE s_user_name LIKE '%eve%'"_s), QStringList{u"eve"_s});
+    EXPECT_EQ(codesOf(u"eve"_s), QStringList{u"SALES"_s}) << "the code as the access code spells it";
+
+    corvane::SignIn signIn(sqlca, *gnv_misc);
+    EXPECT_TRUE(signIn.login(u"eve"_s, u"Tulip-7"_s, kCompany).signedIn) << qPrintable(shown().join(u'\n'));
+    EXPECT_TRUE(closeSheet());
+    open();
+    sheet->ue_retrieve(u"eve"_s);
+    EXPECT_EQ(header(u"s_user_name"_s), u"eve"_s);
+    EXPECT_EQ(lines(), (QStringList{u"SALES=Sales entry"_s}));
+}
+
 TEST_F(UserSheet, StoredAccountShowsNoPasswordAndKeepsItsOwnUnlessOneIsTyped)
 {
     addAccount(u"bob"_s, u"old-pass"_s);

@@ -133,7 +133,9 @@ namespace {
 // Sales of two products and a service on May 1st, 2nd and 4th (none on the 3rd), each posted
 // with its two receivable rows; an open sale and one of the next day left out. S1 is sold as a
 // time entry whose item line drew on two cost layers, so its posting also wrote an outgoing
-// receivable row per layer: its lines still count once.
+// receivable row per layer: its lines still count once. S2's mouse and S3's service were stored
+// with their codes in another case, as the database found them: each is still one line, named
+// by its code as the item or service spells it.
 class ProductServiceSummaries : public reporttest::ReportTest
 {
 protected:
@@ -145,8 +147,8 @@ protected:
              u"INSERT INTO services (s_service_code, s_description) VALUES ('SV1', 'Cleaning')"_s,
              u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_amount) VALUES"
              " ('S1', '1', 'P1', 'Mouse', 100), ('S1', '2', 'SV1', 'Cleaning', 0.25),"
-             " ('S2', '1', 'P1', 'Mouse', 100), ('S2', '1', 'P2', 'Keyboard', 50),"
-             " ('S3', '2', 'SV1', 'Cleaning', 0.5), ('S4', '1', 'P2', 'Keyboard', 7), ('S5', '1', 'P1', 'Mouse', 9)"_s});
+             " ('S2', '1', 'p1', 'Mouse', 100), ('S2', '1', 'P2', 'Keyboard', 50),"
+             " ('S3', '2', 'sv1', 'Cleaning', 0.5), ('S4', '1', 'P2', 'Keyboard', 7), ('S5', '1', 'P1', 'Mouse', 9)"_s});
         posted(u"S1"_s, 1, u"2024-05-01 09:00:00"_s, 2);
         posted(u"S2"_s, 2, u"2024-05-02 17:00:00"_s);
         posted(u"S3"_s, 3, u"2024-05-04 23:59:59"_s);

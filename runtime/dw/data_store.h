@@ -115,16 +115,17 @@ public:
         QString code;
         QString master; // "table.column"
     };
-    // Which rows findUnknownCode looks at: those the next update writes (NewModified or
+    // Which rows lookUpCodes looks at: those the next update writes (NewModified or
     // DataModified), or every row that is or will be stored (all but New ones), as a posting
     // needs, which stores a document whatever of it was stored before.
     enum class CodedRows { Written, Stored };
     // Looks up, on the transaction, every code the `rows` of the primary buffer hold in a column
     // with a codeOf (evaluated per row); a blank code names nothing and is not looked up. The
-    // master column compares codes as the database does. 1 and *found for the first code not
-    // found (in row order, then column order); 0 when every code is found; -1 (lastError) when
-    // a read failed, or a codeOf gives no "table.column".
-    int findUnknownCode(UnknownCode *found, CodedRows rows = CodedRows::Written) const;
+    // master column compares codes as the database does (without case), and a code found is
+    // held from then on as its master row spells it (SetItem), so the update stores it so. 1
+    // and *found for the first code not found (in row order, then column order); 0 when every
+    // code is found; -1 (lastError) when a read failed, or a codeOf gives no "table.column".
+    int lookUpCodes(UnknownCode *found, CodedRows rows = CodedRows::Written);
     // Changed and inserted rows become NotModified with their current values as originals;
     // the delete buffer empties. A New row was never stored and stays New.
     int resetUpdate();

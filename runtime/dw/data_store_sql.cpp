@@ -188,7 +188,7 @@ QString changedElsewhereText()
 
 } // namespace
 
-int DataStore::findUnknownCode(UnknownCode *found, CodedRows rows) const
+int DataStore::lookUpCodes(UnknownCode *found, CodedRows rows)
 {
     std::vector<int> coded;
     for (int c = 0; c < columnCount(); ++c) {
@@ -198,12 +198,13 @@ int DataStore::findUnknownCode(UnknownCode *found, CodedRows rows) const
     if (coded.empty())
         return 0;
     if (!m_transaction)
-        return fail(QStringLiteral("FindUnknownCode: %1 has no transaction").arg(m_def.name));
+        return fail(QStringLiteral("LookUpCodes: %1 has no transaction").arg(m_def.name));
     // The master column's name goes into the statement, so it must be one; the code is bound.
     static const QRegularExpression masterColumn(
         QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*)\\.([A-Za-z_][A-Za-z0-9_]*)$"));
-    // Each code is looked up once per master column, however many rows repeat it.
-    QHash<QString, bool> known;
+    // Each code is looked up once per master column, however many rows repeat it: the master
+    // row's own spelling of it, or null when no row has it.
+    QHash<QString, Value> spelt;
     for (int row = 1; row <= rowCount(); ++row) {
         // A row nobody has typed into is never written; one stored as it is was looked at when
         // it was written, unless every stored row counts.
@@ -222,25 +223,30 @@ int DataStore::findUnknownCode(UnknownCode *found, CodedRows rows) const
                 continue;
             const QRegularExpressionMatch parts = masterColumn.match(master);
             if (!parts.hasMatch())
-                return fail(QStringLiteral("FindUnknownCode: %1.%2 names %3, not a table.column")
+                return fail(QStringLiteral("LookUpCodes: %1.%2 names %3, not a table.column")
                                 .arg(m_def.name, column.name, master));
             const QString code = value.toString();
             const QString key = master + u'\n' + code;
-            auto at = known.constFind(key);
-            if (at == known.cend()) {
-                QVariantList count;
+            auto at = spelt.constFind(key);
+            if (at == spelt.cend()) {
+                QVariantList spelling;
                 const int read = m_transaction->selectInto(
-                    QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(parts.captured(1), parts.captured(2)),
-                    {code}, count);
-                if (read != 0)
-                    return fail(QStringLiteral("FindUnknownCode: %1").arg(m_transaction->SQLErrText()));
-                at = known.insert(key, count.value(0).toLongLong() > 0);
+                    QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ? LIMIT 1").arg(parts.captured(1), parts.captured(2)),
+                    {code}, spelling);
+                if (read == -1)
+                    return fail(QStringLiteral("LookUpCodes: %1").arg(m_transaction->SQLErrText()));
+                at = spelt.insert(key,
+                                  read == 0 ? Value(spelling.value(0).toString()) : Value::null(ValueType::String));
             }
-            if (!*at) {
+            if (at->isNull()) {
                 if (found)
                     *found = {row, column.name, code, master};
                 return 1;
             }
+            // Stored as the master row spells it: a code typed in another case is one code, which
+            // every document, ledger row and report then reads alike.
+            if (at->toString() != code && setItem(row, c + 1, *at) != 1)
+                return -1;
         }
     }
     return 0;

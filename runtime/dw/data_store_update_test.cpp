@@ -315,7 +315,7 @@ protected:
     std::string unknown(DataStore::CodedRows rows = DataStore::CodedRows::Written)
     {
         DataStore::UnknownCode found;
-        switch (m_store.findUnknownCode(&found, rows)) {
+        switch (m_store.lookUpCodes(&found, rows)) {
         case 0: return {};
         case 1: return u"%1|%2|%3|%4"_s.arg(found.row).arg(found.column, found.code, found.master).toStdString();
         default: return "error: " + m_store.lastError().toStdString();
@@ -323,7 +323,7 @@ protected:
     }
 };
 
-TEST_F(CodesOfMasterRows, OnlyTheRowsToBeWrittenAreLookedUpAsTheDatabaseComparesCodes)
+TEST_F(CodesOfMasterRows, OnlyTheRowsToBeWrittenAreLookedUpAsTheDatabaseComparesCodesAndHeldAsTheMasterSpellsThem)
 {
     EXPECT_EQ(m_store.describe(u"s_item.codeof"_s), u"items.s_item\tif(d_qty > 100, '', 'items.s_item')"_s);
     ASSERT_EQ(m_tx.execute(u"UPDATE lines SET s_item = 'GONE' WHERE i_no = 3"_s), 0);
@@ -331,6 +331,7 @@ TEST_F(CodesOfMasterRows, OnlyTheRowsToBeWrittenAreLookedUpAsTheDatabaseCompares
     EXPECT_EQ(unknown(), "") << "a stored row nothing changes is not looked at again";
     EXPECT_EQ(unknown(DataStore::CodedRows::Stored), "3|s_item|GONE|items.s_item") << "unless every stored row counts";
 
+    // What the step's row holds in s_item once looked up: a code found as the item spells it.
     struct Step
     {
         const char *label;
@@ -338,21 +339,28 @@ TEST_F(CodesOfMasterRows, OnlyTheRowsToBeWrittenAreLookedUpAsTheDatabaseCompares
         const char *column;
         Value value;
         std::string expected;
+        const char *held;
     };
     const Step steps[] = {
-        {"a code found without regard to case", 1, "s_item", Value(u"b"_s), ""},
-        {"a blank code names nothing", 2, "s_item", Value(u"   "_s), ""},
-        {"a code of no item", 2, "s_item", Value(u"ZZ"_s), "2|s_item|ZZ|items.s_item"},
-        {"blanks around a code are part of it", 2, "s_item", Value(u" A"_s), "2|s_item| A|items.s_item"},
-        {"back to a known code", 2, "s_item", Value(u"A"_s), ""},
-        {"the stored row's code, once the row is changed", 3, "s_note", Value(u"x"_s), "3|s_item|GONE|items.s_item"},
-        {"a line whose column holds codes of no table", 3, "d_qty", Value(500), ""},
+        {"a code found without regard to case", 1, "s_item", Value(u"b"_s), "", "B"},
+        {"a blank code names nothing", 2, "s_item", Value(u"   "_s), "", "   "},
+        {"a code of no item", 2, "s_item", Value(u"ZZ"_s), "2|s_item|ZZ|items.s_item", "ZZ"},
+        {"blanks around a code are part of it", 2, "s_item", Value(u" A"_s), "2|s_item| A|items.s_item", " A"},
+        {"back to a known code, in another case", 2, "s_item", Value(u"a"_s), "", "A"},
+        {"the stored row's code, once the row is changed", 3, "s_note", Value(u"x"_s), "3|s_item|GONE|items.s_item",
+         "GONE"},
+        {"a line whose column holds codes of no table", 3, "d_qty", Value(500), "", "GONE"},
+        {"nor is its code spelt as an item's", 3, "s_item", Value(u"c"_s), "", "c"},
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.label);
         ASSERT_EQ(m_store.setItem(step.row, QString::fromLatin1(step.column), step.value), 1);
         EXPECT_EQ(unknown(), step.expected);
+        EXPECT_EQ(m_store.getItemString(step.row, "s_item").toString(), QString::fromLatin1(step.held));
     }
+    ASSERT_EQ(m_store.update(), 1) << m_store.lastError().toStdString();
+    EXPECT_EQ(lines(), (std::vector<std::string>{"1|B|2|n1", "2|A|3|n2", "3|c|500|n3"}))
+        << "stored as the items spell their codes";
     // A new line nobody typed into is never written, nor looked up.
     const int added = m_store.insertRow(0);
     ASSERT_EQ(m_store.setItem(added, "s_item", u"NEW"_s), 1);
@@ -372,7 +380,7 @@ TEST_F(CodesOfMasterRows, AMasterColumnThatIsNoNameIsRefused)
     m_store.setDataObject(def);
     retrieveT1();
     ASSERT_EQ(m_store.setItem(2, "s_item", u"A"_s), 1);
-    EXPECT_EQ(m_store.findUnknownCode(nullptr), -1);
+    EXPECT_EQ(m_store.lookUpCodes(nullptr), -1);
     EXPECT_TRUE(m_store.lastError().contains(u"items; DELETE FROM lines"_s)) << m_store.lastError().toStdString();
     EXPECT_EQ(lines().size(), 3u);
 }

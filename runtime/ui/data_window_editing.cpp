@@ -11,6 +11,7 @@
 #include "ui/following_figures.h"
 #include "ui/item_text.h"
 #include "ui/prompter.h"
+#include "ui/typed_line.h"
 #include "ui/window.h"
 
 #include <QApplication>
@@ -201,8 +202,8 @@ int DataWindow::AcceptText()
     if (row < 1 || !d)
         return 1;
     m_accepting = true;
-    const QString text = d->editorText(m_editor);
-    if (m_refusedEditor && m_refusedEditor == m_editor && text == m_refusedText) {
+    const QString typed = d->editorText(m_editor);
+    if (m_refusedEditor && m_refusedEditor == m_editor && typed == m_refusedText) {
         // Refused in the work still under way, with no key or click since (a save's checks
         // accepting again): refused again without a second message. Met again after the user
         // did something (a Tab, F2 again), it is checked and told again.
@@ -214,7 +215,11 @@ int DataWindow::AcceptText()
     }
     const QString name = columnName(column);
     int result = 1;
-    const std::optional<Value> value = d->valueFromText(text);
+    // Read as a one-line field's text is read (ui/typed_line.h): what the scripts hear and the
+    // item keeps. A code with a line break in it is refused as a text its type cannot hold.
+    const std::optional<QString> line = typedLine(d->columnDef(), typed);
+    const QString text = line.value_or(typed);
+    const std::optional<Value> value = line ? d->valueFromText(text) : std::nullopt;
     if (!value && m_typing) {
         // Half typed: checked, and told, once the field is left.
         result = -1;
@@ -230,7 +235,7 @@ int DataWindow::AcceptText()
                            : QStringLiteral("Item '%1' does not pass validation test.").arg(text),
                        MessageIcon::StopSign);
         if (answer == 0 || answer == 1) {
-            keepRefusedText(text);
+            keepRefusedText(typed);
             result = -1;
         } else {
             refreshEditor();
@@ -252,7 +257,7 @@ int DataWindow::AcceptText()
         if ((answer == 1 || answer == 2) && stillHere) {
             // Refused: the text stays, selected, so the user sees what was refused and types
             // over it, and the cursor with it; nothing goes on with the value held before.
-            keepRefusedText(text);
+            keepRefusedText(typed);
             result = -1;
         } else if (answer == 1) {
             result = -1;

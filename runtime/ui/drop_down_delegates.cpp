@@ -1,5 +1,6 @@
 #include "ui/drop_down_delegates.h"
 
+#include "dw/data_store.h"
 #include "ui/data_store_model.h"
 #include "ui/drop_down_editor.h"
 #include "ui/item_text.h"
@@ -102,6 +103,18 @@ QWidget *DropDownDataWindowDelegate::makeEditor(QWidget *parent) const
     DataStore *child = model().store()->getChild(column() + 1, DataStore::ChildRead::Later);
     return new DropDownEditor(child, c.edit.ddDataColumn, c.edit.ddDisplayColumn, c.edit.allowEdit,
                               c.edit.ddWidthPercent, parent, c.edit.ddNarrowByTyping);
+}
+
+std::optional<Value> DropDownDataWindowDelegate::valueFromText(const QString &text) const
+{
+    const ColumnDef &c = columnDef();
+    if (c.edit.allowEdit || text.trimmed().isEmpty())
+        return EditStyleDelegate::valueFromText(text);
+    DataStore *child = model().store()->getChild(column() + 1);
+    const std::optional<Value> code = Value(text).convertTo(c.type);
+    if (!child || !code || child->findValue(c.edit.ddDataColumn, *code, 1, child->rowCount()) < 1)
+        return std::nullopt;
+    return code;
 }
 
 QString DropDownDataWindowDelegate::editorText(const QWidget *editor) const

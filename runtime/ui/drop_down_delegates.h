@@ -44,12 +44,16 @@ protected:
     void setReadOnly(QWidget *editor, bool readOnly) const override;
 };
 
+// A drop-down that takes no editing holds only the codes of its list: a text typed there that
+// names no entry (ui/drop_down_editor.h) converts to no value, so the control refuses it where
+// it was typed, as any text its column cannot hold.
 class DropDownDataWindowDelegate : public EditStyleDelegate
 {
     Q_OBJECT
 
 public:
     using EditStyleDelegate::EditStyleDelegate;
+    std::optional<Value> valueFromText(const QString &text) const override;
     QString editorText(const QWidget *editor) const override;
     QString typedText(const QWidget *editor) const override;
     void setEditorText(QWidget *editor, const QString &text) const override;

@@ -166,6 +166,7 @@ void DropDownEditor::setDataText(const QString &value)
     m_chosenData = value;
     m_chosenDisplay = display;
     m_hasChoice = true;
+    m_unlisted = false;
     m_edit->setText(display);
     setPrefix(QString());
     if (row > 0)
@@ -220,25 +221,60 @@ void DropDownEditor::refreshList()
 
 bool DropDownEditor::pickTyped(const QKeyEvent &key)
 {
-    const QString prefix = m_typed.add(key);
+    if (eraseUnlisted(key))
+        return true;
+    QString prefix = m_typed.add(key);
     if (prefix.isEmpty())
         return false;
+    if (m_unlisted) {
+        // Typed on from what names nothing, so the pace of typing makes no other text.
+        const bool whole = m_edit->selectedText() == m_edit->text();
+        prefix = (whole ? QString() : m_edit->text()) + key.text();
+        m_typed.continueWith(prefix);
+    }
     readLeftRows();
     if (m_typed.started())
         refreshList();
-    if (!m_child)
+    if (!m_child) {
+        showUnlisted(prefix);
         return true;
+    }
     const auto sourceRow = [this](int listed) { return childRowOf(listedAt(listed)); };
     const int listed = firstEntryStartingWith(
         listedCount(), [&](int i) { return m_child->getItemString(sourceRow(i), m_displayColumn).toString(); },
         [&](int i) { return m_child->getItemString(sourceRow(i), m_dataColumn).toString(); }, prefix);
-    if (listed < 0)
+    if (listed < 0) {
+        showUnlisted(prefix);
         return true;
+    }
     const QModelIndex index = listedAt(listed);
     const QString found = m_child->getItemString(sourceRow(listed), m_dataColumn).toString();
     highlight(index);
     if (!(m_hasChoice && found == m_chosenData && m_edit->text() == m_chosenDisplay))
         take(index);
+    return true;
+}
+
+void DropDownEditor::showUnlisted(const QString &text)
+{
+    m_unlisted = !text.isEmpty();
+    m_hasChoice = false;
+    m_edit->setText(text);
+    setPrefix(QString());
+    highlight(QModelIndex());
+    hideList();
+    emit edited();
+}
+
+bool DropDownEditor::eraseUnlisted(const QKeyEvent &key)
+{
+    if (!m_unlisted || (key.key() != Qt::Key_Backspace && key.key() != Qt::Key_Delete)
+        || (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    const QString text = m_edit->text();
+    const bool whole = m_edit->selectedText() == text;
+    showUnlisted(whole ? QString() : text.chopped(1));
+    m_typed.continueWith(m_edit->text());
     return true;
 }
 
@@ -335,8 +371,8 @@ void DropDownEditor::followChild()
 void DropDownEditor::keepBeforeList()
 {
     const int row = m_child ? m_child->getRow() : 0;
-    m_beforeList = {m_edit->text(), m_chosenData, m_chosenDisplay, m_hasChoice,
-                    row >= 1 ? m_child->getItemValue(row, m_dataColumn) : Value()};
+    m_beforeList = {m_edit->text(), m_chosenData, m_chosenDisplay,
+                    m_hasChoice,    m_unlisted,   row >= 1 ? m_child->getItemValue(row, m_dataColumn) : Value()};
 }
 
 void DropDownEditor::restoreBeforeList()
@@ -347,6 +383,7 @@ void DropDownEditor::restoreBeforeList()
     m_chosenData = held.chosenData;
     m_chosenDisplay = held.chosenDisplay;
     m_hasChoice = held.hasChoice;
+    m_unlisted = held.unlisted;
     setPrefix(QString());
     // The scripts hear of the text given back as of any other, and narrow the list to it.
     if (retyped && !m_narrowByTyping)
@@ -377,6 +414,7 @@ void DropDownEditor::take(const QModelIndex &proxyIndex)
     m_chosenData = m_child->getItemString(row, m_dataColumn).toString();
     m_chosenDisplay = m_child->getItemString(row, m_displayColumn).toString();
     m_hasChoice = true;
+    m_unlisted = false;
     m_edit->setText(m_chosenDisplay);
     if (m_narrowByTyping)
         emit edited();

@@ -16,8 +16,11 @@
 //
 // An editor that allows no editing takes typing all the same: the characters typed without a
 // pause pick the first listed entry whose display value, else whose data value, starts with
-// them (ui/typed_prefix.h), as if it were chosen from the list; typing that matches nothing
-// changes nothing.
+// them (ui/typed_prefix.h), as if it were chosen from the list. Characters that begin no entry
+// show as typed, on no entry: a code that names nothing, which the control refuses as the
+// field is left (its delegate gives it no value), the text kept. Typing goes on from there,
+// whatever the pause (or starts again over it selected whole), and Backspace or Delete takes
+// its last character off (all of it, selected whole).
 //
 // The list shows the child's rows as stored when it opens, and when such typing starts: a
 // child read without retrieval arguments is read again (a row added meanwhile, by another
@@ -131,6 +134,9 @@ private:
     void restoreBeforeList();
     // A key typed into an editor that allows no editing; false when it types no character.
     bool pickTyped(const QKeyEvent &key);
+    // Shows characters typed that begin no entry, on no entry; and takes from them.
+    void showUnlisted(const QString &text);
+    bool eraseUnlisted(const QKeyEvent &key);
 
     DataStore *m_child;
     QString m_dataColumn;
@@ -146,6 +152,8 @@ private:
     QString m_chosenData; // the data value that goes with the display text shown
     QString m_chosenDisplay;
     bool m_hasChoice = false;
+    // The line shows characters typed that begin no entry (see above).
+    bool m_unlisted = false;
     TypedPrefix m_typed;
     struct Held
     {
@@ -153,6 +161,7 @@ private:
         QString chosenData;
         QString chosenDisplay;
         bool hasChoice = false;
+        bool unlisted = false;
         Value entry; // the data value of the entry the field was on; null for none
     };
     Held m_beforeList;

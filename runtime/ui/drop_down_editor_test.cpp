@@ -341,7 +341,8 @@ TEST_F(ScriptNarrowedShownDropDown, TheEntryHighlightedBeginsWithTheTypedTextAsS
 }
 
 // A drop-down that allows no editing takes typing all the same: what is typed without a pause
-// picks the first entry whose name, else whose code, starts with it, as if chosen from the list.
+// picks the first entry whose name, else whose code, starts with it, as if chosen from the list;
+// a data window's list shows what begins no entry as typed, and refuses it as the field is left.
 const QByteArray FixedOrdersJson = R"json({
   "name": "d_test_dw_orders_fixed", "external": true,
   "columns": [
@@ -361,6 +362,7 @@ struct TypedPick
     const char *column;
     const char16_t *typed;
     const char16_t *picked; // the data value the column holds after Tab; null: still empty
+    bool refused = false;   // told, the text kept in the field, the caret there, nothing held
 };
 
 void PrintTo(const TypedPick &pick, std::ostream *out)
@@ -388,6 +390,7 @@ protected:
         }
         dw->InsertRow(0);
         raised.clear();
+        answers["itemerror"] = 1; // refused, told by the control's owner
     }
     void TearDown() override
     {
@@ -415,8 +418,17 @@ TEST_P(FixedDropDown, TypingPicksAsTheListWould)
     dw->SetFocus();
     typeText(*dw, QString::fromUtf16(pick.typed));
     pressKey(*dw, Qt::Key_Tab);
-    EXPECT_EQ(at(), pick.column == std::string("s_person") ? "1:s_size" : "1:d_amount") << "Tab is not lost";
     const Value held = dw->GetItemString(1, QString::fromLatin1(pick.column));
+    if (pick.refused) {
+        EXPECT_EQ(at(), "1:" + std::string(pick.column)) << "the caret stays on what was typed";
+        EXPECT_EQ(dw->GetText(), QString::fromUtf16(pick.typed)) << "the text is kept";
+        EXPECT_TRUE(held.isNull()) << held.toString().toStdString();
+        ASSERT_EQ(named("itemerror").size(), 1u) << "told, naming the field";
+        EXPECT_EQ(named("itemerror")[0].text(1), QString::fromLatin1(pick.column));
+        EXPECT_TRUE(named("itemchanged").empty());
+        return;
+    }
+    EXPECT_EQ(at(), pick.column == std::string("s_person") ? "1:s_size" : "1:d_amount") << "Tab is not lost";
     if (!pick.picked) {
         EXPECT_TRUE(held.isNull()) << held.toString().toStdString();
         EXPECT_TRUE(named("itemchanged").empty());
@@ -432,8 +444,8 @@ const TypedPick kPicks[] = {
     {"FirstNameStartingWithIt", "s_person", u"bol", u"C4"},
     {"EveryCharacterNarrowsThePick", "s_person", u"bob", u"C2"},
     {"CodeWhenNoNameStartsWithIt", "s_person", u"x", u"X9"},
-    {"NothingForTextMatchingNothing", "s_person", u"zz", nullptr},
-    {"TextMatchingNothingKeepsThePickBeforeIt", "s_person", u"cyq", u"X9"},
+    {"TextMatchingNothingIsRefused", "s_person", u"zz", nullptr, true},
+    {"TextGoingPastEveryEntryIsRefused", "s_person", u"cyq", nullptr, true},
     {"ListEntryByName", "s_size", u"ext", u"L"},
     {"ListEntryByCode", "s_size", u"l", u"L"},
     {"ListNothingForTextMatchingNothing", "s_size", u"q", nullptr},
@@ -467,6 +479,28 @@ TEST_F(FixedDropDown, EscapeInAnOpenCodeTableListClosesItOnly)
     pressKey(*dw, Qt::Key_Tab);
     EXPECT_TRUE(named("itemchanged").empty());
     EXPECT_EQ(dw->GetItemString(1, "s_size").toString(), u"M"_s);
+}
+
+// Text that begins no entry is typed on, whatever the pause, so slow typing makes the same
+// text as quick typing; Backspace takes from it; once refused (selected whole) a key starts
+// again and picks.
+TEST_F(FixedDropDown, TextNamingNoEntryIsTypedOnAndCorrectedWhereItWasRefused)
+{
+    dw->SetFocus();
+    typeAt(u"z"_s, 1000);
+    typeAt(u"z"_s, 5000);
+    typeAt(u"q"_s, 9000);
+    EXPECT_EQ(dw->GetText(), u"zzq"_s);
+    pressKey(*dw, Qt::Key_Backspace);
+    EXPECT_EQ(dw->GetText(), u"zz"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "1:s_person");
+    EXPECT_EQ(named("itemerror").size(), 1u);
+    typeAt(u"b"_s, 9100);
+    EXPECT_EQ(dw->GetText(), u"C2"_s) << "typed over the refused text: Bob Bolton";
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "1:s_size");
+    EXPECT_EQ(dw->GetItemString(1, "s_person").toString(), u"C2"_s);
 }
 
 TEST_F(FixedDropDown, APauseStartsANewPrefix)

@@ -20,6 +20,8 @@ public:
     QString add(const QKeyEvent &event);
     // Whether the last character added started a new prefix.
     bool started() const { return m_text.size() == 1; }
+    // The prefix as the caller took it: the next character typed without a pause adds to it.
+    void continueWith(const QString &prefix) { m_text = prefix; }
 
 private:
     QString m_text;
