@@ -608,6 +608,12 @@ const KeyPath kPaths[] = {
      u"class C1|Hardware",
      u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", nullptr, u"1", nullptr, nullptr,
      kCashiersKeyMs},
+    // Cash below the total, answered: the caret is back in the cash with its text selected,
+    // and the amount typed replaces it.
+    {"CashBelowTheTotalCorrected", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}2{F8}1{F2}{refused}{answer}{Return}100{F2}{Escape}",
+     u"sale SAL0000001|CL|100|5|NAILx2 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
     // The Password form's refusals, with the first administrator password's notice answered
     // before them: the Return typed after a refusal and the sale after it are not taken.
     {"NewPasswordsThatDifferInTheMiddleOfAStream", Begin::Frame,

@@ -10,6 +10,7 @@
 #include "ui/focus_chain.h"
 #include "ui/item_text.h"
 #include "ui/prompter.h"
+#include "ui/refusal_correction.h"
 #include "ui/window.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <optional>
 #include <utility>
 
 namespace rt {
@@ -24,6 +26,9 @@ namespace rt {
 namespace {
 
 quint64 placements = 0;
+
+// The user's inputs counted when a refusal was answered last (core/key_press_delivery.h).
+std::optional<quint64> refusalAnsweredAt;
 
 // Set on the control while the focus is on another control of its window after it left an
 // item there: no edit control opens until the focus comes back, so the item shows its display
@@ -35,6 +40,31 @@ constexpr const char *FieldLeft = "rtFieldLeft";
 quint64 scriptPlacements()
 {
     return placements;
+}
+
+void refusalAnswered()
+{
+    refusalAnsweredAt = KeyPressDelivery::userInputs();
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus && QApplication::activeWindow())
+        focus = QApplication::activeWindow()->focusWidget();
+    for (; focus; focus = focus->parentWidget()) {
+        auto *control = qobject_cast<DataWindow *>(focus);
+        if (!control)
+            continue;
+        QWidget *editor = control->editor();
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line && editor)
+            line = editor->findChild<QLineEdit *>();
+        if (line)
+            line->selectAll();
+        return;
+    }
+}
+
+bool refusalJustAnswered()
+{
+    return refusalAnsweredAt == KeyPressDelivery::userInputs();
 }
 
 int DataWindow::SetFocus()
@@ -97,7 +127,7 @@ void DataWindow::openEditor()
     // the first keys typed add to a stored name however soon they come.
     if (!m_placementsAtKey)
         delegate(m_column)->setEditorData(editor, m_model->index(row - 1, m_column));
-    else
+    if (m_placementsAtKey || refusalJustAnswered())
         delegate(m_column)->selectText(editor);
     if (focusInside)
         editor->setFocus(Qt::OtherFocusReason);
