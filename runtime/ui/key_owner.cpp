@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -338,7 +339,6 @@ void KeyOwner::takeInputOnItsWay()
 
 void KeyOwner::refused(QWidget *box)
 {
-    m_beeped = false;
     for (const Held &held : m_held) {
         if (held.key)
             dropped(held.key.get());
@@ -347,39 +347,56 @@ void KeyOwner::refused(QWidget *box)
     m_patience.stop();
     m_refusal = box;
     m_refusalShownAt = -1;
+    m_lastPressAt = -1;
 #if LUDMOX_X11
     if (m_relay)
         m_relay->drop(box, [this] { dropped(nullptr); });
 #endif
 }
 
-bool KeyOwner::refusalUnseen()
+bool KeyOwner::refusalUnseen() const
 {
     if (!m_refusal)
         return false;
     if (!m_refusal->isVisible() || !m_refusal->isActiveWindow())
         return m_refusal->isVisible() || m_refusalShownAt < 0;
-    const qint64 now = m_clock();
     if (m_refusalShownAt < 0)
-        m_refusalShownAt = now;
-    if (now - m_refusalShownAt < FirstMomentMs)
         return true;
-    m_refusal = nullptr;
-    return false;
+    return m_clock() - std::max(m_refusalShownAt, m_lastPressAt) < QuietMs;
 }
 
-// A key dropped: the first press of a refusal beeps (none: a press the relay dropped).
+bool KeyOwner::droppedForRefusal(const QKeyEvent &key)
+{
+    if (!m_refusal)
+        return false;
+    // Active before its activation was seen: the quiet is counted from now.
+    if (m_refusalShownAt < 0 && m_refusal->isVisible() && m_refusal->isActiveWindow())
+        m_refusalShownAt = m_clock();
+    if (!refusalUnseen()) {
+        m_refusal = nullptr;
+        return false;
+    }
+    dropped(&key);
+    return true;
+}
+
 void KeyOwner::dropped(const QKeyEvent *key)
 {
-    if ((key && key->type() != QEvent::KeyPress) || std::exchange(m_beeped, true))
+    // A press comes to the window first as its shortcut override: the press of the same key.
+    if (key && key->type() == QEvent::KeyRelease)
         return;
-    QApplication::beep();
+    m_lastPressAt = m_clock();
+    if (key && key->type() == QEvent::ShortcutOverride)
+        return;
+    if (m_beep)
+        m_beep();
+    else
+        QApplication::beep();
 }
 
 bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
 {
-    if (refusalUnseen()) {
-        dropped(&event);
+    if (droppedForRefusal(event)) {
         event.accept();
         return true;
     }
