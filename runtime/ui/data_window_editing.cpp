@@ -302,7 +302,7 @@ int DataWindow::AcceptText()
                 editor->setProperty(EditStyleDelegate::KeepTypedText, true);
             trail.reset();
             const int stored = [&] {
-                const WriteTrail::Pause typed;
+                const WriteTrail::Pause paused;
                 return m_store->setItem(row, column + 1, *value);
             }();
             if (editor)
