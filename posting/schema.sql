@@ -1,7 +1,7 @@
 -- The ledgers every posting writes: stock movements (whose incoming rows are the cost layers),
 -- supplier payables and customer receivables. Rows are written only by the posting forms'
 -- saves, each under a system number drawn in the same transaction.
--- version: 2
+-- version: 3
 
 CREATE TABLE IF NOT EXISTS inventory (
     s_system_tran_no TEXT COLLATE NOCASE NOT NULL, -- 10, "SYS" and seven digits
@@ -33,6 +33,11 @@ CREATE INDEX IF NOT EXISTS inventory_ref_rcv_no ON inventory (s_ref_rcv_no, s_it
 -- The sales report reads the stock rows in the order it prints them (date, document, item):
 -- from here, in order from the first row on, instead of sorting every row first.
 CREATE INDEX IF NOT EXISTS inventory_by_date ON inventory (dt_date, s_ref_tran_no, s_item_code, s_system_tran_no, i_no);
+-- The stock ledger of an item reads its movements by day and, within a day, in the order they
+-- were posted, whatever time of day a typed date carries: from here, in that order, instead of
+-- sorting them.
+CREATE INDEX IF NOT EXISTS inventory_item_day
+    ON inventory (s_item_code, (substr(dt_date, 1, 10)), s_system_tran_no, i_no);
 
 CREATE TABLE IF NOT EXISTS accounts_payable (
     s_system_tran_no    TEXT COLLATE NOCASE NOT NULL, -- 10

@@ -262,3 +262,60 @@ TEST_F(InventoryReports, MovementListReadsOneItemOverWholeDays)
     EXPECT_EQ(refs, (QStringList{u"R1"_s, u"S1"_s, u"I1"_s}));
     EXPECT_EQ(list.getItemString(3, u"c_in_out"_s).toString(), u"O"_s);
 }
+
+// The ledger and the movement list read an item's movements in their order (day, then the order
+// posted) from the index on the item and the day, instead of sorting every movement once read:
+// only the opening balance, one row, may be sorted. The server keeps the same index.
+TEST_F(InventoryReports, MovementsAreReadInTheLedgersOrderFromAnIndex)
+{
+    if (sqlca.isServer()) {
+        QVariantList found;
+        ASSERT_EQ(sqlca.selectInto(u"SELECT count(*) FROM pg_indexes WHERE schemaname = current_schema()"
+                                   u" AND indexname = 'inventory_item_day'"_s,
+                                   {}, found),
+                  0)
+            << qPrintable(sqlca.SQLErrText());
+        EXPECT_EQ(found.value(0).toInt(), 1);
+        return;
+    }
+    for (const QString &report : {u"r_inv_ledger"_s, u"dw_report"_s}) {
+        rt::DataStore store;
+        store.setDataObject(report);
+        const QVariantMap arguments{
+            {u"a_s_item_code"_s, u"NAIL"_s}, {u"a_dt_from"_s, u"2024-01-01"_s}, {u"a_dt_to"_s, u"2024-12-31"_s}};
+        auto plan = sqlca.query(u"EXPLAIN QUERY PLAN "_s + store.definition().sql, arguments);
+        ASSERT_TRUE(plan) << qPrintable(sqlca.SQLErrText());
+        // Each step of the plan: its id, its parent's and what it does.
+        struct Step
+        {
+            int id, parent;
+            QString detail;
+        };
+        std::vector<Step> steps;
+        QStringList read;
+        while (plan->next()) {
+            steps.push_back({plan->value(0).toInt(), plan->value(1).toInt(), plan->value(3).toString()});
+            read << steps.back().detail;
+        }
+        EXPECT_TRUE(read.join(u"; "_s).contains(u"inventory_item_day"_s))
+            << qPrintable(report + u": "_s + read.join(u"; "_s));
+        // The movements are the second part of the ledger's union (the first is the opening
+        // balance) and the whole statement of the list: no sort may stand under them.
+        const auto right = std::find_if(steps.begin(), steps.end(),
+                                        [](const Step &s) { return s.detail == u"RIGHT"_s; });
+        const int movements = right == steps.end() ? 0 : right->id;
+        const auto under = [&](const Step &step) {
+            for (int parent = step.parent; parent != 0;) {
+                if (parent == movements)
+                    return true;
+                const auto up = std::find_if(steps.begin(), steps.end(), [&](const Step &s) { return s.id == parent; });
+                parent = up == steps.end() ? 0 : up->parent;
+            }
+            return movements == 0;
+        };
+        for (const Step &step : steps) {
+            EXPECT_FALSE(step.detail.contains(u"TEMP B-TREE"_s) && under(step))
+                << qPrintable(report + u" sorts the movements: "_s + read.join(u"; "_s));
+        }
+    }
+}

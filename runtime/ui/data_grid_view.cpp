@@ -74,6 +74,7 @@ DataGridView::DataGridView(DataStoreModel &model, QWidget *parent) : QTableView(
         model, [this](int x) { return bandX(x); }, this);
     m_bands->setPressHandler([this](const ViewPress &press) { reportPress(press); });
     m_sharedPainter = new SharedCellPainter(*this);
+    connect(qApp, &QApplication::focusChanged, this, &DataGridView::followCaret);
     // The band objects keep to their columns as these scroll or change width.
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, m_bands, &GridBands::refresh);
     connect(horizontalHeader(), &QHeaderView::sectionResized, m_bands, &GridBands::refresh);
@@ -291,11 +292,30 @@ void DataGridView::showCurrent(int row, int column)
         return;
     }
     const QModelIndex index = m_model.index(row - 1, std::max(column, 0));
-    if (column >= 0)
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
-    else
-        selectionModel()->setCurrentIndex(index, QItemSelectionModel::Clear);
+    m_currentShown = column >= 0;
+    selectionModel()->setCurrentIndex(index, m_currentShown && caretHere() ? QItemSelectionModel::ClearAndSelect
+                                                                           : QItemSelectionModel::Clear);
     scrollTo(index);
+}
+
+// The current item is highlighted only while the caret is in this control (its editor, or the
+// control itself): a grid the caret has left, or that has not had it yet, paints no cell as the
+// one typed into. An inactive window's focus widget is where its caret goes back.
+bool DataGridView::caretHere() const
+{
+    const QWidget *control = parentWidget() ? parentWidget() : this;
+    const QWidget *caret = window()->focusWidget();
+    return caret && (caret == control || control->isAncestorOf(caret));
+}
+
+void DataGridView::followCaret(QWidget *old, QWidget *now)
+{
+    const QWidget *control = parentWidget() ? parentWidget() : this;
+    const auto inside = [control](QWidget *w) { return w && (w == control || control->isAncestorOf(w)); };
+    if (!m_currentShown || inside(old) == inside(now) || !currentIndex().isValid())
+        return;
+    selectionModel()->select(currentIndex(),
+                             caretHere() ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::Clear);
 }
 
 QWidget *DataGridView::openEditor(int row, int column)

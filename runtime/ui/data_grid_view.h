@@ -1,9 +1,10 @@
 #pragma once
 // The grid presentation: one row a line under the column headings, columns in the order of
 // their x positions and as wide as the definition says, the current row marked in the left
-// margin (SetRowFocusIndicator) and the current item highlighted; below the rows, the summary
-// and footer bands (GridBands). The view never moves or edits on its own: presses go to the
-// control, which moves the current item and opens the editor.
+// margin (SetRowFocusIndicator) and the current item highlighted while the caret is in the
+// control (with the caret elsewhere no cell looks like the one typed into); below the rows, the
+// summary and footer bands (GridBands). The view never moves or edits on its own: presses go to
+// the control, which moves the current item and opens the editor.
 //
 // Objects that stand at the same x and are each shown only on some rows (a visible
 // expression) are alternatives for one place, such as an item picked on some lines and a
@@ -67,6 +68,11 @@ private:
     ViewHit hitAt(const QPoint &viewportPos) const;
     void press(QMouseEvent *event, bool doubleClick);
     void updateIndicatorMargin();
+    // Whether the window's caret is in the control this view presents.
+    bool caretHere() const;
+    // The focus moved: the current item is highlighted when it came into the control and no
+    // longer when it left.
+    void followCaret(QWidget *old, QWidget *now);
     // Puts objects that are alternatives for one place into one grid column.
     void shareColumns(const std::vector<int> &perRow);
     // The model column whose grid column shows `column`.
@@ -87,6 +93,7 @@ private:
     class SharedCellPainter;
     SharedCellPainter *m_sharedPainter = nullptr;
     bool m_painting = false;
+    bool m_currentShown = false; // a current item is shown (a column is current)
     QPersistentModelIndex m_editorIndex;
     QPointer<QWidget> m_editor;
 };

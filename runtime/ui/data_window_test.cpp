@@ -42,6 +42,30 @@ TEST_F(DataWindowGrid, StartsOnTheFirstColumnInTabOrderWithAnEditor)
     EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
 }
 
+// The current item is painted as the one typed into only while the caret is in the control: a
+// grid whose current line was set while the caret stood in another field paints no cell as
+// current until the caret comes in, and none once it has left again.
+TEST_F(DataWindowGrid, TheCurrentItemIsHighlightedOnlyWhileTheCaretIsInTheControl)
+{
+    auto *elsewhere = new QLineEdit(&window);
+    elsewhere->setGeometry(0, 560, 200, 30);
+    elsewhere->show();
+    elsewhere->setFocus();
+    openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+    ASSERT_EQ(dw->SetRow(2), 1);
+    auto *grid = qobject_cast<QTableView *>(dw->presentation());
+    ASSERT_NE(grid, nullptr);
+    const QModelIndex current = grid->currentIndex();
+    ASSERT_EQ(current.row(), 1);
+    EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty()) << "the caret is in another field";
+
+    dw->setFocus();
+    EXPECT_TRUE(grid->selectionModel()->isSelected(current));
+    elsewhere->setFocus();
+    EXPECT_TRUE(grid->selectionModel()->selectedIndexes().isEmpty());
+    EXPECT_EQ(grid->currentIndex(), current) << "the row and column the caret comes back to stay";
+}
+
 // Edit styles' settings: a limit on what can be typed, a password shown as asterisks (as it is
 // typed too), and a display-only column that takes the focus but not typing.
 TEST_F(DataWindowGrid, EditSettingsLimitHideAndProtectTheText)

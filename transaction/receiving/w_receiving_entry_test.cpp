@@ -4,6 +4,8 @@
 #include "testing/fault_injection.h"
 #include "utility/w_print_preview.h"
 
+#include <QAbstractItemView>
+
 namespace receivingtest {
 namespace {
 
@@ -51,6 +53,14 @@ TEST_F(ReceivingForm, ANewFormStartsUnderTheLockWithAProposedNumberAndOneUntouch
     EXPECT_EQ(text(*sheet->dw_1, 1, u"s_tran_no"_s), u"REM0000001"_s);
     EXPECT_EQ(sheet->dw_1->store().getItemStatus(1, 0), rt::RowStatus::New);
     EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s);
+    // The caret is in the date: no cell of the line is painted as the one typed into.
+    const QWidget *caret = sheet->focusWidget();
+    ASSERT_NE(caret, nullptr);
+    EXPECT_TRUE(sheet->dw_2->isAncestorOf(caret)) << caret->metaObject()->className();
+    EXPECT_EQ(sheet->dw_2->GetColumnName(), u"dt_date"_s);
+    auto *lines = qobject_cast<QAbstractItemView *>(sheet->dw_1->presentation());
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(lines->selectionModel()->selectedIndexes().isEmpty()) << "no line cell is painted as current";
     EXPECT_EQ(commandStates(*sheet), kNewFormCommands);
     EXPECT_EQ(lock(), u"Y|Admin"_s) << "the proposal takes the numbering lock";
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM transaction_parameter WHERE s_last_tran_no IS NOT NULL"_s), u"0"_s)

@@ -10,6 +10,7 @@
 #include "window/free_form/a_w_free_form.h"
 #include "window/free_form/free_form_control.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
@@ -70,6 +71,9 @@ TEST_F(SalesForm, OpensOnANewUntouchedSaleOfTheWalkInCustomer)
     EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_display_description"_s);
     const QWidget *focus = QApplication::focusWidget();
     EXPECT_TRUE(focus == sheet->dw_1 || sheet->dw_1->isAncestorOf(focus)) << "the cashier types the first line at once";
+    auto *lines = qobject_cast<QAbstractItemView *>(sheet->dw_1->presentation());
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(lines->selectionModel()->isSelected(lines->currentIndex())) << "the caret's cell is painted as current";
     EXPECT_EQ(sheet->dw_2->store().modifiedCount(), 0) << "an untouched sale counts as unchanged";
     EXPECT_EQ(sheet->dw_1->store().modifiedCount(), 0);
     EXPECT_EQ(commandStates(*sheet), QString::fromUtf16(NewSaleCommands));

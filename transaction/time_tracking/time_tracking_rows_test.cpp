@@ -2,6 +2,7 @@
 #include "transaction/time_tracking/testing/time_tracking_test_fixture.h"
 #include "ui/data_store_model.h"
 
+#include <QAbstractItemView>
 #include <gtest/gtest.h>
 
 namespace {
@@ -58,6 +59,9 @@ TEST_F(TimeTrackingRows, F3StartsANewFormTabNeverAddsARowAndF5DoesNothing)
     EXPECT_EQ(statuses(), u"CL SV OP OP"_s);
     EXPECT_EQ(g_i_post_all, 0);
     EXPECT_EQ(grid().GetRow(), 4);
+    auto *rows = qobject_cast<QAbstractItemView *>(grid().presentation());
+    ASSERT_NE(rows, nullptr);
+    EXPECT_TRUE(rows->selectionModel()->isSelected(rows->currentIndex())) << "the caret's cell is painted as current";
     at(4, "d_amount");
     press(Qt::Key_Tab);
     EXPECT_EQ(grid().RowCount(), 4);
