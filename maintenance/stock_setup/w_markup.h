@@ -1,9 +1,10 @@
 #pragma once
 // w_markup: sets items' selling prices from their last unit cost plus a markup amount (not a
 // percentage). The lines (dw_1, dw_markup_dtl) are never stored: each names an item, found by
-// typed code (refused when it names no item) or from the item search, and shows its last unit cost, markup and selling price;
-// typing a markup sets the price to cost plus markup, typing a price sets the markup to price
-// minus cost (0 for a price of 0). Save writes the lines' prices, and nothing else, into the
+// typed code in any case (refused when it names no item) or from the item search, and shows
+// its code as the item spells it, its last unit cost, markup and selling price; typing a
+// markup sets the price to cost plus markup, typing a price sets the markup to price minus
+// cost (0 for a price of 0). Save writes the lines' prices, and nothing else, into the
 // items' rows held in the hidden dw_3 (dw_item_markup_update, every fetch appended) and says
 // "Saved.". A line without a price writes nothing; an item named on several lines takes the
 // last line's price; each item is written once, comparing the price it read, so a price another
