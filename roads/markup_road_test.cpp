@@ -47,4 +47,41 @@ TEST_F(MarkupRoad, TheFirstKeysReachTheGridAndTheTypedPricesAreSaved)
                             {u"I1|15"_s, u"I2|30"_s, u"I3|40"_s}));
 }
 
+// The tester's road: an item code typed in another case names its item, shown as the item
+// spells it, and its price is saved; a code naming no item is refused where it was typed, and
+// Save stores nothing while it stands there.
+TEST_F(MarkupRoad, ACodeInAnotherCaseNamesItsItemAndOneOfNoItemIsRefusedWhereTyped)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(signIn());
+    ASSERT_TRUE(chooseFromMenu(u"alt+i Inventory, m Maintenance, Set Markup"_s));
+    ASSERT_TRUE(waitForSheet(u"w_markup"_s));
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_item_code"_s, 1));
+
+    ASSERT_TRUE(typeThenMove(u"i1"_s, u"Tab"_s, u"dw_1"_s, u"d_markup"_s, 1));
+    EXPECT_EQ(cellText(u"dw_1:1:s_item_code"_s), u"I1"_s);
+    ASSERT_TRUE(typeThenMove(u"3"_s, u"Tab"_s, u"dw_1"_s, u"d_selling_price"_s, 1));
+    ASSERT_TRUE(typeThenMove({}, u"Return"_s, u"dw_1"_s, u"s_item_code"_s, 2));
+
+    type(u"XYZNOPE"_s);
+    key(u"Tab"_s);
+    QString title;
+    ASSERT_TRUE(answer(u"Return"_s, &title));
+    EXPECT_EQ(title, u"SYS0000007"_s);
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_item_code"_s, 2));
+    key(u"F2"_s);
+    ASSERT_TRUE(answer(u"Return"_s, &title));
+    EXPECT_EQ(title, u"SYS0000007"_s) << "no \"Saved.\"";
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_item_code"_s, 2));
+    EXPECT_TRUE(waitForRows(u"SELECT s_item_code, d_current_selling_price FROM item_master ORDER BY 1"_s,
+                            {u"I1|12"_s, u"I2|0"_s, u"I3|40"_s}));
+
+    // Typed over, the refused text gives way to an item's code, and the save goes through.
+    ASSERT_TRUE(typeThenMove(u"i3"_s, u"Tab"_s, u"dw_1"_s, u"d_markup"_s, 2));
+    key(u"F2"_s);
+    ASSERT_TRUE(answer(u"Return"_s, &title));
+    EXPECT_TRUE(waitForRows(u"SELECT s_item_code, d_current_selling_price FROM item_master ORDER BY 1"_s,
+                            {u"I1|13"_s, u"I2|0"_s, u"I3|40"_s}));
+}
+
 } // namespace

@@ -35,6 +35,13 @@ QString text(const rt::Value &value)
     return value.isNull() ? QString() : value.toString();
 }
 
+// Item codes compare as the database compares them, without case: the lookup that found the
+// item did.
+bool sameCode(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 w_markup::w_markup() : a_w_header_detail(u"a_main_menu_maintenance"_s)
@@ -113,28 +120,34 @@ long w_markup::ue_button_clicked(const QString &a_s_button_name)
     const QString code = pick::browse(*this, u"dw_browse_item_code"_s, u"s_item_code"_s);
     if (code.isEmpty())
         return 0;
-    uf_fill_item(code);
+    if (uf_fill_item(code) < 0 && gnv_misc)
+        gnv_misc->msgbox(u"SYS0000001"_s);
     return 0;
 }
 
-void w_markup::uf_fill_item(const QString &code)
+int w_markup::uf_fill_item(const QString &code)
 {
     const int line = dw_1->GetRow();
-    dw_3->Retrieve({rt::Value(code)});
-    if (line < 1)
-        return;
+    if (dw_3->Retrieve({rt::Value(code)}) < 0)
+        return -1;
+    int found = 0;
     for (int row = 1; row <= dw_3->RowCount(); ++row) {
-        if (text(dw_3->GetItemString(row, u"s_item_code"_s)) != code)
+        if (!sameCode(text(dw_3->GetItemString(row, u"s_item_code"_s)), code))
+            continue;
+        found = 1;
+        if (line < 1)
             continue;
         const rt::Value price = dw_3->GetItemDecimal(row, u"d_current_selling_price"_s);
         const rt::Value cost = dw_3->GetItemDecimal(row, u"d_current_unit_cost"_s);
-        dw_1->SetItem(line, u"s_item_code"_s, code);
+        // The line names the item as the item spells its code.
+        dw_1->SetItem(line, u"s_item_code"_s, dw_3->GetItemString(row, u"s_item_code"_s));
         dw_1->SetItem(line, u"s_item_name"_s, dw_3->GetItemString(row, u"s_item_name"_s));
         dw_1->SetItem(line, u"d_selling_price"_s, price);
         dw_1->SetItem(line, u"d_last_unit_cost"_s, cost);
         const bool priceIsZero = !price.isNull() && price.toDecimal().isZero();
         dw_1->SetItem(line, u"d_markup"_s, priceIsZero ? rt::Value(rt::Decimal()) : price - cost);
     }
+    return found;
 }
 
 long w_markup::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)
@@ -143,8 +156,15 @@ long w_markup::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s
     i_b_row_changed = false;
     i_s_col_changed = dwo;
     if (is(dwo, u"s_item_code")) {
-        if (!a_s_data.isEmpty())
-            uf_fill_item(a_s_data);
+        // A code that names no item is refused where it was typed, never left on a line the save
+        // passes over.
+        const int filled = a_s_data.isEmpty() ? 1 : uf_fill_item(a_s_data);
+        if (filled != 1) {
+            if (gnv_misc)
+                filled < 0 ? gnv_misc->msgbox(u"SYS0000001"_s) : gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
+            dw_1->i_i_ret_item_changed = 1;
+            return 1;
+        }
     } else if (is(dwo, u"d_markup") || is(dwo, u"d_selling_price")) {
         i_b_row_changed = true;
         i_l_changed_row = row;
@@ -200,7 +220,7 @@ int w_markup::dw_3_ue_validate()
         if (code.isEmpty() || price.isNull())
             continue;
         for (int row = 1; row <= dw_3->RowCount(); ++row) {
-            if (text(dw_3->GetItemString(row, u"s_item_code"_s)) != code)
+            if (!sameCode(text(dw_3->GetItemString(row, u"s_item_code"_s)), code))
                 continue;
             if (!price.identical(dw_3->GetItemDecimal(row, u"d_current_selling_price"_s)))
                 dw_3->SetItem(row, u"d_current_selling_price"_s, price);
@@ -211,7 +231,7 @@ int w_markup::dw_3_ue_validate()
     for (int row = 1; row <= dw_3->RowCount(); ++row) {
         const QString code = text(dw_3->GetItemString(row, u"s_item_code"_s));
         for (int later = row + 1; later <= dw_3->RowCount(); ++later) {
-            if (text(dw_3->GetItemString(later, u"s_item_code"_s)) == code) {
+            if (sameCode(text(dw_3->GetItemString(later, u"s_item_code"_s)), code)) {
                 dw_3->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
                 break;
             }

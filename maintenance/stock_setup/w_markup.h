@@ -1,9 +1,10 @@
 #pragma once
 // w_markup: sets items' selling prices from their last unit cost plus a markup amount (not a
 // percentage). The lines (dw_1, dw_markup_dtl) are never stored: each names an item, found by
-// typed code or from the item search, and shows its last unit cost, markup and selling price;
-// typing a markup sets the price to cost plus markup, typing a price sets the markup to price
-// minus cost (0 for a price of 0). Save writes the lines' prices, and nothing else, into the
+// typed code in any case (refused when it names no item) or from the item search, and shows
+// its code as the item spells it, its last unit cost, markup and selling price; typing a
+// markup sets the price to cost plus markup, typing a price sets the markup to price minus
+// cost (0 for a price of 0). Save writes the lines' prices, and nothing else, into the
 // items' rows held in the hidden dw_3 (dw_item_markup_update, every fetch appended) and says
 // "Saved.". A line without a price writes nothing; an item named on several lines takes the
 // last line's price; each item is written once, comparing the price it read, so a price another
@@ -44,8 +45,9 @@ public:
     virtual long dw_1_ue_key_down(long key, long keyflags);
     virtual int dw_3_ue_validate();
 
-    // Fetches the item `code` into dw_3 and fills the current line from it.
-    void uf_fill_item(const QString &code);
+    // Fetches the item `code` into dw_3 and fills the current line from it, its code as the item
+    // spells it: 1 done, 0 when no item has the code, -1 when it could not be read.
+    int uf_fill_item(const QString &code);
     // The save: 1 saved ("Saved." shown), -1 failed (the control reported it).
     int uf_save();
 

@@ -125,6 +125,33 @@ TEST_F(Markup, ARefusedMarkupKeepsTheCaretAndStopsTheSave)
     EXPECT_EQ(user.prompter().asked().size(), 2);
 }
 
+// An item code is read as the database compares it: typed in another case it names the item,
+// which the line then shows as the item spells it, and its price is saved. One that names no
+// item is refused where it was typed, the text kept with the caret; no "Saved." comes of it.
+TEST_F(Markup, AnItemCodeIsFoundWhateverItsCaseAndOneOfNoItemIsRefused)
+{
+    grid().SetFocus();
+    type(grid(), 1, u"s_item_code"_s, u"b"_s);
+    EXPECT_EQ(cell(grid(), 1, "s_item_code"), u"B"_s);
+    EXPECT_EQ(cell(grid(), 1, "s_item_name"), u"Beta nut"_s);
+    rt::testing::typeText(grid(), u"3"_s);
+    press(grid(), Qt::Key_Tab);
+    press(grid(), Qt::Key_F2);
+    EXPECT_EQ(user.prompter().asked().value(0).text, u"Saved."_s);
+    EXPECT_EQ(prices(), u"A=3/7, B=18/0, C=0/0, D=null/0"_s);
+
+    sheet->ue_insert();
+    type(grid(), 2, u"s_item_code"_s, u"XYZNOPE"_s);
+    ASSERT_EQ(askedCodes(), (QStringList{u""_s, u"SYS0000007"_s}));
+    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(grid().GetRow(), 2);
+    EXPECT_EQ(grid().GetColumnName(), u"s_item_code"_s);
+    EXPECT_EQ(grid().GetText(), u"XYZNOPE"_s);
+    press(grid(), Qt::Key_F2);
+    EXPECT_EQ(askedCodes(), (QStringList{u""_s, u"SYS0000007"_s, u"SYS0000007"_s})) << "no \"Saved.\"";
+    EXPECT_EQ(prices(), u"A=3/7, B=18/0, C=0/0, D=null/0"_s);
+}
+
 TEST_F(Markup, EachItemTakesItsLastLinesPriceAndALineWithoutAPriceWritesNothing)
 {
     type(grid(), 1, u"s_item_code"_s, u"A"_s);
@@ -136,9 +163,9 @@ TEST_F(Markup, EachItemTakesItsLastLinesPriceAndALineWithoutAPriceWritesNothing)
     type(grid(), 3, u"s_item_code"_s, u"B"_s);
     grid().SetItem(3, u"d_selling_price"_s, rt::Value::null(rt::ValueType::Decimal));
     sheet->ue_insert();
-    type(grid(), 4, u"s_item_code"_s, u"c"_s); // the letter case must match
-    EXPECT_EQ(cell(grid(), 4, "s_item_name"), u"<null>"_s);
-    EXPECT_EQ(figures(4), u"0.00/0.00/0.00"_s);
+    type(grid(), 4, u"s_item_code"_s, u"c"_s); // names C, whatever the case
+    EXPECT_EQ(cell(grid(), 4, "s_item_code"), u"C"_s);
+    EXPECT_EQ(figures(4), u"1.00/0.00/0.00"_s) << "no price, no markup";
     sheet->ue_insert();
     type(grid(), 5, u"s_item_code"_s, u"D"_s);
     EXPECT_EQ(figures(5), u"<null>/<null>/<null>"_s) << "no price, no markup";

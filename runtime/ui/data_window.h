@@ -10,7 +10,8 @@
 //                                0 message box, 1 no message: refused, the text and the focus
 //                                stay; 2 or 3 the text is dropped (nothing convertible can be
 //                                stored) and the focus may move
-//   itemchanged(row, dwo, data)  0 store the value; 1 or 2 not stored, the text and the focus
+//   itemchanged(row, dwo, data)  0 store the value (a value the script SetItem'd in the item
+//                                itself stands instead); 1 or 2 not stored, the text and the focus
 //                                stay (2: unless the script took the cursor elsewhere, when the
 //                                item shows its old value again)
 // A refused text that stays is selected, for the user to see and type over, and counts as not

@@ -294,6 +294,13 @@ int DataWindow::AcceptText()
         } else if (answer == 2) {
             // The checks took the cursor elsewhere: the item shows its value again.
             refreshEditor();
+        } else if (const Value set = m_store->getItemValue(row, column + 1);
+                   !set.identical(held) && !set.identical(*value)) {
+            // The checks put a value of their own in the item (a code as its record spells it):
+            // it stands, rather than the text it was made from.
+            if (stillHere)
+                refreshEditor();
+            m_dirty = false;
         } else {
             // The editor keeps the text the value came from (a script may accept while the
             // user is still typing).

@@ -167,6 +167,9 @@ struct ItemChangedAnswer
     // The script puts the cursor back on the item before it answers (a refused code); the
     // text left is then selected, for the next key to replace.
     bool placesBack = false;
+    // What the script puts in the item itself before it answers (the code as its record
+    // spells it).
+    const char *setsItem = nullptr;
 };
 
 class ItemChangedAnswers : public DataWindowGrid, public ::testing::WithParamInterface<ItemChangedAnswer>
@@ -183,6 +186,8 @@ TEST_P(ItemChangedAnswers, DecideWhetherTheValueIsStoredAndTheFocusMoves)
             dw->SetFocus();
             dw->SetColumn(u"s_code"_s);
         }
+        if (c.setsItem)
+            dw->SetItem(1, u"s_code"_s, QString::fromUtf8(c.setsItem));
         return c.answer;
     });
     typeText(*dw, u"ZZ9"_s);
@@ -222,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(Answers, ItemChangedAnswers,
                          ::testing::Values(ItemChangedAnswer{0, "ZZ9", "1:d_qty", ""},
                                            ItemChangedAnswer{1, "A1", "1:s_code", "ZZ9"},
                                            ItemChangedAnswer{2, "A1", "1:s_code", "ZZ9"},
-                                           ItemChangedAnswer{2, "A1", "1:s_code", "ZZ9", true}));
+                                           ItemChangedAnswer{2, "A1", "1:s_code", "ZZ9", true},
+                                           ItemChangedAnswer{0, "Zz9", "1:d_qty", "", false, "Zz9"}));
 // clang-format on
 
 TEST_F(DataWindowGrid, RejectedTextStaysUntilTheUserCorrectsIt)
