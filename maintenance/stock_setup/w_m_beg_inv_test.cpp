@@ -285,7 +285,7 @@ TEST_F(BeginningInventory, LinesTakeItemsByTypedCodeOrFromTheSearch)
 {
     w_m_beg_inv *sheet = open();
     uo_dw &grid = *sheet->dw_1;
-    for (const QString &unknown : {u"Z9"_s, u"A'%"_s, u" A"_s}) {
+    for (const QString &unknown : {u"Z9"_s, u"A'%"_s, u"A B"_s}) {
         const qsizetype asked = askedCodes().size();
         type(grid, 1, u"s_item_code"_s, unknown);
         EXPECT_EQ(askedCodes().mid(asked), QStringList{u"SYS0000007"_s}) << qPrintable(unknown);
