@@ -91,8 +91,8 @@ std::vector<DocumentForm> documentForms()
          {u"receiving_hdr"_s, u"receiving_dtl"_s}},
         {"w_misc_payables_entry",
          u"MPE0000001"_s,
-         {u"INSERT INTO misc_payables_hdr (s_tran_no, s_misc_ap_code, dt_date, s_ref_form_no, d_total_amount, "
-          "s_prepared_by, c_status) VALUES ('MPE0000001', 'P001', '2024-06-03 09:15:00', 'OR-55', 10, 'ann', 'OP')"_s,
+         {u"INSERT INTO misc_payables_hdr (s_tran_no, s_misc_ap_code, dt_date, s_ref_form_no, s_terms, d_total_amount, "
+          "s_prepared_by, c_status) VALUES ('MPE0000001', 'P001', '2024-06-03 09:15:00', 'OR-55', '30', 10, 'ann', 'OP')"_s,
           u"INSERT INTO misc_payables_dtl (s_tran_no, s_account_code, d_amount) VALUES ('MPE0000001', '5010', 10)"_s},
          u"misc_payables_hdr"_s,
          u"s_ref_form_no = 'OR-56'"_s,
