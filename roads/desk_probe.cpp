@@ -124,7 +124,7 @@ QString DeskProbe::describe() const
     }
     windows.sort();
     fields << field("windows", windows.join(u','));
-    const rt::KeyOwner *keys = rt::KeyOwner::current();
+    rt::KeyOwner *keys = rt::KeyOwner::current();
     fields << field("held", QString::number(keys ? keys->heldKeys() : 0));
     fields << field("settled", keys && keys->settled() ? u"1"_s : u"0"_s);
     fields << field("unseen", keys && keys->refusalUnseen() ? u"1"_s : u"0"_s);

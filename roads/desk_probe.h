@@ -4,8 +4,8 @@
 // control's current row, column and edit text, how many message boxes or modal windows have
 // come up so far (so that a road tells one message from the next of the same title), and the
 // open menu with its highlighted entry, the sheets open and the other windows shown, whether
-// typed keys wait and the program has settled, and whether a refusal's box would drop a key
-// typed now (ui/key_owner.h). One
+// typed keys wait and the program has settled, and whether a refusal's box is in its first
+// moment, taking no key (ui/key_owner.h). One
 // line of tab-separated key=value fields; the file is replaced whole, so a reader never sees
 // half a line.
 //

@@ -37,9 +37,9 @@ struct KeyPath
     // keys before it did (with the message of the path, if any): typing slowly, the typist sees
     // it and stops; in one stream the keys after it were typed before it showed, and are
     // dropped. "{answer}", after "{refused}": typing slowly, the typist who stopped at the
-    // refusal reads it and answers it with the keys after this mark; in one stream the typist
-    // types on, every key before the mark dropped while the stream goes on, then stops, and
-    // answers once the keys have stopped for longer than the refusal waits for. "{pause}": in one stream, the program is held still from that key to the end of
+    // refusal reads it and answers it with the keys after this mark; in one stream they come in
+    // their turn, the keys before them having fallen in the refusal's first moment or meaning
+    // nothing to its box. "{pause}": in one stream, the program is held still from that key to the end of
     // the path, as a program busy a while (a lock waited for) is: it reads every key after it
     // at once, typed before anything those keys lead to could show. "{lock}": another program
     // holds the database's write lock from there to the end of the path, longer than the
@@ -260,16 +260,6 @@ protected:
         QThread::msleep(kLookMs);
     }
 
-    // The typist has stopped: the refusal on screen takes the next key.
-    void stopForTheRefusal()
-    {
-        ASSERT_TRUE(waitFor(
-            [](const roads::Desk &d) {
-                return !d[u"modal"_s].isEmpty() && d[u"active"_s] == d[u"modal"_s] && d[u"unseen"_s] == u"0"_s;
-            },
-            u"the refusal taking keys once they have stopped"_s));
-    }
-
     void typeInOneStream(const QList<QStringList> &stretches)
     {
         const KeyPath &path = std::get<0>(GetParam());
@@ -286,9 +276,7 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(lockTheDatabase());
             }
             keys.removeAll(u"refused"_s);
-            if (keys.removeAll(u"answer"_s) > 0) {
-                ASSERT_NO_FATAL_FAILURE(stopForTheRefusal());
-            }
+            keys.removeAll(u"answer"_s);
             QString out;
             if (!keys.isEmpty()) {
                 EXPECT_TRUE(xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, delay} + keys, &out))
@@ -435,8 +423,6 @@ TEST_P(KeyPathRoad, WhatTheKeysLeadToIsTheSameSlowlyAndInOneStream)
 #define ADMIN_PASSWORD u"road-adm1"
 // A cashier's pace, a key every 120 ms.
 constexpr int kCashiersKeyMs = 120;
-// Keys typed ahead as fast as a typist can, a key every 25 ms.
-constexpr int kTypedAheadKeyMs = 25;
 
 // clang-format off
 const KeyPath kPaths[] = {
@@ -575,28 +561,10 @@ const KeyPath kPaths[] = {
      u"{ctrl+1}Nails{Tab}2{F8}1{pause}{F2}{refused}0{F2}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",
      u"class C1|Hardware",
      u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000011"},
-    // A cashier who types on at 120 ms a key, never looking up: every key pressed while the
-    // refusal comes up and while the stream goes on is dropped, however long after it showed:
-    // the Escape half a second later does not close it, the F3 after it drops nothing. The
-    // sale refused stays on screen as it was typed, under its message, and the next one is
-    // neither started nor posted. Stock short (its sale saved and still open):
-    {"AStockShortageInACashiersStreamThatGoesOn", Begin::Frame,
-     u"{ctrl+1}Nails{Tab}900{F8}5000{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",
-     u"sale SAL0000001|OP|5000|2250|NAILx900 ; class C1|Hardware",
-     u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000017",
-     u"dw_2:1:s_tran_no=SAL0000001", kCashiersKeyMs},
-    // Sales typed ahead at 25 ms a key, one after another, on stock for two: the third is
-    // refused, and the rest of the stream is dropped; it stays on screen under its message.
-    {"SalesTypedAheadPastTheStock", Begin::Frame,
-     u"{ctrl+1}" SALE(u"Nails", u"8", u"200") u"{F3}" SALE(u"Nails", u"8", u"200") u"{F3}Nails{Tab}8{F8}200{F2}"
-     u"{refused}{Escape}{F3}" SALE(u"Nails", u"8", u"200") u"{F3}" SALE(u"Nails", u"8", u"200") u"{F3}"
-     SALE(u"Nails", u"8", u"200") u"{F3}" SALE(u"Nails", u"8", u"200") u"{F3}" SALE(u"Nails", u"8", u"200") u"{F3}",
-     u"sale SAL0000001|CL|200|20|NAILx8 ; sale SAL0000002|CL|200|20|NAILx8 ; sale SAL0000003|OP|200|20|NAILx8"
-     u" ; class C1|Hardware",
-     u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000017",
-     u"dw_2:1:s_tran_no=SAL0000003", kTypedAheadKeyMs},
-    // The same cashier who stops once the stream is out and answers: the Escape closes the
-    // message, over the sale refused. Stock short:
+    // A cashier who types on at 120 ms a key, never looking up: the keys pressed while the
+    // refusal comes up and in its first moment are dropped, those after it mean nothing to it
+    // but the last Escape, which closes it. The sale refused stays on screen as it was typed, and
+    // the next one is neither started nor posted. Stock short (its sale saved and still open):
     {"AStockShortageInACashiersStream", Begin::Frame,
      u"{ctrl+1}Nails{Tab}900{F8}5000{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{answer}{Escape}",
      u"sale SAL0000001|OP|5000|2250|NAILx900 ; class C1|Hardware",
@@ -608,12 +576,6 @@ const KeyPath kPaths[] = {
      u"class C1|Hardware",
      u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", nullptr, u"1", nullptr, nullptr,
      kCashiersKeyMs},
-    // Cash below the total, answered: the caret is back in the cash with its text selected,
-    // and the amount typed replaces it.
-    {"CashBelowTheTotalCorrected", Begin::Frame,
-     u"{ctrl+1}Nails{Tab}2{F8}1{F2}{refused}{answer}{Return}100{F2}{Escape}",
-     u"sale SAL0000001|CL|100|5|NAILx2 ; class C1|Hardware",
-     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
     // The Password form's refusals, with the first administrator password's notice answered
     // before them: the Return typed after a refusal and the sale after it are not taken.
     {"NewPasswordsThatDifferInTheMiddleOfAStream", Begin::Frame,

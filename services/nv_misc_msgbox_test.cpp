@@ -143,9 +143,6 @@ TEST_F(NvMiscMsgbox, RefusalsAndFailuresAreToldFromQuestionsAndNotices)
         {"a form unlocked", [](nv_misc &m) { return m.msgbox(u"SYS0000015"_s); }, Icon::Information},
         {"a text of the caller's own", [](nv_misc &m) { return m.msgbox(u"The settings were saved."_s); },
          Icon::Information},
-        // A message that does not say it refuses drops no key typed ahead.
-        {"a code declared nowhere", [](nv_misc &m) { return m.msgbox(u"SYS9000001"_s, 0, u"Qty"_s); },
-         Icon::Information},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

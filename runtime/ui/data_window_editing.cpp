@@ -11,7 +11,6 @@
 #include "ui/following_figures.h"
 #include "ui/item_text.h"
 #include "ui/prompter.h"
-#include "ui/refusal_correction.h"
 #include "ui/typed_line.h"
 #include "ui/window.h"
 
@@ -20,7 +19,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <optional>
 #include <utility>
 
 namespace rt {
@@ -28,9 +26,6 @@ namespace rt {
 namespace {
 
 quint64 placements = 0;
-
-// The user's inputs counted when a refusal was answered last (core/key_press_delivery.h).
-std::optional<quint64> refusalAnsweredAt;
 
 // Set on the control while the focus is on another control of its window after it left an
 // item there: no edit control opens until the focus comes back, so the item shows its display
@@ -42,31 +37,6 @@ constexpr const char *FieldLeft = "rtFieldLeft";
 quint64 scriptPlacements()
 {
     return placements;
-}
-
-void refusalAnswered()
-{
-    refusalAnsweredAt = KeyPressDelivery::userInputs();
-    QWidget *focus = QApplication::focusWidget();
-    if (!focus && QApplication::activeWindow())
-        focus = QApplication::activeWindow()->focusWidget();
-    for (; focus; focus = focus->parentWidget()) {
-        auto *control = qobject_cast<DataWindow *>(focus);
-        if (!control)
-            continue;
-        QWidget *editor = control->editor();
-        auto *line = qobject_cast<QLineEdit *>(editor);
-        if (!line && editor)
-            line = editor->findChild<QLineEdit *>();
-        if (line)
-            line->selectAll();
-        return;
-    }
-}
-
-bool refusalJustAnswered()
-{
-    return refusalAnsweredAt == KeyPressDelivery::userInputs();
 }
 
 int DataWindow::SetFocus()
@@ -129,7 +99,7 @@ void DataWindow::openEditor()
     // the first keys typed add to a stored name however soon they come.
     if (!m_placementsAtKey)
         delegate(m_column)->setEditorData(editor, m_model->index(row - 1, m_column));
-    if (m_placementsAtKey || refusalJustAnswered())
+    else
         delegate(m_column)->selectText(editor);
     if (focusInside)
         editor->setFocus(Qt::OtherFocusReason);

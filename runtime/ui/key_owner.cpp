@@ -17,7 +17,6 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
-#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -339,6 +338,7 @@ void KeyOwner::takeInputOnItsWay()
 
 void KeyOwner::refused(QWidget *box)
 {
+    m_beeped = false;
     for (const Held &held : m_held) {
         if (held.key)
             dropped(held.key.get());
@@ -347,56 +347,39 @@ void KeyOwner::refused(QWidget *box)
     m_patience.stop();
     m_refusal = box;
     m_refusalShownAt = -1;
-    m_lastPressAt = -1;
 #if LUDMOX_X11
     if (m_relay)
         m_relay->drop(box, [this] { dropped(nullptr); });
 #endif
 }
 
-bool KeyOwner::refusalUnseen() const
+bool KeyOwner::refusalUnseen()
 {
     if (!m_refusal)
         return false;
     if (!m_refusal->isVisible() || !m_refusal->isActiveWindow())
         return m_refusal->isVisible() || m_refusalShownAt < 0;
+    const qint64 now = m_clock();
     if (m_refusalShownAt < 0)
+        m_refusalShownAt = now;
+    if (now - m_refusalShownAt < FirstMomentMs)
         return true;
-    return m_clock() - std::max(m_refusalShownAt, m_lastPressAt) < QuietMs;
+    m_refusal = nullptr;
+    return false;
 }
 
-bool KeyOwner::droppedForRefusal(const QKeyEvent &key)
-{
-    if (!m_refusal)
-        return false;
-    // Active before its activation was seen: the quiet is counted from now.
-    if (m_refusalShownAt < 0 && m_refusal->isVisible() && m_refusal->isActiveWindow())
-        m_refusalShownAt = m_clock();
-    if (!refusalUnseen()) {
-        m_refusal = nullptr;
-        return false;
-    }
-    dropped(&key);
-    return true;
-}
-
+// A key dropped: the first press of a refusal beeps (none: a press the relay dropped).
 void KeyOwner::dropped(const QKeyEvent *key)
 {
-    // A press comes to the window first as its shortcut override: the press of the same key.
-    if (key && key->type() == QEvent::KeyRelease)
+    if ((key && key->type() != QEvent::KeyPress) || std::exchange(m_beeped, true))
         return;
-    m_lastPressAt = m_clock();
-    if (key && key->type() == QEvent::ShortcutOverride)
-        return;
-    if (m_beep)
-        m_beep();
-    else
-        QApplication::beep();
+    QApplication::beep();
 }
 
 bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
 {
-    if (droppedForRefusal(event)) {
+    if (refusalUnseen()) {
+        dropped(&event);
         event.accept();
         return true;
     }

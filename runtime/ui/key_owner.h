@@ -39,13 +39,11 @@
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
 // come, and a key meant for the window the step would have led to would answer it. The keys held
-// then are dropped, and so is every key typed until its box has the keyboard and, after that,
-// every key of a stream that goes on: a key is the box's only once the keyboard has been quiet
-// for a moment (QuietMs), counted from the box having the keyboard and from the last key pressed.
-// A person who has seen a box stops typing; one who has not types on, at whatever pace, and the
-// keys meant for what they expected would answer a box nobody has read. Each key press dropped
-// beeps, so a key pressed too soon is heard, whenever it comes. A question the flow always asks
-// takes its answers typed ahead.
+// then are dropped with a beep, and so is every key typed until its box has the keyboard and in
+// the first moment after (FirstMomentMs): a box comes up a few hundredths of a second after the
+// key that caused it, and the keys a typist in full flow presses meanwhile were meant for what
+// they expected, not for a box nobody can have seen yet. The keys pressed after that are its. A
+// question the flow always asks takes its answers typed ahead.
 //
 // Every Window installs one on the application (the first one made); a test may make its own,
 // which owns the keys while it lives.
@@ -84,14 +82,10 @@ public:
     using Focus = std::function<void(QWindow &to)>;
     // Milliseconds on a clock that never goes back.
     using Clock = std::function<qint64()>;
-    // Tells the user that a key was dropped.
-    using Beep = std::function<void()>;
 
-    // How long the keyboard is quiet before a refusal's box takes a key. Longer than the time
-    // from one key to the next of a typist in full flow (a cashier types a key every 120 ms, keys
-    // typed ahead come far closer); shorter than the soonest a person who has seen the box and
-    // stopped answers it (one who presses Return 0.35 s after it showed is answered at once).
-    static constexpr int QuietMs = 300;
+    // How long a refusal's box takes no key once it has the keyboard: the time a person takes
+    // to see that something came up and stop typing.
+    static constexpr int FirstMomentMs = 500;
 
     // Owns the keys from now until it is destroyed (the owner before it then owns them again).
     // `focus` is how it hands the keyboard on as a window goes; none: it does not.
@@ -121,14 +115,11 @@ public:
     void refused(QWidget *box = nullptr);
     // The modal windows shown so far: a step that refused and showed none refused without a word.
     int modalsShown() const { return m_modalsShown; }
-    // Whether a key typed now would be dropped for a refusal: its box is on its way, or the
-    // keyboard has not been quiet for QuietMs since it had it (see above). Only a question.
-    bool refusalUnseen() const;
-    // The clock the quiet before a refusal takes a key is timed by (a test's own); the steady
-    // clock unless set.
+    // Whether a key typed now is dropped for a refusal: its box is on its way, or in its first
+    // moment with the keyboard (see above).
+    bool refusalUnseen();
+    // The clock a refusal's first moment is timed by (a test's own); the steady clock unless set.
     void setClock(Clock clock) { m_clock = std::move(clock); }
-    // How a dropped key is told (a test's own); the application's beep unless set.
-    void setBeep(Beep beep) { m_beep = std::move(beep); }
 
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
     void timerSet(Window &window, int intervalMs);
@@ -150,11 +141,6 @@ private:
     };
 
     bool typed(QWindow &window, QKeyEvent &event);
-    // Whether `key`, typed now, is dropped for a refusal; the first key its box takes ends the
-    // refusal: the keys after it are the box's too.
-    bool droppedForRefusal(const QKeyEvent &key);
-    // A key dropped; a press (none: a press the relay dropped) is heard, and keeps the
-    // keyboard from being quiet.
     void dropped(const QKeyEvent *key);
     bool mouseButton(QWindow &window, QMouseEvent &event);
     void raiseKeyEvent(QWidget &receiver, const QKeyEvent &event);
@@ -199,14 +185,13 @@ private:
     // The delivery whose window key event was raised last (core/key_press_delivery.h).
     quint64 m_lastDelivery = 0;
     QTimer m_patience;
-    // A refusal's box that has taken no key yet: the keys typed are dropped until the keyboard
-    // has been quiet long enough. When it had the keyboard first and when the last key was
-    // pressed since the refusal, by m_clock; -1: not yet.
+    // A refusal's box whose first moment with the keyboard has not passed: the keys typed
+    // meanwhile are dropped. When it had the keyboard first, by m_clock; -1: not yet.
     QPointer<QWidget> m_refusal;
     qint64 m_refusalShownAt = -1;
-    qint64 m_lastPressAt = -1;
     Clock m_clock;
-    Beep m_beep;
+    // The beep for the keys dropped before the last refusal has sounded.
+    bool m_beeped = false;
     int m_modalsShown = 0;
 };
 

@@ -23,7 +23,6 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
-#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -333,7 +332,7 @@ TEST_F(KeyOwnerTest, ARefusalDropsTheKeysTypedBeforeItHadTheKeyboardAndTakesThos
     EXPECT_EQ(m_owner.heldKeys(), 0);
     type(m_sheet.system(), u"c"_s);
     refusal.activate(refusal.first);
-    m_now += rt::KeyOwner::QuietMs;
+    m_now += rt::KeyOwner::FirstMomentMs;
     type(refusal.system(), u"d"_s);
     settle();
     EXPECT_EQ(refusal.first->text(), u"d"_s);
@@ -345,63 +344,40 @@ TEST_F(KeyOwnerTest, ARefusalDropsTheKeysTypedBeforeItHadTheKeyboardAndTakesThos
     EXPECT_EQ(m_sheet.first->text(), u"e"_s) << "the refusal answered, the keys go on as before";
 }
 
-// A refusal's box up with the keyboard takes a key only once the keyboard has been quiet for a
-// moment, counted from the box having the keyboard and from the last key pressed: every key of
-// a stream that goes on is dropped, each press heard, whatever its pace. A person who stopped
-// and answers is answered at once; a box that is not a refusal takes the keys at once.
-TEST_F(KeyOwnerTest, ARefusalTakesAKeyOnlyOnceTheKeyboardHasBeenQuiet)
+// A refusal's box up with the keyboard takes no key in its first moment: a typist in full flow
+// presses the next keys before anyone can have seen it. Once the moment has passed, the keys are
+// its; a box that is not a refusal takes them at once.
+TEST_F(KeyOwnerTest, ARefusalTakesNoKeyInItsFirstMomentWithTheKeyboard)
 {
-    constexpr int quiet = rt::KeyOwner::QuietMs;
     struct Case
     {
         const char *what;
         bool refusal;
-        // When each key is pressed (a, b, c ... in turn), in ms since the box had the keyboard.
-        std::vector<qint64> pressedAt;
+        qint64 afterMs; // since the box had the keyboard
         const char16_t *taken;
-        int beeps;
     };
     const Case cases[] = {
-        {"at once", true, {0}, u"", 1},
-        {"a cashier's stream going on past the first half second", true, {0, 120, 240, 360, 480, 600, 720}, u"", 7},
-        {"a stream typed ahead", true, {10, 35, 60, 85, 110, 135, 160, 185}, u"", 8},
-        {"stopped, then Return 0.35 s after the box showed", true, {350}, u"a", 0},
-        {"just before the quiet moment has passed", true, {quiet - 1}, u"", 1},
-        {"as the quiet moment passes", true, {quiet}, u"a", 0},
-        {"a stream that stops, then an answer", true, {0, 120, 240, 240 + quiet}, u"d", 3},
-        {"an answer too soon after the stream, heard, then one after a pause",
-         true,
-         {0, 120, 200, 200 + quiet},
-         u"d",
-         3},
-        {"a key too soon after the last one dropped", true, {100, 100 + quiet - 1, 100 + 2 * quiet}, u"c", 2},
-        {"the keys after the one taken", true, {400, 410, 420}, u"abc", 0},
-        {"long after", true, {5000}, u"a", 0},
-        {"a question, at once", false, {0, 25, 50}, u"abc", 0},
+        {"at once", true, 0, u""},
+        {"a cashier's key later", true, 120, u""},
+        {"just before the moment ends", true, rt::KeyOwner::FirstMomentMs - 1, u""},
+        {"as the moment ends", true, rt::KeyOwner::FirstMomentMs, u"k"},
+        {"long after", true, 5000, u"k"},
+        {"a question, at once", false, 0, u"k"},
     };
-    int beeps = 0;
-    m_owner.setBeep([&beeps] { ++beeps; });
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        beeps = 0;
         TwoFields box(u"box"_s);
         box.window->setWindowModality(Qt::ApplicationModal);
         if (c.refusal)
             m_owner.refused(box.window.get());
         box.activate(box.first);
-        const qint64 shownAt = m_now;
-        char16_t letter = u'a';
-        for (const qint64 at : c.pressedAt) {
-            m_now = shownAt + at;
-            type(box.system(), QString(QChar(letter++)));
-        }
+        m_now += c.afterMs;
+        type(box.system(), u"k"_s);
         settle();
         EXPECT_EQ(box.first->text().toStdString(), QString::fromUtf16(c.taken).toStdString());
-        EXPECT_EQ(beeps, c.beeps) << "each key pressed and dropped is heard";
         box.window->hide();
         QApplication::setActiveWindow(m_sheet.window.get());
         settle();
-        m_now += 10000;
     }
     type(m_sheet.system(), u"e"_s);
     settle();

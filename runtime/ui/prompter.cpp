@@ -2,7 +2,6 @@
 
 #include "ui/key_owner.h"
 #include "ui/modal_driver.h"
-#include "ui/refusal_correction.h"
 
 #include "core/events.h"
 
@@ -123,8 +122,6 @@ int DialogPrompter::ask(const Question &question)
     }
     if (busy)
         QGuiApplication::restoreOverrideCursor();
-    if (refuses(question))
-        refusalAnswered();
     const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return it == buttons.end() ? count : int(it - buttons.begin()) + 1;
 }
@@ -144,9 +141,6 @@ int ScriptedPrompter::ask(const Question &question)
     m_asked << question;
     ModalScope modal;
     QCoreApplication::processEvents();
-    // Answered as a box is: the correction typed next replaces the text of the field refused.
-    if (refuses(question))
-        refusalAnswered();
     if (m_answers.isEmpty()) {
         m_unanswered << question;
         return 1;
