@@ -1,6 +1,6 @@
 // A drop-down field that takes no editing (the customer's type) typed at on a real desk: what
 // is typed without a pause picks the first entry whose name, else whose code, starts with it;
-// typing that matches nothing changes nothing and loses no key; the list opened shows the
+// typing that matches nothing stays and is refused; the list opened shows the
 // types stored by then, also one added while the sheet was open.
 #include "roads/road_fixture.h"
 
@@ -71,8 +71,6 @@ const TypedPick kPicks[] = {
     {"ByName", u"Wh", u"W"},
     {"ByNameInAnyCase", u"ret", u"R"},
     {"ByCodeWhenNoNameMatches", u"x1", u"X1"},
-    // "Rq" names nothing: the pick of "R" stays.
-    {"NothingMatchesAfterAPick", u"Rq", u"R"},
 };
 // clang-format on
 
@@ -82,6 +80,21 @@ std::string pickName(const ::testing::TestParamInfo<TypedPick> &pick)
 }
 
 INSTANTIATE_TEST_SUITE_P(Picks, TypedPickRoad, ::testing::ValuesIn(kPicks), pickName);
+
+// "Rq" names nothing: it stays in the field and is refused as the field is left, and what is
+// typed after the refusal replaces it.
+TEST_F(DropDownRoad, TypingThatNamesNothingIsRefusedWhereItWasTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(openAtTheType());
+    type(u"Rq"_s);
+    key(u"Tab"_s);
+    QString title;
+    ASSERT_TRUE(answer(u"Return"_s, &title));
+    EXPECT_EQ(title, u"SYS0000007"_s);
+    ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_customer_type_code"_s));
+    type(u"R"_s);
+    ASSERT_NO_FATAL_FAILURE(addressAndSave(u"R"_s));
+}
 
 TEST_F(DropDownRoad, TheListShowsATypeAddedWhileTheSheetWasOpen)
 {

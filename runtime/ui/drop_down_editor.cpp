@@ -223,6 +223,7 @@ bool DropDownEditor::pickTyped(const QKeyEvent &key)
 {
     if (eraseUnlisted(key))
         return true;
+    const QString typedBefore = m_typed.text();
     QString prefix = m_typed.add(key);
     if (prefix.isEmpty())
         return false;
@@ -240,9 +241,19 @@ bool DropDownEditor::pickTyped(const QKeyEvent &key)
         return true;
     }
     const auto sourceRow = [this](int listed) { return childRowOf(listedAt(listed)); };
-    const int listed = firstEntryStartingWith(
-        listedCount(), [&](int i) { return m_child->getItemString(sourceRow(i), m_displayColumn).toString(); },
-        [&](int i) { return m_child->getItemString(sourceRow(i), m_dataColumn).toString(); }, prefix);
+    const auto firstListed = [&](const QString &typed) {
+        return firstEntryStartingWith(
+            listedCount(), [&](int i) { return m_child->getItemString(sourceRow(i), m_displayColumn).toString(); },
+            [&](int i) { return m_child->getItemString(sourceRow(i), m_dataColumn).toString(); }, typed);
+    };
+    int listed = firstListed(prefix);
+    if (listed < 0 && m_typed.started() && !typedBefore.isEmpty()) {
+        // A letter that names nothing alone goes on from what was typed before it, however long
+        // the pause: typed slowly, "Wh" is the same text as typed in one stream.
+        prefix = typedBefore + key.text();
+        m_typed.continueWith(prefix);
+        listed = firstListed(prefix);
+    }
     if (listed < 0) {
         showUnlisted(prefix);
         return true;

@@ -22,6 +22,8 @@ public:
     bool started() const { return m_text.size() == 1; }
     // The prefix as the caller took it: the next character typed without a pause adds to it.
     void continueWith(const QString &prefix) { m_text = prefix; }
+    // The prefix typed so far.
+    const QString &text() const { return m_text; }
 
 private:
     QString m_text;
