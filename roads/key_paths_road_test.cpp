@@ -582,7 +582,7 @@ const KeyPath kPaths[] = {
      u"{alt+d}{Down}{Down}{Return}{Return}" ADMIN_PASSWORD u"{Return}new-pass1{Return}new-pass2{pause}{Return}{refused}"
      u"{Return}{ctrl+1}Glue{Tab}1{F8}6{F2}{Escape}",
      u"class C1|Hardware",
-     u"w_change_password,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"Ludmox"},
+     u"w_change_password,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"Password Alert"},
     // The notice of the first administrator password, shown as the Password form opens, takes
     // the keys typed while the program was busy opening it, as every notice does.
     {"TheFirstPasswordsNoticeTakesTheKeysTypedAhead", Begin::Frame,
