@@ -58,16 +58,20 @@ const Grid kGrids[] = {
 };
 // clang-format on
 
-class BlankCheckGrid : public masters::testing::MasterSheetTest, public ::testing::WithParamInterface<Grid>
+// A code grid's sheet open on two stored rows, for a table of grids whose rows name the sheet's
+// class, table and columns.
+template <typename Param>
+class GridSheet : public masters::testing::MasterSheetTest, public ::testing::WithParamInterface<Param>
 {
 protected:
+    using ::testing::WithParamInterface<Param>::GetParam;
+
     void SetUp() override
     {
         MasterSheetTest::SetUp();
-        const Grid &g = GetParam();
         exec({u"DELETE FROM %1"_s.arg(table()),
               u"INSERT INTO %1 (%2, %3) VALUES ('A1', 'First'), ('B2', 'Second')"_s.arg(table(), code(), name())});
-        frame->uf_open_window(QString::fromLatin1(g.className));
+        frame->uf_open_window(QString::fromLatin1(GetParam().className));
         sheet = qobject_cast<masters::CodeTableGrid *>(frame->GetActiveSheet());
         ASSERT_NE(sheet, nullptr);
         rt::Yield();
@@ -80,14 +84,18 @@ protected:
     {
         return joined(u"SELECT %1 || '=' || COALESCE(%2, '') FROM %3 ORDER BY %1"_s.arg(code(), name(), table()));
     }
+    QPointer<masters::CodeTableGrid> sheet;
+};
+
+class BlankCheckGrid : public GridSheet<Grid>
+{
+protected:
     // Insert Row as the menu sends it, whatever the sheet does with the cursor.
     int insertRow()
     {
         frame->ue_insert();
         return dw().RowCount();
     }
-
-    QPointer<masters::CodeTableGrid> sheet;
 };
 
 TEST_P(BlankCheckGrid, OpensWithEveryRowOnceUnderItsTitleAndBar)
@@ -584,27 +592,9 @@ const TypedGrid kTypedGrids[] = {
 };
 // clang-format on
 
-class TypedCodeGrid : public masters::testing::MasterSheetTest, public ::testing::WithParamInterface<TypedGrid>
+class TypedCodeGrid : public GridSheet<TypedGrid>
 {
 protected:
-    void SetUp() override
-    {
-        MasterSheetTest::SetUp();
-        exec({u"DELETE FROM %1"_s.arg(table()),
-              u"INSERT INTO %1 (%2, %3) VALUES ('A1', 'First'), ('B2', 'Second')"_s.arg(table(), code(), name())});
-        frame->uf_open_window(QString::fromLatin1(GetParam().className));
-        sheet = qobject_cast<masters::CodeTableGrid *>(frame->GetActiveSheet());
-        ASSERT_NE(sheet, nullptr);
-        rt::Yield();
-    }
-    QString table() const { return QString::fromLatin1(GetParam().table); }
-    QString code() const { return QString::fromLatin1(GetParam().code); }
-    QString name() const { return QString::fromLatin1(GetParam().name); }
-    uo_dw &dw() { return *sheet->dw_1; }
-    QString stored()
-    {
-        return joined(u"SELECT %1 || '=' || COALESCE(%2, '') FROM %3 ORDER BY %1"_s.arg(code(), name(), table()));
-    }
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         rt::testing::pressKey(dw(), key, modifiers);
@@ -632,8 +622,6 @@ protected:
         dw().SetRow(dw().RowCount());
         dw().SetColumn(code());
     }
-
-    QPointer<masters::CodeTableGrid> sheet;
 };
 
 // A code, Tab, its name, Tab on to a new row, F2; then the next code and name and F2 again. The
