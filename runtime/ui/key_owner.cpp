@@ -476,15 +476,21 @@ void KeyOwner::hiding(QWidget &window)
         m_coming = nullptr;
     scheduleRelease();
     // Only the program in use hands the keyboard on: it has the keyboard now, in this window or,
-    // while this one has not been activated yet, in another.
+    // while this one has not been activated yet, in another. The keyboard is on its way to this
+    // one when it was handed here and no window has been activated since (a message box closed
+    // over it, and its script closes it at once): the window system has not told of the move
+    // yet, and left alone the keyboard would go down with this window.
     QWindow *focus = QGuiApplication::focusWindow();
-    if (!m_focus || !focus || (!coming && focus != window.windowHandle()))
+    const bool handedHere = m_handedTo && m_handedTo == window.windowHandle();
+    if (!m_focus || (!focus && !handedHere) || (!coming && !handedHere && focus != window.windowHandle()))
         return;
     QWidget *to = lastShown(&window);
     if (!to && m_coming && m_coming != &window && m_coming->isVisible())
         to = m_coming;
-    if (to && to->windowHandle())
+    if (to && to->windowHandle()) {
+        m_handedTo = to->windowHandle();
         m_focus(*to->windowHandle());
+    }
 }
 
 void KeyOwner::activated(QWidget &window)
@@ -492,6 +498,7 @@ void KeyOwner::activated(QWidget &window)
     m_activated.removeAll(&window);
     m_activated.removeAll(nullptr);
     m_activated.append(&window);
+    m_handedTo = nullptr;
     if (m_coming == &window)
         m_coming = nullptr;
     if (m_refusal == &window && m_refusalShownAt < 0)

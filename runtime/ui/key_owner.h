@@ -31,8 +31,8 @@
 // before any filter sees them (typed at a window a modal one blocks, or at a window gone) are
 // kept from the X connection and sent back once a window can take them (ui/blocked_key_relay.h).
 // And a window that goes off the screen while it has the keyboard, or before the window system
-// gave it the keyboard it was shown to take, hands the keyboard straight to the window of the
-// program activated last that is still shown: left to the window manager, the keyboard belongs
+// gave it the keyboard it was shown or handed to take, hands the keyboard straight to the window
+// of the program activated last that is still shown: left to the window manager, the keyboard belongs
 // to no window between the unmap and the next activation, and the X server drops the keys typed
 // meanwhile. It does so only while the program is the application in use.
 //
@@ -167,6 +167,8 @@ private:
     QList<QPointer<QWidget>> m_activated;
     // Shown to take the keyboard and not activated yet.
     QPointer<QWidget> m_coming;
+    // The window the keyboard was last handed to as another went, until a window is activated.
+    QPointer<QWindow> m_handedTo;
     // Windows whose timer ticks faster than keys follow one another.
     QList<QPointer<Window>> m_busy;
     QList<QPointer<QWindow>> m_watched;

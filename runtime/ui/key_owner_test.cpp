@@ -501,6 +501,24 @@ TEST_F(KeyOwnerTest, AWindowClosingWithTheKeyboardHandsItToTheWindowActiveBefore
     m_keyboardGiven.clear();
     box.accept();
     EXPECT_EQ(m_keyboardGiven, QStringList{u"under"_s});
+
+    // A box answered over a dialog that its script closes at once, before the window system has
+    // told that the dialog has the keyboard: the keyboard goes on to the window under both.
+    under.activate(under.first);
+    QDialog dialog(under.window.get());
+    dialog.setObjectName(u"dialog"_s);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QDialog answered(&dialog);
+    answered.setWindowModality(Qt::ApplicationModal);
+    answered.show();
+    QApplication::setActiveWindow(&answered);
+    QApplication::processEvents();
+    m_keyboardGiven.clear();
+    answered.accept();
+    dialog.accept();
+    EXPECT_EQ(m_keyboardGiven, (QStringList{u"dialog"_s, u"under"_s}));
 }
 
 // Windows without the keyboard, nor coming to take it, leave it where it is: one in the
