@@ -36,10 +36,10 @@ struct KeyPath
     // not ready for keys as soon as it is up). "{refused}" is where the program refuses what the
     // keys before it did (with the message of the path, if any): typing slowly, the typist sees
     // it and stops; in one stream the keys after it were typed before it showed, and are
-    // dropped. "{answer}", after "{refused}": typing slowly, the typist who stopped at the
-    // refusal reads it and answers it with the keys after this mark; in one stream they come in
-    // their turn, the keys before them having fallen in the refusal's first moment or meaning
-    // nothing to its box. "{pause}": in one stream, the program is held still from that key to the end of
+    // dropped. "{answer}", after "{refused}": the typist who stopped at the refusal (typing
+    // slowly, at once; in one stream, after the keys before this mark, every one of them dropped
+    // while the keyboard was never quiet) reads it and answers it with the keys after this
+    // mark. "{pause}": in one stream, the program is held still from that key to the end of
     // the path, as a program busy a while (a lock waited for) is: it reads every key after it
     // at once, typed before anything those keys lead to could show. "{lock}": another program
     // holds the database's write lock from there to the end of the path, longer than the
@@ -276,7 +276,10 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(lockTheDatabase());
             }
             keys.removeAll(u"refused"_s);
-            keys.removeAll(u"answer"_s);
+            // The typist who went on typing stops at last, sees the refusal and answers it.
+            if (keys.removeAll(u"answer"_s) > 0) {
+                ASSERT_NO_FATAL_FAILURE(readRefusal());
+            }
             QString out;
             if (!keys.isEmpty()) {
                 EXPECT_TRUE(xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, delay} + keys, &out))
@@ -561,10 +564,10 @@ const KeyPath kPaths[] = {
      u"{ctrl+1}Nails{Tab}2{F8}1{pause}{F2}{refused}0{F2}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",
      u"class C1|Hardware",
      u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000011"},
-    // A cashier who types on at 120 ms a key, never looking up: the keys pressed while the
-    // refusal comes up and in its first moment are dropped, those after it mean nothing to it
-    // but the last Escape, which closes it. The sale refused stays on screen as it was typed, and
-    // the next one is neither started nor posted. Stock short (its sale saved and still open):
+    // A cashier who types on at 120 ms a key, never looking up: every key pressed while the
+    // refusal comes up and while the keys go on is dropped; the cashier stops at last, sees it
+    // and closes it with Escape. The sale refused stays on screen as it was typed, and the next
+    // one is neither started nor posted. Stock short (its sale saved and still open):
     {"AStockShortageInACashiersStream", Begin::Frame,
      u"{ctrl+1}Nails{Tab}900{F8}5000{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{answer}{Escape}",
      u"sale SAL0000001|OP|5000|2250|NAILx900 ; class C1|Hardware",
@@ -576,6 +579,28 @@ const KeyPath kPaths[] = {
      u"class C1|Hardware",
      u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1", nullptr, u"1", nullptr, nullptr,
      kCashiersKeyMs},
+    // The same cashier who never stops: the refusal stays on screen however long the keys go on,
+    // and none of them starts or posts anything.
+    {"AStockShortageInACashiersStreamThatGoesOn", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}900{F8}5000{F2}{refused}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}{F3}Glue{Tab}1{F8}6{F2}"
+     u"{Escape}",
+     u"sale SAL0000001|OP|5000|2250|NAILx900 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000017", nullptr,
+     kCashiersKeyMs},
+    // Sales typed ahead past the stock, each closed and the next begun with F3: two of four
+    // glues post, the third is refused, and the rest of the stream is dropped at its box.
+    {"SalesTypedAheadPastTheStock", Begin::Frame,
+     u"{ctrl+1}" SALE(u"Glue", u"4", u"30") u"{F3}" SALE(u"Glue", u"4", u"30") u"{F3}Glue{Tab}4{F8}30{F2}{refused}"
+     u"{Escape}{F3}" SALE(u"Glue", u"4", u"30") u"{F3}" SALE(u"Glue", u"4", u"30") u"{F3}" SALE(u"Glue", u"4", u"30"),
+     u"sale SAL0000001|CL|30|24|GLUEx4 ; sale SAL0000002|CL|30|24|GLUEx4 ; sale SAL0000003|OP|30|24|GLUEx4"
+     u" ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000017", nullptr, 25},
+    // Cash below the total, answered and corrected: the cash typed after the refusal replaces
+    // the refused one.
+    {"CashBelowTheTotalCorrected", Begin::Frame,
+     u"{ctrl+1}Nails{Tab}2{F8}1{F2}{refused}{answer}{Return}100{F2}{Escape}",
+     u"sale SAL0000001|CL|100|5|NAILx2 ; class C1|Hardware",
+     u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
     // The Password form's refusals, with the first administrator password's notice answered
     // before them: the Return typed after a refusal and the sale after it are not taken.
     {"NewPasswordsThatDifferInTheMiddleOfAStream", Begin::Frame,

@@ -1,5 +1,6 @@
 #include "services/nv_misc.h"
 
+#include "services/coded_messages.h"
 #include "services/failure_kept.h"
 
 #include "core/datetime.h"
@@ -44,21 +45,6 @@ bool isMessageCode(const QString &text)
 {
     static const QRegularExpression code(u"^SYS\\d{7}$"_s);
     return code.match(text).hasMatch();
-}
-
-// The coded messages that tell what was done: the number a document was saved under, a form
-// unlocked, an order delivered in full. Every other one with OK alone refuses what was asked or
-// tells why it failed.
-bool tellsWhatWasDone(const QString &code)
-{
-    return code == u"SYS0000013"_s || code == u"SYS0000015"_s || code == u"SYS0000042"_s;
-}
-
-// The coded messages of a step the database did not complete; the other refusals are of what
-// was typed or asked.
-bool tellsOfAFailure(const QString &code)
-{
-    return code == u"SYS0000000"_s || code == u"SYS0000001"_s || code == u"SYS0000010"_s;
 }
 
 rt::MessageButtons buttonSet(int buttons)
@@ -229,9 +215,11 @@ int nv_misc::show(const QString &codeOrText, int buttons, const QStringList &ext
     // A question takes the answers typed ahead of it; a refusal or a failure, shown with its
     // icon, none (ui/prompter.h).
     if (question.buttons == rt::MessageButtons::OK) {
-        if (!failure.cause.isEmpty() || tellsOfAFailure(question.code))
+        const services::MessageKind kind = question.code.isEmpty() ? services::MessageKind::Notice
+                                                                   : services::messageKind(question.code);
+        if (!failure.cause.isEmpty() || kind == services::MessageKind::Failure)
             question.icon = rt::MessageIcon::StopSign;
-        else if (refusal || (!question.code.isEmpty() && !tellsWhatWasDone(question.code)))
+        else if (refusal || kind == services::MessageKind::Refusal)
             question.icon = rt::MessageIcon::Exclamation;
     }
     // Callers pad some extras with line breaks for a layout of their own; here each extra

@@ -143,6 +143,9 @@ TEST_F(NvMiscMsgbox, RefusalsAndFailuresAreToldFromQuestionsAndNotices)
         {"a form unlocked", [](nv_misc &m) { return m.msgbox(u"SYS0000015"_s); }, Icon::Information},
         {"a text of the caller's own", [](nv_misc &m) { return m.msgbox(u"The settings were saved."_s); },
          Icon::Information},
+        {"a full delivery told", [](nv_misc &m) { return m.msgbox(u"SYS0000042"_s, 0, u"PO0000001"_s); },
+         Icon::Information},
+        {"a code whose kind is not declared", [](nv_misc &m) { return m.msgbox(u"SYS0999999"_s); }, Icon::Information},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
 #include "db/transaction.h"
 #include "dw/data_store.h"
+#include "services/coded_messages.h"
 #include "testing/test_database.h"
 
 #include <QMap>
@@ -9,18 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every code the system shows through its coded message boxes.
-const QStringList &systemMessageCodes()
-{
-    static const QStringList codes = {
-        u"SYS0000000"_s, u"SYS0000001"_s, u"SYS0000002"_s, u"SYS0000003"_s, u"SYS0000004"_s, u"SYS0000007"_s,
-        u"SYS0000008"_s, u"SYS0000009"_s, u"SYS0000010"_s, u"SYS0000011"_s, u"SYS0000013"_s, u"SYS0000014"_s,
-        u"SYS0000015"_s, u"SYS0000016"_s, u"SYS0000017"_s, u"SYS0000018"_s, u"SYS0000019"_s, u"SYS0000020"_s,
-        u"SYS0000022"_s, u"SYS0000035"_s, u"SYS0000041"_s, u"SYS0000042"_s, u"SYS0100001"_s,
-    };
-    return codes;
-}
-
 TEST(MessagesSeed, EveryCodeHasTextsThatFitTheirColumns)
 {
     rt::testing::TestDatabase db;
@@ -28,17 +17,20 @@ TEST(MessagesSeed, EveryCodeHasTextsThatFitTheirColumns)
     rt::DataStore messages;
     ASSERT_TRUE(messages.setDataObject(u"dw_messages"_s)) << qPrintable(messages.lastError());
     messages.setTransaction(&db.transaction());
-    ASSERT_GE(messages.retrieve(), systemMessageCodes().size()) << qPrintable(messages.lastError());
+    ASSERT_GE(messages.retrieve(), 1) << qPrintable(messages.lastError());
 
+    const QStringList declared = services::declaredMessageCodes();
     QMap<QString, int> rowOf;
     QString previous;
     for (int row = 1; row <= messages.rowCount(); ++row) {
         const QString code = messages.getItemString(row, u"s_message_code"_s).toString();
         EXPECT_LT(previous, code) << "the list is sorted by code";
+        // Its kind decides whether its box takes the keys typed ahead of it.
+        EXPECT_TRUE(declared.contains(code)) << qPrintable(code) << " has no kind declared";
         previous = code;
         rowOf.insert(code, row);
     }
-    for (const QString &code : systemMessageCodes()) {
+    for (const QString &code : declared) {
         SCOPED_TRACE(qPrintable(code));
         ASSERT_TRUE(rowOf.contains(code));
         const QString message = messages.getItemString(rowOf[code], u"s_message"_s).toString();

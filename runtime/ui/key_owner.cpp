@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -338,51 +339,58 @@ void KeyOwner::takeInputOnItsWay()
 
 void KeyOwner::refused(QWidget *box)
 {
-    m_beeped = false;
-    for (const Held &held : m_held) {
-        if (held.key)
-            dropped(held.key.get());
-    }
+    bool pressDropped = false;
+    for (const Held &held : m_held)
+        pressDropped = pressDropped || (held.key && held.key->type() == QEvent::KeyPress);
     m_held.clear();
     m_patience.stop();
     m_refusal = box;
     m_refusalShownAt = -1;
+    m_lastPressAt = -1;
+    // The keys held were typed a moment ago, one after another: one sound for them all.
+    if (pressDropped)
+        dropped(nullptr);
 #if LUDMOX_X11
     if (m_relay)
         m_relay->drop(box, [this] { dropped(nullptr); });
 #endif
 }
 
-bool KeyOwner::refusalUnseen()
+bool KeyOwner::refusalUnseen() const
 {
     if (!m_refusal)
         return false;
-    if (!m_refusal->isVisible() || !m_refusal->isActiveWindow())
-        return m_refusal->isVisible() || m_refusalShownAt < 0;
-    const qint64 now = m_clock();
-    if (m_refusalShownAt < 0)
-        m_refusalShownAt = now;
-    if (now - m_refusalShownAt < FirstMomentMs)
+    // On its way it is unseen; once gone, it takes nothing more.
+    if (!m_refusal->isVisible())
+        return m_refusalShownAt < 0;
+    if (!m_refusal->isActiveWindow() || m_refusalShownAt < 0)
         return true;
-    m_refusal = nullptr;
-    return false;
+    return m_clock() - std::max(m_refusalShownAt, m_lastPressAt) < QuietMs;
 }
 
-// A key dropped: the first press of a refusal beeps (none: a press the relay dropped).
+// A key press dropped (none: one the relay dropped, or those held when a refusal came): heard,
+// and the keyboard is not quiet.
 void KeyOwner::dropped(const QKeyEvent *key)
 {
-    if ((key && key->type() != QEvent::KeyPress) || std::exchange(m_beeped, true))
+    if (key && key->type() != QEvent::KeyPress)
         return;
-    QApplication::beep();
+    m_lastPressAt = m_clock();
+    if (m_beep)
+        m_beep();
+    else
+        QApplication::beep();
 }
 
 bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
 {
     if (refusalUnseen()) {
-        dropped(&event);
+        if (event.type() != QEvent::ShortcutOverride)
+            dropped(&event);
         event.accept();
         return true;
     }
+    // The box has been seen: every key is its now, however close together.
+    m_refusal = nullptr;
     if (m_held.empty() && !m_takingInput && settled()) {
         QWidget *keyboard = keyboardWindow();
         if (QApplication::activePopupWidget() || (keyboard && keyboard->windowHandle() == &window))

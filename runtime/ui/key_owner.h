@@ -39,11 +39,12 @@
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
 // come, and a key meant for the window the step would have led to would answer it. The keys held
-// then are dropped with a beep, and so is every key typed until its box has the keyboard and in
-// the first moment after (FirstMomentMs): a box comes up a few hundredths of a second after the
-// key that caused it, and the keys a typist in full flow presses meanwhile were meant for what
-// they expected, not for a box nobody can have seen yet. The keys pressed after that are its. A
-// question the flow always asks takes its answers typed ahead.
+// then are dropped, and so is every key pressed until the keyboard has been quiet for a moment
+// (QuietMs) since its box had the keyboard: a box comes up a few hundredths of a second after
+// the key that caused it, and a typist in full flow goes on typing keys meant for what they
+// expected; a person who has seen the box stops, and the keys pressed after that pause are its,
+// at once. Each press dropped beeps, so a key lost is heard. A question the flow always asks,
+// and a notice, take their answers typed ahead.
 //
 // Every Window installs one on the application (the first one made); a test may make its own,
 // which owns the keys while it lives.
@@ -83,9 +84,12 @@ public:
     // Milliseconds on a clock that never goes back.
     using Clock = std::function<qint64()>;
 
-    // How long a refusal's box takes no key once it has the keyboard: the time a person takes
-    // to see that something came up and stop typing.
-    static constexpr int FirstMomentMs = 500;
+    // How long the keyboard stays quiet, once a refusal's box has it, before the box takes a
+    // key: a typist who goes on presses keys closer together than this; one who has seen the
+    // box and stopped answers it later.
+    static constexpr int QuietMs = 300;
+    // What sounds for a key dropped.
+    using Beep = std::function<void()>;
 
     // Owns the keys from now until it is destroyed (the owner before it then owns them again).
     // `focus` is how it hands the keyboard on as a window goes; none: it does not.
@@ -115,11 +119,13 @@ public:
     void refused(QWidget *box = nullptr);
     // The modal windows shown so far: a step that refused and showed none refused without a word.
     int modalsShown() const { return m_modalsShown; }
-    // Whether a key typed now is dropped for a refusal: its box is on its way, or in its first
-    // moment with the keyboard (see above).
-    bool refusalUnseen();
-    // The clock a refusal's first moment is timed by (a test's own); the steady clock unless set.
+    // Whether a key typed now is dropped for a refusal: its box is on its way, or has not had
+    // the keyboard quiet for QuietMs (see above).
+    bool refusalUnseen() const;
+    // The clock the quiet is timed by (a test's own); the steady clock unless set.
     void setClock(Clock clock) { m_clock = std::move(clock); }
+    // What a dropped key sounds (a test's own); the application's beep unless set.
+    void setBeep(Beep beep) { m_beep = std::move(beep); }
 
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
     void timerSet(Window &window, int intervalMs);
@@ -187,13 +193,14 @@ private:
     // The delivery whose window key event was raised last (core/key_press_delivery.h).
     quint64 m_lastDelivery = 0;
     QTimer m_patience;
-    // A refusal's box whose first moment with the keyboard has not passed: the keys typed
-    // meanwhile are dropped. When it had the keyboard first, by m_clock; -1: not yet.
+    // A refusal's box that has not taken a key yet: the keys pressed until the keyboard has
+    // been quiet for QuietMs are dropped. When it had the keyboard first, and when a key was
+    // pressed last since the refusal, by m_clock; -1: not yet.
     QPointer<QWidget> m_refusal;
     qint64 m_refusalShownAt = -1;
+    qint64 m_lastPressAt = -1;
     Clock m_clock;
-    // The beep for the keys dropped before the last refusal has sounded.
-    bool m_beeped = false;
+    Beep m_beep;
     int m_modalsShown = 0;
 };
 

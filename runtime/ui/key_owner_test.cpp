@@ -23,6 +23,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -332,7 +333,7 @@ TEST_F(KeyOwnerTest, ARefusalDropsTheKeysTypedBeforeItHadTheKeyboardAndTakesThos
     EXPECT_EQ(m_owner.heldKeys(), 0);
     type(m_sheet.system(), u"c"_s);
     refusal.activate(refusal.first);
-    m_now += rt::KeyOwner::FirstMomentMs;
+    m_now += rt::KeyOwner::QuietMs;
     type(refusal.system(), u"d"_s);
     settle();
     EXPECT_EQ(refusal.first->text(), u"d"_s);
@@ -344,41 +345,63 @@ TEST_F(KeyOwnerTest, ARefusalDropsTheKeysTypedBeforeItHadTheKeyboardAndTakesThos
     EXPECT_EQ(m_sheet.first->text(), u"e"_s) << "the refusal answered, the keys go on as before";
 }
 
-// A refusal's box up with the keyboard takes no key in its first moment: a typist in full flow
-// presses the next keys before anyone can have seen it. Once the moment has passed, the keys are
-// its; a box that is not a refusal takes them at once.
-TEST_F(KeyOwnerTest, ARefusalTakesNoKeyInItsFirstMomentWithTheKeyboard)
+// A refusal's box takes a key only once the keyboard has been quiet for a moment since it had
+// the keyboard: a typist in full flow goes on pressing keys meant for what they expected, each
+// one dropped and heard; a person who has seen the box and stopped is answered at once. A box
+// that is not a refusal takes the keys at once.
+TEST_F(KeyOwnerTest, ARefusalTakesAKeyOnlyAfterTheKeyboardWasQuietAMoment)
 {
+    constexpr qint64 quiet = rt::KeyOwner::QuietMs;
     struct Case
     {
         const char *what;
         bool refusal;
-        qint64 afterMs; // since the box had the keyboard
+        // Presses before the box had the keyboard (ms before it), then after it (ms after it,
+        // in order); the last one is "k", the others "x".
+        std::vector<qint64> before;
+        std::vector<qint64> after;
         const char16_t *taken;
+        int beeps;
     };
     const Case cases[] = {
-        {"at once", true, 0, u""},
-        {"a cashier's key later", true, 120, u""},
-        {"just before the moment ends", true, rt::KeyOwner::FirstMomentMs - 1, u""},
-        {"as the moment ends", true, rt::KeyOwner::FirstMomentMs, u"k"},
-        {"long after", true, 5000, u"k"},
-        {"a question, at once", false, 0, u"k"},
+        {"at once", true, {}, {0}, u"", 1},
+        {"a cashier's key later", true, {}, {120}, u"", 1},
+        {"just before the quiet ends", true, {}, {quiet - 1}, u"", 1},
+        {"as the quiet ends", true, {}, {quiet}, u"k", 0},
+        {"a stream that goes on past the moment", true, {}, {100, 220, 340, 460, 580, 700}, u"", 6},
+        {"a stream, then a stop, then the answer", true, {}, {100, 220, 220 + quiet}, u"k", 2},
+        {"typed as it came, then a stop", true, {50}, {quiet + 20}, u"k", 1},
+        {"stopped before it came, answered soon after it", true, {}, {350}, u"k", 0},
+        {"a question, at once", false, {}, {0}, u"k", 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        int beeps = 0;
+        m_owner.setBeep([&beeps] { ++beeps; });
         TwoFields box(u"box"_s);
         box.window->setWindowModality(Qt::ApplicationModal);
         if (c.refusal)
             m_owner.refused(box.window.get());
+        const qint64 shown = m_now;
+        for (const qint64 ms : c.before) {
+            m_now = shown - ms;
+            type(m_sheet.system(), u"x"_s);
+        }
+        m_now = shown;
         box.activate(box.first);
-        m_now += c.afterMs;
-        type(box.system(), u"k"_s);
-        settle();
+        for (std::size_t i = 0; i < c.after.size(); ++i) {
+            m_now = shown + c.after[i];
+            type(box.system(), i + 1 == c.after.size() ? u"k"_s : u"x"_s);
+            settle();
+        }
         EXPECT_EQ(box.first->text().toStdString(), QString::fromUtf16(c.taken).toStdString());
+        EXPECT_EQ(beeps, c.beeps) << "every press dropped is heard";
         box.window->hide();
         QApplication::setActiveWindow(m_sheet.window.get());
         settle();
+        m_now += 10000;
     }
+    EXPECT_EQ(m_sheet.first->text(), QString()) << "no key meant for the box went to the window under it";
     type(m_sheet.system(), u"e"_s);
     settle();
     EXPECT_EQ(m_sheet.first->text(), u"e"_s) << "the boxes gone, the keys go on as before";

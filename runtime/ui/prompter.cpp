@@ -2,6 +2,7 @@
 
 #include "ui/key_owner.h"
 #include "ui/modal_driver.h"
+#include "ui/refusal_correction.h"
 
 #include "core/events.h"
 
@@ -9,6 +10,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <algorithm>
 #include <vector>
@@ -92,7 +94,8 @@ int DialogPrompter::ask(const Question &question)
 {
     // A box without a title of its own is still named, for the user and for window tools.
     const QString title = question.title.isEmpty() ? QGuiApplication::applicationDisplayName() : question.title;
-    QMessageBox box(boxIcon(question.icon), title, question.text, QMessageBox::NoButton, QApplication::activeWindow());
+    const QPointer<QWidget> over = QApplication::activeWindow();
+    QMessageBox box(boxIcon(question.icon), title, question.text, QMessageBox::NoButton, over);
     makeRoomForTitle(box, title);
     const auto kinds = standardButtons(question.buttons);
     std::vector<QAbstractButton *> buttons;
@@ -122,6 +125,8 @@ int DialogPrompter::ask(const Question &question)
     }
     if (busy)
         QGuiApplication::restoreOverrideCursor();
+    if (refuses(question))
+        readyForCorrection(over);
     const auto it = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return it == buttons.end() ? count : int(it - buttons.begin()) + 1;
 }
@@ -139,14 +144,18 @@ void ScriptedPrompter::answer(Answer answer)
 int ScriptedPrompter::ask(const Question &question)
 {
     m_asked << question;
-    ModalScope modal;
-    QCoreApplication::processEvents();
-    if (m_answers.isEmpty()) {
-        m_unanswered << question;
-        return 1;
+    const QPointer<QWidget> over = QApplication::activeWindow();
+    int button = 1;
+    {
+        ModalScope modal;
+        QCoreApplication::processEvents();
+        if (!m_answers.isEmpty())
+            button = m_answers.takeFirst()(question);
+        else
+            button = 0;
     }
-    const Answer next = m_answers.takeFirst();
-    const int button = next(question);
+    if (refuses(question))
+        readyForCorrection(over);
     if (button < 1 || button > buttonCount(question.buttons)) {
         m_unanswered << question;
         return 1;

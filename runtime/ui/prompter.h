@@ -32,9 +32,10 @@ struct Question
 
 // Whether `question` tells of a refusal or a failure: it shows the stop sign or the exclamation
 // mark, as every box that refuses what was done, or tells why it failed, does. Its box drops the
-// keys typed ahead of it, with a beep, and those pressed in its first moment on the screen
-// (ui/key_owner.h). Any other box, a question the flow always asks or a notice of what was done,
-// takes the answers typed ahead as keys it was waiting for.
+// keys typed ahead of it, with a beep, and every key pressed until the keyboard has been quiet
+// a moment after it showed (ui/key_owner.h); once answered, the field holding the caret is
+// ready for the correction (ui/refusal_correction.h). Any other box, a question the flow always
+// asks or a notice of what was done, takes the answers typed ahead as keys it was waiting for.
 bool refuses(const Question &question);
 
 class Prompter
