@@ -89,9 +89,10 @@ TEST_F(SupplierOrderRoad, AnOverDeliveryIsCorrectedWhereTheMessageSendsTheCaretA
     type(u"DR-55"_s);
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectMessage(u"SYS0000018"_s));
-    // The caret is back on the delivered quantity: the correction is typed at once.
+    // The caret is back on the delivered quantity: the correction is typed at once, and
+    // replaces the quantity refused.
     ASSERT_TRUE(waitForField(u"dw_1"_s, u"d_dr_qty"_s, 1));
-    retype(u"8"_s);
+    type(u"8"_s);
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
     ASSERT_TRUE(waitForRows(u"SELECT s_ref_po_no, s_ref_form_no, c_status, d_total_amount"
