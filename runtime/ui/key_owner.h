@@ -45,6 +45,15 @@
 // they expected, not for a box nobody can have seen yet. The keys pressed after that are its. A
 // question the flow always asks takes its answers typed ahead.
 //
+// Keys typed while the program works on its own, not for a key or a click (a restore made as it
+// starts, a timer's work), are no answers to a notice or question that work shows: the typist
+// was at the window they were typed at and could not know a box would come. A box comes from
+// such work when no key or click has gone on since the program last waited for the user (its
+// event loop about to sleep, settled, nothing held) or since it started. The keys typed before
+// that box had the keyboard are kept past it for the window under it: the box takes only the
+// keys typed at it, and as it goes the kept ones go on, ahead of any typed after them, to the
+// window that then has the keyboard.
+//
 // Every Window installs one on the application (the first one made); a test may make its own,
 // which owns the keys while it lives.
 #include <QList>
@@ -108,8 +117,10 @@ public:
     // not delivered yet are taken now and held, as those typed while a step works are, for the
     // box. Left to Qt, they would reach the window the box blocks once it is up, and be dropped:
     // the keys a user typed while the program was busy, when the key that opens the box (a menu
-    // entry's) is handled straight away.
-    void takeInputOnItsWay();
+    // entry's) is handled straight away. When the program works on its own, the keys held and
+    // those typed until `box` has the keyboard are kept past it for the window under it (see
+    // above); none: the box is a refusal's, which drops them.
+    void takeInputOnItsWay(QWidget *box = nullptr);
     // A refusal or a failure comes up in `box`, a message box about to be shown; none: a step
     // refused without a word (see above).
     void refused(QWidget *box = nullptr);
@@ -158,6 +169,10 @@ private:
     void scheduleRelease();
     void release(bool whetherSettledOrNot = false);
     void handOn(Held &held, QWindow *to);
+    // The keys held now were typed while the program worked on its own: kept past the box.
+    void keepHeld();
+    // The box they were kept past has gone: they go on first.
+    void giveBackKept();
 
     QPointer<KeyOwner> m_previous;
     Focus m_focus;
@@ -195,6 +210,15 @@ private:
     // The beep for the keys dropped before the last refusal has sounded.
     bool m_beeped = false;
     int m_modalsShown = 0;
+    // A key or a mouse button has gone on since the program last waited for the user: the work
+    // going on is the input's, not the program's own.
+    bool m_inputGoneOn = false;
+    // Keys typed while the program worked on its own, kept past the box that work shows until
+    // it goes; the box only compared, never reached through (it may be gone).
+    std::deque<Held> m_kept;
+    const QWidget *m_keptPast = nullptr;
+    // That box has not had the keyboard yet: the keys held meanwhile are kept too.
+    bool m_keptPastComing = false;
 };
 
 } // namespace rt

@@ -34,7 +34,9 @@ struct Question
 // mark, as every box that refuses what was done, or tells why it failed, does. Its box drops the
 // keys typed ahead of it, with a beep, and those pressed in its first moment on the screen
 // (ui/key_owner.h). Any other box, a question the flow always asks or a notice of what was done,
-// takes the answers typed ahead as keys it was waiting for.
+// takes the answers typed ahead as keys it was waiting for; the keys typed while the program
+// worked on its own, for no key or click, are no answers: they go to the window under it once it
+// has gone.
 bool refuses(const Question &question);
 
 class Prompter
