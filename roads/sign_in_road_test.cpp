@@ -162,11 +162,11 @@ protected:
             u"the restore told"_s, 60000);
     }
 
-    // `keys` (xdotool key names) typed a key every 5 ms.
-    ::testing::AssertionResult typeFast(QStringList keys)
+    // `keys` (xdotool key names) typed a key every `keyMs`.
+    ::testing::AssertionResult typeFast(QStringList keys, int keyMs = 5)
     {
         QString out;
-        if (!xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, u"5"_s} + keys, &out))
+        if (!xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, QString::number(keyMs)} + keys, &out))
             return ::testing::AssertionFailure() << "xdotool key: " << qPrintable(out);
         return ::testing::AssertionSuccess();
     }
@@ -224,10 +224,26 @@ TEST_F(RestoreSignInRoad, ThePasswordTypedAtOnceAfterTheRestoreIsToldSignsIn)
     EXPECT_TRUE(signedIn());
 }
 
-// The user types the password while the restore runs, a key every 5 ms: the message that tells
-// the restore takes none of it. Once it is answered, the password is in its field, and Return
-// signs in with it. The database is large enough that the restore takes a good while.
-TEST_F(RestoreSignInRoad, ThePasswordTypedWhileTheRestoreRunsWaitsForTheMessageAndSignsIn)
+// The user types the password while the restore runs, in one stream (a key every 5 ms) or
+// slowly: the message that tells the restore takes none of it. Once it is answered, the password
+// is in its field, and Return signs in with it. The database is large enough that the restore
+// takes a good while.
+struct Pace
+{
+    const char *name;
+    int keyMs;
+};
+
+void PrintTo(const Pace &pace, std::ostream *os)
+{
+    *os << pace.name;
+}
+
+class RestoreTypedAheadRoad : public RestoreSignInRoad, public ::testing::WithParamInterface<Pace>
+{
+};
+
+TEST_P(RestoreTypedAheadRoad, ThePasswordTypedWhileTheRestoreRunsWaitsForTheMessageAndSignsIn)
 {
     exec({u"INSERT INTO customer (s_customer_code, s_customer_name, s_address_1, s_address_2, s_tel_no, d_balance) "
           u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
@@ -236,7 +252,7 @@ TEST_F(RestoreSignInRoad, ThePasswordTypedWhileTheRestoreRunsWaitsForTheMessageA
     ASSERT_TRUE(launch());
     ASSERT_TRUE(signInHasTheKeyboard());
     ASSERT_FALSE(messageShown()) << "the restore was told before the sign-in window had the keyboard";
-    ASSERT_TRUE(typeFast(keysOf(password())));
+    ASSERT_TRUE(typeFast(keysOf(password()), GetParam().keyMs));
     ASSERT_FALSE(messageShown()) << "the restore was told before the password was typed: it took too short a while";
     ASSERT_TRUE(restoreTold());
     ASSERT_TRUE(answer());
@@ -246,5 +262,8 @@ TEST_F(RestoreSignInRoad, ThePasswordTypedWhileTheRestoreRunsWaitsForTheMessageA
     key(u"Return"_s);
     EXPECT_TRUE(signedIn());
 }
+
+INSTANTIATE_TEST_SUITE_P(Paces, RestoreTypedAheadRoad, ::testing::Values(Pace{"InOneStream", 5}, Pace{"Slowly", 40}),
+                         [](const ::testing::TestParamInfo<Pace> &pace) { return std::string(pace.param.name); });
 
 } // namespace
