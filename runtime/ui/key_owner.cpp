@@ -151,7 +151,8 @@ KeyOwner::KeyOwner(Focus focus, QObject *parent)
         release(true);
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyOwner::scheduleRelease);
-    // Whatever the program does after this, no input asked for it.
+    // The program waits for the user: what it does next, until a key or a click goes on, no
+    // input asked for.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (m_inputGoneOn && heldKeys() == 0 && settled())

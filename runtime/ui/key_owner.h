@@ -52,7 +52,7 @@
 // event loop about to sleep, settled, nothing held) or since it started. The keys typed before
 // that box had the keyboard are kept past it for the window under it: the box takes only the
 // keys typed at it, and as it goes the kept ones go on, ahead of any typed after them, to the
-// window that then has the keyboard.
+// window that then has the keyboard. A refusal's box drops them all the same.
 //
 // Every Window installs one on the application (the first one made); a test may make its own,
 // which owns the keys while it lives.
