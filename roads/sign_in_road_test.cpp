@@ -5,6 +5,9 @@
 #include "core/ini_file.h"
 #include "corvane/shell/database_backup.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -121,49 +124,146 @@ TEST_F(FirstSignInRoad, TabLeavesThePasswordAndEachFieldTabbedIntoIsTypedOver)
     ASSERT_TRUE(signedIn());
 }
 
-// A restore asked for at the last start is made as the program starts, and told. The user who
-// answers the message and types the password at once, a key every 5 ms, signs in with it whole.
+// A restore asked for at the last start is made as the program starts, over the sign-in window,
+// and told. The administrator's password is not the first one, so the sign-in offers none: only
+// the password typed, whole, signs in.
 class RestoreSignInRoad : public roads::RoadFixture
 {
 protected:
+    static QString password() { return u"kept-pass5"_s; }
+
     void SetUp() override
     {
         RoadFixture::SetUp();
         if (HasFatalFailure())
             return;
-        addUser(u"ADMIN"_s, adminPassword());
+        addUser(u"ADMIN"_s, password());
     }
+
+    // A backup of the road's database, made as Configure's Backup makes it, and the restore asked
+    // for at the next start.
+    void backUpAndAskForTheRestore()
+    {
+        // The road's program folder is this process's too: the backup reads its app.ini.
+        ASSERT_TRUE(start());
+        QString error;
+        ASSERT_TRUE(corvane::DatabaseBackup::backup(&error)) << qPrintable(error);
+        stop();
+        // The database is put back only while no other program has it open, the road included.
+        db().disconnect();
+        systemSettings("restoredb=yes\n");
+    }
+
+    // The message that tells the restore, with the keyboard; a large database takes a while.
+    ::testing::AssertionResult restoreTold()
+    {
+        return waitFor(
+            [](const roads::Desk &d) { return d[u"modal"_s] == u"Ludmox"_s && d[u"active"_s] == d[u"modal"_s]; },
+            u"the restore told"_s, 60000);
+    }
+
+    // `keys` (xdotool key names) typed a key every `keyMs`.
+    ::testing::AssertionResult typeFast(QStringList keys, int keyMs = 5)
+    {
+        QString out;
+        if (!xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, QString::number(keyMs)} + keys, &out))
+            return ::testing::AssertionFailure() << "xdotool key: " << qPrintable(out);
+        return ::testing::AssertionSuccess();
+    }
+
+    static QStringList keysOf(const QString &text)
+    {
+        QStringList keys;
+        for (const QChar c : text)
+            keys << (c == u'-' ? u"minus"_s : QString(c));
+        return keys;
+    }
+
+    ::testing::AssertionResult signedIn()
+    {
+        if (auto in = waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty() || !d[u"modal"_s].isEmpty(); },
+                              u"the frame, or a refusal"_s, 30000);
+            !in)
+            return in;
+        const roads::Desk d = desk();
+        if (!d[u"modal"_s].isEmpty() || d[u"sheet"_s].isEmpty())
+            return ::testing::AssertionFailure() << "signing in was refused: " << qPrintable(d.line);
+        const QString request = rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, {});
+        if (request != u"no"_s)
+            return ::testing::AssertionFailure() << "the restore was not made: restoredb=" << qPrintable(request);
+        return ::testing::AssertionSuccess();
+    }
+
+    // The sign-in window has the keyboard, as the window system tells it: the program tells
+    // nothing while it works.
+    ::testing::AssertionResult signInHasTheKeyboard()
+    {
+        const QDeadlineTimer deadline(30000);
+        QString title;
+        do {
+            QString out;
+            title = xdesk().xdotool({u"getactivewindow"_s, u"getwindowname"_s}, &out) ? out.trimmed() : QString();
+            if (title == u"Ludmox - Sign In"_s)
+                return ::testing::AssertionSuccess();
+            QThread::msleep(10);
+        } while (!deadline.hasExpired());
+        return ::testing::AssertionFailure() << "waited in vain for the sign-in window with the keyboard; the "
+                                             << "window with it: " << qPrintable(title);
+    }
+    // A message box of the program on the screen, as the window system tells it.
+    bool messageShown() { return xdesk().xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Ludmox$"_s}); }
 };
 
+// The user answers the message and types the password at once, a key every 5 ms.
 TEST_F(RestoreSignInRoad, ThePasswordTypedAtOnceAfterTheRestoreIsToldSignsIn)
 {
-    // The backup, made of the road's database as Configure's Backup makes it.
-    // (The road's program folder is this process's too: the backup reads its app.ini.)
-    ASSERT_TRUE(start());
-    QString error;
-    ASSERT_TRUE(corvane::DatabaseBackup::backup(&error)) << qPrintable(error);
-    stop();
-
-    // The database is put back only while no other program has it open, the road included.
-    db().disconnect();
-    systemSettings("restoredb=yes\n");
+    ASSERT_NO_FATAL_FAILURE(backUpAndAskForTheRestore());
     ASSERT_TRUE(launch());
-    ASSERT_TRUE(
-        waitFor([](const roads::Desk &d) { return d[u"modal"_s] == u"Ludmox"_s && d[u"active"_s] == d[u"modal"_s]; },
-                u"the restore told"_s, 30000));
-    QString out;
-    QStringList keys{u"Return"_s};
-    for (const QChar c : adminPassword())
-        keys << (c == u'-' ? u"minus"_s : QString(c));
-    keys << u"Return"_s;
-    ASSERT_TRUE(xdesk().xdotool(QStringList{u"key"_s, u"--delay"_s, u"5"_s} + keys, &out)) << qPrintable(out);
-    ASSERT_TRUE(waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty() || !d[u"modal"_s].isEmpty(); },
-                        u"the frame, or a refusal"_s, 30000));
-    const roads::Desk d = desk();
-    EXPECT_EQ(d[u"modal"_s].toStdString(), "") << "signing in was refused: " << qPrintable(d.line);
-    EXPECT_FALSE(d[u"sheet"_s].isEmpty()) << qPrintable(d.line);
-    EXPECT_EQ(rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, {}).toStdString(), "no")
-        << "the restore was made, not refused";
+    ASSERT_TRUE(restoreTold());
+    ASSERT_TRUE(typeFast(QStringList{u"Return"_s} + keysOf(password()) + QStringList{u"Return"_s}));
+    EXPECT_TRUE(signedIn());
 }
+
+// The user types the password while the restore runs, in one stream (a key every 5 ms) or
+// slowly: the message that tells the restore takes none of it. Once it is answered, the password
+// is in its field, and Return signs in with it. The database is large enough that the restore
+// takes a good while.
+struct Pace
+{
+    const char *name;
+    int keyMs;
+};
+
+void PrintTo(const Pace &pace, std::ostream *os)
+{
+    *os << pace.name;
+}
+
+class RestoreTypedAheadRoad : public RestoreSignInRoad, public ::testing::WithParamInterface<Pace>
+{
+};
+
+TEST_P(RestoreTypedAheadRoad, ThePasswordTypedWhileTheRestoreRunsWaitsForTheMessageAndSignsIn)
+{
+    exec({u"INSERT INTO customer (s_customer_code, s_customer_name, s_address_1, s_address_2, s_tel_no, d_balance) "
+          u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 500000) "
+          u"SELECT 'C' || i, 'Customer number ' || i, 'Street ' || i, 'Town of the road', '555-0100', i FROM n"_s});
+    ASSERT_NO_FATAL_FAILURE(backUpAndAskForTheRestore());
+    ASSERT_TRUE(launch());
+    ASSERT_TRUE(signInHasTheKeyboard());
+    ASSERT_FALSE(messageShown()) << "the restore was told before the sign-in window had the keyboard";
+    ASSERT_TRUE(typeFast(keysOf(password()), GetParam().keyMs));
+    ASSERT_FALSE(messageShown()) << "the restore was told before the password was typed: it took too short a while";
+    ASSERT_TRUE(restoreTold());
+    ASSERT_TRUE(answer());
+    ASSERT_TRUE(
+        waitFor([](const roads::Desk &d) { return d[u"column"_s] == u"s_password"_s && d[u"text"_s] == password(); },
+                u"the password typed in its field"_s));
+    key(u"Return"_s);
+    EXPECT_TRUE(signedIn());
+}
+
+INSTANTIATE_TEST_SUITE_P(Paces, RestoreTypedAheadRoad, ::testing::Values(Pace{"InOneStream", 5}, Pace{"Slowly", 40}),
+                         [](const ::testing::TestParamInfo<Pace> &pace) { return std::string(pace.param.name); });
 
 } // namespace

@@ -167,13 +167,6 @@ long w_login_user::ue_open()
     if (!gnv_misc)
         return 0;
     corvane::SignIn signIn(sqlca, *gnv_misc);
-    // A restore is told over this window, shown for it: a message that closes while no window
-    // of the program is on the screen leaves the keyboard nowhere until the next one comes up,
-    // and the first keys of the password typed at once are lost.
-    if (corvane::settings::restoreRequested())
-        show();
-    signIn.restoreIfRequested();
-
     // Reading the two values writes them back, so missing keys appear with their defaults.
     i_s_server_name = signIn.rememberIniValues();
     i_s_last_user_name = corvane::settings::lastUserName();
@@ -184,6 +177,14 @@ long w_login_user::ue_open()
     dw_1->SetItem(row, "s_server_name", i_s_server_name);
     dw_1->SetFocus();
     dw_1->SetColumn(u"s_password"_s);
+
+    // A restore is made and told over this window, shown for it with the caret in the
+    // password: the password typed while the restore runs is kept for that field, and goes
+    // into it once the message is answered. A message that closes while no window of the
+    // program is on the screen would leave the keyboard nowhere until the next one comes up.
+    if (corvane::settings::restoreRequested())
+        show();
+    signIn.restoreIfRequested();
 
     // Opening the database (on a server, a round trip or more) and reading the password to
     // offer wait until the window has been drawn, so as not to slow its coming up. A window

@@ -1,6 +1,8 @@
 #include "corvane/shell/w_login_user.h"
 
 #include "core/ini_file.h"
+#include "corvane/shell/database_backup.h"
+#include "corvane/shell/shell_settings.h"
 #include "corvane/shell/shell_windows.h"
 #include "corvane/shell/testing/shell_window_test_fixture.h"
 #include "corvane/shell/w_mdi.h"
@@ -231,6 +233,46 @@ TEST_F(SignInWindowTest, EnterInTheUserNameFieldMovesOnWithoutSigningIn)
     EXPECT_EQ(login->dw_1->RowCount(), 1);
     EXPECT_FALSE(login->isTimerRunning());
     EXPECT_EQ(shownTexts(), QStringList());
+}
+
+// A restore asked for at the last start is made and told over the sign-in window, which shows
+// its row with the caret in the password by then: the password typed while the restore runs
+// has its field to go to once the message is answered.
+TEST_F(SignInWindowTest, ARestoreIsToldOverTheFormWithTheCaretInThePassword)
+{
+    QString error;
+    ASSERT_TRUE(corvane::DatabaseBackup::backup(&error)) << qPrintable(error);
+    ASSERT_TRUE(corvane::settings::setRestoreDb(u"yes"_s));
+    // The database is put back only while no other program has it open.
+    db.transaction().disconnect();
+    struct Seen
+    {
+        bool shown = false;
+        int rows = 0;
+        QString column;
+        bool focusInTheForm = false;
+    } seen;
+    user.prompter().answer([&seen](const rt::Question &) {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *login = qobject_cast<w_login_user *>(w)) {
+                QWidget *focus = login->focusWidget();
+                seen = {login->isVisible(), login->dw_1->RowCount(), login->dw_1->GetColumnName(),
+                        focus && (focus == login->dw_1 || login->dw_1->isAncestorOf(focus))};
+            }
+        }
+        return 1;
+    });
+    w_login_user *login = openSignIn();
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_TRUE(user.prompter().asked()[0].text.contains(u"Restore Successful."_s))
+        << qPrintable(user.prompter().asked()[0].text);
+    EXPECT_EQ(corvane::settings::restoreDb(), u"no"_s) << "the restore was made";
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.rows, 1);
+    EXPECT_EQ(seen.column, u"s_password"_s);
+    EXPECT_TRUE(seen.focusInTheForm);
+    EXPECT_EQ(login->dw_1->RowCount(), 1) << "one row, however the restore went";
 }
 
 TEST_F(SignInWindowTest, DatabaseThatCannotBeOpenedIsNamedWithTheReasonNeverThePassword)

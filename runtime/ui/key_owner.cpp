@@ -9,6 +9,7 @@
 #include "ui/window.h"
 
 #include <QAbstractButton>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -151,6 +152,14 @@ KeyOwner::KeyOwner(Focus focus, QObject *parent)
         release(true);
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyOwner::scheduleRelease);
+    // The program waits for the user: what it does next, until a key or a click goes on, no
+    // input asked for.
+    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (m_inputGoneOn && heldKeys() == 0 && settled())
+                m_inputGoneOn = false;
+        });
+    }
     setPostQueueIdleHandler([] {
         if (installed)
             installed->release();
@@ -201,7 +210,7 @@ void KeyOwner::ensureInstalled()
 
 int KeyOwner::heldKeys() const
 {
-    int held = int(m_held.size());
+    int held = int(m_held.size() + m_kept.size());
     if (m_relay)
         held += m_relay->keptKeys() + m_relay->keysOnTheirWay();
     return held;
@@ -286,6 +295,8 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
             return typed(*static_cast<QWindow *>(watched), *static_cast<QKeyEvent *>(event));
         }
         if (type == QEvent::KeyPress && watched->isWidgetType()) {
+            if (event->spontaneous())
+                m_inputGoneOn = true;
             const auto &key = *static_cast<QKeyEvent *>(event);
             // A message box answers to a button's letter alone as well.
             if (auto *box = qobject_cast<QMessageBox *>(watched)) {
@@ -297,8 +308,10 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     // A shortcut takes the key handed on: the window does not get it.
-    if (type == QEvent::Shortcut)
+    if (type == QEvent::Shortcut) {
         m_keyHandedOn = false;
+        m_inputGoneOn = true;
+    }
     if (type == QEvent::Shortcut && watched->isWidgetType()) {
         auto *button = qobject_cast<QAbstractButton *>(watched);
         const auto &shortcut = *static_cast<QShortcutEvent *>(event);
@@ -309,10 +322,12 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
     if (isMouseButton(type) && event->spontaneous()) {
         if (watched->isWindowType() && m_handingOn == 0)
             return mouseButton(*static_cast<QWindow *>(watched), *static_cast<QMouseEvent *>(event));
-        // A press on another window than the one coming: the user chose that one.
-        if (type == QEvent::MouseButtonPress && watched->isWidgetType() && m_coming
-            && static_cast<QWidget *>(watched)->window() != m_coming)
-            m_coming = nullptr;
+        if (type == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            m_inputGoneOn = true;
+            // A press on another window than the one coming: the user chose that one.
+            if (m_coming && static_cast<QWidget *>(watched)->window() != m_coming)
+                m_coming = nullptr;
+        }
         return false;
     }
     if (!watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
@@ -320,14 +335,18 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
     auto &window = *static_cast<QWidget *>(watched);
     switch (type) {
     case QEvent::Show: shown(window); break;
-    case QEvent::Hide: scheduleRelease(); break;
+    case QEvent::Hide:
+        if (&window == m_keptPast)
+            giveBackKept();
+        scheduleRelease();
+        break;
     case QEvent::WindowActivate: activated(window); break;
     default: break;
     }
     return false;
 }
 
-void KeyOwner::takeInputOnItsWay()
+void KeyOwner::takeInputOnItsWay(QWidget *box)
 {
     const bool outer = std::exchange(m_takingInput, true);
     // Twice: a pass delivers the input Qt has made events of, and makes events of what the
@@ -335,6 +354,35 @@ void KeyOwner::takeInputOnItsWay()
     for (int pass = 0; pass < 2; ++pass)
         QCoreApplication::processEvents();
     m_takingInput = outer;
+    if (!box || m_inputGoneOn)
+        return;
+    // A box over the box kept past already closes first: the keys wait for the one under it.
+    if (!m_keptPast) {
+        m_keptPast = box;
+        m_keptPastComing = true;
+        connect(box, &QObject::destroyed, this, [this, box] {
+            if (m_keptPast == box)
+                giveBackKept();
+        });
+    }
+    keepHeld();
+}
+
+void KeyOwner::keepHeld()
+{
+    for (Held &held : m_held)
+        m_kept.push_back(std::move(held));
+    m_held.clear();
+}
+
+void KeyOwner::giveBackKept()
+{
+    m_keptPast = nullptr;
+    m_keptPastComing = false;
+    // Typed before any key held now.
+    for (; !m_kept.empty(); m_kept.pop_back())
+        m_held.push_front(std::move(m_kept.back()));
+    scheduleRelease();
 }
 
 void KeyOwner::refused(QWidget *box)
@@ -511,6 +559,8 @@ void KeyOwner::activated(QWidget &window)
         m_coming = nullptr;
     if (m_refusal == &window && m_refusalShownAt < 0)
         m_refusalShownAt = m_clock();
+    if (&window == m_keptPast && std::exchange(m_keptPastComing, false))
+        keepHeld();
     scheduleRelease();
 }
 

@@ -46,6 +46,15 @@
 // at once. Each press dropped beeps, so a key lost is heard. A question the flow always asks,
 // and a notice, take their answers typed ahead.
 //
+// Keys typed while the program works on its own, not for a key or a click (a restore made as it
+// starts, a timer's work), are no answers to a notice or question that work shows: the typist
+// was at the window they were typed at and could not know a box would come. A box comes from
+// such work when no key or click has gone on since the program last waited for the user (its
+// event loop about to sleep, settled, nothing held) or since it started. The keys typed before
+// that box had the keyboard are kept past it for the window under it: the box takes only the
+// keys typed at it, and as it goes the kept ones go on, ahead of any typed after them, to the
+// window that then has the keyboard. A refusal's box drops them all the same.
+//
 // Every Window installs one on the application (the first one made); a test may make its own,
 // which owns the keys while it lives.
 #include <QList>
@@ -112,8 +121,10 @@ public:
     // not delivered yet are taken now and held, as those typed while a step works are, for the
     // box. Left to Qt, they would reach the window the box blocks once it is up, and be dropped:
     // the keys a user typed while the program was busy, when the key that opens the box (a menu
-    // entry's) is handled straight away.
-    void takeInputOnItsWay();
+    // entry's) is handled straight away. When the program works on its own, the keys held and
+    // those typed until `box` has the keyboard are kept past it for the window under it (see
+    // above); none: the box is a refusal's, which drops them.
+    void takeInputOnItsWay(QWidget *box = nullptr);
     // A refusal or a failure comes up in `box`, a message box about to be shown; none: a step
     // refused without a word (see above).
     void refused(QWidget *box = nullptr);
@@ -164,6 +175,10 @@ private:
     void scheduleRelease();
     void release(bool whetherSettledOrNot = false);
     void handOn(Held &held, QWindow *to);
+    // The keys held now were typed while the program worked on its own: kept past the box.
+    void keepHeld();
+    // The box they were kept past has gone: they go on first.
+    void giveBackKept();
 
     QPointer<KeyOwner> m_previous;
     Focus m_focus;
@@ -202,6 +217,15 @@ private:
     Clock m_clock;
     Beep m_beep;
     int m_modalsShown = 0;
+    // A key or a mouse button has gone on since the program last waited for the user: the work
+    // going on is the input's, not the program's own.
+    bool m_inputGoneOn = false;
+    // Keys typed while the program worked on its own, kept past the box that work shows until
+    // it goes; the box only compared, never reached through (it may be gone).
+    std::deque<Held> m_kept;
+    const QWidget *m_keptPast = nullptr;
+    // That box has not had the keyboard yet: the keys held meanwhile are kept too.
+    bool m_keptPastComing = false;
 };
 
 } // namespace rt

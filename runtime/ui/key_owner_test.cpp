@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -83,7 +84,7 @@ protected:
     void settle()
     {
         const QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired() && (m_owner.heldKeys() > 0 || rt::hasRunnablePostedCalls()))
+        while (!deadline.hasExpired() && (rt::KeyOwner::current()->heldKeys() > 0 || rt::hasRunnablePostedCalls()))
             QApplication::processEvents();
         QApplication::processEvents();
     }
@@ -427,6 +428,57 @@ TEST_F(KeyOwnerTest, InputOnItsWayAsABoxComesUpIsHeldForTheBox)
     QApplication::setActiveWindow(m_sheet.window.get());
     settle();
     EXPECT_EQ(m_sheet.first->text().toStdString(), "");
+}
+
+// A notice comes up while keys typed at the window under it are on their way. After a key whose
+// work led to it they are its answers. Typed while the program worked on its own (nothing typed
+// since it started, or since it last waited for the user) they are the window's: the box takes
+// only the key typed at it, and they go on to the window once the box has gone.
+TEST_F(KeyOwnerTest, KeysTypedWhileTheProgramWorksOnItsOwnGoPastItsNoticeToTheirWindow)
+{
+    enum class Before { Nothing, AKey, AKeyThenAWait };
+    struct Case
+    {
+        const char *what;
+        Before before;
+        const char16_t *windowTakes;
+        const char16_t *noticeTakes;
+    };
+    const Case cases[] = {
+        {"the start's work", Before::Nothing, u"pw", u"y"},
+        {"a key's work", Before::AKey, u"k", u"pwy"},
+        {"work of its own once the program waited for the user", Before::AKeyThenAWait, u"kpw", u"y"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rt::KeyOwner owner; // no key has gone on to it
+        m_sheet.first->clear();
+        if (c.before != Before::Nothing)
+            type(m_sheet.system(), u"k"_s);
+        if (c.before == Before::AKeyThenAWait) {
+            QEventLoop waiting;
+            QTimer::singleShot(20, &waiting, &QEventLoop::quit);
+            waiting.exec();
+        }
+        TwoFields notice(u"notice"_s);
+        notice.window->setWindowModality(Qt::ApplicationModal);
+        QTimer::singleShot(0, m_sheet.window.get(), [this] { type(m_sheet.system(), u"pw"_s); });
+        {
+            const rt::ModalScope noticeComing;
+            owner.takeInputOnItsWay(notice.window.get());
+            notice.activate(notice.first);
+            type(notice.system(), u"y"_s);
+            const QString noticeTakes = QString::fromUtf16(c.noticeTakes);
+            const QDeadlineTimer deadline(5000);
+            while (!deadline.hasExpired() && notice.first->text() != noticeTakes)
+                QApplication::processEvents();
+            EXPECT_EQ(notice.first->text().toStdString(), noticeTakes.toStdString());
+            notice.window->hide();
+        }
+        QApplication::setActiveWindow(m_sheet.window.get());
+        settle();
+        EXPECT_EQ(m_sheet.first->text().toStdString(), QString::fromUtf16(c.windowTakes).toStdString());
+    }
 }
 
 // A step that refuses without a word drops the keys held; those typed after it go on.

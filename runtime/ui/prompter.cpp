@@ -117,8 +117,9 @@ int DialogPrompter::ask(const Question &question)
         const FocusReturn focusReturn;
         ModalScope modal;
         if (KeyOwner *owner = KeyOwner::current()) {
-            owner->takeInputOnItsWay();
-            if (refuses(question))
+            const bool refusal = refuses(question);
+            owner->takeInputOnItsWay(refusal ? nullptr : &box);
+            if (refusal)
                 owner->refused(&box);
         }
         box.exec();

@@ -35,7 +35,9 @@ struct Question
 // keys typed ahead of it, with a beep, and every key pressed until the keyboard has been quiet
 // a moment after it showed (ui/key_owner.h); once answered, the field holding the caret is
 // ready for the correction (ui/refusal_correction.h). Any other box, a question the flow always
-// asks or a notice of what was done, takes the answers typed ahead as keys it was waiting for.
+// asks or a notice of what was done, takes the answers typed ahead as keys it was waiting for;
+// the keys typed while the program worked on its own, for no key or click, are no answers: they
+// go to the window under it once it has gone.
 bool refuses(const Question &question);
 
 class Prompter
