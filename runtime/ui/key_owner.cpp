@@ -20,6 +20,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <utility>
 
 #if LUDMOX_X11
@@ -96,6 +97,45 @@ xcb_connection_t *xConnection()
     auto *x = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x ? x->connection() : nullptr;
 }
+
+// The window the window manager names as its own (where it keeps the keyboard when it gives it
+// to no window); none without one.
+xcb_window_t windowManagersOwn(xcb_connection_t *connection, xcb_window_t root)
+{
+    static constexpr char name[] = "_NET_SUPPORTING_WM_CHECK";
+    xcb_intern_atom_reply_t *atom =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
+    if (!atom)
+        return XCB_NONE;
+    const xcb_atom_t check = atom->atom;
+    free(atom);
+    if (check == XCB_NONE)
+        return XCB_NONE;
+    xcb_get_property_reply_t *property = xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    if (!property)
+        return XCB_NONE;
+    xcb_window_t own = XCB_NONE;
+    if (xcb_get_property_value_length(property) >= int(sizeof(xcb_window_t)))
+        own = *static_cast<const xcb_window_t *>(xcb_get_property_value(property));
+    free(property);
+    return own;
+}
+
+// No window has the keyboard: none, the root, or the window manager's own.
+bool keyboardUnheld(xcb_connection_t *connection)
+{
+    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection),
+                                                                   nullptr);
+    if (!reply)
+        return false;
+    const xcb_window_t focus = reply->focus;
+    free(reply);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
+        return true;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    return screen && (focus == screen->root || focus == windowManagersOwn(connection, screen->root));
+}
 #endif
 
 } // namespace
@@ -151,7 +191,21 @@ KeyOwner::KeyOwner(Focus focus, QObject *parent)
         m_coming = nullptr;
         release(true);
     });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, &KeyOwner::scheduleRelease);
+    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        scheduleRelease();
+        if (!now && m_keyboardUnheld && m_lastHiddenAt >= 0 && m_clock() - m_lastHiddenAt < ReclaimWithinMs)
+            m_reclaim.start();
+    });
+    m_reclaim.setSingleShot(true);
+    m_reclaim.setInterval(ReclaimDelayMs);
+    connect(&m_reclaim, &QTimer::timeout, this, [this] {
+        if (QGuiApplication::focusWindow() || !m_focus || !m_keyboardUnheld || !m_keyboardUnheld())
+            return;
+        if (QWidget *to = lastShown(); to && to->windowHandle()) {
+            m_handedTo = to->windowHandle();
+            m_focus(*to->windowHandle());
+        }
+    });
     // The program waits for the user: what it does next, until a key or a click goes on, no
     // input asked for.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
@@ -193,6 +247,7 @@ void KeyOwner::ensureInstalled()
                 xcb_flush(connection);
             },
             qApp);
+        owner->setKeyboardUnheld([connection] { return keyboardUnheld(connection); });
         owner->m_relay = new BlockedKeyRelay(
             [connection](const BlockedKeyRelay::RawEvent &key, std::uint32_t to) {
                 xcb_send_event(connection, false, to, XCB_EVENT_MASK_NO_EVENT, key.data());
@@ -527,6 +582,7 @@ void KeyOwner::shown(QWidget &window)
 
 void KeyOwner::hiding(QWidget &window)
 {
+    m_lastHiddenAt = m_clock();
     const bool coming = m_coming == &window;
     if (coming)
         m_coming = nullptr;

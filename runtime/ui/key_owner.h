@@ -34,7 +34,10 @@
 // gave it the keyboard it was shown or handed to take, hands the keyboard straight to the window
 // of the program activated last that is still shown: left to the window manager, the keyboard belongs
 // to no window between the unmap and the next activation, and the X server drops the keys typed
-// meanwhile. It does so only while the program is the application in use.
+// meanwhile. It does so only while the program is the application in use. Should the window
+// manager still leave the keyboard with no window as a window goes (it may give it to the window
+// that went, or keep it itself), the program takes it back for its last window shown, but only
+// while no window at all has it: never from another program.
 //
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
@@ -92,6 +95,8 @@ public:
     using Focus = std::function<void(QWindow &to)>;
     // Milliseconds on a clock that never goes back.
     using Clock = std::function<qint64()>;
+    // Whether no window has the window system's keyboard now (see reclaim below).
+    using KeyboardUnheld = std::function<bool()>;
 
     // How long the keyboard stays quiet, once a refusal's box has it, before the box takes a
     // key: a typist who goes on presses keys closer together than this; one who has seen the
@@ -137,6 +142,12 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     // What a dropped key sounds (a test's own); the application's beep unless set.
     void setBeep(Beep beep) { m_beep = std::move(beep); }
+    // How to tell that no window has the keyboard; unset: the keyboard is never taken back.
+    void setKeyboardUnheld(KeyboardUnheld unheld) { m_keyboardUnheld = std::move(unheld); }
+    // A window went a moment ago and since then no window has the keyboard: it goes back, after
+    // ReclaimDelayMs, to the window of the program activated last that is still shown.
+    static constexpr int ReclaimWithinMs = 2000;
+    static constexpr int ReclaimDelayMs = 150;
 
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
     void timerSet(Window &window, int intervalMs);
@@ -190,6 +201,10 @@ private:
     QPointer<QWidget> m_coming;
     // The window the keyboard was last handed to as another went, until a window is activated.
     QPointer<QWindow> m_handedTo;
+    // When a window that takes the keyboard went last, by m_clock; -1: none yet.
+    qint64 m_lastHiddenAt = -1;
+    KeyboardUnheld m_keyboardUnheld;
+    QTimer m_reclaim;
     // Windows whose timer ticks faster than keys follow one another.
     QList<QPointer<Window>> m_busy;
     QList<QPointer<QWindow>> m_watched;

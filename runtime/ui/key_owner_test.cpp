@@ -596,6 +596,48 @@ TEST_F(KeyOwnerTest, AWindowClosingWithTheKeyboardHandsItToTheWindowActiveBefore
     EXPECT_EQ(m_keyboardGiven, (QStringList{u"dialog"_s, u"under"_s}));
 }
 
+// A window goes and the window manager leaves the keyboard with no window after all: the
+// keyboard goes back to the window under it, but only while no window has it, and only just
+// after a window went.
+TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowAsAWindowWentIsTakenBack)
+{
+    struct Case
+    {
+        const char *what;
+        bool nobodyHasIt;
+        qint64 afterTheWindowWentMs;
+        QStringList given;
+    };
+    const Case cases[] = {
+        {"no window has it", true, 0, {u"sheet"_s}},
+        {"another program has it", false, 0, {}},
+        {"long after a window went", true, rt::KeyOwner::ReclaimWithinMs, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sheet.activate(m_sheet.first);
+        bool nobody = c.nobodyHasIt;
+        m_owner.setKeyboardUnheld([&nobody] { return nobody; });
+        TwoFields preview(u"preview"_s);
+        preview.activate(preview.first);
+        preview.window->hide();
+        m_now += c.afterTheWindowWentMs;
+        m_keyboardGiven.clear();
+        // The keyboard moves to a window and from there to none, as the window system tells it.
+        {
+            QWindow elsewhere;
+            elsewhere.show();
+            elsewhere.requestActivate();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+        emit qGuiApp->focusWindowChanged(nullptr);
+        QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+        EXPECT_EQ(m_keyboardGiven, c.given);
+        m_owner.setKeyboardUnheld({});
+    }
+}
+
 // Windows without the keyboard, nor coming to take it, leave it where it is: one in the
 // background, a pop-up; so does any window while the program is not the one in use.
 TEST_F(KeyOwnerTest, WindowsWithoutTheKeyboardLeaveItWhereItIs)
