@@ -193,19 +193,13 @@ KeyOwner::KeyOwner(Focus focus, QObject *parent)
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
         scheduleRelease();
-        if (!now && m_keyboardUnheld && m_lastHiddenAt >= 0 && m_clock() - m_lastHiddenAt < ReclaimWithinMs)
+        // The keyboard left the program: for another program's window, or for none.
+        if (!now && m_keyboardUnheld)
             m_reclaim.start();
     });
     m_reclaim.setSingleShot(true);
     m_reclaim.setInterval(ReclaimDelayMs);
-    connect(&m_reclaim, &QTimer::timeout, this, [this] {
-        if (QGuiApplication::focusWindow() || !m_focus || !m_keyboardUnheld || !m_keyboardUnheld())
-            return;
-        if (QWidget *to = lastShown(); to && to->windowHandle()) {
-            m_handedTo = to->windowHandle();
-            m_focus(*to->windowHandle());
-        }
-    });
+    connect(&m_reclaim, &QTimer::timeout, this, &KeyOwner::reclaimKeyboard);
     // The program waits for the user: what it does next, until a key or a click goes on, no
     // input asked for.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
@@ -306,6 +300,16 @@ QWidget *KeyOwner::comingWindow() const
 {
     QWidget *coming = m_coming;
     return coming && coming->isVisible() && !coming->isActiveWindow() ? coming : nullptr;
+}
+
+void KeyOwner::reclaimKeyboard()
+{
+    if (QGuiApplication::focusWindow() || !m_focus || !m_keyboardUnheld || !m_keyboardUnheld())
+        return;
+    if (QWidget *to = lastShown(); to && to->windowHandle() && !to->isMinimized()) {
+        m_handedTo = to->windowHandle();
+        m_focus(*to->windowHandle());
+    }
 }
 
 // The window activated last that is still shown, passing over `leaving` and the windows it
@@ -499,6 +503,9 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
         if (QApplication::activePopupWidget() || (keyboard && keyboard->windowHandle() == &window))
             return false;
     }
+    // A key typed at a window of the program while none has the keyboard: it is the program's.
+    if (event.type() == QEvent::KeyPress && !QGuiApplication::focusWindow() && !comingWindow())
+        reclaimKeyboard();
     // Accepted, the override lets the press come as a key, to be held with the others; Qt's
     // shortcut handling sees it when it is handed on.
     if (event.type() != QEvent::ShortcutOverride) {
@@ -582,7 +589,6 @@ void KeyOwner::shown(QWidget &window)
 
 void KeyOwner::hiding(QWidget &window)
 {
-    m_lastHiddenAt = m_clock();
     const bool coming = m_coming == &window;
     if (coming)
         m_coming = nullptr;

@@ -35,9 +35,11 @@
 // of the program activated last that is still shown: left to the window manager, the keyboard belongs
 // to no window between the unmap and the next activation, and the X server drops the keys typed
 // meanwhile. It does so only while the program is the application in use. Should the window
-// manager still leave the keyboard with no window as a window goes (it may give it to the window
-// that went, or keep it itself), the program takes it back for its last window shown, but only
-// while no window at all has it: never from another program.
+// manager still leave the keyboard with no window (it may give it to a window that went, or keep
+// it itself, at once or a while later), the program takes it back for its last window shown, as
+// the keyboard leaves it and as a key comes to one of its windows meanwhile (with the keyboard
+// in no window, X sends keys to the window under the pointer), but only while no window at all
+// has the keyboard: never from another program.
 //
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
@@ -144,9 +146,9 @@ public:
     void setBeep(Beep beep) { m_beep = std::move(beep); }
     // How to tell that no window has the keyboard; unset: the keyboard is never taken back.
     void setKeyboardUnheld(KeyboardUnheld unheld) { m_keyboardUnheld = std::move(unheld); }
-    // A window went a moment ago and since then no window has the keyboard: it goes back, after
-    // ReclaimDelayMs, to the window of the program activated last that is still shown.
-    static constexpr int ReclaimWithinMs = 2000;
+    // The keyboard left the program for no window at all: it goes back, after ReclaimDelayMs
+    // while still no window has it, to the window of the program activated last that is still
+    // shown.
     static constexpr int ReclaimDelayMs = 150;
 
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
@@ -181,6 +183,8 @@ private:
     QWidget *keyboardWindow() const;
     QWidget *comingWindow() const;
     QWidget *lastShown(const QWidget *leaving = nullptr) const;
+    // Gives the keyboard to the window of the program activated last, if no window has it.
+    void reclaimKeyboard();
     bool busy() const;
     QWindow *receiverWhenUnsettled(const Held &held) const;
     void scheduleRelease();
@@ -201,8 +205,6 @@ private:
     QPointer<QWidget> m_coming;
     // The window the keyboard was last handed to as another went, until a window is activated.
     QPointer<QWindow> m_handedTo;
-    // When a window that takes the keyboard went last, by m_clock; -1: none yet.
-    qint64 m_lastHiddenAt = -1;
     KeyboardUnheld m_keyboardUnheld;
     QTimer m_reclaim;
     // Windows whose timer ticks faster than keys follow one another.

@@ -596,32 +596,29 @@ TEST_F(KeyOwnerTest, AWindowClosingWithTheKeyboardHandsItToTheWindowActiveBefore
     EXPECT_EQ(m_keyboardGiven, (QStringList{u"dialog"_s, u"under"_s}));
 }
 
-// A window goes and the window manager leaves the keyboard with no window after all: the
-// keyboard goes back to the window under it, but only while no window has it, and only just
-// after a window went.
-TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowAsAWindowWentIsTakenBack)
+// The window manager leaves the keyboard with no window (it kept it, or gave it to a window
+// that went): it goes back to the window activated last, as it leaves the program and as a key
+// comes to a window of the program meanwhile; never from another program.
+TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowIsTakenBack)
 {
     struct Case
     {
         const char *what;
         bool nobodyHasIt;
-        qint64 afterTheWindowWentMs;
+        bool keyComes;
         QStringList given;
     };
     const Case cases[] = {
-        {"no window has it", true, 0, {u"sheet"_s}},
-        {"another program has it", false, 0, {}},
-        {"long after a window went", true, rt::KeyOwner::ReclaimWithinMs, {}},
+        {"as it leaves for no window", true, false, {u"sheet"_s}},
+        {"as it leaves for another program", false, false, {}},
+        {"as a key comes while no window has it", true, true, {u"sheet"_s}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         m_sheet.activate(m_sheet.first);
-        bool nobody = c.nobodyHasIt;
+        // As it leaves, a window has it unless the case says otherwise.
+        bool nobody = c.nobodyHasIt && !c.keyComes;
         m_owner.setKeyboardUnheld([&nobody] { return nobody; });
-        TwoFields preview(u"preview"_s);
-        preview.activate(preview.first);
-        preview.window->hide();
-        m_now += c.afterTheWindowWentMs;
         m_keyboardGiven.clear();
         // The keyboard moves to a window and from there to none, as the window system tells it.
         {
@@ -633,8 +630,15 @@ TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowAsAWindowWentIsTakenBack)
         ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
         emit qGuiApp->focusWindowChanged(nullptr);
         QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+        if (c.keyComes) {
+            nobody = c.nobodyHasIt;
+            press(m_sheet.system(), Qt::Key_A);
+        }
         EXPECT_EQ(m_keyboardGiven, c.given);
         m_owner.setKeyboardUnheld({});
+        // The key comes to the field once its window has the keyboard again.
+        m_sheet.activate(m_sheet.first);
+        settle();
     }
 }
 
