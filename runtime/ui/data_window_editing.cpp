@@ -11,6 +11,7 @@
 #include "ui/following_figures.h"
 #include "ui/item_text.h"
 #include "ui/prompter.h"
+#include "ui/refusal_correction.h"
 #include "ui/typed_line.h"
 #include "ui/window.h"
 
@@ -312,11 +313,9 @@ bool DataWindow::holdsRefusedText() const
 
 void DataWindow::selectEditorText()
 {
-    auto *line = qobject_cast<QLineEdit *>(m_editor);
-    if (!line && m_editor)
-        line = m_editor->findChild<QLineEdit *>();
-    if (line)
-        line->selectAll();
+    // An editor made of parts (a drop-down list's) holds its text in a line edit of its own.
+    if (m_editor && !selectWholeText(m_editor))
+        selectWholeText(m_editor->findChild<QLineEdit *>());
 }
 
 // Moves between the control's own parts (the grid, an edit control) are no focus change.
