@@ -122,19 +122,26 @@ xcb_window_t windowManagersOwn(xcb_connection_t *connection, xcb_window_t root)
     return own;
 }
 
-// No window has the keyboard: none, the root, or the window manager's own.
-bool keyboardUnheld(xcb_connection_t *connection)
+// Where the keyboard is: with no window (none, the root, or the window manager's own), with a
+// window of the program, or elsewhere.
+KeyOwner::KeyboardIn keyboardIn(xcb_connection_t *connection)
 {
     xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection),
                                                                    nullptr);
     if (!reply)
-        return false;
+        return KeyOwner::KeyboardIn::AnotherProgram;
     const xcb_window_t focus = reply->focus;
     free(reply);
     if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
-        return true;
+        return KeyOwner::KeyboardIn::NoWindow;
     const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    return screen && (focus == screen->root || focus == windowManagersOwn(connection, screen->root));
+    if (screen && (focus == screen->root || focus == windowManagersOwn(connection, screen->root)))
+        return KeyOwner::KeyboardIn::NoWindow;
+    const QWindowList own = QGuiApplication::allWindows();
+    const bool ours = std::any_of(own.cbegin(), own.cend(), [focus](const QWindow *w) {
+        return w->handle() && xcb_window_t(w->winId()) == focus;
+    });
+    return ours ? KeyOwner::KeyboardIn::ThisProgram : KeyOwner::KeyboardIn::AnotherProgram;
 }
 #endif
 
@@ -194,12 +201,12 @@ KeyOwner::KeyOwner(Focus focus, QObject *parent)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
         scheduleRelease();
         // The keyboard left the program: for another program's window, or for none.
-        if (!now && m_keyboardUnheld)
+        if (!now && m_keyboardHolder)
             m_reclaim.start();
     });
     m_reclaim.setSingleShot(true);
     m_reclaim.setInterval(ReclaimDelayMs);
-    connect(&m_reclaim, &QTimer::timeout, this, &KeyOwner::reclaimKeyboard);
+    connect(&m_reclaim, &QTimer::timeout, this, [this] { reclaimKeyboard(true); });
     // The program waits for the user: what it does next, until a key or a click goes on, no
     // input asked for.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
@@ -236,12 +243,16 @@ void KeyOwner::ensureInstalled()
         // Straight to the X server, not through the window manager (which would act only after
         // the unmap): the server moves the focus before it reads the unmap that follows.
         auto *owner = new KeyOwner(
-            [connection](QWindow &to) {
+            [connection](QWindow &to, bool anew) {
+                // Keys typed in between go to the window under the pointer.
+                if (anew)
+                    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                        XCB_CURRENT_TIME);
                 xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to.winId()), XCB_CURRENT_TIME);
                 xcb_flush(connection);
             },
             qApp);
-        owner->setKeyboardUnheld([connection] { return keyboardUnheld(connection); });
+        owner->setKeyboardHolder([connection] { return keyboardIn(connection); });
         owner->m_relay = new BlockedKeyRelay(
             [connection](const BlockedKeyRelay::RawEvent &key, std::uint32_t to) {
                 xcb_send_event(connection, false, to, XCB_EVENT_MASK_NO_EVENT, key.data());
@@ -254,7 +265,7 @@ void KeyOwner::ensureInstalled()
 #endif
     // Elsewhere through Qt: nothing else would give the keyboard back to the window under one
     // that goes.
-    new KeyOwner([](QWindow &to) { to.requestActivate(); }, qApp);
+    new KeyOwner([](QWindow &to, bool) { to.requestActivate(); }, qApp);
 }
 
 int KeyOwner::heldKeys() const
@@ -302,13 +313,18 @@ QWidget *KeyOwner::comingWindow() const
     return coming && coming->isVisible() && !coming->isActiveWindow() ? coming : nullptr;
 }
 
-void KeyOwner::reclaimKeyboard()
+void KeyOwner::reclaimKeyboard(bool evenInOwnWindow)
 {
-    if (QGuiApplication::focusWindow() || !m_focus || !m_keyboardUnheld || !m_keyboardUnheld())
+    if (QGuiApplication::focusWindow() || !m_focus || !m_keyboardHolder)
         return;
-    if (QWidget *to = lastShown(); to && to->windowHandle() && !to->isMinimized()) {
+    const KeyboardIn in = m_keyboardHolder();
+    // A window on its way to the keyboard is about to be told it has it.
+    QWidget *coming = comingWindow();
+    if (in == KeyboardIn::AnotherProgram || (in == KeyboardIn::ThisProgram && (!evenInOwnWindow || coming)))
+        return;
+    if (QWidget *to = coming ? coming : lastShown(); to && to->windowHandle() && !to->isMinimized()) {
         m_handedTo = to->windowHandle();
-        m_focus(*to->windowHandle());
+        m_focus(*to->windowHandle(), in == KeyboardIn::ThisProgram);
     }
 }
 
@@ -505,7 +521,7 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
     }
     // A key typed at a window of the program while none has the keyboard: it is the program's.
     if (event.type() == QEvent::KeyPress && !QGuiApplication::focusWindow() && !comingWindow())
-        reclaimKeyboard();
+        reclaimKeyboard(false);
     // Accepted, the override lets the press come as a key, to be held with the others; Qt's
     // shortcut handling sees it when it is handed on.
     if (event.type() != QEvent::ShortcutOverride) {
@@ -607,7 +623,7 @@ void KeyOwner::hiding(QWidget &window)
         to = m_coming;
     if (to && to->windowHandle()) {
         m_handedTo = to->windowHandle();
-        m_focus(*to->windowHandle());
+        m_focus(*to->windowHandle(), false);
     }
 }
 

@@ -39,7 +39,10 @@
 // it itself, at once or a while later), the program takes it back for its last window shown, as
 // the keyboard leaves it and as a key comes to one of its windows meanwhile (with the keyboard
 // in no window, X sends keys to the window under the pointer), but only while no window at all
-// has the keyboard: never from another program.
+// has the keyboard: never from another program. Where the window system has it in a window of
+// the program while Qt knows of no window with it (Qt passes over that news while a modal window
+// stands, and that one may go before it is activated), the keyboard is given anew, so that Qt
+// hears of it.
 //
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
@@ -93,12 +96,14 @@ bool blockedByModal(const QWindow *window);
 class KeyOwner : public QObject
 {
 public:
-    // Gives the window system's keyboard focus to `to` at once.
-    using Focus = std::function<void(QWindow &to)>;
+    // Gives the window system's keyboard focus to `to` at once; `anew`: through no window first,
+    // so that the window system tells Qt of it even where `to` has it already.
+    using Focus = std::function<void(QWindow &to, bool anew)>;
     // Milliseconds on a clock that never goes back.
     using Clock = std::function<qint64()>;
-    // Whether no window has the window system's keyboard now (see reclaim below).
-    using KeyboardUnheld = std::function<bool()>;
+    // Where the window system's keyboard is now (see reclaim below).
+    enum class KeyboardIn { NoWindow, ThisProgram, AnotherProgram };
+    using KeyboardHolder = std::function<KeyboardIn()>;
 
     // How long the keyboard stays quiet, once a refusal's box has it, before the box takes a
     // key: a typist who goes on presses keys closer together than this; one who has seen the
@@ -144,11 +149,13 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     // What a dropped key sounds (a test's own); the application's beep unless set.
     void setBeep(Beep beep) { m_beep = std::move(beep); }
-    // How to tell that no window has the keyboard; unset: the keyboard is never taken back.
-    void setKeyboardUnheld(KeyboardUnheld unheld) { m_keyboardUnheld = std::move(unheld); }
+    // How to tell where the keyboard is; unset: the keyboard is never taken back.
+    void setKeyboardHolder(KeyboardHolder holder) { m_keyboardHolder = std::move(holder); }
     // The keyboard left the program for no window at all: it goes back, after ReclaimDelayMs
     // while still no window has it, to the window of the program activated last that is still
-    // shown.
+    // shown. So it does, anew, when the window system has it in a window of the program while Qt
+    // knows of none (Qt passes over the news that a window has it while a modal one stands, and
+    // that one may go before it is activated).
     static constexpr int ReclaimDelayMs = 150;
 
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
@@ -183,8 +190,10 @@ private:
     QWidget *keyboardWindow() const;
     QWidget *comingWindow() const;
     QWidget *lastShown(const QWidget *leaving = nullptr) const;
-    // Gives the keyboard to the window of the program activated last, if no window has it.
-    void reclaimKeyboard();
+    // Gives the keyboard to the window of the program on its way to it, else to the one activated
+    // last, if no window has it; with `evenInOwnWindow`, anew too where a window of the program
+    // has it that Qt knows nothing of.
+    void reclaimKeyboard(bool evenInOwnWindow);
     bool busy() const;
     QWindow *receiverWhenUnsettled(const Held &held) const;
     void scheduleRelease();
@@ -205,7 +214,7 @@ private:
     QPointer<QWidget> m_coming;
     // The window the keyboard was last handed to as another went, until a window is activated.
     QPointer<QWindow> m_handedTo;
-    KeyboardUnheld m_keyboardUnheld;
+    KeyboardHolder m_keyboardHolder;
     QTimer m_reclaim;
     // Windows whose timer ticks faster than keys follow one another.
     QList<QPointer<Window>> m_busy;

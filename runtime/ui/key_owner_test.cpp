@@ -99,9 +99,9 @@ protected:
     qint64 m_now = 1000;
     // Where the owner gave the window system's keyboard.
     QStringList m_keyboardGiven;
-    rt::KeyOwner m_owner{[this](QWindow &to) {
+    rt::KeyOwner m_owner{[this](QWindow &to, bool anew) {
         QWidget *widget = QWidget::find(to.winId());
-        m_keyboardGiven << (widget ? widget->objectName() : u"?"_s);
+        m_keyboardGiven << (widget ? widget->objectName() : u"?"_s) + (anew ? u" anew"_s : QString());
     }};
     TwoFields m_sheet{u"sheet"_s};
 };
@@ -598,27 +598,31 @@ TEST_F(KeyOwnerTest, AWindowClosingWithTheKeyboardHandsItToTheWindowActiveBefore
 
 // The window manager leaves the keyboard with no window (it kept it, or gave it to a window
 // that went): it goes back to the window activated last, as it leaves the program and as a key
-// comes to a window of the program meanwhile; never from another program.
+// comes to a window of the program meanwhile; never from another program. Left in a window of
+// the program that Qt was not told of, it is given anew as it leaves.
 TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowIsTakenBack)
 {
+    using In = rt::KeyOwner::KeyboardIn;
     struct Case
     {
         const char *what;
-        bool nobodyHasIt;
+        In in;
         bool keyComes;
         QStringList given;
     };
     const Case cases[] = {
-        {"as it leaves for no window", true, false, {u"sheet"_s}},
-        {"as it leaves for another program", false, false, {}},
-        {"as a key comes while no window has it", true, true, {u"sheet"_s}},
+        {"as it leaves for no window", In::NoWindow, false, {u"sheet"_s}},
+        {"as it leaves for another program", In::AnotherProgram, false, {}},
+        {"as it leaves for a window Qt was not told of", In::ThisProgram, false, {u"sheet anew"_s}},
+        {"as a key comes while no window has it", In::NoWindow, true, {u"sheet"_s}},
+        {"as a key comes to a window Qt was not told of", In::ThisProgram, true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         m_sheet.activate(m_sheet.first);
-        // As it leaves, a window has it unless the case says otherwise.
-        bool nobody = c.nobodyHasIt && !c.keyComes;
-        m_owner.setKeyboardUnheld([&nobody] { return nobody; });
+        // As it leaves, another program has it unless the case says otherwise.
+        In in = c.keyComes ? In::AnotherProgram : c.in;
+        m_owner.setKeyboardHolder([&in] { return in; });
         m_keyboardGiven.clear();
         // The keyboard moves to a window and from there to none, as the window system tells it.
         {
@@ -631,11 +635,11 @@ TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowIsTakenBack)
         emit qGuiApp->focusWindowChanged(nullptr);
         QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
         if (c.keyComes) {
-            nobody = c.nobodyHasIt;
+            in = c.in;
             press(m_sheet.system(), Qt::Key_A);
         }
         EXPECT_EQ(m_keyboardGiven, c.given);
-        m_owner.setKeyboardUnheld({});
+        m_owner.setKeyboardHolder({});
         // The key comes to the field once its window has the keyboard again.
         m_sheet.activate(m_sheet.first);
         settle();
