@@ -30,6 +30,16 @@ bool isModifier(int key)
     }
 }
 
+// Selects the whole text of `field` when it is a `T`.
+template <typename T>
+bool selectAllOf(QWidget *field)
+{
+    auto *typed = qobject_cast<T *>(field);
+    if (typed)
+        typed->selectAll();
+    return typed != nullptr;
+}
+
 // Watches the application from a refusal answered to the first key or click after it.
 class Correction : public QObject
 {
@@ -103,27 +113,10 @@ private:
 
 bool selectWholeText(QWidget *field)
 {
-    if (auto *line = qobject_cast<QLineEdit *>(field)) {
-        line->selectAll();
-        return true;
-    }
-    if (auto *spin = qobject_cast<QAbstractSpinBox *>(field)) {
-        spin->selectAll();
-        return true;
-    }
-    if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit()) {
-        combo->lineEdit()->selectAll();
-        return true;
-    }
-    if (auto *plain = qobject_cast<QPlainTextEdit *>(field)) {
-        plain->selectAll();
-        return true;
-    }
-    if (auto *rich = qobject_cast<QTextEdit *>(field)) {
-        rich->selectAll();
-        return true;
-    }
-    return false;
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        return combo->lineEdit() && selectAllOf<QLineEdit>(combo->lineEdit());
+    return selectAllOf<QLineEdit>(field) || selectAllOf<QAbstractSpinBox>(field) || selectAllOf<QPlainTextEdit>(field)
+           || selectAllOf<QTextEdit>(field);
 }
 
 void readyForCorrection(QWidget *window)
