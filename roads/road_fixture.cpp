@@ -92,12 +92,32 @@ void RoadFixture::TearDown()
     if (m_program) {
         m_program->kill();
         m_program->waitForFinished(5000);
-        if (HasFailure())
-            std::cerr << "The program said:\n" << m_program->readAll().constData() << '\n';
     }
+    if (HasFailure())
+        printProgramOutput();
     m_program.reset();
     m_db.reset();
     m_desk.reset();
+}
+
+QString RoadFixture::programOutputPath() const
+{
+    return QDir(folder()).filePath(u"program-output.txt"_s);
+}
+
+void RoadFixture::printProgramOutput() const
+{
+    if (!m_db)
+        return;
+    QFile output(programOutputPath());
+    if (!output.open(QIODevice::ReadOnly))
+        return;
+    // The last lines: what led to the failure.
+    constexpr qint64 kTail = 24000;
+    if (output.size() > kTail)
+        output.seek(output.size() - kTail);
+    std::cerr << "The program said" << (output.pos() > 0 ? " (its last lines)" : "") << ":\n"
+              << output.readAll().constData() << '\n';
 }
 
 QString RoadFixture::folder() const
@@ -185,9 +205,14 @@ QStringList RoadFixture::rows(const QString &sql)
     env.insert(u"LUDMOX_ROAD_OPEN"_s, sheet);
     for (auto it = m_environment.cbegin(); it != m_environment.cend(); ++it)
         env.insert(it.key(), it.value());
+    // Where the keys and the keyboard went, printed if the road fails.
+    env.insert(u"QT_LOGGING_RULES"_s, u"rt.keys.debug=true"_s);
+    env.insert(u"QT_MESSAGE_PATTERN"_s, u"%{time process} %{if-category}%{category}: %{endif}%{message}"_s);
     m_program = std::make_unique<QProcess>();
     m_program->setProcessEnvironment(env);
     m_program->setProcessChannelMode(QProcess::MergedChannels);
+    // To a file, not a pipe nobody reads while the road runs: a full pipe would stop the program.
+    m_program->setStandardOutputFile(programOutputPath(), QIODevice::Append);
     m_program->start(QStringLiteral(LUDMOX_ROAD_PROGRAM), {});
     if (!m_program->waitForStarted(10000))
         return ::testing::AssertionFailure() << "the program did not start";

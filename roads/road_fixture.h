@@ -132,6 +132,9 @@ protected:
     qint64 programId() const;
 
 private:
+    // What the program wrote (its own lines and Qt's), kept over a restart.
+    QString programOutputPath() const;
+    void printProgramOutput() const;
     ::testing::AssertionResult failure(const QString &what) const;
     // In the open menu `popup`: Down until `entry` is highlighted, then Return.
     ::testing::AssertionResult chooseMenuEntry(const QString &popup, const QString &entry);

@@ -12,6 +12,7 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QShortcutEvent>
@@ -44,6 +45,38 @@ namespace rt {
 namespace {
 
 KeyOwner *installed = nullptr;
+
+// Where the keyboard and the keys went, for a run that asks (QT_LOGGING_RULES=rt.keys.debug=true).
+// A key is named only when it types no text: what is typed may be a password.
+Q_LOGGING_CATEGORY(lcKeys, "rt.keys", QtWarningMsg)
+
+QString nameOf(const QWidget *window)
+{
+    if (!window)
+        return QStringLiteral("none");
+    if (const auto *shown = qobject_cast<const Window *>(window))
+        return shown->className();
+    return QString::fromLatin1(window->metaObject()->className()) + u' ' + window->windowTitle();
+}
+
+QString nameOf(const QWindow *window)
+{
+    for (const QWidget *widget : QApplication::topLevelWidgets()) {
+        if (window && widget->windowHandle() == window)
+            return nameOf(widget);
+    }
+    return window ? QStringLiteral("a window") : QStringLiteral("none");
+}
+
+QString nameOf(const QKeyEvent &key)
+{
+    const QString what = key.type() == QEvent::KeyPress ? QStringLiteral("press") : QStringLiteral("release");
+    const bool typesText = !key.text().isEmpty() && key.text().at(0).isPrint()
+                           && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (typesText)
+        return what + QStringLiteral(" of a character");
+    return what + u' ' + QKeySequence(key.key() | key.modifiers()).toString();
+}
 
 // Nothing has happened for this long while keys wait: the next one goes on all the same.
 constexpr int PatienceMs = 5000;
@@ -199,14 +232,20 @@ KeyOwner::KeyOwner(Focus focus, QObject *parent)
         release(true);
     });
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
+        qCDebug(lcKeys) << "Qt's keyboard window:" << nameOf(now);
         scheduleRelease();
         // The keyboard left the program: for another program's window, or for none.
-        if (!now && m_keyboardHolder)
-            m_reclaim.start();
+        if (!now)
+            startReclaim();
     });
     m_reclaim.setSingleShot(true);
     m_reclaim.setInterval(ReclaimDelayMs);
-    connect(&m_reclaim, &QTimer::timeout, this, [this] { reclaimKeyboard(true); });
+    connect(&m_reclaim, &QTimer::timeout, this, [this] {
+        // Where it is may be a step on its way: a window of the program about to be told it has
+        // it, or the frame the window manager kept around a window that went.
+        if (!reclaimKeyboard(true) && ++m_reclaimTries < ReclaimTries)
+            m_reclaim.start();
+    });
     // The program waits for the user: what it does next, until a key or a click goes on, no
     // input asked for.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
@@ -313,19 +352,32 @@ QWidget *KeyOwner::comingWindow() const
     return coming && coming->isVisible() && !coming->isActiveWindow() ? coming : nullptr;
 }
 
-void KeyOwner::reclaimKeyboard(bool evenInOwnWindow)
+void KeyOwner::startReclaim()
+{
+    if (!m_keyboardHolder)
+        return;
+    m_reclaimTries = 0;
+    m_reclaim.start();
+}
+
+bool KeyOwner::reclaimKeyboard(bool evenInOwnWindow)
 {
     if (QGuiApplication::focusWindow() || !m_focus || !m_keyboardHolder)
-        return;
+        return true;
     const KeyboardIn in = m_keyboardHolder();
     // A window on its way to the keyboard is about to be told it has it.
     QWidget *coming = comingWindow();
-    if (in == KeyboardIn::AnotherProgram || (in == KeyboardIn::ThisProgram && (!evenInOwnWindow || coming)))
-        return;
+    qCDebug(lcKeys) << "the keyboard looked for:" << int(in) << "coming:" << nameOf(coming);
+    if (in == KeyboardIn::AnotherProgram || (in == KeyboardIn::ThisProgram && coming))
+        return false;
+    if (in == KeyboardIn::ThisProgram && !evenInOwnWindow)
+        return true;
     if (QWidget *to = coming ? coming : lastShown(); to && to->windowHandle() && !to->isMinimized()) {
+        qCDebug(lcKeys) << "the keyboard taken back for" << nameOf(to);
         m_handedTo = to->windowHandle();
         m_focus(*to->windowHandle(), in == KeyboardIn::ThisProgram);
     }
+    return true;
 }
 
 // The window activated last that is still shown, passing over `leaving` and the windows it
@@ -445,6 +497,7 @@ void KeyOwner::takeInputOnItsWay(QWidget *box)
 
 void KeyOwner::keepHeld()
 {
+    qCDebug(lcKeys) << "kept past a box:" << m_held.size();
     for (Held &held : m_held)
         m_kept.push_back(std::move(held));
     m_held.clear();
@@ -462,6 +515,7 @@ void KeyOwner::giveBackKept()
 
 void KeyOwner::refused(QWidget *box)
 {
+    qCDebug(lcKeys) << "refused, the keys held dropped:" << m_held.size();
     bool pressDropped = false;
     for (const Held &held : m_held)
         pressDropped = pressDropped || (held.key && held.key->type() == QEvent::KeyPress);
@@ -525,6 +579,7 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
     // Accepted, the override lets the press come as a key, to be held with the others; Qt's
     // shortcut handling sees it when it is handed on.
     if (event.type() != QEvent::ShortcutOverride) {
+        qCDebug(lcKeys) << "held:" << nameOf(event) << "typed at" << nameOf(&window);
         m_held.push_back({copyOf(event), nullptr, &window});
         scheduleRelease();
     }
@@ -589,6 +644,7 @@ void KeyOwner::shown(QWidget &window)
         scheduleRelease();
         return;
     }
+    qCDebug(lcKeys) << "shown:" << nameOf(&window) << (window.isActiveWindow() ? "active" : "coming");
     if (!window.isActiveWindow())
         m_coming = &window;
     QWindow *handle = window.windowHandle();
@@ -609,6 +665,10 @@ void KeyOwner::hiding(QWidget &window)
     if (coming)
         m_coming = nullptr;
     scheduleRelease();
+    // Where the keyboard ends is looked at once the window has gone: the window manager may
+    // leave it with no window, this one may have had it from the window manager before Qt was
+    // told, and Qt drops a window it counts as having it without a word as the window goes.
+    startReclaim();
     // Only the program in use hands the keyboard on: it has the keyboard now, in this window or,
     // while this one has not been activated yet, in another. The keyboard is on its way to this
     // one when it was handed here and no window has been activated since (a message box closed
@@ -616,12 +676,15 @@ void KeyOwner::hiding(QWidget &window)
     // yet, and left alone the keyboard would go down with this window.
     QWindow *focus = QGuiApplication::focusWindow();
     const bool handedHere = m_handedTo && m_handedTo == window.windowHandle();
+    qCDebug(lcKeys) << "hiding:" << nameOf(&window) << "coming:" << coming << "handed here:" << handedHere
+                    << "Qt's keyboard window:" << nameOf(focus);
     if (!m_focus || (!focus && !handedHere) || (!coming && !handedHere && focus != window.windowHandle()))
         return;
     QWidget *to = lastShown(&window);
     if (!to && m_coming && m_coming != &window && m_coming->isVisible())
         to = m_coming;
     if (to && to->windowHandle()) {
+        qCDebug(lcKeys) << "the keyboard handed on to" << nameOf(to);
         m_handedTo = to->windowHandle();
         m_focus(*to->windowHandle(), false);
     }
@@ -629,6 +692,7 @@ void KeyOwner::hiding(QWidget &window)
 
 void KeyOwner::activated(QWidget &window)
 {
+    qCDebug(lcKeys) << "activated:" << nameOf(&window);
     m_activated.removeAll(&window);
     m_activated.removeAll(nullptr);
     m_activated.append(&window);
@@ -697,6 +761,7 @@ void KeyOwner::release(bool whetherSettledOrNot)
             to = held.window && held.window->isVisible() ? held.window.data() : nullptr;
         } else if (!settled()) {
             to = receiverWhenUnsettled(held);
+            qCDebug(lcKeys) << "a key that waited too long goes to" << nameOf(to);
         } else if (QWidget *keyboard = keyboardWindow()) {
             to = keyboard->windowHandle();
         } else {
@@ -720,6 +785,7 @@ void KeyOwner::handOn(Held &held, QWindow *to)
 {
     ++m_handingOn;
     if (const QKeyEvent *key = held.key.get()) {
+        qCDebug(lcKeys) << "handed on:" << nameOf(*key) << "to" << nameOf(to);
         m_keyHandedOn = true;
         qt_handleKeyEvent(to, key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
                           ushort(key->count()));

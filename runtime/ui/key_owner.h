@@ -157,6 +157,10 @@ public:
     // knows of none (Qt passes over the news that a window has it while a modal one stands, and
     // that one may go before it is activated).
     static constexpr int ReclaimDelayMs = 150;
+    // While the keyboard is in another program's window or on its way to a window of the
+    // program, it is looked for again, every ReclaimDelayMs, this many times in all: the window
+    // manager's frame of a window gone holds it a moment before it has none.
+    static constexpr int ReclaimTries = 20;
 
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
     void timerSet(Window &window, int intervalMs);
@@ -190,10 +194,13 @@ private:
     QWidget *keyboardWindow() const;
     QWidget *comingWindow() const;
     QWidget *lastShown(const QWidget *leaving = nullptr) const;
+    // Looks for the keyboard ReclaimDelayMs from now (see reclaimKeyboard()).
+    void startReclaim();
     // Gives the keyboard to the window of the program on its way to it, else to the one activated
     // last, if no window has it; with `evenInOwnWindow`, anew too where a window of the program
-    // has it that Qt knows nothing of.
-    void reclaimKeyboard(bool evenInOwnWindow);
+    // has it that Qt knows nothing of. False while where it is may still change by itself:
+    // another program's window has it, or a window of the program on its way to it.
+    bool reclaimKeyboard(bool evenInOwnWindow);
     bool busy() const;
     QWindow *receiverWhenUnsettled(const Held &held) const;
     void scheduleRelease();
@@ -216,6 +223,7 @@ private:
     QPointer<QWindow> m_handedTo;
     KeyboardHolder m_keyboardHolder;
     QTimer m_reclaim;
+    int m_reclaimTries = 0;
     // Windows whose timer ticks faster than keys follow one another.
     QList<QPointer<Window>> m_busy;
     QList<QPointer<QWindow>> m_watched;

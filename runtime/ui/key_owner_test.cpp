@@ -89,6 +89,20 @@ protected:
         QApplication::processEvents();
     }
 
+    // The keyboard moves to another program's window and from there to none, as the window
+    // system tells it: Qt knows of no window of the program with it.
+    static void leaveTheProgram()
+    {
+        {
+            QWindow elsewhere;
+            elsewhere.show();
+            elsewhere.requestActivate();
+            QApplication::processEvents();
+        }
+        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+        emit qGuiApp->focusWindowChanged(nullptr);
+    }
+
     // Work queued in two steps, as a key's checks queue the move they end in.
     void queueWork(std::function<void()> work)
     {
@@ -624,15 +638,7 @@ TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowIsTakenBack)
         In in = c.keyComes ? In::AnotherProgram : c.in;
         m_owner.setKeyboardHolder([&in] { return in; });
         m_keyboardGiven.clear();
-        // The keyboard moves to a window and from there to none, as the window system tells it.
-        {
-            QWindow elsewhere;
-            elsewhere.show();
-            elsewhere.requestActivate();
-            QApplication::processEvents();
-        }
-        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
-        emit qGuiApp->focusWindowChanged(nullptr);
+        ASSERT_NO_FATAL_FAILURE(leaveTheProgram());
         QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
         if (c.keyComes) {
             in = c.in;
@@ -644,6 +650,36 @@ TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowIsTakenBack)
         m_sheet.activate(m_sheet.first);
         settle();
     }
+}
+
+// Where the keyboard is may be a step on its way: the window manager's frame of a window gone
+// holds it a moment before no window has it; a box that goes before it was activated had it from
+// the window manager, Qt not told. It is looked for until no window has it, then taken back.
+TEST_F(KeyOwnerTest, TheKeyboardOnItsWayIsLookedForUntilNoWindowHasIt)
+{
+    using In = rt::KeyOwner::KeyboardIn;
+    In in = In::AnotherProgram;
+    m_owner.setKeyboardHolder([&in] { return in; });
+    m_keyboardGiven.clear();
+    ASSERT_NO_FATAL_FAILURE(leaveTheProgram());
+    QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+    EXPECT_EQ(m_keyboardGiven, QStringList()) << "taken from another program";
+    in = In::NoWindow;
+    QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+    EXPECT_EQ(m_keyboardGiven, QStringList{u"sheet"_s}) << "the frame let it go";
+
+    // Qt knows of no window with the keyboard, and the looking is over.
+    m_keyboardGiven.clear();
+    in = In::ThisProgram;
+    {
+        TwoFields box(u"box"_s);
+        box.window->show();
+        box.window->hide();
+        in = In::NoWindow;
+    }
+    QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+    EXPECT_EQ(m_keyboardGiven, QStringList{u"sheet"_s}) << "the box went with it";
+    m_owner.setKeyboardHolder({});
 }
 
 // Windows without the keyboard, nor coming to take it, leave it where it is: one in the
