@@ -504,6 +504,14 @@ const KeyPath kPaths[] = {
      u"Wh{Tab}12 Main St{F2}",
      u"customer Bea Diaz|W|12 Main St ; class C1|Hardware",
      u"w_m_customer,w_form_explorer|w_mdi", u"w_m_customer dw_1.s_address_1 1"},
+    // The same typed while the program is held still from the moment the sheet is asked for: the
+    // menu key's pop-up menu, which the window system sends ahead of the key itself, waits for
+    // the name typed before it.
+    {"AFieldsPopUpMenuByItsKeyTypedAhead", Begin::Frame,
+     u"{alt+i}m{Down}{Down}{Down}{Down}{Down}{Down}{Return}{pause}Ana Cruz{Menu}{Up}{Return}Bea Diaz{Tab}{alt+Down}"
+     u"{Escape}Wh{Tab}12 Main St{F2}",
+     u"customer Bea Diaz|W|12 Main St ; class C1|Hardware",
+     u"w_m_customer,w_form_explorer|w_mdi", u"w_m_customer dw_1.s_address_1 1"},
     // The cash cleared before F2 is no cash: the sale is refused as one paid too little is,
     // nothing of it stored.
     {"ASaleWithItsCashCleared", Begin::Frame, u"{ctrl+1}Nails{Tab}2{F8}{ctrl+a}{BackSpace}{F2}{refused}",

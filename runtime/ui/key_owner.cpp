@@ -11,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QMessageBox>
@@ -177,6 +178,14 @@ KeyOwner::KeyboardIn keyboardIn(xcb_connection_t *connection)
     return ours ? KeyOwner::KeyboardIn::ThisProgram : KeyOwner::KeyboardIn::AnotherProgram;
 }
 #endif
+
+// The window Qt counts as having the keyboard, while it is shown: one that went before Qt heard
+// that the keyboard left it has none.
+QWindow *shownFocusWindow()
+{
+    QWindow *focus = QGuiApplication::focusWindow();
+    return focus && focus->isVisible() ? focus : nullptr;
+}
 
 } // namespace
 
@@ -362,7 +371,7 @@ void KeyOwner::startReclaim()
 
 bool KeyOwner::reclaimKeyboard(bool evenInOwnWindow)
 {
-    if (QGuiApplication::focusWindow() || !m_focus || !m_keyboardHolder)
+    if (shownFocusWindow() || !m_focus || !m_keyboardHolder)
         return true;
     const KeyboardIn in = m_keyboardHolder();
     // A window on its way to the keyboard is about to be told it has it.
@@ -446,6 +455,10 @@ bool KeyOwner::eventFilter(QObject *watched, QEvent *event)
             return false;
         return clickAtOnce(*button);
     }
+    // The menu key's pop-up menu, which the window system sends ahead of the key itself: it waits
+    // behind the keys held, as the key does.
+    if (type == QEvent::ContextMenu && watched->isWindowType() && event->spontaneous())
+        return contextMenu(*static_cast<QWindow *>(watched), *static_cast<QContextMenuEvent *>(event));
     if (isMouseButton(type) && event->spontaneous()) {
         if (watched->isWindowType() && m_handingOn == 0)
             return mouseButton(*static_cast<QWindow *>(watched), *static_cast<QMouseEvent *>(event));
@@ -568,13 +581,10 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
     }
     // The box has been seen: every key is its now, however close together.
     m_refusal = nullptr;
-    if (m_held.empty() && !m_takingInput && settled()) {
-        QWidget *keyboard = keyboardWindow();
-        if (QApplication::activePopupWidget() || (keyboard && keyboard->windowHandle() == &window))
-            return false;
-    }
+    if (goesOnNow(window))
+        return false;
     // A key typed at a window of the program while none has the keyboard: it is the program's.
-    if (event.type() == QEvent::KeyPress && !QGuiApplication::focusWindow() && !comingWindow())
+    if (event.type() == QEvent::KeyPress && !shownFocusWindow() && !comingWindow())
         reclaimKeyboard(false);
     // Accepted, the override lets the press come as a key, to be held with the others; Qt's
     // shortcut handling sees it when it is handed on.
@@ -583,6 +593,33 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
         m_held.push_back({copyOf(event), nullptr, &window});
         scheduleRelease();
     }
+    event.accept();
+    return true;
+}
+
+bool KeyOwner::goesOnNow(const QWindow &window) const
+{
+    if (!m_held.empty() || m_takingInput || !settled())
+        return false;
+    const QWidget *keyboard = keyboardWindow();
+    return QApplication::activePopupWidget() || (keyboard && keyboard->windowHandle() == &window);
+}
+
+bool KeyOwner::contextMenu(QWindow &window, QContextMenuEvent &event)
+{
+    if (event.reason() != QContextMenuEvent::Keyboard)
+        return false;
+    // Its key is dropped for a refusal not seen yet: so is the menu.
+    if (refusalUnseen()) {
+        event.accept();
+        return true;
+    }
+    if (goesOnNow(window))
+        return false;
+    qCDebug(lcKeys) << "held: the menu key's pop-up menu, typed at" << nameOf(&window);
+    m_held.push_back({nullptr, nullptr, &window,
+                      std::unique_ptr<QContextMenuEvent>(static_cast<QContextMenuEvent *>(event.clone()))});
+    scheduleRelease();
     event.accept();
     return true;
 }
@@ -790,6 +827,9 @@ void KeyOwner::handOn(Held &held, QWindow *to)
         qt_handleKeyEvent(to, key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
                           ushort(key->count()));
         m_keyHandedOn = false;
+    } else if (held.menu) {
+        qCDebug(lcKeys) << "handed on: the menu key's pop-up menu to" << nameOf(to);
+        QCoreApplication::sendEvent(to, held.menu.get());
     } else {
         const QMouseEvent &mouse = *held.mouse;
         qt_handleMouseEvent(to, mouse.position(), mouse.globalPosition(), mouse.buttons(), mouse.button(), mouse.type(),

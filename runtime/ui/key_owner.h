@@ -74,6 +74,7 @@
 #include <memory>
 
 class QAbstractButton;
+class QContextMenuEvent;
 class QKeyEvent;
 class QMessageBox;
 class QMouseEvent;
@@ -172,16 +173,21 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A key as typed, or a mouse button held behind keys (then `mouse` is set), with the
-    // window the window system handed it to.
+    // A key as typed, a mouse button held behind keys (then `mouse` is set) or the menu key's
+    // pop-up menu (then `menu` is), with the window the window system handed it to.
     struct Held
     {
         std::unique_ptr<QKeyEvent> key;
         std::unique_ptr<QMouseEvent> mouse;
         QPointer<QWindow> window;
+        std::unique_ptr<QContextMenuEvent> menu;
     };
 
+    // Whether input the window system hands to `window` now goes on at once: nothing is held,
+    // and it goes where the keys go.
+    bool goesOnNow(const QWindow &window) const;
     bool typed(QWindow &window, QKeyEvent &event);
+    bool contextMenu(QWindow &window, QContextMenuEvent &event);
     void dropped(const QKeyEvent *key);
     bool mouseButton(QWindow &window, QMouseEvent &event);
     void raiseKeyEvent(QWidget &receiver, const QKeyEvent &event);

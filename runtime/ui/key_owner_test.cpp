@@ -679,6 +679,17 @@ TEST_F(KeyOwnerTest, TheKeyboardOnItsWayIsLookedForUntilNoWindowHasIt)
     }
     QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
     EXPECT_EQ(m_keyboardGiven, QStringList{u"sheet"_s}) << "the box went with it";
+
+    // Qt still counts a box that went as having the keyboard, which went on to the window under
+    // it: handed on as the box went, then given anew, so that Qt hears of it.
+    m_keyboardGiven.clear();
+    in = In::ThisProgram;
+    TwoFields box(u"box"_s);
+    box.activate(box.first);
+    box.window->hide();
+    ASSERT_EQ(QGuiApplication::focusWindow(), box.system());
+    QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+    EXPECT_EQ(m_keyboardGiven, (QStringList{u"sheet"_s, u"sheet anew"_s}));
     m_owner.setKeyboardHolder({});
 }
 
