@@ -71,6 +71,17 @@ const RefusedValueCase kCases[] = {
      },
      "dw_1", "d_amount", "1.005",
      "SELECT (SELECT count(*) FROM misc_payables_hdr) || '/' || (SELECT count(*) FROM misc_payables_dtl)"},
+    // A document of header and lines: a unit cost with more places than the field keeps.
+    {"ReceivingEntry", "w_receiving_entry",
+     [](rt::Window &sheet) {
+         type(control(sheet, "dw_2"), "s_supplier_code", u"S001"_s);
+         type(control(sheet, "dw_1"), "s_item_code", u"A"_s);
+         type(control(sheet, "dw_1"), "d_qty", u"2"_s);
+     },
+     "dw_1", "d_unit_cost", "1.00005",
+     "SELECT (SELECT count(*) FROM receiving_hdr) || '/' || (SELECT count(*) FROM receiving_dtl) || '/'"
+     " || (SELECT count(*) FROM inventory) || '/' || (SELECT count(*) FROM accounts_payable) || '/'"
+     " || COALESCE((SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'REM'), '')"},
 };
 
 class SavedForClose : public window::testing::SheetFixture, public ::testing::WithParamInterface<RefusedValueCase>
@@ -92,7 +103,8 @@ protected:
               " d_amount, c_status) VALUES ('TTE0000001', '%1 08:00:00', 'SV1', '1900-01-01 09:00:00',"
               " '1900-01-01 10:00:00', 0, 'SV')"_s.arg(today),
               u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P001', 'Water')"_s,
-              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Rent expense')"_s});
+              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Rent expense')"_s,
+              u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('S001', 'Acme Hardware')"_s});
     }
 };
 
