@@ -82,6 +82,17 @@ const RefusedValueCase kCases[] = {
      "SELECT (SELECT count(*) FROM receiving_hdr) || '/' || (SELECT count(*) FROM receiving_dtl) || '/'"
      " || (SELECT count(*) FROM inventory) || '/' || (SELECT count(*) FROM accounts_payable) || '/'"
      " || COALESCE((SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'REM'), '')"},
+    // The user sheet: an account with a line of access, whose code is then typed over with one
+    // that names nothing.
+    {"UserSheet", "w_m_user_master",
+     [](rt::Window &sheet) {
+         uo_dw &header = control(sheet, "dw_2");
+         type(header, "s_user_name", u"bob"_s);
+         type(header, "s_password_display", u"pass-1"_s);
+         type(control(sheet, "dw_1"), "s_access_code", u"RECV"_s);
+     },
+     "dw_1", "s_access_code", "NOPE",
+     "SELECT (SELECT count(*) FROM user_master) || '/' || (SELECT count(*) FROM user_detail)"},
 };
 
 class SavedForClose : public window::testing::SheetFixture, public ::testing::WithParamInterface<RefusedValueCase>
@@ -104,7 +115,10 @@ protected:
               " '1900-01-01 10:00:00', 0, 'SV')"_s.arg(today),
               u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P001', 'Water')"_s,
               u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Rent expense')"_s,
-              u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('S001', 'Acme Hardware')"_s});
+              u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('S001', 'Acme Hardware')"_s,
+              u"INSERT INTO company (s_company_code, s_company_name) VALUES ('C1', 'Ludmox Trading')"_s,
+              u"INSERT INTO user_access (s_access_code, s_short_description, s_menu_code)"
+              " VALUES ('RECV', 'Receiving', 'w_receiving_entry')"_s});
     }
 };
 
