@@ -82,6 +82,16 @@ const RefusedValueCase kCases[] = {
      "SELECT (SELECT count(*) FROM receiving_hdr) || '/' || (SELECT count(*) FROM receiving_dtl) || '/'"
      " || (SELECT count(*) FROM inventory) || '/' || (SELECT count(*) FROM accounts_payable) || '/'"
      " || COALESCE((SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'REM'), '')"},
+    // A numbered master record: a customer with its type picked, then a type typed over it that
+    // names nothing.
+    {"CustomerMaster", "w_m_customer",
+     [](rt::Window &sheet) {
+         type(control(sheet, "dw_1"), "s_customer_name", u"Ann"_s);
+         type(control(sheet, "dw_1"), "s_customer_type_code", u"ret"_s);
+     },
+     "dw_1", "s_customer_type_code", "ZZZ",
+     "SELECT (SELECT count(*) FROM customer) || '/'"
+     " || COALESCE((SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'CUS'), '')"},
     // The user sheet: an account with a line of access, whose code is then typed over with one
     // that names nothing.
     {"UserSheet", "w_m_user_master",
@@ -116,6 +126,7 @@ protected:
               u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P001', 'Water')"_s,
               u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Rent expense')"_s,
               u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('S001', 'Acme Hardware')"_s,
+              u"INSERT INTO customer_type (s_customer_type_code, s_customer_type_name) VALUES ('R', 'Retail')"_s,
               u"INSERT INTO company (s_company_code, s_company_name) VALUES ('C1', 'Ludmox Trading')"_s,
               u"INSERT INTO user_access (s_access_code, s_short_description, s_menu_code)"
               " VALUES ('RECV', 'Receiving', 'w_receiving_entry')"_s});
