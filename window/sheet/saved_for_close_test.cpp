@@ -19,10 +19,11 @@ struct RefusedValueCase
     const char *className;
     // What the user types before the refused value: the change that must not be lost.
     std::function<void(rt::Window &sheet)> prepare;
-    const char *control; // where the refused value is typed: control, row 1, column
+    const char *control; // where the refused value is typed: control, column and row
     const char *column;
     const char *refused;
     const char *stored; // everything the sheet could store
+    int row = 1;
 };
 
 void PrintTo(const RefusedValueCase &c, std::ostream *os)
@@ -37,11 +38,12 @@ uo_dw &control(rt::Window &sheet, const char *name)
     return *found;
 }
 
-// Types into row 1 of the column and leaves the field with Tab; the posted work runs.
-void type(uo_dw &grid, const char *column, const QString &text)
+// Types into the column of the row (the first unless told) and leaves the field with Tab; the
+// posted work runs.
+void type(uo_dw &grid, const char *column, const QString &text, int row = 1)
 {
     grid.SetFocus();
-    grid.SetRow(1);
+    grid.SetRow(row);
     grid.SetColumn(QString::fromLatin1(column));
     rt::testing::typeText(grid, text);
     rt::testing::pressKey(grid, Qt::Key_Tab);
@@ -82,6 +84,14 @@ const RefusedValueCase kCases[] = {
      "SELECT (SELECT count(*) FROM receiving_hdr) || '/' || (SELECT count(*) FROM receiving_dtl) || '/'"
      " || (SELECT count(*) FROM inventory) || '/' || (SELECT count(*) FROM accounts_payable) || '/'"
      " || COALESCE((SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'REM'), '')"},
+    // A code grid: a stored row renamed, then Insert Row and, in the new row, the code another row
+    // has. The new row holds nothing else, so a save would leave it out and store the rename.
+    {"ClassGrid", "w_m_class",
+     [](rt::Window &sheet) {
+         type(control(sheet, "dw_1"), "s_class_name", u"Renamed"_s);
+         rt::triggerEvent(&sheet, "ue_insert");
+     },
+     "dw_1", "s_class_code", "k2", "SELECT s_class_code || '=' || s_class_name FROM class ORDER BY s_class_code", 3},
     // A numbered master record: a customer with its type picked, then a type typed over it that
     // names nothing.
     {"CustomerMaster", "w_m_customer",
@@ -126,6 +136,7 @@ protected:
               u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P001', 'Water')"_s,
               u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Rent expense')"_s,
               u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('S001', 'Acme Hardware')"_s,
+              u"INSERT INTO class (s_class_code, s_class_name) VALUES ('K1', 'Hardware'), ('K2', 'Paint')"_s,
               u"INSERT INTO customer_type (s_customer_type_code, s_customer_type_name) VALUES ('R', 'Retail')"_s,
               u"INSERT INTO company (s_company_code, s_company_name) VALUES ('C1', 'Ludmox Trading')"_s,
               u"INSERT INTO user_access (s_access_code, s_short_description, s_menu_code)"
@@ -147,7 +158,7 @@ TEST_P(SavedForClose, ARefusedValueThenF2ThenYesStoresNothingAndKeepsTheSheetOpe
         user.prompter().answer(1);
     c.prepare(*sheet);
     uo_dw &grid = control(*sheet, c.control);
-    type(grid, c.column, QString::fromLatin1(c.refused));
+    type(grid, c.column, QString::fromLatin1(c.refused), c.row);
     ASSERT_TRUE(grid.holdsRefusedText()) << "the value is refused as its field is left";
 
     rt::testing::pressKey(grid, Qt::Key_F2);
