@@ -19,10 +19,11 @@ struct RefusedValueCase
     const char *className;
     // What the user types before the refused value: the change that must not be lost.
     std::function<void(rt::Window &sheet)> prepare;
-    const char *control; // where the refused value is typed: control, row 1, column
+    const char *control; // where the refused value is typed: control, column and row
     const char *column;
     const char *refused;
     const char *stored; // everything the sheet could store
+    int row = 1;
 };
 
 void PrintTo(const RefusedValueCase &c, std::ostream *os)
@@ -37,11 +38,12 @@ uo_dw &control(rt::Window &sheet, const char *name)
     return *found;
 }
 
-// Types into row 1 of the column and leaves the field with Tab; the posted work runs.
-void type(uo_dw &grid, const char *column, const QString &text)
+// Types into the column of the row (the first unless told) and leaves the field with Tab; the
+// posted work runs.
+void type(uo_dw &grid, const char *column, const QString &text, int row = 1)
 {
     grid.SetFocus();
-    grid.SetRow(1);
+    grid.SetRow(row);
     grid.SetColumn(QString::fromLatin1(column));
     rt::testing::typeText(grid, text);
     rt::testing::pressKey(grid, Qt::Key_Tab);
@@ -71,6 +73,46 @@ const RefusedValueCase kCases[] = {
      },
      "dw_1", "d_amount", "1.005",
      "SELECT (SELECT count(*) FROM misc_payables_hdr) || '/' || (SELECT count(*) FROM misc_payables_dtl)"},
+    // A document of header and lines: a unit cost with more places than the field keeps.
+    {"ReceivingEntry", "w_receiving_entry",
+     [](rt::Window &sheet) {
+         type(control(sheet, "dw_2"), "s_supplier_code", u"S001"_s);
+         type(control(sheet, "dw_1"), "s_item_code", u"A"_s);
+         type(control(sheet, "dw_1"), "d_qty", u"2"_s);
+     },
+     "dw_1", "d_unit_cost", "1.00005",
+     "SELECT (SELECT count(*) FROM receiving_hdr) || '/' || (SELECT count(*) FROM receiving_dtl) || '/'"
+     " || (SELECT count(*) FROM inventory) || '/' || (SELECT count(*) FROM accounts_payable) || '/'"
+     " || COALESCE((SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'REM'), '')"},
+    // A code grid: a stored row renamed, then Insert Row and, in the new row, the code another row
+    // has. The new row holds nothing else, so a save would leave it out and store the rename.
+    {"ClassGrid", "w_m_class",
+     [](rt::Window &sheet) {
+         type(control(sheet, "dw_1"), "s_class_name", u"Renamed"_s);
+         rt::triggerEvent(&sheet, "ue_insert");
+     },
+     "dw_1", "s_class_code", "k2", "SELECT s_class_code || '=' || s_class_name FROM class ORDER BY s_class_code", 3},
+    // A numbered master record: a customer with its type picked, then a type typed over it that
+    // names nothing.
+    {"CustomerMaster", "w_m_customer",
+     [](rt::Window &sheet) {
+         type(control(sheet, "dw_1"), "s_customer_name", u"Ann"_s);
+         type(control(sheet, "dw_1"), "s_customer_type_code", u"ret"_s);
+     },
+     "dw_1", "s_customer_type_code", "ZZZ",
+     "SELECT (SELECT count(*) FROM customer) || '/'"
+     " || COALESCE((SELECT s_last_tran_no FROM transaction_parameter WHERE s_form_name = 'CUS'), '')"},
+    // The user sheet: an account with a line of access, whose code is then typed over with one
+    // that names nothing.
+    {"UserSheet", "w_m_user_master",
+     [](rt::Window &sheet) {
+         uo_dw &header = control(sheet, "dw_2");
+         type(header, "s_user_name", u"bob"_s);
+         type(header, "s_password_display", u"pass-1"_s);
+         type(control(sheet, "dw_1"), "s_access_code", u"RECV"_s);
+     },
+     "dw_1", "s_access_code", "NOPE",
+     "SELECT (SELECT count(*) FROM user_master) || '/' || (SELECT count(*) FROM user_detail)"},
 };
 
 class SavedForClose : public window::testing::SheetFixture, public ::testing::WithParamInterface<RefusedValueCase>
@@ -92,7 +134,13 @@ protected:
               " d_amount, c_status) VALUES ('TTE0000001', '%1 08:00:00', 'SV1', '1900-01-01 09:00:00',"
               " '1900-01-01 10:00:00', 0, 'SV')"_s.arg(today),
               u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P001', 'Water')"_s,
-              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Rent expense')"_s});
+              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Rent expense')"_s,
+              u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('S001', 'Acme Hardware')"_s,
+              u"INSERT INTO class (s_class_code, s_class_name) VALUES ('K1', 'Hardware'), ('K2', 'Paint')"_s,
+              u"INSERT INTO customer_type (s_customer_type_code, s_customer_type_name) VALUES ('R', 'Retail')"_s,
+              u"INSERT INTO company (s_company_code, s_company_name) VALUES ('C1', 'Ludmox Trading')"_s,
+              u"INSERT INTO user_access (s_access_code, s_short_description, s_menu_code)"
+              " VALUES ('RECV', 'Receiving', 'w_receiving_entry')"_s});
     }
 };
 
@@ -110,7 +158,7 @@ TEST_P(SavedForClose, ARefusedValueThenF2ThenYesStoresNothingAndKeepsTheSheetOpe
         user.prompter().answer(1);
     c.prepare(*sheet);
     uo_dw &grid = control(*sheet, c.control);
-    type(grid, c.column, QString::fromLatin1(c.refused));
+    type(grid, c.column, QString::fromLatin1(c.refused), c.row);
     ASSERT_TRUE(grid.holdsRefusedText()) << "the value is refused as its field is left";
 
     rt::testing::pressKey(grid, Qt::Key_F2);
