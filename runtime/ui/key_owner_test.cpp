@@ -24,6 +24,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -661,15 +662,17 @@ TEST_F(KeyOwnerTest, TheKeyboardOnItsWayIsLookedForUntilNoWindowHasIt)
     In in = In::AnotherProgram;
     m_owner.setKeyboardHolder([&in] { return in; });
     m_keyboardGiven.clear();
+    // Where the keyboard was given once the owner has had the time to look, more than once.
+    const auto givenAfterAWhile = [this] {
+        QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+        return std::exchange(m_keyboardGiven, QStringList());
+    };
     ASSERT_NO_FATAL_FAILURE(leaveTheProgram());
-    QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
-    EXPECT_EQ(m_keyboardGiven, QStringList()) << "taken from another program";
+    EXPECT_EQ(givenAfterAWhile(), QStringList()) << "taken from another program";
     in = In::NoWindow;
-    QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
-    EXPECT_EQ(m_keyboardGiven, QStringList{u"sheet"_s}) << "the frame let it go";
+    EXPECT_EQ(givenAfterAWhile(), QStringList{u"sheet"_s}) << "the frame let it go";
 
     // Qt knows of no window with the keyboard, and the looking is over.
-    m_keyboardGiven.clear();
     in = In::ThisProgram;
     {
         TwoFields box(u"box"_s);
@@ -677,19 +680,16 @@ TEST_F(KeyOwnerTest, TheKeyboardOnItsWayIsLookedForUntilNoWindowHasIt)
         box.window->hide();
         in = In::NoWindow;
     }
-    QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
-    EXPECT_EQ(m_keyboardGiven, QStringList{u"sheet"_s}) << "the box went with it";
+    EXPECT_EQ(givenAfterAWhile(), QStringList{u"sheet"_s}) << "the box went with it";
 
     // Qt still counts a box that went as having the keyboard, which went on to the window under
     // it: handed on as the box went, then given anew, so that Qt hears of it.
-    m_keyboardGiven.clear();
     in = In::ThisProgram;
     TwoFields box(u"box"_s);
     box.activate(box.first);
     box.window->hide();
     ASSERT_EQ(QGuiApplication::focusWindow(), box.system());
-    QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
-    EXPECT_EQ(m_keyboardGiven, (QStringList{u"sheet"_s, u"sheet anew"_s}));
+    EXPECT_EQ(givenAfterAWhile(), (QStringList{u"sheet"_s, u"sheet anew"_s}));
     m_owner.setKeyboardHolder({});
 }
 
