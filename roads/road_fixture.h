@@ -28,7 +28,8 @@ namespace roads {
 // One reading of the desk probe: active, modal, modals, popup, entry, sheet, focus, window, dw,
 // row, column, text (what the edit control of the current item holds), sheets (open, front to
 // back), windows (shown, sorted), held (keys waiting), settled (1 when a key would go on at once),
-// unseen (1 while a refusal's box takes no key: before anyone can have seen it).
+// unseen (1 while a refusal's box takes no key: on its way, or until the keyboard has been quiet a
+// moment since it came).
 struct Desk
 {
     QHash<QString, QString> fields;

@@ -84,6 +84,8 @@ const NumberField kFields[] = {
     {"w_supplier_po", "dw_1", "d_unit_cost", u"Unit Cost", "supplier_po_entry_dtl"},
     {"w_time_tracking", "dw_1", "d_amount", u"Amount", "service_time_tracking_entry", "d_total_amount"},
     {"w_receiving_entry", "dw_1", "d_qty", u"Quantity", "receiving_dtl"},
+    {"w_sales_services_entry", "dw_2", "d_cash_payment", u"Cash", "sales_entry_hdr"},
+    {"w_m_beg_inv", "dw_1", "d_qty", u"Qty", "beginning_inventory"},
 };
 // clang-format on
 
