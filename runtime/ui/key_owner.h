@@ -20,8 +20,9 @@
 // decides whether it is a shortcut (its contexts, QShortcut, the menu bar's mnemonics), and a
 // menu opened by a key takes the keys after it; a button's shortcut (in a message box its letter
 // alone too) clicks it at once, where Qt would show the click for a tenth of a second first and
-// the next key would find the window the click closes. A mouse button pressed or released while keys are held waits behind them, so a
-// field clicked after typing takes the keys typed after the click. A key handed on that opens a
+// the next key would find the window the click closes. A mouse button pressed or released while
+// keys are held waits behind them, so a field clicked after typing takes the keys typed after the
+// click; so does the pop-up menu of the menu key, which the window system sends ahead of the key. A key handed on that opens a
 // message box or dialog in its own handling hands the keys held after it to that box. Keys wait for work
 // the program awaits (core/post_queue.h) however long it takes; otherwise they never wait for
 // ever: once nothing has happened for five seconds while they wait, the next goes on whether
@@ -35,14 +36,15 @@
 // of the program activated last that is still shown: left to the window manager, the keyboard belongs
 // to no window between the unmap and the next activation, and the X server drops the keys typed
 // meanwhile. It does so only while the program is the application in use. Should the window
-// manager still leave the keyboard with no window (it may give it to a window that went, or keep
-// it itself, at once or a while later), the program takes it back for its last window shown, as
-// the keyboard leaves it and as a key comes to one of its windows meanwhile (with the keyboard
-// in no window, X sends keys to the window under the pointer), but only while no window at all
-// has the keyboard: never from another program. Where the window system has it in a window of
-// the program while Qt knows of no window with it (Qt passes over that news while a modal window
-// stands, and that one may go before it is activated), the keyboard is given anew, so that Qt
-// hears of it.
+// manager still leave the keyboard with no window (it may give it to a window that went, keep it
+// in the frame of one, or keep it itself, at once or a while later), the program takes it back
+// for its last window shown, as the keyboard leaves it, as any window of it goes, and as a key
+// comes to one of its windows meanwhile (with the keyboard in no window, X sends keys to the
+// window under the pointer), looking again for a few seconds while the keyboard is on its way,
+// but only while no window at all has the keyboard: never from another program. Where the
+// window system has it in a window of the program while Qt knows of no shown window with it
+// (Qt passes over that news while a modal window stands, and keeps a window that went as the
+// one with the keyboard), the keyboard is given anew, so that Qt hears of it.
 //
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
@@ -152,11 +154,10 @@ public:
     void setBeep(Beep beep) { m_beep = std::move(beep); }
     // How to tell where the keyboard is; unset: the keyboard is never taken back.
     void setKeyboardHolder(KeyboardHolder holder) { m_keyboardHolder = std::move(holder); }
-    // The keyboard left the program for no window at all: it goes back, after ReclaimDelayMs
-    // while still no window has it, to the window of the program activated last that is still
-    // shown. So it does, anew, when the window system has it in a window of the program while Qt
-    // knows of none (Qt passes over the news that a window has it while a modal one stands, and
-    // that one may go before it is activated).
+    // The keyboard left the program, or a window of the program went: ReclaimDelayMs later,
+    // while no window has the keyboard, it goes back to the window of the program activated last
+    // that is still shown. So it does, anew, when the window system has it in a window of the
+    // program while Qt knows of no shown one (see above).
     static constexpr int ReclaimDelayMs = 150;
     // While the keyboard is in another program's window or on its way to a window of the
     // program, it is looked for again, every ReclaimDelayMs, this many times in all: the window
