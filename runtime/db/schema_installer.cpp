@@ -1,5 +1,6 @@
 #include "db/schema_installer.h"
 
+#include "db/sql_dialect.h"
 #include "db/sql_text.h"
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
@@ -30,6 +31,18 @@ bool isTransactionControl(const QString &statement)
 {
     static const QStringList control = {u"BEGIN"_s, u"COMMIT"_s, u"END"_s, u"ROLLBACK"_s, u"SAVEPOINT"_s, u"RELEASE"_s};
     return control.contains(sql::statementKeyword(statement));
+}
+
+// The table and the column an "ALTER TABLE t ADD [COLUMN] c ..." statement adds, in lower case;
+// nothing for any other statement.
+std::optional<std::pair<QString, QString>> addedColumn(const QString &statement)
+{
+    static const QRegularExpression addColumn(u"^\\s*ALTER\\s+TABLE\\s+(\\w+)\\s+ADD\\s+(?:COLUMN\\s+)?(\\w+)"_s,
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = addColumn.match(statement);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return std::pair{match.captured(1).toLower(), match.captured(2).toLower()};
 }
 
 } // namespace
@@ -219,6 +232,16 @@ bool SchemaInstaller::runScript(const SchemaScript &script, const QString &text,
         const QString prefix = u"%1 (%2 of %3), statement %4"_s.arg(where, part, script.name).arg(i + 1);
         if (isTransactionControl(statement))
             return failed(prefix + u": transaction control is not allowed in a schema: "_s + excerpt(statement));
+        // A column a newer version adds to a table of an earlier one: a table made anew by this
+        // run's CREATE already has it.
+        if (const auto added = addedColumn(statement)) {
+            QVariantList count;
+            const sql::Dbms dbms = m_transaction.isServer() ? sql::Dbms::PostgreSQL : sql::Dbms::SQLite;
+            if (m_transaction.selectInto(sql::columnCountQuery(dbms), {added->first, added->second}, count) != 0)
+                return failed(u"%1 failed: %2\n  %3"_s.arg(prefix, m_transaction.SQLErrText(), excerpt(statement)));
+            if (count.value(0).toInt() > 0)
+                continue;
+        }
         if (m_transaction.executeImmediate(statement) == -1)
             return failed(u"%1 failed: %2\n  %3"_s.arg(prefix, m_transaction.SQLErrText(), excerpt(statement)));
     }

@@ -4,7 +4,8 @@
 // orders the installation. Each installed schema is recorded in schema_version with its
 // version (a "-- version: N" line in the schema, 1 without one), so a second run changes
 // nothing and a seed runs once. A newer version reruns the schema (its CREATE ... IF NOT EXISTS
-// statements add what is new) but not the seed. One run is one write transaction: the first
+// statements add what is new, its ALTER TABLE ... ADD COLUMN statements the columns a table
+// does not have yet) but not the seed. One run is one write transaction: the first
 // failing statement rolls everything back. A run with nothing to install only reads.
 #include <QString>
 #include <QStringList>

@@ -131,6 +131,25 @@ TEST_F(SchemaInstallerTest, NewerVersionRerunsTheSchemaButNotTheSeed)
     EXPECT_EQ(scalar(u"SELECT i_version FROM schema_version WHERE s_name = 'units'"_s), 2);
 }
 
+// A column added by a newer version: a database of the earlier one gets it with its rows kept,
+// one made anew has it from its CREATE and the addition passes over it, as does every later run.
+TEST_F(SchemaInstallerTest, AnAddedColumnReachesOldAndNewDatabasesAlike)
+{
+    const QString v2 = u"-- version: 2\n"
+                       u"CREATE TABLE IF NOT EXISTS units (s_unit TEXT COLLATE NOCASE PRIMARY KEY, s_name TEXT);\n"
+                       u"-- Made by version 1 without it.\n"
+                       u"ALTER TABLE Units ADD COLUMN S_Name TEXT;"_s;
+    ASSERT_TRUE(m_installer.install({{u"units"_s, {}, 1, unitsSchema, unitsSeed}}));
+    ASSERT_TRUE(m_installer.install({{u"units"_s, {}, 2, v2, unitsSeed}})) << m_installer.errorText().toStdString();
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM units WHERE s_name IS NULL"_s), 2) << "the rows kept, the column added";
+
+    const QString fresh = QString(v2).replace(u"units"_s, u"sizes"_s, Qt::CaseInsensitive);
+    ASSERT_TRUE(m_installer.install({{u"sizes"_s, {}, 2, fresh, {}}})) << m_installer.errorText().toStdString();
+    ASSERT_TRUE(m_installer.install({{u"sizes"_s, {}, 3, fresh, {}}})) << m_installer.errorText().toStdString();
+    EXPECT_EQ(m_installer.applied(), QStringList{u"sizes"_s});
+    EXPECT_EQ(scalar(u"SELECT count(*) FROM sizes WHERE s_name IS NULL"_s), 0);
+}
+
 TEST_F(SchemaInstallerTest, FailingStatementRollsEverythingBackAndIsNamed)
 {
     const std::vector<SchemaScript> scripts = {{u"units"_s, u"10_units.sql"_s, 1, unitsSchema, unitsSeed},

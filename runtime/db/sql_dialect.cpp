@@ -68,6 +68,14 @@ QString viewNamesQuery(Dbms dbms)
     return u"SELECT upper(name) FROM sqlite_master WHERE type = 'view'"_s;
 }
 
+QString columnCountQuery(Dbms dbms)
+{
+    if (dbms == Dbms::PostgreSQL)
+        return u"SELECT count(*) FROM information_schema.columns "
+               u"WHERE table_schema = current_schema() AND table_name = ? AND column_name = ?"_s;
+    return u"SELECT count(*) FROM pragma_table_info(?) WHERE lower(name) = ?"_s;
+}
+
 std::optional<ServerError> serverError(const QString &sqlState)
 {
     if (sqlState == "23505"_L1) // unique_violation

@@ -35,6 +35,9 @@ QString storedDecimal(Dbms dbms, const QString &expression);
 QString tableNamesQuery(Dbms dbms);
 // The names of the views of the database (of the server's current schema), in upper case.
 QString viewNamesQuery(Dbms dbms);
+// One row: how many columns (0 or 1) of the table named by the first host variable bear the
+// name given by the second, both in lower case.
+QString columnCountQuery(Dbms dbms);
 
 // The server errors the runtime reports as SQLite's: by their SQLSTATE.
 enum class ServerError { DuplicateKey, Busy, DiskFull };

@@ -1,6 +1,6 @@
 -- Counter sales: one header row per sale and its item and service lines. Amounts, prices and
 -- quantities are exact decimals (4 places); dates are ISO-8601 text.
--- version: 1
+-- version: 2
 
 CREATE TABLE IF NOT EXISTS sales_entry_hdr (
     s_tran_no       TEXT COLLATE NOCASE NOT NULL PRIMARY KEY, -- 10, numbered "SAL"
@@ -29,5 +29,10 @@ CREATE TABLE IF NOT EXISTS sales_entry_dtl (
     d_selling_price NUMERIC DEFAULT 0,
     d_amount        NUMERIC DEFAULT 0,
     d_qty           NUMERIC DEFAULT 0,
+    -- 10, on a service line made from a time entry: the entry ("TTE") the line sells, which
+    -- the sale's posting closes
+    s_time_entry_no TEXT COLLATE NOCASE,
     PRIMARY KEY (s_tran_no, c_sale_type, s_product_code)
 );
+-- Lines stored before a line could name its time entry.
+ALTER TABLE sales_entry_dtl ADD COLUMN s_time_entry_no TEXT COLLATE NOCASE;

@@ -156,10 +156,13 @@ protected:
     // layers it took; false (and failure) stops the run. Nothing here.
     virtual bool uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure);
     // Called by postLines under the posting's write lock, once the sale is found still open and
-    // before any of its rows: takes, in the posting's transaction, what may be sold once only
-    // (Ready), or says why it cannot be sold (Refused, or Failed for a statement that failed,
-    // with `failure`). Ready here.
-    virtual Run uf_claim_sold(QString &failure);
+    // before any of its rows: each time entry a line sells (s_time_entry_no) is closed, in the
+    // posting's transaction, from saved ("SV") to sold ("CL"), so it is sold once whichever form
+    // posts its sale. Refused (the entry in m_soldEntry, the message in `failure`) when one is
+    // no longer saved; Failed for a statement that failed.
+    Run claimTimeEntries(QString &failure);
+    // What the user is told of a sale refused because its time entry was sold meanwhile.
+    static QString timeEntrySold(const QString &entry);
     posting::OutgoingControls outgoingControls() const;
     void reportShortages(const QStringList &shortItems);
 
@@ -167,6 +170,8 @@ protected:
     bool m_posting = false;
     // The result of the form's last linked save.
     int m_lastSave = 0;
+    // The time entry the last posting run found sold already; empty when none.
+    QString m_soldEntry;
 
 private:
     // A line change whose recompute has not run yet.

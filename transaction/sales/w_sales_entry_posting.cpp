@@ -1,6 +1,8 @@
-// Posting: an open, stored sale becomes a closed one. The receivable pair covers the whole
-// total; each item line is allocated over its item's cost layers oldest first, its stock on
-// hand lowered and one outgoing "SAL" row written per layer taken while that layer is lowered.
+// Posting: an open, stored sale becomes a closed one. Each time entry a line of it sells is
+// closed first, or the whole sale is refused when the entry was sold already. The receivable
+// pair covers the whole total; each item line is allocated over its item's cost layers oldest
+// first, its stock on hand lowered and one outgoing "SAL" row written per layer taken while
+// that layer is lowered.
 // The rows wait in the posting controls for the form's one save; the stock and the layers move
 // in the same write transaction, which that save commits.
 //
@@ -116,7 +118,7 @@ w_sales_entry::Run w_sales_entry::postLines(gridex::UnitOfWork &work, QStringLis
     }
     if (found == 100 || stored.value(0).toString().trimmed() != u"OP")
         return Run::AlreadyClosed;
-    if (const Run claimed = uf_claim_sold(failure); claimed != Run::Ready)
+    if (const Run claimed = claimTimeEntries(failure); claimed != Run::Ready)
         return claimed;
 
     rt::postEvent(this, "ue_after_post_form");
@@ -171,8 +173,38 @@ bool w_sales_entry::uf_post_line_layers(int, const posting::AllocationRows &, QS
     return true;
 }
 
-w_sales_entry::Run w_sales_entry::uf_claim_sold(QString &)
+QString w_sales_entry::timeEntrySold(const QString &entry)
 {
+    return tr("The time entry %1 has already been sold: this sale of it is not posted.").arg(entry);
+}
+
+w_sales_entry::Run w_sales_entry::claimTimeEntries(QString &failure)
+{
+    m_soldEntry.clear();
+    QStringList entries;
+    for (int line = 1; line <= dw_1->RowCount(); ++line) {
+        const rt::Value entry = dw_1->GetItemString(line, u"s_time_entry_no"_s);
+        const QString number = entry.isNull() ? QString() : entry.toString().trimmed();
+        if (!number.isEmpty() && !entries.contains(number, Qt::CaseInsensitive))
+            entries << number;
+    }
+    // Whichever form posts the sale and however long ago it was saved, an entry is sold by the
+    // one posting that finds it still saved ("SV") and closes it; a sale of an entry sold (or
+    // gone) since is refused whole, the entry named.
+    for (const QString &entry : entries) {
+        if (sqlca.execute(u"UPDATE service_time_tracking_entry SET c_status = 'CL' "
+                          u"WHERE s_tran_no = ? AND c_status = 'SV'"_s,
+                          {entry})
+            == -1) {
+            failure = sqlca.SQLErrText();
+            return Run::Failed;
+        }
+        if (sqlca.SQLNRows() != 1) {
+            m_soldEntry = entry;
+            failure = timeEntrySold(entry);
+            return Run::Refused;
+        }
+    }
     return Run::Ready;
 }
 

@@ -89,6 +89,8 @@ long w_sales_services_entry::ue_new_form()
     dw_1->SetItem(line, u"s_product_code"_s, i_str_pass.s_param3);
     dw_1->SetItem(line, u"s_tran_no"_s, number);
     dw_1->SetItem(line, u"s_services"_s, serviceLineText());
+    // The line sells the entry: whichever form posts the sale closes the entry with it.
+    dw_1->SetItem(line, u"s_time_entry_no"_s, i_str_pass.s_param1.trimmed());
     dw_1->SetItem(line, u"d_amount"_s, amount);
     // One use of the service, at the entry's amount: a quantity the counter sale's rule takes,
     // which refuses a service line's quantity typed as 0 as it refuses a cleared one.

@@ -2,8 +2,8 @@
 // w_sales_services_entry: the cash sale of one saved time entry. The time-tracking form opens
 // it modally with a str_pass (s_param1 the entry's number, s_param2 its amount as text,
 // s_param3 its service code, dt_param1 its date); the form makes out a sale ("SAL") to the
-// walk-in customer with one service line reading "<service> hh:mm - hh:mm" and the amount as
-// total and cash. F2 saves and posts it; while the time-tracking form saves all its entries
+// walk-in customer with one service line reading "<service> hh:mm - hh:mm", which names the
+// entry it sells, and the amount as total and cash. F2 saves and posts it; while the time-tracking form saves all its entries
 // (g_i_post_all = 1) the form saves, posts and closes by itself, without the saved-number
 // message. It closes with 1 in the message object's numberParm only when its sale is stored
 // posted ("CL"), and 0 otherwise, so the time-tracking form closes its entry only for a sale
@@ -58,9 +58,6 @@ public:
 
 protected:
     bool uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure) override;
-    // The time entry is sold once: its stored status turns from "SV" to "CL" in the posting's
-    // transaction, or the sale is refused (the entry named) before any of its rows.
-    Run uf_claim_sold(QString &failure) override;
 
 private:
     // The line text of the time entry's service: description, time in and time out; null

@@ -1,8 +1,9 @@
 // The service sale's save check, save and posting. Saving checks the sale, gives it its final
 // number and writes it with its posting controls in one transaction; a saved open sale is
-// posted at once without a question. The posting is the cash sale's (the receivable pair,
-// item lines taken from their cost layers oldest first, stock lowered, everything written by
-// one save that must find the sale still open) plus a "TTE" receivable row per layer taken;
+// posted at once without a question. The posting is the cash sale's (the time entry its line
+// sells closed, the receivable pair, item lines taken from their cost layers oldest first,
+// stock lowered, everything written by one save that must find the sale still open) plus a
+// "TTE" receivable row per layer taken;
 // it ends by closing the form. A posting that cannot be saved leaves nothing behind and the
 // form open on the open sale.
 #include "transaction/service_sales/w_sales_services_entry.h"
@@ -25,12 +26,6 @@ namespace {
 rt::Decimal decimalOr0(const rt::Value &value)
 {
     return value.isNull() ? rt::Decimal() : value.toDecimal();
-}
-
-QString soldAlready(const QString &entry)
-{
-    return w_sales_services_entry::tr("The time entry %1 has already been sold: this sale of it is not posted.")
-        .arg(entry);
 }
 
 } // namespace
@@ -90,7 +85,10 @@ long w_sales_services_entry::ue_post_form()
 {
     // A posted sale closes the form; one that could not be posted leaves it open on the sale,
     // unless its entry was sold elsewhere: nothing is left to sell then.
-    if (postSale() || m_entrySold)
+    const bool posted = postSale();
+    if (!m_soldEntry.isEmpty())
+        m_entrySold = true;
+    if (posted || m_entrySold)
         rt::postEvent(this, "ue_close");
     return 0;
 }
@@ -110,26 +108,9 @@ bool w_sales_services_entry::entryStillForSale()
         return true;
     m_entrySold = true;
     if (gnv_misc)
-        gnv_misc->msgbox_refusal(soldAlready(entry));
+        gnv_misc->msgbox_refusal(timeEntrySold(entry));
     rt::postEvent(this, "ue_close");
     return false;
-}
-
-w_sales_entry::Run w_sales_services_entry::uf_claim_sold(QString &failure)
-{
-    const QString entry = i_str_pass.s_param1.trimmed();
-    if (sqlca.execute(
-            u"UPDATE service_time_tracking_entry SET c_status = 'CL' WHERE s_tran_no = ? AND c_status = 'SV'"_s,
-            {entry})
-        == -1) {
-        failure = sqlca.SQLErrText();
-        return Run::Failed;
-    }
-    if (sqlca.SQLNRows() == 1)
-        return Run::Ready;
-    m_entrySold = true;
-    failure = soldAlready(entry);
-    return Run::Refused;
 }
 
 bool w_sales_services_entry::uf_post_line_layers(int a_l_row, const posting::AllocationRows &a_taken, QString &failure)
