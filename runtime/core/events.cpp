@@ -1,4 +1,5 @@
 #include "core/events.h"
+#include "core/script_run.h"
 
 #include <QHash>
 #include <QMetaMethod>
@@ -212,10 +213,28 @@ long longResult(const QVariant &ret)
 
 enum class IfMissing { Report, Ignore };
 
+thread_local int runDepth = 0;
+thread_local quint64 runSerial = 0;
+
+// Holds the run open while an event runs by name.
+class RunScope
+{
+public:
+    RunScope()
+    {
+        if (runDepth++ == 0)
+            ++runSerial;
+    }
+    ~RunScope() { --runDepth; }
+    RunScope(const RunScope &) = delete;
+    RunScope &operator=(const RunScope &) = delete;
+};
+
 long trigger(QObject *target, QAnyStringView nameView, const EventArgs &args, IfMissing ifMissing)
 {
     if (!target)
         return -1;
+    const RunScope run;
     const QString name = nameView.toString();
     if (const Script *script = findScript(target, name)) {
         const Script copy = *script; // the script may replace itself
@@ -259,6 +278,11 @@ long trigger(QObject *target, QAnyStringView nameView, const EventArgs &args, If
 }
 
 } // namespace
+
+quint64 scriptRun()
+{
+    return runDepth > 0 ? runSerial : 0;
+}
 
 long triggerEvent(QObject *target, QAnyStringView name, const EventArgs &args)
 {

@@ -3,6 +3,7 @@
 #include "core/stored_figures.h"
 #include "dw/buffer_context.h"
 #include "dw/definition_registry.h"
+#include "dw/figure_sources.h"
 #include "dw/like_filter_texts.h"
 #include "dw/unknown_items.h"
 #include "dw/write_trail.h"
@@ -20,6 +21,7 @@ DataStore::~DataStore()
     notify([this](DataStoreObserver &o) { o.storeDestroyed(this); });
     dropLikeFilterTexts(this);
     UnknownItems::forget(*this);
+    FigureSources::forget(*this);
     WriteTrail::storeGone(*this);
 }
 
@@ -37,6 +39,7 @@ void DataStore::removeObserver(DataStoreObserver *observer)
 DataStore::ResetNotice::ResetNotice(DataStore &store) : m_store(store)
 {
     UnknownItems::forget(m_store);
+    FigureSources::forget(m_store);
     if (m_store.m_resetDepth++ == 0)
         m_store.notify([](DataStoreObserver &o) { o.aboutToReset(); });
 }
@@ -248,6 +251,7 @@ int DataStore::insertRow(int beforeRow)
     m_primary.insert(at, std::move(r));
     placeRows(Buffer::Primary, at, 1);
     UnknownItems::rowsInserted(*this, int(at), 1);
+    FigureSources::rowsInserted(*this, int(at), 1);
     if (m_currentRow == 0)
         m_currentRow = 1;
     changed();
@@ -266,6 +270,7 @@ int DataStore::deleteRow(int row)
         m_deleted.takeRow(m_primary, size_t(row - 1));
     m_primary.erase(size_t(row - 1));
     UnknownItems::rowRemoved(*this, row - 1);
+    FigureSources::rowRemoved(*this, row - 1);
     if (m_filter.empty())
         m_sides.clear();
     else if (m_sides.fits(m_primary.size() + 1, m_filter.size()))
@@ -344,10 +349,15 @@ Value DataStore::getItemValue(int row, const ColumnRef &column, Buffer buffer, b
         fail(QStringLiteral("GetItem: %1 row %2 is not an item").arg(column.toString()).arg(row));
         return Value();
     }
-    if (ref.column >= 0)
+    if (ref.column >= 0) {
+        if (buffer == Buffer::Primary && !original)
+            FigureSources::read(*this, row, ref.column + 1);
         return original ? r->original(size_t(ref.column)) : r->value(size_t(ref.column));
-    if (buffer == Buffer::Primary)
+    }
+    if (buffer == Buffer::Primary) {
+        FigureSources::readComputed(*this, row, ref.compute);
         return computeValue(*m_context, row - 1, ref.compute);
+    }
     const BufferContext ctx(*this, rows(buffer), BufferContext::freshGeneration());
     return computeValue(ctx, row - 1, ref.compute);
 }
@@ -418,6 +428,7 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
     changed();
     const int columnNumber = ref.column + 1;
     WriteTrail::wrote(*this, row, columnNumber);
+    FigureSources::wrote(*this, row, columnNumber);
     notify([row, columnNumber](DataStoreObserver &o) { o.itemChanged(row, columnNumber); });
     return 1;
 }

@@ -1,6 +1,7 @@
 // Find, filter, sort, copyRows and drop-down children of a DataStore.
 #include "dw/buffer_context.h"
 #include "dw/data_store.h"
+#include "dw/figure_sources.h"
 #include "dw/like_filter_texts.h"
 #include "dw/modify_parser.h"
 #include "dw/unknown_items.h"
@@ -410,8 +411,10 @@ int DataStore::copyRows(int start, int end, Buffer buffer, DataStore &target, in
     const size_t copied = copies.size();
     dest.insert(at, std::move(copies));
     target.placeRows(targetBuffer, at, copied);
-    if (primary)
+    if (primary) {
         UnknownItems::rowsInserted(target, int(at), int(copied));
+        FigureSources::rowsInserted(target, int(at), int(copied));
+    }
     if (target.m_currentRow == 0 && target.rowCount() > 0)
         target.m_currentRow = 1;
     target.changed();

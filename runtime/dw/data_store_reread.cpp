@@ -6,6 +6,7 @@
 #include "db/written_rows.h"
 #include "dw/buffer_context.h"
 #include "dw/data_store.h"
+#include "dw/figure_sources.h"
 #include "dw/like_filter_texts.h"
 #include "dw/retrieved_lists.h"
 #include "dw/unknown_items.h"
@@ -321,6 +322,7 @@ bool DataStore::rereadWrittenRows(const QString &mark, const QString &layout)
         notify([row](DataStoreObserver &o) { o.rowsAboutToBeRemoved(row, row); });
         m_primary.erase(p.row);
         UnknownItems::rowRemoved(*this, int(p.row));
+        FigureSources::rowRemoved(*this, int(p.row));
         if (m_sides.fits(m_primary.size() + 1, m_filter.size()))
             m_sides.erase(true, p.row);
         if (m_currentRow > row)

@@ -42,6 +42,11 @@ WriteTrail::Pause::~Pause()
     --paused;
 }
 
+bool WriteTrail::Pause::active()
+{
+    return paused > 0;
+}
+
 WriteTrail::WriteTrail(std::vector<WrittenItem> &into) : m_into(into)
 {
     openTrails().push_back(&m_into);

@@ -36,6 +36,8 @@ public:
         ~Pause();
         Pause(const Pause &) = delete;
         Pause &operator=(const Pause &) = delete;
+        // Whether one exists: the item written now is typed.
+        static bool active();
     };
 
     static void wrote(DataStore &store, int row, int column);

@@ -3,6 +3,7 @@
 #include "core/colour.h"
 #include "dw/definition_properties.h"
 #include "dw/display_format.h"
+#include "dw/figure_sources.h"
 #include "dw/unknown_items.h"
 #include "ui/control.h"
 #include "ui/item_text.h"
@@ -361,6 +362,8 @@ QVariant DataStoreModel::data(const QModelIndex &index, int role) const
 {
     if (!m_store || !isCell(index))
         return QVariant();
+    // What is drawn is read for no figure.
+    const FigureSources::Unread drawing;
     const int row = index.row() + 1;
     const Object &o = m_objects[size_t(index.column())];
     const Definition &def = m_store->definition();

@@ -1,5 +1,6 @@
 #include "ui/following_figures.h"
 
+#include "dw/figure_sources.h"
 #include "dw/unknown_items.h"
 #include "ui/data_window.h"
 
@@ -61,6 +62,16 @@ void keepOnce(std::vector<WrittenItem> &items, const WrittenItem &item)
         items.push_back(item);
 }
 
+// And every figure that was figured from one not known now, on whichever control, whatever
+// work wrote it last (dw/figure_sources.h).
+void markFollowers(State &state)
+{
+    FigureSources::markFollowers([&state](DataStore &store, int row, int column) {
+        if (UnknownItems::mark(store, row, column, UnknownItems::Drawn::Anew) >= 0)
+            keepOnce(state.marked, WriteTrail::itemOf(store, row, column));
+    });
+}
+
 } // namespace
 
 void FollowingFigures::taken(DataWindow &dw, int row, int column, std::vector<WrittenItem> written)
@@ -99,8 +110,10 @@ void FollowingFigures::markUnknown(DataWindow &dw, int row, int column)
     };
     mark(own, row, column, UnknownItems::Drawn::UnderEditor);
     const auto found = state.followers.find(column);
-    if (found == state.followers.end())
+    if (found == state.followers.end()) {
+        markFollowers(state);
         return;
+    }
     // A line's own figures follow it on the line now refused; another control's (the
     // document's total) where they were written.
     const Followers &followers = found->second;
@@ -113,6 +126,7 @@ void FollowingFigures::markUnknown(DataWindow &dw, int row, int column)
             continue;
         mark(*store, ownStore ? row : w.row, w.column, UnknownItems::Drawn::Anew);
     }
+    markFollowers(state);
 }
 
 void FollowingFigures::clearUnknown(DataWindow &dw)

@@ -2,6 +2,7 @@
 
 #include "core/units.h"
 #include "dw/display_format.h"
+#include "dw/unknown_items.h"
 #include "ui/control.h"
 #include "ui/data_store_model.h"
 #include "ui/figure_text.h"
@@ -59,6 +60,11 @@ GridBands::GridBands(DataStoreModel &model, std::function<int(int)> toPixelX, QW
     connect(&model, &QAbstractItemModel::rowsRemoved, this, later);
     connect(&model, &QAbstractItemModel::modelReset, this, later);
     connect(&model, &QAbstractItemModel::layoutChanged, this, later);
+    // A figure of the rows not known, or known again: the totals over them are read anew.
+    UnknownItems::watch(this, [this](const DataStore &store, int, int, UnknownItems::Drawn) {
+        if (&store == m_model.store())
+            refreshLater();
+    });
 }
 
 int GridBands::bandsHeight() const

@@ -47,7 +47,8 @@ void PrintTo(const Refusal &r, std::ostream *os)
     *os << r.name;
 }
 
-class RefusedFigures : public DataWindowFixture, public ::testing::WithParamInterface<Refusal>
+// Two priced lines, the second holding 1 x 5, and the document's total.
+class PricedLines : public DataWindowFixture
 {
 protected:
     void SetUp() override
@@ -68,8 +69,6 @@ protected:
         // Line 2 holds 1 x 5, line 1 is typed: 3 x 10.
         dw->SetItem(2, "d_qty", Value(Decimal(1)));
         dw->SetItem(2, "d_cost", Value(Decimal(5)));
-        take(1, u"d_qty"_s, u"3"_s);
-        take(1, u"d_cost"_s, u"10"_s);
     }
     void TearDown() override
     {
@@ -113,6 +112,18 @@ protected:
     }
 
     DataStore document;
+};
+
+// The first line typed: 3 x 10.
+class RefusedFigures : public PricedLines, public ::testing::WithParamInterface<Refusal>
+{
+protected:
+    void SetUp() override
+    {
+        PricedLines::SetUp();
+        take(1, u"d_qty"_s, u"3"_s);
+        take(1, u"d_cost"_s, u"10"_s);
+    }
 };
 
 TEST_P(RefusedFigures, ShowNothingWhileTheRefusedTextStandsAndFollowItsCorrection)
@@ -160,6 +171,81 @@ std::string refusalName(const ::testing::TestParamInfo<Refusal> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Refusals, RefusedFigures, ::testing::ValuesIn(kRefusals), refusalName);
+
+// A figure written by work that followed another item's change, or no change (an item chosen,
+// the lines figured again), follows the items that work read for it: refused later, whichever
+// was typed last, its figure and what was figured from that figure show blank, and no other.
+struct OtherWork
+{
+    const char *name;
+    int row; // the refused item's
+    const char *column;
+    bool secondAmount; // whether line 2's amount follows it
+};
+
+void PrintTo(const OtherWork &w, std::ostream *os)
+{
+    *os << w.name;
+}
+
+class FiguresOfOtherWork : public PricedLines, public ::testing::WithParamInterface<OtherWork>
+{
+protected:
+    void SetUp() override
+    {
+        PricedLines::SetUp();
+        // The first line holds 3 x 10, set as an item chosen sets its cost; neither line was
+        // typed. As a form's script figures a line: its amount from what the line holds, then
+        // the document's total from the lines' total.
+        dw->SetItem(1, "d_qty", Value(Decimal(3)));
+        dw->SetItem(1, "d_cost", Value(Decimal(10)));
+        setScript(dw, "ue_figure_line", [this](const EventArgs &args) -> long {
+            const int row = int(args.value(0).toLongLong());
+            const Value qty = dw->GetItemDecimal(row, "d_qty");
+            const Value cost = dw->GetItemDecimal(row, "d_cost");
+            dw->SetItem(row, "d_amount", Value(qty.toDecimal() * cost.toDecimal()));
+            document.setItem(1, "d_total", dw->GetItemDecimal(1, "f_total"));
+            return 0;
+        });
+        for (int row : {1, 2})
+            triggerEvent(dw, "ue_figure_line", row);
+    }
+};
+
+TEST_P(FiguresOfOtherWork, FollowTheItemsReadForThem)
+{
+    const OtherWork &w = GetParam();
+    ASSERT_EQ(shown(2, u"d_amount"_s), u"5"_s);
+    ASSERT_EQ(shown(1, u"d_amount"_s), u"30"_s);
+    ASSERT_EQ(document.getItemDecimal(1, "d_total").toString(), u"35"_s);
+    EXPECT_EQ(take(w.row, QString::fromLatin1(w.column), u"2O"_s), -1);
+    EXPECT_EQ(shown(2, u"d_amount"_s), w.secondAmount ? QString() : u"5"_s);
+    EXPECT_EQ(shown(1, u"d_amount"_s), w.row == 1 ? QString() : u"30"_s);
+    EXPECT_TRUE(UnknownItems::contains(document, 1, 1)) << "the total figured from the lines' total";
+
+    // Corrected: known again, and figured anew by the work that figures them.
+    EXPECT_EQ(take(w.row, QString::fromLatin1(w.column), u"2"_s), 1);
+    EXPECT_FALSE(UnknownItems::contains(document, 1, 1));
+    triggerEvent(dw, "ue_figure_line", w.row);
+    EXPECT_EQ(shown(1, u"d_amount"_s), w.row == 1 ? u"20"_s : u"30"_s);
+    EXPECT_EQ(shown(2, u"d_amount"_s),
+              w.row == 2 ? (QString::fromLatin1(w.column) == u"d_qty" ? u"10"_s : u"2"_s) : u"5"_s);
+}
+
+// clang-format off
+const OtherWork kOtherWork[] = {
+    {"its_cost_never_typed", 2, "d_cost", true},
+    {"its_quantity_never_typed", 2, "d_qty", true},
+    {"another_lines_quantity", 1, "d_qty", false},
+};
+// clang-format on
+
+std::string otherWorkName(const ::testing::TestParamInfo<OtherWork> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Works, FiguresOfOtherWork, ::testing::ValuesIn(kOtherWork), otherWorkName);
 
 } // namespace
 } // namespace rt::dwuitest

@@ -127,8 +127,17 @@ TEST_F(TimeTrackingRows, AnAmountWithAPlaceTooManyIsToldOnceWhenTheFieldIsLeft)
     EXPECT_EQ(grid().GetColumnName(), u"d_amount"_s);
     EXPECT_EQ(grid().GetText(), u"1.0003"_s);
     EXPECT_EQ(grid().GetItemDecimal(3, u"d_amount"_s).toDecimal().toString(), u"1"_s);
-    // The day's total follows no amount that stands refused: blank until it is corrected.
+    // The day's total follows no amount that stands refused: blank until it is corrected,
+    // after Return and F2 too.
     EXPECT_TRUE(grid().GetItemDecimal(1, u"d_total_amount"_s).isNull());
+    EXPECT_EQ(rt::testing::shownText(grid(), u"d_total_amount"_s), QString());
+    user.prompter().answer(1);
+    press(Qt::Key_Return);
+    EXPECT_EQ(rt::testing::shownText(grid(), u"d_total_amount"_s), QString());
+    user.prompter().answer(1);
+    press(Qt::Key_F2);
+    EXPECT_EQ(grid().GetText(), u"1.0003"_s);
+    EXPECT_EQ(rt::testing::shownText(grid(), u"d_total_amount"_s), QString());
 }
 
 TEST_F(TimeTrackingRows, TheSearchPutsTheChosenServiceIntoTheClickedRow)
