@@ -207,6 +207,18 @@ INSTANTIATE_TEST_SUITE_P(
         InvalidValueCase{"d_qty", u"99999999999999.99",
                          u"\"99999999999999.99\" is larger than the largest amount Quantity takes, "
                          u"99,999,999,999.9999. Correct Quantity or clear it: nothing is saved with this value."},
+        // Every digit typed counts, however many: none is rounded away before the field's checks.
+        InvalidValueCase{"d_qty", u"1.00000000000000000001",
+                         u"\"1.00000000000000000001\" has more decimal places than Quantity takes (4). Correct Quantity or clear it: nothing is saved with this value."},
+        InvalidValueCase{"d_qty", u"12345678901234567890",
+                         u"\"12345678901234567890\" is larger than the largest amount Quantity takes, "
+                         u"99,999,999,999.9999. Correct Quantity or clear it: nothing is saved with this value."},
+        InvalidValueCase{"d_qty", u"99999999999.99995",
+                         u"\"99999999999.99995\" is larger than the largest amount Quantity takes, "
+                         u"99,999,999,999.9999. Correct Quantity or clear it: nothing is saved with this value."},
+        InvalidValueCase{"d_cost", u"12345678901234567890",
+                         u"\"12345678901234567890\" is larger than the largest amount Unit Cost takes, "
+                         u"99,999,999.99. Correct Unit Cost or clear it: nothing is saved with this value."},
         InvalidValueCase{"dt_due", u"02/30/2024",
                          u"\"02/30/2024\" is not a valid date for dt_due. Correct dt_due or clear it: nothing is saved with this value."},
         // A date and time column that takes the date alone is named by what it takes.

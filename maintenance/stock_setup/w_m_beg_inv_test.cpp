@@ -214,6 +214,52 @@ TEST_P(BeginningLineFigure, IsRefusedNamingItAndNothingIsStoredOrPosted)
 INSTANTIATE_TEST_SUITE_P(Lines, BeginningLineFigure, ::testing::ValuesIn(kLineFigureCases),
                          [](const auto &param) { return std::string(param.param.name); });
 
+// A unit cost is read with every digit typed or refused: one with more places than the field
+// takes, however many, or larger than the largest amount, is told so as Tab leaves it, and F2
+// stores nothing of it (never the 1 or 5 its first digits round to).
+struct TypedCostCase
+{
+    const char *typed;
+    const char *why;
+};
+
+const TypedCostCase kTypedCosts[] = {
+    {"1.00000000000000000001", "has more decimal places than Unit Cost takes (4)."},
+    {"5.00000000000000000001", "has more decimal places than Unit Cost takes (4)."},
+    {"0.00001", "has more decimal places than Unit Cost takes (4)."},
+    {"12345678901234567890", "is larger than the largest amount Unit Cost takes, 99,999,999,999.9999."},
+    {"99999999999.99995", "is larger than the largest amount Unit Cost takes, 99,999,999,999.9999."},
+};
+
+class BeginningTypedCost : public BeginningInventory, public ::testing::WithParamInterface<TypedCostCase>
+{
+};
+
+TEST_P(BeginningTypedCost, IsReadWholeOrRefusedNamingWhy)
+{
+    const QString typed = QString::fromLatin1(GetParam().typed);
+    w_m_beg_inv *sheet = open();
+    uo_dw &grid = *sheet->dw_1;
+    type(grid, 1, u"s_item_code"_s, u"A"_s);
+    type(grid, 1, u"d_qty"_s, u"3"_s);
+    user.prompter().answer(1);
+    type(grid, 1, u"d_unit_cost"_s, typed);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_EQ(user.prompter().asked().last().title, u"Invalid Value"_s);
+    EXPECT_EQ(user.prompter().asked().last().text,
+              u"\"%1\" %2 Correct Unit Cost or clear it: nothing is saved with this value."_s.arg(
+                  typed, QString::fromLatin1(GetParam().why)));
+    EXPECT_EQ(grid.GetColumnName(), u"d_unit_cost"_s);
+    EXPECT_EQ(grid.GetText(), typed);
+
+    user.prompter().answer(1);
+    press(grid, Qt::Key_F2);
+    EXPECT_EQ(user.prompter().asked().last().title, u"Invalid Value"_s) << "told again, nothing saved";
+    EXPECT_EQ(lines(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Costs, BeginningTypedCost, ::testing::ValuesIn(kTypedCosts));
+
 TEST_F(BeginningInventory, TwoUsersCannotPostTheSameLinesTwice)
 {
     storeLines();

@@ -2,6 +2,7 @@
 
 #include "core/datetime.h"
 #include "core/stored_figures.h"
+#include "core/typed_figure.h"
 
 #include <cmath>
 #include <limits>
@@ -402,7 +403,7 @@ std::optional<Value> Value::convertTo(ValueType t) const
         if (from == ValueType::Decimal || from == ValueType::Boolean)
             d = toDecimal();
         else if (from == ValueType::String)
-            d = Decimal::parse(text());
+            d = parseWholeFigure(text()); // "1.00000000000000000001" is no whole number
         const auto l = d ? integralLong(*d) : std::nullopt;
         return l ? std::optional<Value>(Value(*l)) : std::nullopt;
     }

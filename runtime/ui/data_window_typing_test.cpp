@@ -234,6 +234,7 @@ TEST_F(DataWindowTyping, AFigurePastItsMasksPlacesIsToldAsLargerThanTheLargestIt
         {"123456789012", "Item '123456789012' is larger than the largest amount taken, 99,999,999.99."},
         {"100,000,000", "Item '100,000,000' is larger than the largest amount taken, 99,999,999.99."},
         {"-123456789", "Item '-123456789' is larger than the largest amount taken, 99,999,999.99."},
+        {"12345678901234567890", "Item '12345678901234567890' is larger than the largest amount taken, 99,999,999.99."},
         {"99,999,999.999", "Item '99,999,999.999' does not pass validation test."},
         {"99,999,999.99", ""},
     };

@@ -1,5 +1,6 @@
 #include "ui/edit_mask.h"
 
+#include "core/typed_figure.h"
 #include "dw/date_text.h"
 #include "dw/display_format.h"
 
@@ -180,6 +181,11 @@ std::optional<Value> EditMask::numberValue(const QString &text, ValueType type) 
     const qsizetype fraction = point >= 0 ? digits.size() - point - 1 : 0;
     if (whole > m_integerDigits || fraction > m_decimals)
         return std::nullopt;
+    if (type == ValueType::Decimal) {
+        // Every digit typed is kept, or the text refused: none is rounded away.
+        const std::optional<Decimal> figure = parseWholeFigure(typed);
+        return figure ? std::optional<Value>(Value(*figure)) : std::nullopt;
+    }
     return Value(typed).convertTo(type);
 }
 

@@ -1,6 +1,7 @@
 #include "ui/item_text.h"
 
 #include "core/stored_figures.h"
+#include "core/typed_figure.h"
 #include "dw/display_format.h"
 #include "ui/edit_mask.h"
 
@@ -76,6 +77,12 @@ std::optional<Value> convertedText(const ColumnDef &column, const QString &text)
         if (const CodeTableEntry *e = codeTableDisplay(column, text))
             return Value(e->data).convertTo(column.type);
     }
+    // A typed figure is read with every digit or refused: rounded, "1.00000000000000000001"
+    // would pass for 1.
+    if (column.type == ValueType::Decimal && !text.trimmed().isEmpty()) {
+        const std::optional<Decimal> figure = parseWholeFigure(text);
+        return figure ? std::optional<Value>(Value(*figure)) : std::nullopt;
+    }
     return Value(text).convertTo(column.type);
 }
 
@@ -89,6 +96,14 @@ bool pastStoredPlaces(const std::optional<Value> &value)
 {
     return value && value->type() == ValueType::Decimal && !value->isNull()
            && value->toDecimal().scale() > stored::Scale;
+}
+
+// The places of a typed figure, however many ("1.00000000000000000001": 20); -1 for a text that
+// is no number.
+int typedPlaces(const QString &text)
+{
+    const std::optional<FigureDigits> digits = figureDigits(text);
+    return digits ? digits->places : -1;
 }
 
 std::optional<EditMask> numberMask(const ColumnDef &column)
@@ -117,22 +132,26 @@ std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
 // is not too large (placesExceeded tells it).
 bool tooLargeFigure(const ColumnDef &column, const QString &text)
 {
-    if (column.type != ValueType::Decimal)
+    if (column.type != ValueType::Decimal || !figureDigits(text))
         return false;
+    // Rounded to the digits a decimal holds, the figure is as large as typed; a number with more
+    // digits before its point than that ("12345678901234567890") is larger than any field takes.
+    const std::optional<Decimal> figure = Decimal::parse(text);
+    if (!figure || figure->isOverflow())
+        return true;
     const std::optional<EditMask> mask = numberMask(column);
     const std::optional<Decimal> masked = mask ? mask->largest() : std::nullopt;
     if (!masked || !(*masked < stored::largest()))
-        return beyondStorage(convertedText(column, text));
-    const std::optional<Decimal> figure = Decimal::parse(text);
+        return !stored::fits(*figure);
     const Decimal past = *masked + Decimal::fromParts(1, mask->decimals()); // 100,000,000 for 99,999,999.99
-    return figure && !figure->isOverflow() && !(figure->abs() < past);
+    return !(figure->abs() < past);
 }
 
 int placesExceeded(const ColumnDef &column, const QString &text)
 {
     const std::optional<EditMask> mask = numberMask(column);
     if (!mask)
-        return column.type == ValueType::Decimal && pastStoredPlaces(convertedText(column, text)) ? stored::Scale : -1;
+        return column.type == ValueType::Decimal && typedPlaces(text) > stored::Scale ? stored::Scale : -1;
     QString digits = text.trimmed();
     digits.remove(u',');
     static const QRegularExpression number(QStringLiteral("^-?[0-9]*\\.([0-9]+)$"));

@@ -45,9 +45,24 @@ struct Reading
 
 // The texts a tester typed into the forms' number fields, and the figures typed right.
 const Reading kReadings[] = {
-    {u"1e15", nullptr}, {u"1e3", nullptr},   {u"2x5", nullptr}, {u"1e2", nullptr}, {u"1O", nullptr},
-    {u"2O0", nullptr},  {u"2O.5", nullptr},  {u"1 0", nullptr}, {u"12a", nullptr}, {u"10", u"10"},
-    {u" 10 ", u"10"},   {u"1,250", u"1250"}, {u"-25", u"-25"},
+    {u"1e15", nullptr},
+    {u"1e3", nullptr},
+    {u"2x5", nullptr},
+    {u"1e2", nullptr},
+    {u"1O", nullptr},
+    {u"2O0", nullptr},
+    {u"2O.5", nullptr},
+    {u"1 0", nullptr},
+    {u"12a", nullptr},
+    {u"10", u"10"},
+    {u" 10 ", u"10"},
+    {u"1,250", u"1250"},
+    {u"-25", u"-25"},
+    // Every digit typed is read: none past the 18th is rounded away.
+    {u"1.00000000000000000001", nullptr},
+    {u"5.00000000000000000001", nullptr},
+    {u"12345678901234567890", nullptr},
+    {u"-0.0000000000000000000001", nullptr},
 };
 
 class NumberReading : public ::testing::TestWithParam<Field>

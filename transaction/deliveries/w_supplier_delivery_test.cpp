@@ -111,7 +111,7 @@ TEST_F(DeliveryForm, TheLinesTotalShowsBelowTheLines)
     storeDelivery(u"SDR0000010"_s, u"OP"_s, u"PO00000001"_s, u"S001"_s,
                   {{u"NAIL"_s, u"10"_s, u"6"_s, u"1.5"_s}, {u"GLUE"_s, u"2"_s, u"2"_s, u"4"_s}});
     sheet->ue_retrieve(u"SDR0000010"_s);
-    EXPECT_EQ(rt::testing::shownText(*sheet->dw_1, u"f_total_amount"_s), u"17"_s);
+    EXPECT_EQ(rt::testing::shownText(*sheet->dw_1, u"f_total_amount"_s), u"17.00"_s) << "as the amounts above it";
 }
 
 // The posted delivery's columns are still protected when the new form places the caret, and
