@@ -1,5 +1,6 @@
 #include "corvane/shell/database_backup.h"
 
+#include "core/file_save.h"
 #include "core/program_folder.h"
 #include "corvane/shell/database_file.h"
 #include "corvane/shell/server_database.h"
@@ -45,6 +46,13 @@ bool DatabaseBackup::backup(QString *error)
     }
     // The new copy is written and checked beside the old backup, which it replaces only then.
     const DatabaseFile partial(target.path() + u".partial"_s);
+    // A device or a pipe standing where the copy goes would be removed or replaced.
+    for (const DatabaseFile *file : {&target, &partial}) {
+        if (const QString problem = rt::saveTargetProblem(file->path()); !problem.isEmpty()) {
+            *error = u"the backup %1 was not written: %2"_s.arg(QDir::toNativeSeparators(file->path()), problem);
+            return false;
+        }
+    }
     if (!partial.remove()) {
         *error = u"%1, left by an unfinished backup, cannot be removed"_s.arg(QDir::toNativeSeparators(partial.path()));
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/ini_file.h"
 #include "corvane/shell/app_start.h"
+#include "corvane/shell/server_dump.h"
 #include "corvane/shell/shell_settings.h"
 #include "corvane/shell/testing/shell_test_database.h"
 #include "db/transaction.h"
@@ -13,9 +14,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using corvane::DatabaseBackup;
@@ -121,6 +127,25 @@ TEST_F(DatabaseBackupTest, CopiesWhatIsCommittedAndLeavesPendingWorkAlone)
 
     backUp();
     EXPECT_EQ(backedUpCompanyName(), u"Pending"_s) << "a second backup replaces the first";
+}
+
+// A pipe (or a device) where the backup or its unfinished copy goes is neither removed nor
+// replaced: the backup is refused, naming the path.
+TEST_F(DatabaseBackupTest, APipeWhereTheBackupGoesIsLeftAsItIs)
+{
+    setCompanyName(u"Live"_s);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(backupFile).absolutePath()));
+    for (const QString &pipe : {backupFile, backupFile + u".partial"_s}) {
+        SCOPED_TRACE(qPrintable(pipe));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QString error;
+        EXPECT_FALSE(DatabaseBackup::backup(&error));
+        EXPECT_TRUE(error.contains(QDir::toNativeSeparators(pipe) + u" was not written: the path names a pipe"_s))
+            << qPrintable(error);
+        EXPECT_EQ(std::filesystem::status(QFile::encodeName(pipe).toStdString()).type(),
+                  std::filesystem::file_type::fifo);
+        ASSERT_TRUE(QFile::remove(pipe));
+    }
 }
 
 TEST_F(DatabaseBackupTest, DamagedDatabaseNeverReplacesTheOldBackup)
@@ -288,6 +313,55 @@ TEST_F(DatabaseBackupTest, RunsUnderTheBatchFileNames)
     setCompanyName(u"Later"_s);
     sqlca.disconnect();
     ASSERT_EQ(runner.of_run(u"gorestore.bat"_s), 1) << qPrintable(runner.lastError());
+    EXPECT_EQ(companyNameIn(db.path()), u"Backed up"_s);
+}
+
+// Another program at work on the server (a user's open write) holds a lock on a table the
+// restore must drop: the restore waits no longer than its limit, is stopped with its one
+// transaction rolled back, and says so; the request stands. The other program's session ends by
+// the server's own timeout a few seconds later, so a restore that waited for it would succeed.
+TEST_F(DatabaseBackupTest, ARestoreHeldUpByAnotherProgramsLockStopsAndChangesNothing)
+{
+    if (!rt::testing::onServer())
+        GTEST_SKIP() << "SQLite refuses a restore while another program has the database open";
+    setCompanyName(u"Backed up"_s);
+    backUp();
+    setCompanyName(u"Live"_s);
+    sqlca.disconnect();
+    ASSERT_TRUE(corvane::settings::setRestoreDb(u"yes"_s));
+    const int limit = corvane::ServerDump::setLockWaitLimitMs(2000);
+    QString error;
+    bool restored = true;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QPSQL"_s, u"restore_held_up"_s);
+        const QString server = rt::testing::testServer();
+        const qsizetype colon = server.lastIndexOf(u':');
+        other.setHostName(colon > 0 ? server.left(colon) : server);
+        if (colon > 0)
+            other.setPort(server.mid(colon + 1).toInt());
+        other.setUserName(rt::testing::testServerUser());
+        other.setDatabaseName(rt::testing::testServerDatabase());
+        other.setConnectOptions(u"options='-c search_path=%1'"_s.arg(rt::testing::serverSchemaFor(db.path())));
+        ASSERT_TRUE(other.open()) << qPrintable(other.lastError().text());
+        QSqlQuery hold(other);
+        ASSERT_TRUE(hold.exec(u"SET idle_in_transaction_session_timeout = '10s'"_s) && hold.exec(u"BEGIN"_s)
+                    && hold.exec(u"LOCK TABLE company IN ACCESS SHARE MODE"_s))
+            << qPrintable(hold.lastError().text());
+        restored = DatabaseBackup::restore(&error);
+        hold.exec(u"ROLLBACK"_s);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"restore_held_up"_s);
+    corvane::ServerDump::setLockWaitLimitMs(limit);
+
+    EXPECT_FALSE(restored);
+    EXPECT_TRUE(error.startsWith(u"pg_restore waited more than 2 seconds for a lock another program holds on the "
+                                 u"database's tables, and was stopped; the database is as it was."_s))
+        << qPrintable(error);
+    EXPECT_EQ(companyNameIn(db.path()), u"Live"_s);
+    EXPECT_EQ(corvane::settings::restoreDb(), u"yes"_s) << "the request stands for the next start";
+    // With the other program gone, the same request restores.
+    ASSERT_TRUE(DatabaseBackup::restore(&error)) << qPrintable(error);
     EXPECT_EQ(companyNameIn(db.path()), u"Backed up"_s);
 }
 

@@ -1,5 +1,6 @@
 #include "corvane/shell/database_file.h"
 
+#include "core/file_save.h"
 #include "corvane/shell/schema_setup.h"
 #include "db/transaction.h"
 
@@ -174,6 +175,11 @@ bool DatabaseFile::inUse() const
 
 bool DatabaseFile::replaceWith(const QString &replacement, QString *error) const
 {
+    if (const QString problem = rt::saveTargetProblem(m_path); !problem.isEmpty()) {
+        *error = u"%1 was not put in place of %2: %3"_s.arg(QDir::toNativeSeparators(replacement),
+                                                            QDir::toNativeSeparators(m_path), problem);
+        return false;
+    }
     std::error_code failure;
     std::filesystem::rename(nativePath(replacement), nativePath(m_path), failure);
     if (!failure)

@@ -47,7 +47,8 @@ public:
     bool inUse() const;
 
     // Puts `replacement` in place of this file in one rename; the old file is gone after it.
-    // The file must not be in use.
+    // The file must not be in use. A path that names neither a file nor nothing (a device, a
+    // pipe: rt::saveTargetProblem) is refused and left as it is.
     bool replaceWith(const QString &replacement, QString *error) const;
 
     // Removes the file with its journal files; true when nothing of it is left.

@@ -5,13 +5,16 @@
 #include "db/server_login.h"
 #include "db/transaction.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +25,10 @@ namespace {
 // One entry of pg_restore's listing: "<id>; <oid> <oid> <kind> <schema> <name> <owner>".
 const QRegularExpression tableEntry(u"^\\d+;\\s+\\d+\\s+\\d+\\s+TABLE\\s+(\\S+)\\s+(\\S+)\\s"_s);
 const QRegularExpression schemaEntry(u"^\\d+;\\s+\\d+\\s+\\d+\\s+SCHEMA\\s"_s);
+
+int lockWaitLimitMs = 30000;
+constexpr int watchStepMs = 200;  // how often the tool's session is looked at
+constexpr int stopWaitMs = 10000; // how long a cancelled tool is given to stop
 
 QString conninfoValue(QString value)
 {
@@ -77,10 +84,22 @@ bool ServerDump::connectionArguments(QStringList *arguments, QString *error)
     return true;
 }
 
-bool ServerDump::run(const QString &program, const QStringList &arguments, QByteArray *output, QString *error)
+int ServerDump::setLockWaitLimitMs(int ms)
+{
+    return std::exchange(lockWaitLimitMs, ms);
+}
+
+bool ServerDump::run(const QString &program, const QStringList &arguments, QByteArray *output, QString *error,
+                     bool connects)
 {
     QProcess process;
-    process.setProcessEnvironment(childEnvironment());
+    QProcessEnvironment environment = childEnvironment();
+    // The tool's session is found on the server by this name.
+    static int runs = 0;
+    const QString session = u"ludmox %1 %2.%3"_s.arg(program).arg(QCoreApplication::applicationPid()).arg(++runs);
+    if (connects)
+        environment.insert(u"PGAPPNAME"_s, session);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForStarted()) {
         *error = u"%1 could not be started (%2); it comes with the PostgreSQL client tools "
@@ -88,14 +107,64 @@ bool ServerDump::run(const QString &program, const QStringList &arguments, QByte
         return false;
     }
     process.closeWriteChannel();
-    process.waitForFinished(-1);
+    bool stoppedForLock = false;
+    if (connects)
+        stoppedForLock = !waitUnlessHeldUp(process, session);
+    else
+        process.waitForFinished(-1);
     const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (stoppedForLock) {
+        *error = u"%1 waited more than %2 seconds for a lock another program holds on the database's tables, "
+                 u"and was stopped; the database is as it was. Let the other programs save or close, then "
+                 u"try again"_s.arg(program)
+                     .arg(lockWaitLimitMs / 1000.0);
+        return false;
+    }
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         *error = u"%1 failed: %2"_s.arg(program, said.isEmpty() ? u"exit code %1"_s.arg(process.exitCode()) : said);
         return false;
     }
     if (output)
         *output = process.readAllStandardOutput();
+    return true;
+}
+
+bool ServerDump::waitUnlessHeldUp(QProcess &process, const QString &session)
+{
+    rt::Transaction watcher;
+    QString ignored;
+    // Without a connection of its own the tool is not watched; it still ends as the server
+    // lets it.
+    if (!ServerDatabase::connect(watcher, &ignored)) {
+        process.waitForFinished(-1);
+        return true;
+    }
+    QElapsedTimer waiting;
+    // A tool that has ended, or failed, is waited for no longer.
+    while (!process.waitForFinished(watchStepMs) && process.state() != QProcess::NotRunning) {
+        QVariantList row;
+        const bool held = watcher.selectInto(u"SELECT pid FROM pg_stat_activity "
+                                             u"WHERE application_name = ? AND wait_event_type = 'Lock'"_s,
+                                             {session}, row)
+                          == 0;
+        if (!held) {
+            waiting.invalidate();
+            continue;
+        }
+        if (!waiting.isValid())
+            waiting.start();
+        if (waiting.elapsed() < lockWaitLimitMs)
+            continue;
+        // The cancelled statement fails the tool, which stops (--exit-on-error) with its one
+        // transaction rolled back.
+        QVariantList cancelled;
+        watcher.selectInto(u"SELECT pg_cancel_backend(?)"_s, {row.value(0)}, cancelled);
+        if (!process.waitForFinished(stopWaitMs)) {
+            process.kill();
+            process.waitForFinished(stopWaitMs);
+        }
+        return false;
+    }
     return true;
 }
 
@@ -125,7 +194,7 @@ bool ServerDump::dump(const QString &target, QString *error)
     QString pattern = schema;
     pattern.replace(u'"', u"\"\""_s);
     QStringList arguments{u"--format=custom"_s, u"--schema=\"%1\""_s.arg(pattern), u"--file="_s + target};
-    return connectionArguments(&arguments, error) && run(u"pg_dump"_s, arguments, nullptr, error);
+    return connectionArguments(&arguments, error) && run(u"pg_dump"_s, arguments, nullptr, error, true);
 }
 
 bool ServerDump::listing(const QString &file, QStringList *lines, QString *error)
@@ -193,7 +262,7 @@ bool ServerDump::restore(const QString &file, QString *error)
     if (!connectionArguments(&arguments, error))
         return false;
     arguments << file;
-    return run(u"pg_restore"_s, arguments, nullptr, error);
+    return run(u"pg_restore"_s, arguments, nullptr, error, true);
 }
 
 } // namespace corvane

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 namespace corvane {
 
 class ServerDump
@@ -33,9 +35,21 @@ public:
     // left as it is (it may hold what the backup does not know).
     static bool restore(const QString &file, QString *error);
 
+    // How long a dump or a restore waits for a lock that another program holds on a table
+    // (an open write of a user at work, say): past it the tool's statement is cancelled and
+    // the tool stops, its work rolled back, so a restore changes all or nothing. 30 seconds;
+    // tests shorten it. Returns the limit it replaces.
+    static int setLockWaitLimitMs(int ms);
+
 private:
     // Runs `program` with `arguments`; false with what it said when it cannot start or fails.
-    static bool run(const QString &program, const QStringList &arguments, QByteArray *output, QString *error);
+    // A tool that connects (`connects`) is watched: one that waits for another program's lock
+    // longer than the limit is stopped, and told as such.
+    static bool run(const QString &program, const QStringList &arguments, QByteArray *output, QString *error,
+                    bool connects = false);
+    // Waits for the started tool to end, watching its session (named `session` on the server):
+    // false when it waited for another program's lock past the limit and was stopped.
+    static bool waitUnlessHeldUp(QProcess &process, const QString &session);
     static bool connectionArguments(QStringList *arguments, QString *error);
     static bool listing(const QString &file, QStringList *lines, QString *error);
 };

@@ -6,6 +6,7 @@
 #include "ui/help_viewer.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -73,6 +74,21 @@ TEST_F(ShippedProgramFolder, EveryHelpKeywordHasItsOwnPage)
         EXPECT_NE(page, index) << "no page of its own for " << qPrintable(QString::fromUtf16(keyword));
         EXPECT_TRUE(page.endsWith(rt::helpTopicName(QString::fromUtf16(keyword)) + u".html"_s));
     }
+}
+
+// The first sale reads the walk-in customer and the default location from app.ini: the tutorial
+// tells where they go, under the names app.ini ships them with.
+TEST_F(ShippedProgramFolder, TheTutorialNamesTheSettingsTheFirstSaleNeeds)
+{
+    QFile tutorial(rt::helpTopicPath(u"System Tutorial"_s));
+    ASSERT_TRUE(tutorial.open(QIODevice::ReadOnly));
+    const QString page = QString::fromUtf8(tutorial.readAll());
+    for (const QString &key : {u"walkincust"_s, u"defaultloc"_s}) {
+        EXPECT_NE(rt::profileString(u"app.ini"_s, u"system"_s, key, u"<missing>"_s), u"<missing>"_s)
+            << qPrintable(key) << " is shipped in app.ini";
+        EXPECT_TRUE(page.contains(u"<code>"_s + key + u"</code>"_s)) << qPrintable(key);
+    }
+    EXPECT_TRUE(page.contains(u"<code>app.ini</code>"_s) && page.contains(u"<code>[system]</code>"_s));
 }
 
 TEST_F(ShippedProgramFolder, PicturesTheShellNamesAreThere)

@@ -168,7 +168,7 @@ long NumberedMasterForm::closequery()
     dw_1->AcceptText();
     if (!uf_has_user_changes())
         return 0;
-    if (askCoded(u"SYS0000002"_s, 2) != 1)
+    if (window::askSaveChanges(*this, 2) != 1)
         return 0;
     return window::savedForClose([this] { return uf_save() == 1; }, {dw_1}) ? 0 : 1;
 }

@@ -280,7 +280,7 @@ long w_markup::closequery()
     dw_1->AcceptText();
     if (dw_1->store().modifiedCount() < 1)
         return 0;
-    switch (window::askCoded(u"SYS0000002"_s, 3)) {
+    switch (window::askSaveChanges(*this, 3)) {
     case 1: return window::savedForClose([this] { return uf_save() == 1; }, {dw_1}) ? 0 : 1;
     case 2: return 0;
     default: return 1;

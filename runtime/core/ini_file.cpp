@@ -1,11 +1,11 @@
 #include "core/ini_file.h"
 
+#include "core/file_save.h"
 #include "core/program_folder.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringView>
 #include <optional>
@@ -181,6 +181,11 @@ FileRead readFromDisk(const QString &path)
         read.problem = QStringLiteral("it is a folder, not a file");
         return read;
     }
+    // A pipe or a device would keep the read waiting, or never end it.
+    if (!info.isFile()) {
+        read.problem = QStringLiteral("it is a pipe, a device or a socket, not a file");
+        return read;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         read.problem = QStringLiteral("it cannot be opened (%1)").arg(f.errorString());
@@ -323,7 +328,7 @@ int setProfileString(const QString &file, const QString &section, const QString 
         lines.insert(lines.begin() + std::ptrdiff_t(at), keyLine);
     }
 
-    QSaveFile out(path);
+    FileSave out(path);
     if (!out.open(QIODevice::WriteOnly))
         return -1;
     const QByteArray bytes = joinLines(lines);

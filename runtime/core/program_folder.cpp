@@ -1,10 +1,11 @@
 #include "core/program_folder.h"
 
+#include "core/file_save.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace rt {
 
@@ -82,7 +83,7 @@ bool fileCopy(const QString &source, const QString &target, bool replace)
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile out(to);
+    FileSave out(to);
     if (!out.open(QIODevice::WriteOnly))
         return false;
     constexpr qint64 chunk = 1 << 20;

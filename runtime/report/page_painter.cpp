@@ -1,5 +1,6 @@
 #include "report/page_painter.h"
 
+#include "core/file_save.h"
 #include "core/program_folder.h"
 #include "dw/display_format.h"
 
@@ -12,7 +13,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace rt {
 
@@ -135,7 +135,7 @@ bool writePdf(const PageModel &model, const QString &path, QString *error, const
 {
     if (model.pages.empty())
         return fail(error, QStringLiteral("The file %1 was not written: the report has no pages").arg(path));
-    QSaveFile file(path);
+    FileSave file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
     {

@@ -15,7 +15,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace rt;
@@ -180,6 +182,20 @@ TEST(PdfOutput, UnwritablePathIsReportedWithThePath)
     EXPECT_FALSE(writePdf(ReportLayout::layout(*ledgerStore()), path, &error));
     EXPECT_TRUE(error.contains(path) && error.contains(u"could not be written"_s)) << str(error);
     EXPECT_FALSE(QFileInfo::exists(path));
+}
+
+// A PDF aimed at a pipe (a save dialog lets one be picked) is refused with the path, and the
+// pipe stays; nothing is written in its place.
+TEST(PdfOutput, APathThatNamesAPipeIsRefusedAndLeftAsItIs)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"report.pdf"_s);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QString error;
+    EXPECT_FALSE(writePdf(ReportLayout::layout(*ledgerStore()), path, &error));
+    EXPECT_EQ(error,
+              u"The file %1 could not be written: the path names a pipe, not a file; it is left as it is"_s.arg(path));
+    EXPECT_EQ(std::filesystem::status(QFile::encodeName(path).toStdString()).type(), std::filesystem::file_type::fifo);
 }
 
 // Positions scale with the device: a line across the model lands at the same fraction of the

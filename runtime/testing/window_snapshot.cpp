@@ -1,10 +1,11 @@
 #include "testing/window_snapshot.h"
 
+#include "core/file_save.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLayout>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QWidget>
 
 namespace rt {
@@ -19,7 +20,7 @@ bool saveWindowPng(QWidget *widget, const QString &path)
     const QPixmap image = widget->grab();
     if (image.isNull() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QSaveFile file(path);
+    FileSave file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG"))
         return false;
     return file.commit();

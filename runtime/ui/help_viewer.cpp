@@ -3,6 +3,7 @@
 #include "core/program_folder.h"
 
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
@@ -19,15 +20,37 @@ QString pageIfExists(const QString &name)
     return QFileInfo(path).isFile() ? path : QString();
 }
 
+// The help window: its title is the title of the page it shows, a page reached by a link
+// included, and Esc closes it as it closes the program's other windows.
+class HelpBrowser : public QTextBrowser
+{
+public:
+    HelpBrowser()
+    {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setOpenExternalLinks(true);
+        resize(720, 560);
+        connect(this, &QTextBrowser::sourceChanged, this, [this](const QUrl &source) {
+            setWindowTitle(documentTitle().isEmpty() ? QFileInfo(source.path()).completeBaseName() : documentTitle());
+        });
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        QTextBrowser::keyPressEvent(event);
+    }
+};
+
 QTextBrowser *helpWindow()
 {
     static QPointer<QTextBrowser> browser;
-    if (!browser) {
-        browser = new QTextBrowser;
-        browser->setAttribute(Qt::WA_DeleteOnClose);
-        browser->setOpenExternalLinks(true);
-        browser->resize(720, 560);
-    }
+    if (!browser)
+        browser = new HelpBrowser;
     return browser;
 }
 
@@ -70,8 +93,6 @@ long ShowHelp(const QString &file, HelpCommand command, const QString &keyword)
     QTextBrowser *browser = helpWindow();
     browser->setSearchPaths({QFileInfo(path).absolutePath()});
     browser->setSource(QUrl::fromLocalFile(path));
-    browser->setWindowTitle(browser->documentTitle().isEmpty() ? QFileInfo(path).completeBaseName()
-                                                               : browser->documentTitle());
     browser->show();
     browser->raise();
     return 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Help topics: HTML pages in the program folder's manual/, one per keyword, shown in one help
-// window that every request reuses.
+// window that every request reuses. Its title is the title of the page shown, one reached by a
+// link too; Esc closes it.
 #include <QString>
 
 namespace rt {

@@ -81,7 +81,7 @@ long w_misc_payables_entry::closequery()
         return a_w_header_detail::closequery();
     dw_1->AcceptText();
     dw_2->AcceptText();
-    switch (window::askCoded(u"SYS0000002"_s, 3)) {
+    switch (window::askSaveChanges(*this, 3)) {
     case 1: return window::savedForClose([this] { return dw_1->uf_update_all() >= 1; }, {dw_1, dw_2, dw_3}) ? 0 : 1;
     case 2: return 0;
     default: return 1;

@@ -1,6 +1,7 @@
 // The sales tables and the definitions the sales form reads and writes them through.
 #include "db/transaction.h"
 #include "dw/data_store.h"
+#include "report/report_layout.h"
 #include "testing/test_database.h"
 
 #include <gtest/gtest.h>
@@ -146,6 +147,20 @@ TEST_F(SalesTables, TheInvoiceCarriesEveryLineWithTheHeadersFigures)
     EXPECT_EQ(invoice->getItemString(3, "s_description").toString(), u"Delivery"_s);
 
     ASSERT_EQ(invoice->retrieve({rt::Value(u"SAL0000010"_s)}), 1) << "a walk-in code that is no customer still prints";
+}
+
+// A service line is sold at its amount, with no price: its price is left blank on the printed
+// invoice, as the sales reports leave it, while the items' prices print.
+TEST_F(SalesTables, TheInvoiceLeavesAZeroPriceBlank)
+{
+    storeSales();
+    auto invoice = store(u"r_sales_invoice"_s);
+    ASSERT_EQ(invoice->retrieve({rt::Value(u"SAL0000009"_s)}), 3);
+    const rt::PageModel model = rt::ReportLayout::layout(*invoice);
+    ASSERT_EQ(model.pages.size(), 1u);
+    const QStringList lines = model.texts(0, rt::BandKind::Detail);
+    EXPECT_EQ(lines, (QStringList{u"Nails"_s, u"box"_s, u"2"_s, u"50.00"_s, u"100.00"_s, u"Bolts"_s, u"pc"_s, u"10"_s,
+                                  u"10.00"_s, u"100.00"_s, u"Delivery"_s, u""_s, u"1"_s, u"100.00"_s}));
 }
 
 } // namespace

@@ -147,6 +147,11 @@ TEST_F(SalesForm, ALockHeldByAnotherUserLeavesTheFormReadOnlyButBrowsing)
     open();
     ASSERT_EQ(askedCodes(), QStringList{u"SYS0000014"_s});
     EXPECT_EQ(user.prompter().asked().at(0).extras, QStringList{u"bob"_s});
+    // A holder whose program stopped frees the lock by signing in again (the sign-in releases
+    // every lock of its user): the box says so, Sales having no unlock of its own.
+    EXPECT_TRUE(user.prompter().asked().at(0).text.endsWith(
+        u"\n\nTry again once that user saves, closes, unlocks the form or signs in again."_s))
+        << qPrintable(user.prompter().asked().at(0).text);
     EXPECT_EQ(sheet->dw_2->RowCount(), 0) << "no sale is started";
     EXPECT_EQ(sheet->dw_1->RowCount(), 0);
     EXPECT_EQ(sheet->dw_1->Describe(u"d_qty.protect"_s), u"1"_s);

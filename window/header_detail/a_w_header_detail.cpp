@@ -92,7 +92,7 @@ long a_w_header_detail::closequery()
     // is as much unsaved work as changed lines.
     if (!changed(*dw_1) && !changed(*dw_2))
         return 0;
-    switch (window::askCoded(u"SYS0000002"_s, 3)) {
+    switch (window::askSaveChanges(*this, 3)) {
     case 1: return window::savedForClose([this] { return dw_1->uf_update_all() >= 1; }, {dw_1, dw_2}) ? 0 : 1;
     case 2: return 0;
     default: return 1;

@@ -106,7 +106,7 @@ long a_w_maintenance::closequery()
     dw_1->AcceptText();
     if (dw_1->store().modifiedCount() < 1 && dw_1->store().deletedCount() < 1)
         return 0;
-    switch (window::askCoded(u"SYS0000002"_s, 2)) {
+    switch (window::askSaveChanges(*this, 2)) {
     case 1:
         // Refused (a required value missing, a value refused in its field) or failed: the edits
         // stay for the user to mend.

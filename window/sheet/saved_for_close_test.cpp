@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 
@@ -169,7 +170,16 @@ TEST_P(SavedForClose, ARefusedValueThenF2ThenYesStoresNothingAndKeepsTheSheetOpe
     rt::Yield();
     ASSERT_TRUE(sheet) << "closing with Yes keeps the sheet open";
     EXPECT_TRUE(sheet->isVisible());
-    EXPECT_TRUE(user.prompter().askedCodes().contains(u"SYS0000002"_s)) << "the close question was asked";
+    const QList<rt::Question> &asked = user.prompter().asked();
+    const auto question = std::find_if(asked.begin(), asked.end(),
+                                       [](const rt::Question &q) { return q.code == u"SYS0000002"_s; });
+    ASSERT_NE(question, asked.end()) << "the close question was asked";
+    // Quitting asks every sheet with changes in turn: each names itself.
+    EXPECT_FALSE(sheet->Title().trimmed().isEmpty());
+    EXPECT_EQ(question->extras, QStringList{sheet->Title()});
+    EXPECT_TRUE(question->text.startsWith(u"This form has changes that have not been saved. Save them now?\n"_s
+                                          + sheet->Title().trimmed()))
+        << qPrintable(question->text);
     EXPECT_EQ(rows(stored), before) << "Yes stored nothing";
     EXPECT_TRUE(grid.holdsRefusedText()) << "what was typed stays to be mended";
     EXPECT_GT(grid.store().modifiedCount(), 0) << "and what was typed before it";

@@ -25,6 +25,11 @@ int askCoded(const QString &code, int buttons)
     return gnv_misc ? gnv_misc->msgbox(code, buttons) : 0;
 }
 
+int askSaveChanges(const rt::Window &sheet, int buttons)
+{
+    return gnv_misc ? gnv_misc->msgbox(u"SYS0000002"_s, buttons, sheet.Title()) : 0;
+}
+
 bool savedForClose(const std::function<bool()> &save, std::initializer_list<uo_dw *> controls)
 {
     if (!save())

@@ -21,6 +21,11 @@ namespace window {
 // answer, when there is no utility object to ask through.
 int askCoded(const QString &code, int buttons);
 
+// The close question of a sheet holding unsaved changes ("SYS0000002", with that button set),
+// naming the sheet by its title: as the program quits, every sheet with changes asks in turn,
+// and each must say which it is.
+int askSaveChanges(const rt::Window &sheet, int buttons);
+
 // The close question's Yes, the same on every sheet that asks it, whatever way the sheet saves:
 // `save` runs, and the sheet may close (true) only when it reports everything stored and none
 // of `controls` is left holding a value refused in its field or a change or deletion not
