@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
 using namespace Qt::StringLiterals;
 
@@ -104,6 +105,11 @@ struct IdleStep
     std::function<int(Transaction &)> run; // the first step after the restart
     long long rowsAfter;                   // once it is committed
 };
+
+void PrintTo(const IdleStep &step, std::ostream *out)
+{
+    *out << step.name;
+}
 
 class AnIdleStepAfterARestart : public ServerRestart, public ::testing::WithParamInterface<IdleStep>
 {

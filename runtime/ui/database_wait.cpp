@@ -6,6 +6,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLayout>
+#include <QPointer>
 #include <QStatusBar>
 #include <QThread>
 #include <utility>
@@ -57,14 +59,24 @@ void told(LockWait wait)
     static bool shown = false;
     static Pointer before = Pointer::Arrow;
     static QElapsedTimer painted;
+    static QList<QPointer<QStatusBar>> shownForTheWait;
     const QString text = QString::fromUtf16(DatabaseWaitText);
     switch (wait) {
     case LockWait::Begins:
         if (std::exchange(shown, true))
             return;
         before = SetPointer(Pointer::HourGlass);
-        for (QStatusBar *bar : shownStatusBars())
+        for (QStatusBar *bar : shownStatusBars()) {
             bar->showMessage(text);
+            // A frame that keeps its status bar hidden shows it for the wait, laid out now: no
+            // event that would lay it out is handled before the wait is over.
+            if (bar->isHidden()) {
+                bar->show();
+                shownForTheWait << bar;
+                if (QLayout *layout = bar->parentWidget() ? bar->parentWidget()->layout() : nullptr)
+                    layout->activate();
+            }
+        }
         paintNow();
         painted.start();
         return;
@@ -82,6 +94,11 @@ void told(LockWait wait)
             if (bar->currentMessage() == text)
                 bar->clearMessage();
         }
+        for (const QPointer<QStatusBar> &bar : std::as_const(shownForTheWait)) {
+            if (bar)
+                bar->hide();
+        }
+        shownForTheWait.clear();
         return;
     }
 }
