@@ -452,23 +452,36 @@ Desk RoadFixture::desk() const
     return up;
 }
 
-::testing::AssertionResult RoadFixture::answer(const QString &keys, QString *title)
+::testing::AssertionResult RoadFixture::waitForMessage(QString *title, int *number)
 {
     // Each message counts once, also when the next one has the same title and comes up at once.
     QString shown;
-    int number = 0;
+    int counted = 0;
     if (auto up = waitFor(
             [&](const Desk &d) {
                 shown = d[u"modal"_s];
-                number = d[u"modals"_s].toInt();
-                return !shown.isEmpty() && d[u"active"_s] == shown && number > m_answered && d[u"unseen"_s] != u"1"_s;
+                counted = d[u"modals"_s].toInt();
+                return !shown.isEmpty() && d[u"active"_s] == shown && counted > m_answered && d[u"unseen"_s] != u"1"_s;
             },
             u"a message box"_s);
         !up)
         return up;
     if (title)
         *title = shown;
-    m_answered = number;
+    if (number)
+        *number = counted;
+    m_answered = counted;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult RoadFixture::answer(const QString &keys, QString *title)
+{
+    QString shown;
+    int number = 0;
+    if (auto up = waitForMessage(&shown, &number); !up)
+        return up;
+    if (title)
+        *title = shown;
     key(keys);
     return waitFor([&](const Desk &d) { return d[u"modal"_s].isEmpty() || d[u"modals"_s].toInt() > number; },
                    u"the message box \"%1\" to close"_s.arg(shown));

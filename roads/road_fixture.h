@@ -124,6 +124,9 @@ protected:
     // for it to go (or the next one to come); its title goes to `title`. A refusal is answered as
     // a person answers it, once it can have been seen.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
+    // The first half of answer(): waits for a message box or modal window not answered yet, once
+    // it can have been seen, and counts it as answered; the road gives the keys itself.
+    ::testing::AssertionResult waitForMessage(QString *title = nullptr, int *number = nullptr);
     // `sql` reads exactly `expected` (rows joined with '|' per column).
     ::testing::AssertionResult waitForRows(const QString &sql, const QStringList &expected, int timeoutMs = 15000);
 

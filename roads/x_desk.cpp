@@ -1,8 +1,15 @@
 #include "roads/x_desk.h"
 
 #include <QDeadlineTimer>
+#include <QRect>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstdlib>
+#include <memory>
+
+#if LUDMOX_X11
+#include <xcb/xcb.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -103,6 +110,38 @@ bool XDesk::screenshot(const QString &pngPath) const
     if (QStandardPaths::findExecutable(u"import"_s).isEmpty())
         return false;
     return run(u"import"_s, {u"-window"_s, u"root"_s, pngPath}, nullptr);
+}
+
+QImage XDesk::grab(const QRect &area) const
+{
+#if LUDMOX_X11
+    int screenNumber = 0;
+    const std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t *)> connection(
+        xcb_connect(m_display.toLocal8Bit().constData(), &screenNumber), &xcb_disconnect);
+    if (xcb_connection_has_error(connection.get()))
+        return {};
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection.get()));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+        xcb_screen_next(&screens);
+    if (screens.rem == 0)
+        return {};
+    // The root window's picture holds every window shown on it, as drawn there by now.
+    const xcb_get_image_cookie_t asked = xcb_get_image(connection.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screens.data->root,
+                                                       qint16(area.x()), qint16(area.y()), quint16(area.width()),
+                                                       quint16(area.height()), ~0u);
+    const std::unique_ptr<xcb_get_image_reply_t, void (*)(void *)> picture(
+        xcb_get_image_reply(connection.get(), asked, nullptr), &free);
+    // The desk's depth of 24 comes as 32 bits a pixel.
+    const qsizetype bytes = qsizetype(area.width()) * area.height() * 4;
+    if (!picture || picture->depth != 24 || xcb_get_image_data_length(picture.get()) < bytes)
+        return {};
+    return QImage(xcb_get_image_data(picture.get()), area.width(), area.height(), area.width() * 4,
+                  QImage::Format_RGB32)
+        .copy();
+#else
+    Q_UNUSED(area);
+    return {};
+#endif
 }
 
 } // namespace roads

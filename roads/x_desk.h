@@ -3,6 +3,7 @@
 // (so roads run side by side and never touch a display they did not start) with openbox as its
 // window manager, which moves the activation between windows as a user's desktop does. Keys are
 // sent as real X key events through xdotool. Everything started is stopped on destruction.
+#include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -29,6 +30,9 @@ public:
     bool xdotool(const QStringList &args, QString *out = nullptr) const;
     // Saves a picture of the whole screen; false when no tool for it is installed.
     bool screenshot(const QString &pngPath) const;
+    // What the screen shows in `area` (screen pixels), read from the X server as it is now;
+    // a null image when it cannot be read.
+    QImage grab(const QRect &area) const;
 
 private:
     bool run(const QString &program, const QStringList &args, QString *out, int timeoutMs = 15000) const;

@@ -4,6 +4,7 @@
 #include "testing/busy_write_lock.h"
 #include "testing/scripted_answers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -295,11 +296,13 @@ TEST_F(NvMiscMsgbox, TheFailedStatementsMessageTellsABusyDatabaseAsSuch)
         detail = sqlca().SQLErrText().trimmed();
         misc.msgbox(u"SYS0000001"_s, 0, sqlca().SQLErrText());
     }
-    EXPECT_EQ(detail, rt::Transaction::busyText()) << "the same words on both databases";
+    EXPECT_EQ(detail, rt::testing::busyWords()) << "the database's own words";
+    QString words = rt::testing::busyWords() + u'.';
+    words.front() = words.front().toUpper();
     const QStringList parts = asked().text.split(u"\n\n"_s);
     EXPECT_EQ(parts,
               (QStringList{nv_misc::failure_cause(rt::Transaction::BusyCode) + u"\nNothing of this step was saved."_s,
-                           nv_misc::failure_advice(rt::Transaction::BusyCode), u"Database is locked."_s}))
+                           nv_misc::failure_advice(rt::Transaction::BusyCode), words}))
         << qPrintable(asked().text);
 
     ASSERT_EQ(sqlca().execute(u"UPDATE no_such_table SET k = 1"_s), -1);

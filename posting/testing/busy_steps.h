@@ -21,6 +21,7 @@
 #include "testing/data_window_driver.h"
 #include "testing/qt_printers.h"
 #include "testing/test_database.h"
+#include "testing/test_server.h"
 #include "ui/prompter.h"
 
 #include <QStringList>
@@ -51,9 +52,10 @@ inline QStringList busyMessageProblems(const rt::Question &asked, bool stored)
         problems << u"not the busy cause first: "_s + asked.text;
     if (parts.value(1) != nv_misc::failure_advice(rt::Transaction::BusyCode))
         problems << u"not what to do next: "_s + asked.text;
-    // The same words on both databases, as a sentence: not the server's, which quote the
-    // statement that waited.
-    if (parts.value(2) != u"Database is locked."_s)
+    // The database's own words, as a sentence (never the statement that waited).
+    QString words = rt::testing::busyWords() + u'.';
+    words.front() = words.front().toUpper();
+    if (parts.value(2) != words)
         problems << u"not the busy database's words last: "_s + asked.text;
     const QString posting = gridex::UnitOfWork::postingNotSaved();
     if (stored && (!first.contains(posting) || first.contains(u"Nothing"_s)))

@@ -143,10 +143,11 @@ ServerRefusal serverRefusal(const QString &reason)
     constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
     // A user or a database the server does not know, or whose login its rules refuse, is
     // named in quotes; the client's own failures to reach a server are not.
-    static const QRegularExpression login(u"password authentication failed|authentication failed for user|"
-                                          u"role \"[^\"]*\" does not exist|no pg_hba\\.conf entry|"
-                                          u"password is required|fe_sendauth: no password supplied"_s,
-                                          ci);
+    static const QRegularExpression login(
+        u"password authentication failed|authentication failed for user|"
+        u"role \"[^\"]*\" does not exist|no pg_hba\\.conf entry|pg_hba\\.conf rejects|"
+        u"password is required|fe_sendauth: no password supplied"_s,
+        ci);
     static const QRegularExpression noDatabase(u"database \"[^\"]*\" does not exist"_s, ci);
     static const QRegularExpression noAnswer(u"timeout expired"_s, ci);
     static const QRegularExpression noServer(u"No such file or directory|Connection refused|could not translate host "

@@ -186,8 +186,9 @@ TEST_F(ServerRowsTest, ARefusedReadIsToldAsTheDriverTellsIt)
     EXPECT_EQ(firstRow(sql, {0}), QVariantList{10});
 }
 
-// A read that meets a dead connection is told as a loss, and the next one connects again.
-TEST_F(ServerRowsTest, AReadOnALostConnectionIsToldAndTheNextConnectsAgain)
+// A read that meets a dead connection with no write transaction open has lost nothing: it
+// connects again once and reads.
+TEST_F(ServerRowsTest, AReadOnALostConnectionConnectsAgainAndReads)
 {
     const QString sql = u"SELECT k FROM t WHERE k = ?"_s;
     ASSERT_EQ(firstRow(sql, {1}), QVariantList{1});
@@ -198,9 +199,7 @@ TEST_F(ServerRowsTest, AReadOnALostConnectionIsToldAndTheNextConnectsAgain)
     ASSERT_EQ(admin.connect(), 0) << admin.SQLErrText().toStdString();
     ASSERT_TRUE(rt::testing::endServerSession(admin, row.value(0).toLongLong())) << admin.SQLErrText().toStdString();
 
-    EXPECT_FALSE(m_tx.query(sql, {1}));
-    EXPECT_EQ(m_tx.databaseCode(), Transaction::ConnectionLostCode) << m_tx.SQLErrText().toStdString();
-    EXPECT_EQ(firstRow(sql, {2}), QVariantList{2});
+    EXPECT_EQ(firstRow(sql, {2}), QVariantList{2}) << m_tx.SQLErrText().toStdString();
 }
 
 } // namespace

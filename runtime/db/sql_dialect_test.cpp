@@ -262,6 +262,10 @@ TEST(ServerLogin, ARefusedConnectionsReasonTellsItsCause)
                         u"encryption"_s,
                   ServerRefusal::Login},
              Case{server
+                      + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: pg_hba.conf rejects "
+                        u"connection for host \"[local]\", user \"clerk\", database \"books\", no encryption"_s,
+                  ServerRefusal::Login},
+             Case{server
                       + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: database \"books\" "
                         u"does not exist"_s,
                   ServerRefusal::NoDatabase},

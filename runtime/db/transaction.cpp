@@ -43,8 +43,8 @@ QString nextConnectionName()
     return u"rt_transaction_%1"_s.arg(++counter);
 }
 
-// SQLite's busy handler: waits for the lock at most the transaction's busyTimeoutMs in all,
-// telling the wait as it begins.
+// SQLite's busy handler: waits for the lock at most the transaction's busyTimeoutMs in all, in
+// short slices, telling the wait as it begins and after each slice.
 int waitWhileBusy(void *transaction, int count)
 {
     thread_local std::chrono::steady_clock::time_point since;
@@ -54,13 +54,12 @@ int waitWhileBusy(void *transaction, int count)
         lockWaitBegins();
     }
     const int timeout = static_cast<const Transaction *>(transaction)->busyTimeoutMs;
-    const qint64 waited = std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count();
-    if (waited >= timeout)
+    const int slice = lockWaitSliceMs(count, std::chrono::duration_cast<std::chrono::milliseconds>(now - since).count(),
+                                      timeout);
+    if (slice == 0)
         return 0;
-    // Short looks first, as SQLite's own busy timeout takes them: most locks are let go soon.
-    static constexpr int pauses[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    const int pause = count < int(std::size(pauses)) ? pauses[count] : 100;
-    QThread::msleep(ulong(std::min<qint64>(pause, timeout - waited)));
+    QThread::msleep(ulong(slice));
+    lockWaitGoesOn();
     return 1;
 }
 
@@ -186,8 +185,10 @@ int Transaction::refuse(const QString &text, long dbCode)
 
 int Transaction::fail(const QString &text, long dbCode)
 {
-    if (dbCode == BusyCode)
+    if (dbCode == BusyCode) {
         ++m_lockRefusals;
+        m_lastBusyText = text;
+    }
     m_sqlCode = -1;
     m_databaseCode = dbCode;
     m_sqlErrText = text;
@@ -223,6 +224,7 @@ QString Transaction::connectionLabel() const
 
 int Transaction::connectionLost(const QString &reason)
 {
+    m_lostIdle = !m_inWriteTxn && !m_aborted;
     if (m_inWriteTxn || m_aborted)
         m_lostWork = u"the connection to %1 was lost, so the work not yet saved is gone"_s.arg(connectionLabel());
     m_lost = true;
@@ -254,6 +256,27 @@ bool Transaction::reconnect()
     return false;
 }
 
+template <typename Operation>
+auto Transaction::asStep(bool repeatable, Operation operation)
+{
+    const bool idle = m_stepDepth == 0 && repeatable && m_connected && !m_lost && !m_inWriteTxn && !m_aborted;
+    ++m_stepDepth;
+    auto result = operation();
+    --m_stepDepth;
+    if (!idle || !m_lost || !m_lostIdle || m_sqlCode != -1 || m_databaseCode != ConnectionLostCode)
+        return result;
+    const QString lost = m_sqlErrText;
+    if (!reconnect()) {
+        // Not back yet: the step is told of the loss itself; the next one tries again.
+        fail(lost, ConnectionLostCode);
+        return result;
+    }
+    ++m_stepDepth;
+    result = operation();
+    --m_stepDepth;
+    return result;
+}
+
 int Transaction::failWith(const QSqlError &error)
 {
     if (connectionGone(error))
@@ -267,9 +290,8 @@ int Transaction::failWith(const QSqlError &error)
             case sql::ServerError::DiskFull: code = SqliteFull; break;
             }
         }
-        // Another program's lock reads the same on both databases: the server's text would
-        // quote the statement that waited, which tells the user nothing.
-        return fail(code == BusyCode ? busyText() : serverMessage(error), code);
+        // Another program's lock in the server's own words (without the statement that waited).
+        return fail(serverMessage(error), code);
     }
     bool numeric = false;
     long code = error.nativeErrorCode().toLong(&numeric);
@@ -631,6 +653,11 @@ int Transaction::rollback()
 
 int Transaction::beginWork()
 {
+    return asStep(true, [this] { return beginOnce(); });
+}
+
+int Transaction::beginOnce()
+{
     const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
@@ -659,10 +686,32 @@ int Transaction::takeWriteLock()
         bool taken = m_writeLock->exec(ServerTryWriteLock);
         bool read = taken && m_writeLock->next();
         if (taken && !(read && m_writeLock->value(0).toBool())) {
-            m_writeLock->finish();
+            // Looked for again after each slice of the wait, so that the program stops only
+            // for a slice at a time.
             lockWaitBegins();
-            taken = m_writeLock->exec(ServerWriteLock);
-            read = taken && m_writeLock->next();
+            const auto since = std::chrono::steady_clock::now();
+            for (int count = 0;; ++count) {
+                m_writeLock->finish();
+                const auto waited = std::chrono::steady_clock::now() - since;
+                const int slice = lockWaitSliceMs(count,
+                                                  std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(),
+                                                  busyTimeoutMs);
+                if (slice == 0) {
+                    // The time is up: asked once more as the server's lock timeout ends a wait
+                    // at once, so that the refusal is in the server's own words.
+                    taken = m_writeLock->exec(u"SET LOCAL lock_timeout = 1"_s);
+                    m_writeLock->finish();
+                    taken = taken && m_writeLock->exec(ServerWriteLock);
+                    read = taken && m_writeLock->next();
+                    break;
+                }
+                QThread::msleep(ulong(slice));
+                lockWaitGoesOn();
+                taken = m_writeLock->exec(ServerTryWriteLock);
+                read = taken && m_writeLock->next();
+                if (!taken || (read && m_writeLock->value(0).toBool()))
+                    break;
+            }
         }
         if (!taken) {
             const QSqlError error = m_writeLock->lastError();
@@ -952,6 +1001,11 @@ std::optional<int> Transaction::runTransactionControl(const QString &statement, 
 
 int Transaction::selectInto(const QString &sql, const SqlBinds &binds, QVariantList &out)
 {
+    return asStep(true, [&] { return selectOnce(sql, binds, out); });
+}
+
+int Transaction::selectOnce(const QString &sql, const SqlBinds &binds, QVariantList &out)
+{
     const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
@@ -1055,8 +1109,10 @@ std::optional<std::vector<sql::WrittenRows>> Transaction::rowsWrittenSince(quint
 
 int Transaction::execute(const QString &sql, const SqlBinds &binds)
 {
-    const LockWaitScope waiting;
-    return finishAutoCommit(executeOnce(sql, binds));
+    return asStep(true, [&] {
+        const LockWaitScope waiting;
+        return finishAutoCommit(executeOnce(sql, binds));
+    });
 }
 
 int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
@@ -1091,6 +1147,12 @@ int Transaction::executeOnce(const QString &sql, const SqlBinds &binds)
 }
 
 int Transaction::executeBatch(const std::vector<Write> &writes, BatchOutcome *outcome)
+{
+    // With AutoCommit on, each write before the one that met the loss is kept.
+    return asStep(!m_autoCommit || writes.size() <= 1, [&] { return executeBatchOnce(writes, outcome); });
+}
+
+int Transaction::executeBatchOnce(const std::vector<Write> &writes, BatchOutcome *outcome)
 {
     const LockWaitScope waiting;
     *outcome = {};
@@ -1200,6 +1262,11 @@ bool Transaction::sendGathered(Gathered &gathered, BatchOutcome *outcome)
 
 std::optional<QSqlQuery> Transaction::query(const QString &sql, const SqlBinds &binds)
 {
+    return asStep(true, [&] { return queryOnce(sql, binds); });
+}
+
+std::optional<QSqlQuery> Transaction::queryOnce(const QString &sql, const SqlBinds &binds)
+{
     const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
@@ -1283,11 +1350,17 @@ int Transaction::runDynamic(const QString &statement)
 
 int Transaction::executeImmediate(const QString &sqlText)
 {
+    const QStringList statements = sql::splitStatements(sqlText);
+    // With AutoCommit on, each statement before the one that met the loss is kept.
+    return asStep(!m_autoCommit || statements.size() <= 1, [&] { return executeImmediateOnce(statements); });
+}
+
+int Transaction::executeImmediateOnce(const QStringList &statements)
+{
     const LockWaitScope waiting;
     resetResult();
     if (!requireConnection())
         return -1;
-    const QStringList statements = sql::splitStatements(sqlText);
     if (statements.isEmpty())
         return fail(u"no SQL statement is given"_s);
     for (qsizetype i = 0; i < statements.size(); ++i) {

@@ -51,7 +51,8 @@ public:
     // databaseCode reported when another program's lock was not released in time (SQLite's
     // SQLITE_BUSY; the server's lock timeout, serialization failure or deadlock).
     static constexpr long BusyCode = 5;
-    // SQLErrText of a statement refused with BusyCode, the same on both databases.
+    // SQLErrText of a statement refused with BusyCode on SQLite, in SQLite's words; the server
+    // tells it in its own (a lock timeout, a deadlock), without the statement that waited.
     static QString busyText();
     // databaseCode reported when the connection to the server, or to the file, was lost (the server
     // stopped or ended the session, the file became unreachable). The database has dropped the
@@ -156,6 +157,8 @@ public:
     // statement that gave up waiting for another program's lock (BusyCode). A unit of work that
     // saw this grow did part of its work without the lock it needed and must not commit.
     long lockRefusals() const { return m_lockRefusals; }
+    // The words of the last statement refused with BusyCode (busyText() before any).
+    QString lastBusyText() const { return m_lastBusyText.isEmpty() ? busyText() : m_lastBusyText; }
     // When a failed statement made SQLite roll back the whole transaction (a full disk, an
     // INSERT OR ROLLBACK conflict), the work done so far is gone: until rollback() is called,
     // commit() and further writes fail rather than commit only the statements that follow.
@@ -236,6 +239,7 @@ private:
     int takeWriteLock();
     // begin(), commit() and rollback() as a unit of work (or the transaction itself) calls them.
     int beginWork();
+    int beginOnce();
     int commitWork();
     int rollbackWork();
     void checkControlByHand(const char *call, bool nothingToDo);
@@ -264,6 +268,14 @@ private:
     bool connectionGone(const QSqlError &error);
     int connectionLost(const QString &reason);
     bool reconnect();
+    // Runs one of the operations the caller asks for. The database may have dropped the
+    // connection while the program was idle (a restarted server): that is found only as an
+    // operation uses it. When the loss met it with no write transaction open and nothing of the
+    // operation kept (`repeatable`: nothing it runs before the loss can have been committed), it
+    // connects again once and runs again, so that the step goes on as if the connection had
+    // never gone. Only the outermost operation does: one inside another is part of its step.
+    template <typename Operation>
+    auto asStep(bool repeatable, Operation operation);
     // Before a write: SQLite would go on writing to a file deleted or moved away meanwhile.
     bool fileGone();
     QString connectionLabel() const;
@@ -278,6 +290,10 @@ private:
     bool writeAllowed(const QString &keyword);
     int finishAutoCommit(int result);
     int executeOnce(const QString &sql, const SqlBinds &binds);
+    int selectOnce(const QString &sql, const SqlBinds &binds, QVariantList &out);
+    int executeBatchOnce(const std::vector<Write> &writes, BatchOutcome *outcome);
+    std::optional<QSqlQuery> queryOnce(const QString &sql, const SqlBinds &binds);
+    int executeImmediateOnce(const QStringList &statements);
     // The statements of a batch gathered for the server, not yet sent.
     struct Gathered
     {
@@ -317,14 +333,17 @@ private:
     bool m_inWriteTxn = false;
     bool m_aborted = false; // the database rolled the transaction back itself after an error
     bool m_autoCommit = false;
-    bool m_lost = false; // the connection is gone; the next operation makes it again
-    QString m_lostWork;  // why the transaction's work is gone, when the loss took it
+    bool m_lost = false;     // the connection is gone; the next operation makes it again
+    bool m_lostIdle = false; // the last loss met the connection with no write transaction open
+    int m_stepDepth = 0;     // operations under way, one inside another (asStep)
+    QString m_lostWork;      // why the transaction's work is gone, when the loss took it
 
     long m_sqlCode = 0;
     long m_databaseCode = 0;
     QString m_sqlErrText;
     long m_sqlNRows = 0;
     long m_lockRefusals = 0;
+    QString m_lastBusyText;
     std::vector<UnitOfWork *> m_units; // the units of work open on this transaction, in the order opened
     // This connection's own changes: writes run, rollbacks, connections made; a write to one
     // named table is counted under that table's name only.

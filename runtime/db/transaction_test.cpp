@@ -298,13 +298,14 @@ TEST_F(TransactionTest, WriterWaitsForTheLockThenReportsBusy)
     EXPECT_EQ(rowCount(m_tx), 3);
 }
 
-// Another program's lock is told in the same words on both databases, whatever step of the
-// work met it: never the server's own text, which quotes the statement that waited.
-TEST_F(TransactionTest, AnotherProgramsLockReadsTheSameOnBothDatabases)
+// Another program's lock is told in the database's own words (SQLite's, or the server's as its
+// lock timeout ends the wait), whatever step of the work met it, and never quotes the statement
+// that waited.
+TEST_F(TransactionTest, AnotherProgramsLockIsToldInTheDatabasesOwnWords)
 {
     constexpr int timeoutMs = 200;
     const auto busy = [](Transaction &tx) { return std::pair{tx.databaseCode(), tx.SQLErrText()}; };
-    const std::pair expected{Transaction::BusyCode, Transaction::busyText()};
+    const std::pair expected{Transaction::BusyCode, rt::testing::busyWords()};
     auto other = second(false, timeoutMs);
     {
         // A writer holds the write lock: the other's begin, and its first write, wait it out.
@@ -832,9 +833,9 @@ TEST_F(TransactionTest, ALostConnectionIsToldAndTheNextStepConnectsAgain)
     EXPECT_EQ(keys, (QStringList{u"1"_s, u"2"_s, u"5"_s})) << "the lost work is gone, the later work saved";
 }
 
-// A statement that meets a dead connection outside any transaction is told as a loss too, and
-// the one after it runs on a new connection.
-TEST_F(TransactionTest, AReadOnALostServerConnectionIsToldAndTheNextRuns)
+// A statement that meets a dead connection outside any transaction has lost nothing: it
+// connects again once and runs (server_restart_test.cpp restarts the server itself).
+TEST_F(TransactionTest, AReadOnALostServerConnectionConnectsAgainAndRuns)
 {
     if (!onServer())
         GTEST_SKIP() << "a file read outside a transaction needs no connection kept";
@@ -842,8 +843,6 @@ TEST_F(TransactionTest, AReadOnALostServerConnectionIsToldAndTheNextRuns)
     ASSERT_EQ(m_tx.selectInto(u"SELECT pg_backend_pid()"_s, {}, row), 0);
     const qint64 backend = row.value(0).toLongLong();
     endSession(backend);
-    EXPECT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t"_s, {}, row), -1);
-    EXPECT_EQ(m_tx.databaseCode(), Transaction::ConnectionLostCode) << m_tx.SQLErrText().toStdString();
     ASSERT_EQ(m_tx.selectInto(u"SELECT count(*) FROM t"_s, {}, row), 0) << m_tx.SQLErrText().toStdString();
     EXPECT_EQ(row.value(0).toInt(), 2);
 }
@@ -859,9 +858,10 @@ TEST_F(TransactionTest, AReadOnALostServerConnectionIsToldAndTheNextRuns)
     return ::testing::AssertionSuccess();
 }
 
-// The connection goes before a write: the server ends the session, or the file is moved away.
-// What was lost and why read as sentences, the database's own included, and never quote the
-// statement that met the loss.
+// The connection goes before a write: the server ends the session inside a write transaction
+// (outside one the write would connect again and run), or the file is moved away. What was lost
+// and why read as sentences, the database's own included, and never quote the statement that
+// met the loss.
 TEST_F(TransactionTest, ALostConnectionIsToldInWholeSentences)
 {
     QVariantList row;
@@ -869,6 +869,7 @@ TEST_F(TransactionTest, ALostConnectionIsToldInWholeSentences)
     if (onServer()) {
         ASSERT_EQ(m_tx.selectInto(u"SELECT pg_backend_pid()"_s, {}, row), 0);
         backend = row.value(0).toLongLong();
+        ASSERT_EQ(m_tx.execute(u"INSERT INTO t (k, s) VALUES (3, 'c')"_s), 0) << m_tx.SQLErrText().toStdString();
     }
     const QString away = m_path + u".away"_s;
     if (onServer()) {

@@ -48,7 +48,7 @@ bool UnitOfWork::commit()
     if (m_ended)
         return m_committed;
     long code = Transaction::BusyCode;
-    QString text = Transaction::busyText(); // a step of this unit waited in vain
+    QString text = m_transaction.lastBusyText(); // a step of this unit waited in vain
     if (m_transaction.lockRefusals() == m_lockRefusalsAtStart) {
         if (m_transaction.commitWork() == 0) {
             end(true);

@@ -205,6 +205,13 @@ inline bool endServerSession(Transaction &admin, qint64 backend)
     return false;
 }
 
+// What a statement that waited in vain for another program's lock reads as (its SQLErrText) on
+// this run's database: SQLite's words, or the server's own as its lock timeout ends the wait.
+inline QString busyWords()
+{
+    return onServer() ? QStringLiteral("canceling statement due to lock timeout") : Transaction::busyText();
+}
+
 // Makes an empty database for path: the SQLite file (which must not exist yet), or on the
 // server an empty schema of its own.
 inline bool createTestDatabase(const QString &path, QString *error)
