@@ -567,6 +567,17 @@ const KeyPath kPaths[] = {
      u"{ctrl+2}{Return}S999{pause}{Return}{refused}NAIL{Return}5{Return}1.5{F2}{Return}{Return}{Escape}",
      u"class C1|Hardware",
      u"w_receiving_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000007"},
+    // An issuance's customer code that names nothing, told as it is left; the item, quantity and
+    // F2 typed on are no part of the customer code.
+    {"AnIssuanceCustomerThatNamesNothingInTheMiddleOfAStream", Begin::Frame,
+     u"{alt+i}t{Down}{Return}{shift+Tab}zzz{pause}{Tab}{refused}NAIL{Tab}2{Tab}{F2}",
+     u"class C1|Hardware",
+     u"w_issuance_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000007"},
+    // The same customer code left empty: taken, and F2 names it as the field it needs.
+    {"AnIssuanceCustomerLeftEmptyUntilF2", Begin::Frame,
+     u"{alt+i}t{Down}{Return}{shift+Tab}{Tab}NAIL{Tab}2{Tab}2.75{pause}{F2}{refused}{Escape}",
+     u"class C1|Hardware",
+     u"w_issuance_entry,w_form_explorer|QMessageBox,w_mdi", u"w_mdi . ", nullptr, nullptr, u"SYS0000003"},
     // Cash below the total.
     {"CashBelowTheTotalInTheMiddleOfAStream", Begin::Frame,
      u"{ctrl+1}Nails{Tab}2{F8}1{pause}{F2}{refused}0{F2}{Escape}{F3}Glue{Tab}1{F8}6{F2}{Escape}",

@@ -154,6 +154,29 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
                        rt::MessageIcon::Exclamation);
         return;
     }
+    if (rt::hasTab(text)) {
+        rt::MessageBox(u"Invalid Value"_s,
+                       u"%1 takes a code on one line, and the text pasted into it holds a tab. Correct %1 or clear "
+                       u"it: nothing is saved with this value."_s.arg(label),
+                       rt::MessageIcon::Exclamation);
+        return;
+    }
+    // The text is not quoted: it may be a password, and its length is what is wrong with it.
+    if (def && rt::tooLongText(*def, text)) {
+        rt::MessageBox(u"Invalid Value"_s,
+                       u"%1 takes at most %2 characters, and the text typed has %3. Shorten %1 or clear it: nothing "
+                       u"is saved with this value."_s.arg(label)
+                           .arg(rt::textLimit(*def))
+                           .arg(text.size()),
+                       rt::MessageIcon::Exclamation);
+        return;
+    }
+    // A code that reads as its column's value is refused because no master row has it: told
+    // as the save tells it (uo_dw::tellUnknownCode), with the field and the code.
+    if (def && !def->codeOf.text.trimmed().isEmpty() && rt::valueFromText(*def, text)) {
+        showMessage(u"SYS0000007"_s, QStringList{label, u"'%1'"_s.arg(text)});
+        return;
+    }
     // The text stays in the field, and nothing goes on with the value the field held before.
     const QString correct = u"Correct %1 or clear it: nothing is saved with this value."_s.arg(label);
     QString why = u"\"%1\" is not a valid value for %2."_s.arg(text, label);

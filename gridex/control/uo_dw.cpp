@@ -6,6 +6,7 @@
 #include "core/key_codes.h"
 #include "core/program_folder.h"
 #include "db/transaction.h"
+#include "dw/code_lookup.h"
 #include "gridex/control/control_messages.h"
 #include "gridex/control/unit_of_work.h"
 #include "services/app_globals.h"
@@ -619,7 +620,7 @@ long uo_dw::itemchanged(long row, const QString &dwo, const QString &)
     rt::postCall(this, [this] { runAfterItemChanged(); });
     // The code a row ends up with is known once the value is in and the window's scripts have
     // filled the row from it (an item picked by its name sets the item code).
-    if (RowCount() > 1) {
+    if (RowCount() >= 1) {
         std::vector<rt::Value> before;
         for (int column = 1; column <= store().columnCount(); ++column)
             before.push_back(store().getItemValue(int(row), column));
@@ -674,6 +675,9 @@ int uo_dw::uf_row_with_same_code(int row) const
     return 0;
 }
 
+// A code another row carries, or a stored record this control did not read (a new account
+// named as a stored one, in any case: the record sheet shows one account at a time), is refused
+// as one on another line is.
 void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector<rt::Value> &before,
                                std::optional<rt::RowStatus> status)
 {
@@ -694,8 +698,15 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
         changed = changed || !now.identical(before[size_t(c)]);
         code << (now.isNull() ? QString() : now.toString().trimmed());
     }
-    const int other = changed ? uf_row_with_same_code(row) : 0;
-    if (other < 1)
+    if (!changed)
+        return;
+    const int other = uf_row_with_same_code(row);
+    // Only a record's own code the user typed is looked for among the stored records: not a
+    // document's lines, whose key holds the document's number, drawn anew by its save.
+    const int typed = definition.columnIndex(column);
+    const bool typedCode = typed >= 0 && definition.columns[size_t(typed)].key && i_s_document_key.isEmpty();
+    QStringList stored;
+    if (other < 1 && (!typedCode || rt::keyStoredElsewhere(store(), row, &stored) != 1))
         return;
     // Named as the user picked it, and by its code when that reads otherwise.
     const rt::Value picked = GetItemString(row, column);
@@ -715,7 +726,14 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
     SetFocus();
     SetRow(row);
     SetColumn(column);
-    uf_tell_repeated_code(name, other, definition.columnLabel(codeColumn));
+    const QString label = definition.columnLabel(codeColumn);
+    if (other > 0)
+        uf_tell_repeated_code(name, other, label);
+    else
+        gridex::showMessage(u"SYS0000004"_s,
+                            u"%1 '%2' is already taken: a stored record has '%3'."_s.arg(label, name,
+                                                                                         stored.constLast()),
+                            u"Enter another %1 here."_s.arg(label));
 }
 
 int uo_dw::uf_row_with_code(int row, const QString &column, const QString &code) const

@@ -155,7 +155,13 @@ const QByteArray InvalidValuesJson = R"json({
     { "name": "dt_due", "type": "date", "tabOrder": 40, "x": 300, "y": 250, "width": 300, "height": 60,
       "format": "mm/dd/yyyy" },
     { "name": "dt_date", "type": "datetime", "tabOrder": 50, "x": 300, "y": 330, "width": 300, "height": 60,
-      "tag": "Date", "format": "mm/dd/yyyy", "edit": { "style": "editMask", "mask": "mm/dd/yyyy" } }
+      "tag": "Date", "format": "mm/dd/yyyy", "edit": { "style": "editMask", "mask": "mm/dd/yyyy" } },
+    { "name": "s_name", "type": "char(40)", "tabOrder": 60, "x": 300, "y": 410, "width": 300, "height": 60,
+      "tag": "Supplier Name" },
+    { "name": "s_secret", "type": "char(10)", "tabOrder": 70, "x": 300, "y": 490, "width": 300, "height": 60,
+      "tag": "Password", "edit": { "style": "edit", "password": true } },
+    { "name": "s_item_code", "type": "char(10)", "tabOrder": 80, "x": 300, "y": 570, "width": 300, "height": 60,
+      "tag": "Item Code", "codeOf": "t_uo_dw_item.s_item_code" }
   ],
   "texts": [ { "name": "d_amount_t", "text": "Amount :", "band": "detail", "x": 10, "y": 90, "width": 250,
                "height": 60 } ]
@@ -223,8 +229,34 @@ INSTANTIATE_TEST_SUITE_P(
                          u"\"02/30/2024\" is not a valid date for dt_due. Correct dt_due or clear it: nothing is saved with this value."},
         // A date and time column that takes the date alone is named by what it takes.
         InvalidValueCase{"dt_date", u"02/30/2024",
-                         u"\"02/30/2024\" is not a valid date for Date. Correct Date or clear it: nothing is saved with this value."}));
+                         u"\"02/30/2024\" is not a valid date for Date. Correct Date or clear it: nothing is saved with this value."},
+        // Longer than the field takes: told by its length, the text unquoted (it may be a password).
+        InvalidValueCase{"s_name", u"Northwind Hardware and Building Supplies of the Eastern Region",
+                         u"Supplier Name takes at most 40 characters, and the text typed has 62. Shorten Supplier Name or clear it: nothing is saved with this value."},
+        InvalidValueCase{"s_secret", u"open sesame!",
+                         u"Password takes at most 10 characters, and the text typed has 12. Shorten Password or clear it: nothing is saved with this value."},
+        // A tab a paste brought into a code, as a line break is.
+        InvalidValueCase{"s_item_code", u"AB\tC",
+                         u"Item Code takes a code on one line, and the text pasted into it holds a tab. Correct Item Code or clear it: nothing is saved with this value."}));
 // clang-format on
+
+// A code that reads as its field's value and is refused as the field is left names nothing: it
+// is told as the save tells it, with the field and the code.
+TEST_F(UoDwTest, ACodeThatNamesNothingIsToldWithTheFieldAndTheCode)
+{
+    QString error;
+    ASSERT_TRUE(rt::DefinitionRegistry::registerDefinition(InvalidValuesJson, &error)) << qPrintable(error);
+    {
+        uo_dw dw(u"dw_1"_s);
+        build(dw, u"d_uo_dw_invalid"_s);
+        dw.InsertRow(0);
+        EXPECT_EQ(dw.itemerror(1, u"s_item_code"_s, u"zzz"_s), 1) << "refused, the text staying";
+        ASSERT_EQ(user.prompter().asked().size(), 1);
+        EXPECT_EQ(user.prompter().asked().first().code, u"SYS0000007"_s);
+        EXPECT_EQ(user.prompter().asked().first().extras, (QStringList{u"Item Code"_s, u"'zzz'"_s}));
+    }
+    rt::DefinitionRegistry::unregisterDefinition(u"d_uo_dw_invalid"_s);
+}
 
 } // namespace
 } // namespace uodwtest

@@ -557,7 +557,16 @@ TEST_F(CodeGrid, AnEightyCharacterTitleIsAccepted)
     ASSERT_EQ(dw.GetColumnName(), u"s_account_code"_s);
     rt::testing::typeText(dw, u"A100"_s);
     rt::testing::pressKey(dw, Qt::Key_Tab);
+    // A longer one is refused with a word, never cut: nothing is saved until it fits.
+    user.prompter().answer(1);
     rt::testing::typeText(dw, QString(85, u't'));
+    frame->ue_update();
+    ASSERT_FALSE(user.prompter().asked().isEmpty());
+    EXPECT_TRUE(user.prompter().asked().last().text.startsWith(
+        u"Account Title takes at most 80 characters, and the text typed has 85."_s))
+        << qPrintable(user.prompter().asked().last().text);
+    EXPECT_EQ(scalar(u"SELECT COUNT(*) FROM accounts"_s), u"0"_s);
+    rt::testing::typeText(dw, QString(80, u't'));
     frame->ue_update();
     EXPECT_EQ(scalar(u"SELECT length(s_account_title) FROM accounts"_s), u"80"_s);
 }

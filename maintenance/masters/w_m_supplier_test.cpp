@@ -152,12 +152,21 @@ TEST_F(SupplierForm, DeleteAsksWithItsOwnText)
     EXPECT_EQ(codeProtect(), u"0"_s);
 }
 
-TEST_F(SupplierForm, ANameLongerThanFortyCharactersCannotBeTyped)
+// A name longer than forty characters is refused with a word, never cut: the text stays whole.
+TEST_F(SupplierForm, ANameLongerThanFortyCharactersIsRefusedNotCut)
 {
     dw().SetFocus();
     ASSERT_EQ(dw().SetColumn(u"s_supplier_name"_s), 1);
     rt::testing::typeText(dw(), QString(45, u'x'));
-    dw().AcceptText();
+    user.prompter().answer(1);
+    EXPECT_EQ(dw().AcceptText(), -1);
+    ASSERT_EQ(user.prompter().asked().size(), 1);
+    EXPECT_TRUE(
+        user.prompter().asked().first().text.contains(u"takes at most 40 characters, and the text typed has 45"_s))
+        << qPrintable(user.prompter().asked().first().text);
+    EXPECT_EQ(dw().GetText(), QString(45, u'x'));
+    rt::testing::typeText(dw(), QString(40, u'x'));
+    EXPECT_EQ(dw().AcceptText(), 1);
     EXPECT_EQ(shown(u"s_supplier_name"_s).size(), 40);
 }
 

@@ -335,7 +335,7 @@ TEST_F(BeginningInventory, LinesTakeItemsByTypedCodeOrFromTheSearch)
         const qsizetype asked = askedCodes().size();
         type(grid, 1, u"s_item_code"_s, unknown);
         EXPECT_EQ(askedCodes().mid(asked), QStringList{u"SYS0000007"_s}) << qPrintable(unknown);
-        EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Item Code"_s});
+        EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Item Code"_s, u"'%1'"_s.arg(unknown)}));
         EXPECT_EQ(cell(grid, 1, "s_item_code"), u"<null>"_s) << "the typed code is refused";
     }
     type(grid, 1, u"s_item_code"_s, u"B"_s);

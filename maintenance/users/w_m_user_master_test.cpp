@@ -268,7 +268,7 @@ TEST_F(UserSheet, AccessCodeIsLookedUpAndAnUnknownOneRefused)
     open();
     user.prompter().answer(1);
     type(*sheet->dw_1, 1, u"s_access_code"_s, u"NOPE"_s);
-    EXPECT_EQ(shown(), QStringList{u"SYS0000007 User Access Code"_s});
+    EXPECT_EQ(shown(), QStringList{u"SYS0000007 Access Code 'NOPE'"_s});
     EXPECT_EQ(lines(), QStringList{u"(empty)"_s}) << "refused: the field shows its old value";
 
     type(*sheet->dw_1, 1, u"s_access_code"_s, u"recv"_s);
@@ -453,10 +453,18 @@ TEST_F(UserSheet, DeleteOnANewFormNeverTouchesAStoredAccountOfThatName)
     sheet->ue_delete_form();
     EXPECT_EQ(askedCodes(), QStringList()) << "untouched: nothing asked";
 
+    // The stored name typed is refused as it is left; the form is as untouched as before.
+    user.prompter().answer(1);
     type(*sheet->dw_2, 1, u"s_user_name"_s, u"bob"_s);
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000004"_s});
+    sheet->ue_delete_form();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000004"_s}) << "nothing to delete";
+
+    // Given by no key (as a script would), the name is dropped with the rest.
+    sheet->dw_2->SetItem(1, u"s_user_name"_s, u"bob"_s);
     user.prompter().answer(1);
     sheet->ue_delete_form();
-    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000008"_s});
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000004"_s, u"SYS0000008"_s}));
     EXPECT_EQ(header(u"s_user_name"_s), u"null"_s) << "the typed values are dropped";
     EXPECT_EQ(codesOf(u"bob"_s), QStringList{u"SALES"_s});
     EXPECT_EQ(rows(u"SELECT count(*) FROM user_master"_s), QStringList{u"1"_s});
@@ -490,18 +498,26 @@ TEST_F(UserSheet, TheAdministratorAccountStaysActiveAndCannotBeDeleted)
     EXPECT_EQ(rows(u"SELECT count(*) FROM user_master"_s), QStringList{u"1"_s});
 }
 
-TEST_F(UserSheet, ADuplicateAccountIsRefusedAndEverythingTypedStays)
+// A new account named as a stored one, in any case, is refused as its name is left, in words
+// naming the field and both names, as a code grid refuses a code another row has; what is typed
+// after it stays, and nothing is stored over the stored account.
+TEST_F(UserSheet, ADuplicateAccountIsRefusedWhereTypedAndEverythingElseTypedStays)
 {
     addAccount(u"bob"_s, u"pw"_s);
     open();
     user.prompter().answer(1);
     typeAccount(u"BOB"_s, u"other"_s, {u"SALES"_s});
-    EXPECT_NE(sheet->ue_update(), 1);
-    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000004"_s});
+    EXPECT_EQ(shown(), QStringList{u"SYS0000004 User Name 'BOB' is already taken: a stored record has 'bob'."_s});
+    EXPECT_EQ(user.prompter().asked().first().text.contains(u"UNIQUE"_s), false) << "in words";
+    EXPECT_EQ(header(u"s_user_name"_s), u"null"_s) << "the name goes back, to be typed again";
+    EXPECT_EQ(header(u"s_password_display"_s), u"other"_s);
+    EXPECT_EQ(lines().first(), u"SALES=Sales entry"_s);
+
+    type(*sheet->dw_2, 1, u"s_user_name"_s, u"Bobby"_s);
+    EXPECT_EQ(sheet->ue_update(), 1);
     EXPECT_TRUE(passwordIs(u"bob"_s, u"pw"_s));
     EXPECT_EQ(codesOf(u"bob"_s), QStringList());
-    EXPECT_EQ(header(u"s_user_name"_s), u"BOB"_s);
-    EXPECT_EQ(lines().first(), u"SALES=Sales entry"_s);
+    EXPECT_EQ(codesOf(u"Bobby"_s), QStringList{u"SALES"_s});
     EXPECT_FALSE(sqlca.inTransaction());
 }
 

@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/key_codes.h"
 #include "core/key_press_delivery.h"
+#include "dw/code_lookup.h"
 #include "ui/data_store_model.h"
 #include "ui/data_window.h"
 #include "ui/data_window_view.h"
@@ -221,10 +222,15 @@ int DataWindow::AcceptText()
     const std::optional<QString> line = typedLine(d->columnDef(), typed);
     const QString text = line.value_or(typed);
     const std::optional<Value> value = line ? d->valueFromText(text) : std::nullopt;
-    if (!value && m_typing) {
+    const Value held = m_store->getItemValue(row, column + 1);
+    const bool unchanged = value && (value->identical(held) || (text.isEmpty() && held.isNull()));
+    // A code that names no master row is refused as the field is left, as a save would refuse
+    // it, before any script takes it; one that cannot be looked up now is left to the save.
+    const bool unknownCode = value && !unchanged && lookUpTypedCode(*m_store, row, column + 1, text) == 0;
+    if ((!value || unknownCode) && m_typing) {
         // Half typed: checked, and told, once the field is left.
         result = -1;
-    } else if (!value) {
+    } else if (!value || unknownCode) {
         // What follows the item is not known while the refusal is told, as after it.
         FollowingFigures::markUnknown(*this, row, column + 1);
         const long answer = raise("itemerror", {qlonglong(row), name, text});
@@ -241,8 +247,7 @@ int DataWindow::AcceptText()
         } else {
             refreshEditor();
         }
-    } else if (const Value held = m_store->getItemValue(row, column + 1);
-               value->identical(held) || (text.isEmpty() && held.isNull())) {
+    } else if (unchanged) {
         // Typing that ends where it began changes nothing (an emptied text on an item that
         // holds nothing stores no empty text).
         m_dirty = false;

@@ -82,9 +82,15 @@ TEST_F(DataWindowGrid, EditSettingsLimitHideAndProtectTheText)
         << error.toStdString();
     ASSERT_TRUE(dw->setDataObject(u"d_test_dw_edits"_s));
     dw->InsertRow(0);
+    answers["itemerror"] = 1;
     typeText(*dw, u"ABCDE"_s);
-    EXPECT_EQ(dw->GetText(), u"ABC"_s);
+    EXPECT_EQ(dw->GetText(), u"ABCDE"_s) << "every key taken";
     pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(named("itemerror").size(), 1u) << "refused as it is left, not cut";
+    EXPECT_EQ(at(), "1:s_short");
+    typeText(*dw, u"ABC"_s);
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(dw->GetItemString(1, "s_short").toString(), u"ABC"_s);
     typeText(*dw, u"pw1"_s);
     const QList<QLineEdit *> typing = dw->findChildren<QLineEdit *>();
     const auto editor = std::find_if(typing.begin(), typing.end(), [](QLineEdit *e) { return e->isVisible(); });

@@ -41,8 +41,7 @@ QWidget *DropDownListDelegate::makeEditor(QWidget *parent) const
     box->setEditable(c.edit.allowEdit);
     for (const CodeTableEntry &e : c.edit.codeTable)
         box->addItem(e.display, e.data);
-    if (box->lineEdit() && c.edit.limit > 0)
-        box->lineEdit()->setMaxLength(c.edit.limit);
+    // Its limit is counted as the field is left, as a plain edit's is (tooLongText).
     box->setCurrentIndex(-1);
     return box;
 }

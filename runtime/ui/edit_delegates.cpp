@@ -16,9 +16,8 @@ constexpr int NoLimit = 32767; // QLineEdit's own maximum
 
 int limitOf(const ColumnDef &c)
 {
-    if (c.edit.limit > 0)
-        return c.edit.limit;
-    return c.type == ValueType::String && c.length > 0 ? c.length : NoLimit;
+    const int limit = textLimit(c);
+    return limit > 0 ? limit : NoLimit;
 }
 
 } // namespace
@@ -29,7 +28,10 @@ QWidget *EditDelegate::makeEditor(QWidget *parent) const
 {
     auto *edit = new QLineEdit(parent);
     const ColumnDef &c = columnDef();
-    edit->setMaxLength(limitOf(c));
+    // The field takes every key and every paste whole: its limit counts the text as its item
+    // keeps it, blanks around it dropped, and a text longer than that is refused with a word
+    // as the field is left (tooLongText), rather than cut where the keys or the paste went.
+    edit->setMaxLength(NoLimit);
     setPasswordEcho(*edit, c.edit.password);
     edit->setFrame(false);
     if (c.type == ValueType::Decimal || c.type == ValueType::Long

@@ -118,8 +118,33 @@ std::optional<EditMask> numberMask(const ColumnDef &column)
 
 } // namespace
 
+int textLimit(const ColumnDef &column)
+{
+    switch (column.edit.kind) {
+    case EditStyleKind::CheckBox:
+    case EditStyleKind::EditMask: return 0; // what a mask takes is its own
+    case EditStyleKind::DropDownDataWindow:
+    case EditStyleKind::DropDownList:
+        if (!column.edit.allowEdit)
+            return 0;
+        break;
+    case EditStyleKind::Edit: break;
+    }
+    if (column.edit.limit > 0)
+        return column.edit.limit;
+    return column.type == ValueType::String && column.length > 0 ? column.length : 0;
+}
+
+bool tooLongText(const ColumnDef &column, const QString &text)
+{
+    const int limit = textLimit(column);
+    return limit > 0 && text.size() > limit;
+}
+
 std::optional<Value> valueFromText(const ColumnDef &column, const QString &text)
 {
+    if (tooLongText(column, text))
+        return std::nullopt;
     std::optional<Value> value = convertedText(column, text);
     if (beyondStorage(value) || pastStoredPlaces(value))
         return std::nullopt;

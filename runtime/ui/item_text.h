@@ -13,10 +13,18 @@
 namespace rt {
 
 QString editText(const ColumnDef &column, const Value &value);
-// nullopt when the text does not convert to the column's type, or is a number beyond what
+// nullopt when the text does not convert to the column's type, is longer than the field takes
+// (tooLongText), or is a number beyond what
 // storage keeps exactly (tooLargeFigure, or more places than it keeps: placesExceeded): a
 // figure is refused at entry, never changed by its save.
 std::optional<Value> valueFromText(const ColumnDef &column, const QString &text);
+// The most characters a field typed into takes: its edit's limit, else a text column's length;
+// 0 when it takes any number. Counted on the text as its item would keep it, once the blanks
+// around it are dropped (ui/typed_line.h), so a code pasted with blanks around it still fits.
+int textLimit(const ColumnDef &column);
+// Whether `text` is longer than the column takes (textLimit): refused as the field is left,
+// never cut, so nothing typed is lost without a word.
+bool tooLongText(const ColumnDef &column, const QString &text);
 // Whether the typed text is a number larger than the largest the column takes (largestFigure).
 bool tooLargeFigure(const ColumnDef &column, const QString &text);
 // When the typed text is a number with more decimal places than the column takes: the places

@@ -46,16 +46,21 @@ bool hasLineBreak(const QString &text)
     return std::any_of(text.cbegin(), text.cend(), isLineBreak);
 }
 
+bool hasTab(const QString &text)
+{
+    return text.contains(u'\t');
+}
+
 std::optional<QString> typedLine(const ColumnDef &column, const QString &typed)
 {
     if (!readsTypedLine(column))
         return typed;
     const QString line = typed.trimmed();
-    if (!hasLineBreak(line))
+    if (!hasLineBreak(line) && !hasTab(line))
         return line;
     if (holdsCode(column))
         return std::nullopt;
-    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]+\\s*"));
+    static const QRegularExpression lineBreaks(QStringLiteral("\\s*[\\t\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]+\\s*"));
     return QString(line).replace(lineBreaks, QStringLiteral(" "));
 }
 

@@ -7,7 +7,8 @@
 // can bring in, is never kept: in a code (a key of the update table, or a column whose codeOf
 // names a master) it is refused, as a code with a break in it would be another code; in any
 // other text (a name, an address) each break, with the blanks around it, becomes one blank, so
-// the pasted lines read as one and nothing of them is lost.
+// the pasted lines read as one and nothing of them is lost. A tab within it, which only a paste
+// brings in too (the key moves to the next field), is taken as a line break is.
 #include "dw/definition.h"
 
 #include <QString>
@@ -21,8 +22,10 @@ bool readsTypedLine(const ColumnDef &column);
 // Whether the column holds a code: a key of its update table, or a code of a master (codeOf).
 bool holdsCode(const ColumnDef &column);
 bool hasLineBreak(const QString &text);
-// The text `typed` into `column` as its item keeps it; nullopt when it holds a line break and
-// the column holds a code. A column that does not read typed lines keeps the text as typed.
+bool hasTab(const QString &text);
+// The text `typed` into `column` as its item keeps it; nullopt when it holds a line break (or a
+// tab) and the column holds a code. A column that does not read typed lines keeps the text as
+// typed.
 std::optional<QString> typedLine(const ColumnDef &column, const QString &typed);
 
 } // namespace rt

@@ -1,5 +1,6 @@
 // Text typed or pasted into a one-line field is read one way: blanks around it dropped, a line
-// break refused in a code and made a blank in any other text, a password kept as typed.
+// break (or a tab) refused in a code and made a blank in any other text, a password kept as
+// typed; the field's limit counted on the text as it is kept, a longer one refused, never cut.
 #include "ui/testing/data_window_test_fixture.h"
 
 #include <QClipboard>
@@ -47,6 +48,18 @@ const TypedCase Cases[] = {
     {"a pasted line break in a name is a blank", "s_name", u"12 Main St \r\n Springfield"_s, true,
      "12 Main St Springfield"},
     {"each line break of a name is one blank", "s_name", u"a\n\nb\u2028c"_s, true, "a b c"},
+    {"a tab pasted into a code is refused", "s_type", u"AB\tC"_s, true, "refused"},
+    {"a tab pasted into a name is a blank", "s_name", u"AB\tC"_s, true, "AB C"},
+    // A field's limit counts the text as it is kept: the blanks around a code do not cut it.
+    {"a full code typed with blanks around it fits", "s_type", u" itm0000001 "_s, false, "itm0000001"},
+    {"a full code pasted with a blank before it fits", "s_type", u" cus0000001"_s, true, "cus0000001"},
+    {"a name as long as its field fits", "s_name", QString(40, u'n'), false,
+     "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"},
+    // Longer than its field, a text is refused as it is left, never cut without a word.
+    {"a name longer than its field is refused", "s_name", QString(62, u'n'), false, "refused"},
+    {"a name pasted longer than its field is refused", "s_name", QString(41, u'n'), true, "refused"},
+    {"a code longer than its field is refused", "s_type", u"itm00000011"_s, false, "refused"},
+    {"a password longer than its field is refused", "s_secret", QString(21, u'p'), false, "refused"},
 };
 
 class PersonForm : public DataWindowFixture

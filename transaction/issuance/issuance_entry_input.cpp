@@ -85,9 +85,12 @@ long w_issuance_entry::dw_2_itemchanged(long row, const QString &dwo, const QStr
         // An emptied code is taken as it is; the name stays.
         if (a_s_data.isEmpty())
             return dw_2->i_i_ret_item_changed;
+        // A code that names no customer was refused, and told, as the field was left (the
+        // control looks up every code typed); a lookup that failed is told here.
         const pick::Customer found = pick::findCustomer(a_s_data);
         if (found.sqlCode == -1) {
             dw_2->i_i_ret_item_changed = 2;
+            gnv_misc->msgbox(u"SYS0000001"_s);
         } else if (found.sqlCode == 100) {
             dw_2->i_i_ret_item_changed = 2;
             dw_2->SetColumn(u"s_customer_code"_s);

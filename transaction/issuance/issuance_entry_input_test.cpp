@@ -16,10 +16,12 @@ TEST_F(IssuanceEntry, TypedCodesAreLookedUpAndUnknownOnesRefused)
     ASSERT_NE(open(), nullptr);
     type(*sheet->dw_2, 1, u"s_customer_code"_s, u"C001"_s);
     EXPECT_EQ(header(u"s_customer_name"_s), u"Cora Reyes"_s);
-    // An unknown customer is refused without a word; the code before it stays.
+    // An unknown customer is refused, told with the field and the code; the code before it stays.
+    user.prompter().answer(1);
     type(*sheet->dw_2, 1, u"s_customer_code"_s, u"NOPE"_s);
     EXPECT_EQ(header(u"s_customer_code"_s), u"C001"_s);
-    EXPECT_EQ(askedCodes(), QStringList());
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Customer Code"_s, u"'NOPE'"_s}));
     // The caret stays on it until it is corrected.
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_customer_code"_s);
     EXPECT_EQ(sheet->dw_2->GetText(), u"NOPE"_s);
@@ -36,8 +38,8 @@ TEST_F(IssuanceEntry, TypedCodesAreLookedUpAndUnknownOnesRefused)
     EXPECT_EQ(header(u"d_total_amount"_s), u"12"_s);
 
     type(*sheet->dw_1, 1, u"s_item_code"_s, u"NOPE"_s);
-    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000007"_s, u"SYS0000007"_s}));
+    EXPECT_EQ(user.prompter().asked().value(1).extras, (QStringList{u"Item Code"_s, u"'NOPE'"_s}));
     EXPECT_EQ(line(1, u"s_item_code"_s), u"BOLT"_s);
 
     // The reference form number hands the keyboard to the lines.

@@ -73,7 +73,7 @@ TEST_F(PurchaseOrderEntry, ATypedSupplierCodeIsLookedUpAndFillsNameAndAddresses)
     user.prompter().answer(1);
     type(*sheet->dw_2, 1, u"s_supplier_code"_s, u"NOPE"_s);
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Supplier Code"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Supplier Code"_s, u"'NOPE'"_s}));
     EXPECT_EQ(supplierShown(), u"s001|Acme Hardware|12 Main St|Springfield|null"_s) << "the code is refused";
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_supplier_code"_s) << "the caret stays on the refused code";
     EXPECT_EQ(sheet->dw_2->GetText(), u"NOPE"_s);
@@ -91,7 +91,7 @@ TEST_F(PurchaseOrderEntry, ATypedSupplierCodeIsLookedUpAndFillsNameAndAddresses)
 TEST_F(PurchaseOrderEntry, TypedCodesAreDataNotStatements)
 {
     open();
-    for (const QString &typed : {u"x' OR '1'='1"_s, u"%"_s, u"S00_"_s}) {
+    for (const QString &typed : {u"x'OR'1'='1"_s, u"%"_s, u"S00_"_s}) {
         SCOPED_TRACE(qPrintable(typed));
         user.prompter().answer(1);
         user.prompter().answer(1);
@@ -117,7 +117,7 @@ TEST_F(PurchaseOrderEntry, ATypedItemCodeFillsNameAndUnitAndLeavesTheFigures)
     user.prompter().answer(1);
     type(*sheet->dw_1, 1, u"s_item_code"_s, u"NOPE"_s);
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Item Code"_s, u"'NOPE'"_s}));
     EXPECT_EQ(lineShown(1), u"BOLT|Bolts M8||12.5|0"_s);
 
     type(*sheet->dw_1, 1, u"s_item_code"_s, QString());

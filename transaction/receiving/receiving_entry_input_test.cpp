@@ -56,7 +56,7 @@ TEST_F(ReceivingEntry, ATypedSupplierCodeIsCheckedAndFillsTheSupplier)
     user.prompter().answer(1);
     type(*sheet->dw_2, 1, u"s_supplier_code"_s, u"NOPE"_s);
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Supplier Code"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Supplier Code"_s, u"'NOPE'"_s}));
     EXPECT_EQ(supplierShown(), u"s001|Acme Hardware|12 Main St|Springfield"_s) << "the code is refused";
 
     EXPECT_EQ(user.problems(), QString());
@@ -97,7 +97,7 @@ TEST_F(ReceivingEntry, ATypedItemCodeIsCheckedAndFillsTheLine)
     user.prompter().answer(1);
     type(*sheet->dw_1, 1, u"s_item_code"_s, u"NOPE"_s);
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Item code"_s, u"'NOPE'"_s}));
     EXPECT_EQ(lineShown(1), u"BOLT|Bolts M8|KG"_s);
 
     type(*sheet->dw_1, 1, u"s_item_code"_s, QString());

@@ -180,7 +180,7 @@ TEST_F(TimeTrackingRows, ATypedCodeMustNameAServiceAndIsKeptAsTyped)
     user.prompter().answer(1);
     type(3, "s_service_code", u"NOPE"_s);
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Service code"_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Service Code"_s, u"'NOPE'"_s}));
     EXPECT_EQ(item(3, "s_service_code"), u"sv2"_s);
     EXPECT_EQ(grid().GetColumnName(), u"s_service_code"_s);
 
