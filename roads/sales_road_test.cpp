@@ -321,14 +321,17 @@ TEST_F(SalesRoad, ThePreviewLeavesTheKeyboardWithAProgramClickedAfterF2)
         // A click on the other program, as the window manager takes one: it activates it.
         ASSERT_TRUE(xdesk().xdotool({u"windowactivate"_s, otherWindow}));
         ASSERT_TRUE(waitFor(previewShown, u"the invoice preview"_s));
-        // The cashier types at the other program a moment later.
+        // The cashier types at the other program a moment later. The program may still hold what
+        // came before the click (F2's release, while the sale was posting) for its window with the
+        // keyboard; nothing typed at the other program joins it.
         QThread::msleep(400);
+        const QString held = desk()[u"held"_s];
         key(u"Escape"_s);
         type(u"abc"_s);
         QThread::msleep(600);
         EXPECT_EQ(roads::OtherProgram::keyboardWindow(xdesk()), otherWindow) << "the preview took the keyboard";
         EXPECT_TRUE(previewShown(desk())) << "the keys typed at the other program closed the preview";
-        EXPECT_EQ(desk()[u"held"_s], u"0"_s);
+        EXPECT_EQ(desk()[u"held"_s], held) << "the program holds keys typed at the other program";
 
         // Back to the preview, closed by Escape: the sale is on screen again, and F3 starts the next.
         const QString preview = roads::OtherProgram::shownWindow(xdesk(), u"^Print Preview"_s);
