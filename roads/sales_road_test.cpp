@@ -1,7 +1,10 @@
 // The counter sales form typed at on a real desk, as a cashier rings up sales one after the
 // other: every key lands in the field the form shows as current, and what was typed is what
 // the database holds, posted with books that agree.
+#include "roads/other_program.h"
 #include "roads/sales_road_fixture.h"
+
+#include <QThread>
 
 using namespace Qt::StringLiterals;
 
@@ -289,6 +292,60 @@ TEST_F(SalesRoad, TheListNarrowedAndWidenedIsInItsOrder)
     ASSERT_NO_FATAL_FAILURE(closeInvoice());
     EXPECT_EQ(sales(), QStringList{u"SAL0000001|CL|10|1|I1x1"_s});
     EXPECT_EQ(books(), QStringList());
+}
+
+// F2 posts the sale and opens its invoice preview; the cashier meanwhile clicks another program:
+// the preview comes up without taking the keyboard from it, and the keys typed there next (Escape,
+// which would close the preview) are that program's. Once with the click straight after F2, once
+// after the preview had the keyboard; each time the cashier goes back to the preview and closes it.
+TEST_F(SalesRoad, ThePreviewLeavesTheKeyboardWithAProgramClickedAfterF2)
+{
+    const roads::OtherProgram other(xdesk());
+    const QString otherWindow = other.window();
+    ASSERT_FALSE(otherWindow.isEmpty()) << "xev did not come up";
+    ASSERT_TRUE(openSales());
+    const auto previewShown = [](const roads::Desk &d) {
+        return d[u"windows"_s].split(u',').contains(u"w_print_preview"_s);
+    };
+    for (const bool straightAfterF2 : {true, false}) {
+        SCOPED_TRACE(straightAfterF2 ? "clicked straight after F2" : "clicked once the preview had the keyboard");
+        ASSERT_NO_FATAL_FAILURE(sellItem(1, u"Anchor"_s, u"1"_s));
+        key(u"F8"_s);
+        ASSERT_TRUE(waitForField(u"dw_2"_s, u"d_cash_payment"_s));
+        type(u"5"_s);
+        key(u"F2"_s);
+        if (!straightAfterF2) {
+            ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"window"_s] == u"w_print_preview"_s; },
+                                u"the invoice preview with the keyboard"_s));
+        }
+        // A click on the other program, as the window manager takes one: it activates it.
+        ASSERT_TRUE(xdesk().xdotool({u"windowactivate"_s, otherWindow}));
+        ASSERT_TRUE(waitFor(previewShown, u"the invoice preview"_s));
+        // The cashier types at the other program a moment later. The program may still hold what
+        // came before the click (F2's release, while the sale was posting) for its window with the
+        // keyboard; nothing typed at the other program joins it.
+        QThread::msleep(400);
+        const QString held = desk()[u"held"_s];
+        key(u"Escape"_s);
+        type(u"abc"_s);
+        QThread::msleep(600);
+        EXPECT_EQ(roads::OtherProgram::keyboardWindow(xdesk()), otherWindow) << "the preview took the keyboard";
+        EXPECT_TRUE(previewShown(desk())) << "the keys typed at the other program closed the preview";
+        EXPECT_EQ(desk()[u"held"_s], held) << "the program holds keys typed at the other program";
+
+        // Back to the preview, closed by Escape: the sale is on screen again, and F3 starts the next.
+        const QString preview = roads::OtherProgram::shownWindow(xdesk(), u"^Print Preview"_s);
+        ASSERT_FALSE(preview.isEmpty());
+        ASSERT_TRUE(xdesk().xdotool({u"windowactivate"_s, u"--sync"_s, preview}));
+        ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"window"_s] == u"w_print_preview"_s; },
+                            u"the invoice preview with the keyboard"_s));
+        key(u"Escape"_s);
+        ASSERT_TRUE(waitFor([](const roads::Desk &d) { return d[u"window"_s] == u"w_sales_entry"_s; },
+                            u"the keyboard back on the sale"_s));
+        ASSERT_NO_FATAL_FAILURE(newSale());
+    }
+    EXPECT_EQ(rows(u"SELECT c_status, d_cash_payment FROM sales_entry_hdr ORDER BY s_tran_no"_s),
+              (QStringList{u"CL|5"_s, u"CL|5"_s}));
 }
 
 } // namespace

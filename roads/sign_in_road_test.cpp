@@ -1,11 +1,15 @@
 // The sign-in window typed at on a real desk: after each refusal the caret is where the
 // message sends the user, and what is typed next signs in.
+#include "roads/other_program.h"
 #include "roads/road_fixture.h"
 
 #include "core/ini_file.h"
 #include "corvane/shell/database_backup.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QThread>
 
 using namespace Qt::StringLiterals;
@@ -265,5 +269,75 @@ TEST_P(RestoreTypedAheadRoad, ThePasswordTypedWhileTheRestoreRunsWaitsForTheMess
 
 INSTANTIATE_TEST_SUITE_P(Paces, RestoreTypedAheadRoad, ::testing::Values(Pace{"InOneStream", 5}, Pace{"Slowly", 40}),
                          [](const ::testing::TestParamInfo<Pace> &pace) { return std::string(pace.param.name); });
+
+// The user leaves the sign-in on purpose for an empty desktop, straight from it or through another
+// program clicked first: the program leaves the keyboard there, asking the X server for it
+// nowhere, and the keys typed on that desktop are not the program's. Back on the sign-in, it is
+// as it was left, the caret in the password, and Return signs in.
+struct Departure
+{
+    const char *name;
+    bool throughAnotherProgram;
+};
+
+class DesktopSwitchRoad : public roads::RoadFixture, public ::testing::WithParamInterface<Departure>
+{
+};
+
+TEST_P(DesktopSwitchRoad, TheOtherDesktopKeepsTheKeyboardAndTheSignInItsState)
+{
+    const roads::OtherProgram other(xdesk());
+    const QString otherWindow = other.window();
+    ASSERT_FALSE(otherWindow.isEmpty()) << "xev did not come up";
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(fillSignIn());
+    const QString signIn = desk()[u"active"_s];
+    const QString signInWindow = roads::OtherProgram::shownWindow(xdesk(),
+                                                                  u"^"_s + QRegularExpression::escape(signIn) + u"$"_s);
+    ASSERT_FALSE(signInWindow.isEmpty());
+    // What the program tells of the keyboard from here on (rt.keys, which the roads turn on): the X
+    // server refuses a window on another desktop the keyboard without a word.
+    QFile output(QDir(folder()).filePath(u"program-output.txt"_s));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    const qint64 said = output.size();
+
+    if (GetParam().throughAnotherProgram) {
+        ASSERT_TRUE(xdesk().xdotool({u"windowactivate"_s, u"--sync"_s, otherWindow}));
+        ASSERT_EQ(roads::OtherProgram::keyboardWindow(xdesk()), otherWindow);
+    }
+    ASSERT_TRUE(xdesk().xdotool({u"set_desktop"_s, u"1"_s}));
+    // The user looks at the empty desktop a moment, and types there.
+    QThread::msleep(1000);
+    key(u"z"_s);
+    key(u"Return"_s);
+    QThread::msleep(500);
+    EXPECT_EQ(desk()[u"active"_s], QString()) << "a window of the program counts as active";
+    EXPECT_TRUE(output.seek(said));
+    EXPECT_FALSE(output.readAll().contains("the keyboard taken back"))
+        << "the program asked the X server for the keyboard on another desktop";
+
+    ASSERT_TRUE(xdesk().xdotool({u"set_desktop"_s, u"0"_s}));
+    if (GetParam().throughAnotherProgram) {
+        // The other program had the keyboard when the user left: it has it again, until the user
+        // clicks the sign-in.
+        ASSERT_TRUE(xdesk().xdotool({u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--name"_s, u"^Event Tester$"_s}));
+        QThread::msleep(300);
+        EXPECT_EQ(roads::OtherProgram::keyboardWindow(xdesk()), otherWindow);
+        ASSERT_TRUE(xdesk().xdotool({u"windowactivate"_s, u"--sync"_s, signInWindow}));
+    }
+    ASSERT_TRUE(waitFor(
+        [&](const roads::Desk &d) {
+            return d[u"active"_s] == signIn && d[u"column"_s] == u"s_password"_s && d[u"text"_s] == adminPassword();
+        },
+        u"the sign-in as it was left, with the keyboard"_s));
+    key(u"Return"_s);
+    ASSERT_TRUE(waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Departures, DesktopSwitchRoad,
+                         ::testing::Values(Departure{"FromTheSignIn", false}, Departure{"FromAnotherProgram", true}),
+                         [](const ::testing::TestParamInfo<Departure> &departure) {
+                             return std::string(departure.param.name);
+                         });
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "core/post_queue.h"
 #include "ui/blocked_key_relay.h"
 #include "ui/data_window.h"
+#include "ui/keyboard_reclaim.h"
+#include "ui/system_keyboard.h"
 #include "ui/window.h"
 
 #include <QAbstractButton>
@@ -23,11 +25,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #if LUDMOX_X11
 #include <xcb/xcb.h>
-#include <xcb/xproto.h>
 #endif
 
 // QtGui's entries for input as the window system hands it over (QtTest declares them the same
@@ -131,52 +134,6 @@ xcb_connection_t *xConnection()
     auto *x = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x ? x->connection() : nullptr;
 }
-
-// The window the window manager names as its own (where it keeps the keyboard when it gives it
-// to no window); none without one.
-xcb_window_t windowManagersOwn(xcb_connection_t *connection, xcb_window_t root)
-{
-    static constexpr char name[] = "_NET_SUPPORTING_WM_CHECK";
-    xcb_intern_atom_reply_t *atom =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr);
-    if (!atom)
-        return XCB_NONE;
-    const xcb_atom_t check = atom->atom;
-    free(atom);
-    if (check == XCB_NONE)
-        return XCB_NONE;
-    xcb_get_property_reply_t *property = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
-    if (!property)
-        return XCB_NONE;
-    xcb_window_t own = XCB_NONE;
-    if (xcb_get_property_value_length(property) >= int(sizeof(xcb_window_t)))
-        own = *static_cast<const xcb_window_t *>(xcb_get_property_value(property));
-    free(property);
-    return own;
-}
-
-// Where the keyboard is: with no window (none, the root, or the window manager's own), with a
-// window of the program, or elsewhere.
-KeyOwner::KeyboardIn keyboardIn(xcb_connection_t *connection)
-{
-    xcb_get_input_focus_reply_t *reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection),
-                                                                   nullptr);
-    if (!reply)
-        return KeyOwner::KeyboardIn::AnotherProgram;
-    const xcb_window_t focus = reply->focus;
-    free(reply);
-    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT)
-        return KeyOwner::KeyboardIn::NoWindow;
-    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    if (screen && (focus == screen->root || focus == windowManagersOwn(connection, screen->root)))
-        return KeyOwner::KeyboardIn::NoWindow;
-    const QWindowList own = QGuiApplication::allWindows();
-    const bool ours = std::any_of(own.cbegin(), own.cend(), [focus](const QWindow *w) {
-        return w->handle() && xcb_window_t(w->winId()) == focus;
-    });
-    return ours ? KeyOwner::KeyboardIn::ThisProgram : KeyOwner::KeyboardIn::AnotherProgram;
-}
 #endif
 
 // The window Qt counts as having the keyboard, while it is shown: one that went before Qt heard
@@ -219,8 +176,8 @@ bool blockedByModal(const QWindow *window)
     return false;
 }
 
-KeyOwner::KeyOwner(Focus focus, QObject *parent)
-    : QObject(parent), m_previous(installed), m_focus(std::move(focus)), m_clock([] {
+KeyOwner::KeyOwner(std::unique_ptr<SystemKeyboard> keyboard, QObject *parent)
+    : QObject(parent), m_previous(installed), m_keyboard(std::move(keyboard)), m_clock([] {
           return qint64(
               std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
                   .count());
@@ -243,18 +200,12 @@ KeyOwner::KeyOwner(Focus focus, QObject *parent)
     connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *now) {
         qCDebug(lcKeys) << "Qt's keyboard window:" << nameOf(now);
         scheduleRelease();
-        // The keyboard left the program: for another program's window, or for none.
-        if (!now)
-            startReclaim();
     });
-    m_reclaim.setSingleShot(true);
-    m_reclaim.setInterval(ReclaimDelayMs);
-    connect(&m_reclaim, &QTimer::timeout, this, [this] {
-        // Where it is may be a step on its way: a window of the program about to be told it has
-        // it, or the frame the window manager kept around a window that went.
-        if (!reclaimKeyboard(true) && ++m_reclaimTries < ReclaimTries)
-            m_reclaim.start();
-    });
+    if (m_keyboard) {
+        m_reclaim = std::make_unique<KeyboardReclaim>(
+            *m_keyboard, [this] { return comingWindow(); }, [this] { return lastShown(); },
+            [this](QWindow &to) { m_handedTo = &to; });
+    }
     // The program waits for the user: what it does next, until a key or a click goes on, no
     // input asked for.
     if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(qApp->thread())) {
@@ -286,21 +237,11 @@ void KeyOwner::ensureInstalled()
 {
     if (installed || !qApp)
         return;
+    // Elsewhere than on X through Qt, which cannot tell where the keyboard is: nothing else would
+    // give the keyboard back to the window under one that goes.
+    auto *owner = new KeyOwner(makeSystemKeyboard(), qApp);
 #if LUDMOX_X11
     if (xcb_connection_t *connection = xConnection()) {
-        // Straight to the X server, not through the window manager (which would act only after
-        // the unmap): the server moves the focus before it reads the unmap that follows.
-        auto *owner = new KeyOwner(
-            [connection](QWindow &to, bool anew) {
-                // Keys typed in between go to the window under the pointer.
-                if (anew)
-                    xcb_set_input_focus(connection, XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
-                                        XCB_CURRENT_TIME);
-                xcb_set_input_focus(connection, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to.winId()), XCB_CURRENT_TIME);
-                xcb_flush(connection);
-            },
-            qApp);
-        owner->setKeyboardHolder([connection] { return keyboardIn(connection); });
         owner->m_relay = new BlockedKeyRelay(
             [connection](const BlockedKeyRelay::RawEvent &key, std::uint32_t to) {
                 xcb_send_event(connection, false, to, XCB_EVENT_MASK_NO_EVENT, key.data());
@@ -308,12 +249,8 @@ void KeyOwner::ensureInstalled()
             },
             owner);
         qApp->installNativeEventFilter(owner->m_relay);
-        return;
     }
 #endif
-    // Elsewhere through Qt: nothing else would give the keyboard back to the window under one
-    // that goes.
-    new KeyOwner([](QWindow &to, bool) { to.requestActivate(); }, qApp);
 }
 
 int KeyOwner::heldKeys() const
@@ -359,34 +296,6 @@ QWidget *KeyOwner::comingWindow() const
 {
     QWidget *coming = m_coming;
     return coming && coming->isVisible() && !coming->isActiveWindow() ? coming : nullptr;
-}
-
-void KeyOwner::startReclaim()
-{
-    if (!m_keyboardHolder)
-        return;
-    m_reclaimTries = 0;
-    m_reclaim.start();
-}
-
-bool KeyOwner::reclaimKeyboard(bool evenInOwnWindow)
-{
-    if (shownFocusWindow() || !m_focus || !m_keyboardHolder)
-        return true;
-    const KeyboardIn in = m_keyboardHolder();
-    // A window on its way to the keyboard is about to be told it has it.
-    QWidget *coming = comingWindow();
-    qCDebug(lcKeys) << "the keyboard looked for:" << int(in) << "coming:" << nameOf(coming);
-    if (in == KeyboardIn::AnotherProgram || (in == KeyboardIn::ThisProgram && coming))
-        return false;
-    if (in == KeyboardIn::ThisProgram && !evenInOwnWindow)
-        return true;
-    if (QWidget *to = coming ? coming : lastShown(); to && to->windowHandle() && !to->isMinimized()) {
-        qCDebug(lcKeys) << "the keyboard taken back for" << nameOf(to);
-        m_handedTo = to->windowHandle();
-        m_focus(*to->windowHandle(), in == KeyboardIn::ThisProgram);
-    }
-    return true;
 }
 
 // The window activated last that is still shown, passing over `leaving` and the windows it
@@ -530,8 +439,10 @@ void KeyOwner::refused(QWidget *box)
 {
     qCDebug(lcKeys) << "refused, the keys held dropped:" << m_held.size();
     bool pressDropped = false;
-    for (const Held &held : m_held)
-        pressDropped = pressDropped || (held.key && held.key->type() == QEvent::KeyPress);
+    for (const Held &held : m_held) {
+        const auto *key = std::get_if<std::unique_ptr<QKeyEvent>>(&held.input);
+        pressDropped = pressDropped || (key && (*key)->type() == QEvent::KeyPress);
+    }
     m_held.clear();
     m_patience.stop();
     m_refusal = box;
@@ -583,14 +494,15 @@ bool KeyOwner::typed(QWindow &window, QKeyEvent &event)
     m_refusal = nullptr;
     if (goesOnNow(window))
         return false;
-    // A key typed at a window of the program while none has the keyboard: it is the program's.
-    if (event.type() == QEvent::KeyPress && !shownFocusWindow() && !comingWindow())
-        reclaimKeyboard(false);
+    // A key typed at a window of the program while none has the keyboard: it is the program's,
+    // if one of its windows has just gone.
+    if (event.type() == QEvent::KeyPress && !shownFocusWindow() && !comingWindow() && m_reclaim)
+        m_reclaim->keyCame();
     // Accepted, the override lets the press come as a key, to be held with the others; Qt's
     // shortcut handling sees it when it is handed on.
     if (event.type() != QEvent::ShortcutOverride) {
         qCDebug(lcKeys) << "held:" << nameOf(event) << "typed at" << nameOf(&window);
-        m_held.push_back({copyOf(event), nullptr, &window});
+        m_held.push_back({copyOf(event), &window});
         scheduleRelease();
     }
     event.accept();
@@ -617,8 +529,7 @@ bool KeyOwner::contextMenu(QWindow &window, QContextMenuEvent &event)
     if (goesOnNow(window))
         return false;
     qCDebug(lcKeys) << "held: the menu key's pop-up menu, typed at" << nameOf(&window);
-    m_held.push_back({nullptr, nullptr, &window,
-                      std::unique_ptr<QContextMenuEvent>(static_cast<QContextMenuEvent *>(event.clone()))});
+    m_held.push_back({std::unique_ptr<QContextMenuEvent>(static_cast<QContextMenuEvent *>(event.clone())), &window});
     scheduleRelease();
     event.accept();
     return true;
@@ -630,7 +541,7 @@ bool KeyOwner::mouseButton(QWindow &window, QMouseEvent &event)
         return false;
     // A double click is Qt's reading of two presses: the second one handed on makes it again.
     if (event.type() != QEvent::MouseButtonDblClick)
-        m_held.push_back({nullptr, std::unique_ptr<QMouseEvent>(static_cast<QMouseEvent *>(event.clone())), &window});
+        m_held.push_back({std::unique_ptr<QMouseEvent>(static_cast<QMouseEvent *>(event.clone())), &window});
     return true;
 }
 
@@ -681,10 +592,15 @@ void KeyOwner::shown(QWidget &window)
         scheduleRelease();
         return;
     }
-    qCDebug(lcKeys) << "shown:" << nameOf(&window) << (window.isActiveWindow() ? "active" : "coming");
-    if (!window.isActiveWindow())
-        m_coming = &window;
     QWindow *handle = window.windowHandle();
+    // One shown while the user is elsewhere is not on its way to the keyboard.
+    const bool coming = !window.isActiveWindow() && (!m_reclaim || !handle || m_reclaim->showing(*handle));
+    qCDebug(lcKeys) << "shown:" << nameOf(&window)
+                    << (window.isActiveWindow() ? "active"
+                        : coming                ? "coming"
+                                                : "aside");
+    if (coming)
+        m_coming = &window;
     m_watched.removeAll(nullptr);
     if (!handle || m_watched.contains(handle))
         return;
@@ -705,7 +621,8 @@ void KeyOwner::hiding(QWidget &window)
     // Where the keyboard ends is looked at once the window has gone: the window manager may
     // leave it with no window, this one may have had it from the window manager before Qt was
     // told, and Qt drops a window it counts as having it without a word as the window goes.
-    startReclaim();
+    if (m_reclaim)
+        m_reclaim->windowGone();
     // Only the program in use hands the keyboard on: it has the keyboard now, in this window or,
     // while this one has not been activated yet, in another. The keyboard is on its way to this
     // one when it was handed here and no window has been activated since (a message box closed
@@ -715,7 +632,7 @@ void KeyOwner::hiding(QWidget &window)
     const bool handedHere = m_handedTo && m_handedTo == window.windowHandle();
     qCDebug(lcKeys) << "hiding:" << nameOf(&window) << "coming:" << coming << "handed here:" << handedHere
                     << "Qt's keyboard window:" << nameOf(focus);
-    if (!m_focus || (!focus && !handedHere) || (!coming && !handedHere && focus != window.windowHandle()))
+    if (!m_keyboard || (!focus && !handedHere) || (!coming && !handedHere && focus != window.windowHandle()))
         return;
     QWidget *to = lastShown(&window);
     if (!to && m_coming && m_coming != &window && m_coming->isVisible())
@@ -723,7 +640,7 @@ void KeyOwner::hiding(QWidget &window)
     if (to && to->windowHandle()) {
         qCDebug(lcKeys) << "the keyboard handed on to" << nameOf(to);
         m_handedTo = to->windowHandle();
-        m_focus(*to->windowHandle(), false);
+        m_keyboard->give(*to->windowHandle(), false);
     }
 }
 
@@ -793,7 +710,7 @@ void KeyOwner::release(bool whetherSettledOrNot)
         Held held = std::move(m_held.front());
         m_held.pop_front();
         QWindow *to = nullptr;
-        if (held.mouse) {
+        if (std::holds_alternative<std::unique_ptr<QMouseEvent>>(held.input)) {
             // Where it was pressed, unless that window has gone meanwhile.
             to = held.window && held.window->isVisible() ? held.window.data() : nullptr;
         } else if (!settled()) {
@@ -821,20 +738,24 @@ void KeyOwner::release(bool whetherSettledOrNot)
 void KeyOwner::handOn(Held &held, QWindow *to)
 {
     ++m_handingOn;
-    if (const QKeyEvent *key = held.key.get()) {
-        qCDebug(lcKeys) << "handed on:" << nameOf(*key) << "to" << nameOf(to);
-        m_keyHandedOn = true;
-        qt_handleKeyEvent(to, key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
-                          ushort(key->count()));
-        m_keyHandedOn = false;
-    } else if (held.menu) {
-        qCDebug(lcKeys) << "handed on: the menu key's pop-up menu to" << nameOf(to);
-        QCoreApplication::sendEvent(to, held.menu.get());
-    } else {
-        const QMouseEvent &mouse = *held.mouse;
-        qt_handleMouseEvent(to, mouse.position(), mouse.globalPosition(), mouse.buttons(), mouse.button(), mouse.type(),
-                            mouse.modifiers(), int(mouse.timestamp()));
-    }
+    std::visit(
+        [this, to](auto &input) {
+            using Input = std::decay_t<decltype(*input)>;
+            if constexpr (std::is_same_v<Input, QKeyEvent>) {
+                qCDebug(lcKeys) << "handed on:" << nameOf(*input) << "to" << nameOf(to);
+                m_keyHandedOn = true;
+                qt_handleKeyEvent(to, input->type(), input->key(), input->modifiers(), input->text(),
+                                  input->isAutoRepeat(), ushort(input->count()));
+                m_keyHandedOn = false;
+            } else if constexpr (std::is_same_v<Input, QContextMenuEvent>) {
+                qCDebug(lcKeys) << "handed on: the menu key's pop-up menu to" << nameOf(to);
+                QCoreApplication::sendEvent(to, input.get());
+            } else {
+                qt_handleMouseEvent(to, input->position(), input->globalPosition(), input->buttons(), input->button(),
+                                    input->type(), input->modifiers(), int(input->timestamp()));
+            }
+        },
+        held.input);
     --m_handingOn;
 }
 

@@ -36,15 +36,12 @@
 // of the program activated last that is still shown: left to the window manager, the keyboard belongs
 // to no window between the unmap and the next activation, and the X server drops the keys typed
 // meanwhile. It does so only while the program is the application in use. Should the window
-// manager still leave the keyboard with no window (it may give it to a window that went, keep it
-// in the frame of one, or keep it itself, at once or a while later), the program takes it back
-// for its last window shown, as the keyboard leaves it, as any window of it goes, and as a key
-// comes to one of its windows meanwhile (with the keyboard in no window, X sends keys to the
-// window under the pointer), looking again for a few seconds while the keyboard is on its way,
-// but only while no window at all has the keyboard: never from another program. Where the
-// window system has it in a window of the program while Qt knows of no shown window with it
-// (Qt passes over that news while a modal window stands, and keeps a window that went as the
-// one with the keyboard), the keyboard is given anew, so that Qt hears of it.
+// manager still leave the keyboard with no window, it is taken back, and only then
+// (ui/keyboard_reclaim.h): never from a user who went to another program or desktop, and a window
+// shown while the user is elsewhere leaves the keyboard where it is. Where the window system has
+// it in a window of the program while Qt knows of no shown window with it (Qt passes over that
+// news while a modal window stands, and keeps a window that went as the one with the keyboard),
+// the keyboard is given anew, so that Qt hears of it.
 //
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
@@ -67,6 +64,8 @@
 //
 // Every Window installs one on the application (the first one made); a test may make its own,
 // which owns the keys while it lives.
+#include "ui/system_keyboard.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -74,6 +73,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <variant>
 
 class QAbstractButton;
 class QContextMenuEvent;
@@ -86,6 +86,7 @@ class QWindow;
 namespace rt {
 
 class BlockedKeyRelay;
+class KeyboardReclaim;
 class Window;
 
 // A window the system activates when it is shown, so that the keys typed next are its (no
@@ -99,14 +100,8 @@ bool blockedByModal(const QWindow *window);
 class KeyOwner : public QObject
 {
 public:
-    // Gives the window system's keyboard focus to `to` at once; `anew`: through no window first,
-    // so that the window system tells Qt of it even where `to` has it already.
-    using Focus = std::function<void(QWindow &to, bool anew)>;
     // Milliseconds on a clock that never goes back.
     using Clock = std::function<qint64()>;
-    // Where the window system's keyboard is now (see reclaim below).
-    enum class KeyboardIn { NoWindow, ThisProgram, AnotherProgram };
-    using KeyboardHolder = std::function<KeyboardIn()>;
 
     // How long the keyboard stays quiet, once a refusal's box has it, before the box takes a
     // key: a typist who goes on presses keys closer together than this; one who has seen the
@@ -116,8 +111,9 @@ public:
     using Beep = std::function<void()>;
 
     // Owns the keys from now until it is destroyed (the owner before it then owns them again).
-    // `focus` is how it hands the keyboard on as a window goes; none: it does not.
-    explicit KeyOwner(Focus focus = {}, QObject *parent = nullptr);
+    // `keyboard` is the window system's, which it hands on as a window goes and takes back;
+    // none: it does neither.
+    explicit KeyOwner(std::unique_ptr<SystemKeyboard> keyboard = {}, QObject *parent = nullptr);
     ~KeyOwner() override;
 
     // The owner of the keys now; null before the first Window.
@@ -152,17 +148,6 @@ public:
     void setClock(Clock clock) { m_clock = std::move(clock); }
     // What a dropped key sounds (a test's own); the application's beep unless set.
     void setBeep(Beep beep) { m_beep = std::move(beep); }
-    // How to tell where the keyboard is; unset: the keyboard is never taken back.
-    void setKeyboardHolder(KeyboardHolder holder) { m_keyboardHolder = std::move(holder); }
-    // The keyboard left the program, or a window of the program went: ReclaimDelayMs later,
-    // while no window has the keyboard, it goes back to the window of the program activated last
-    // that is still shown. So it does, anew, when the window system has it in a window of the
-    // program while Qt knows of no shown one (see above).
-    static constexpr int ReclaimDelayMs = 150;
-    // While the keyboard is in another program's window or on its way to a window of the
-    // program, it is looked for again, every ReclaimDelayMs, this many times in all: the window
-    // manager's frame of a window gone holds it a moment before it has none.
-    static constexpr int ReclaimTries = 20;
 
     // A window's timer (Window::Timer) now ticks every `intervalMs`; 0: stopped.
     void timerSet(Window &window, int intervalMs);
@@ -174,14 +159,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // A key as typed, a mouse button held behind keys (then `mouse` is set) or the menu key's
-    // pop-up menu (then `menu` is), with the window the window system handed it to.
+    // What the window system handed to `window` and waits: a key as typed, a mouse button
+    // pressed or released behind keys, or the menu key's pop-up menu.
     struct Held
     {
-        std::unique_ptr<QKeyEvent> key;
-        std::unique_ptr<QMouseEvent> mouse;
+        std::variant<std::unique_ptr<QKeyEvent>, std::unique_ptr<QMouseEvent>, std::unique_ptr<QContextMenuEvent>>
+            input;
         QPointer<QWindow> window;
-        std::unique_ptr<QContextMenuEvent> menu;
     };
 
     // Whether input the window system hands to `window` now goes on at once: nothing is held,
@@ -201,13 +185,6 @@ private:
     QWidget *keyboardWindow() const;
     QWidget *comingWindow() const;
     QWidget *lastShown(const QWidget *leaving = nullptr) const;
-    // Looks for the keyboard ReclaimDelayMs from now (see reclaimKeyboard()).
-    void startReclaim();
-    // Gives the keyboard to the window of the program on its way to it, else to the one activated
-    // last, if no window has it; with `evenInOwnWindow`, anew too where a window of the program
-    // has it that Qt knows nothing of. False while where it is may still change by itself:
-    // another program's window has it, or a window of the program on its way to it.
-    bool reclaimKeyboard(bool evenInOwnWindow);
     bool busy() const;
     QWindow *receiverWhenUnsettled(const Held &held) const;
     void scheduleRelease();
@@ -219,7 +196,9 @@ private:
     void giveBackKept();
 
     QPointer<KeyOwner> m_previous;
-    Focus m_focus;
+    std::unique_ptr<SystemKeyboard> m_keyboard;
+    // Takes the keyboard back from the window system; with the keyboard only.
+    std::unique_ptr<KeyboardReclaim> m_reclaim;
     BlockedKeyRelay *m_relay = nullptr; // a child, on X
     std::deque<Held> m_held;
     // The windows activated, the last one last.
@@ -228,9 +207,6 @@ private:
     QPointer<QWidget> m_coming;
     // The window the keyboard was last handed to as another went, until a window is activated.
     QPointer<QWindow> m_handedTo;
-    KeyboardHolder m_keyboardHolder;
-    QTimer m_reclaim;
-    int m_reclaimTries = 0;
     // Windows whose timer ticks faster than keys follow one another.
     QList<QPointer<Window>> m_busy;
     QList<QPointer<QWindow>> m_watched;

@@ -1,11 +1,13 @@
 // Keys typed ahead of the program: each goes where the keys before it lead, however soon it
 // comes. The keys are handed to the windows as the window system hands them (to the window it
 // believes has the keyboard, with nothing run in between), to an owner of the test's own, whose
-// hand-over of the window system's keyboard is recorded, not done.
+// window system's keyboard is the test's own: where it is is set, where it was given recorded.
 #include "ui/key_owner.h"
 
 #include "core/events.h"
 #include "core/post_queue.h"
+#include "ui/keyboard_reclaim.h"
+#include "ui/testing/fake_system_keyboard.h"
 #include "ui/window.h"
 
 #include <QAction>
@@ -112,12 +114,12 @@ protected:
 
     // The owner's clock, in milliseconds: it moves only when a test moves it.
     qint64 m_now = 1000;
+    // The window system's keyboard, which the owner owns; where it is, unless a test says: where
+    // the window system cannot tell, so it is never taken back.
+    rt::testing::FakeSystemKeyboard *m_keyboard = new rt::testing::FakeSystemKeyboard;
+    rt::KeyOwner m_owner{std::unique_ptr<rt::SystemKeyboard>(m_keyboard)};
     // Where the owner gave the window system's keyboard.
-    QStringList m_keyboardGiven;
-    rt::KeyOwner m_owner{[this](QWindow &to, bool anew) {
-        QWidget *widget = QWidget::find(to.winId());
-        m_keyboardGiven << (widget ? widget->objectName() : u"?"_s) + (anew ? u" anew"_s : QString());
-    }};
+    QStringList &m_keyboardGiven = m_keyboard->given;
     TwoFields m_sheet{u"sheet"_s};
 };
 
@@ -611,42 +613,51 @@ TEST_F(KeyOwnerTest, AWindowClosingWithTheKeyboardHandsItToTheWindowActiveBefore
     EXPECT_EQ(m_keyboardGiven, (QStringList{u"dialog"_s, u"under"_s}));
 }
 
-// The window manager leaves the keyboard with no window (it kept it, or gave it to a window
-// that went): it goes back to the window activated last, as it leaves the program and as a key
-// comes to a window of the program meanwhile; never from another program. Left in a window of
-// the program that Qt was not told of, it is given anew as it leaves.
-TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowIsTakenBack)
+// The window manager leaves the keyboard with no window as a window of the program goes (it kept
+// it, or gave it to the window that went): it goes back to the window activated last, once
+// looked for and as a key comes to a window of the program meanwhile; never from another
+// program. Left in a window of the program that Qt was not told of, it is given anew. Never when
+// the keyboard left the program with no window of it going: the user took it elsewhere.
+TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowAsAWindowWentIsTakenBack)
 {
-    using In = rt::KeyOwner::KeyboardIn;
+    using In = rt::SystemKeyboard::In;
     struct Case
     {
         const char *what;
+        bool windowGoes;
         In in;
         bool keyComes;
         QStringList given;
     };
     const Case cases[] = {
-        {"as it leaves for no window", In::NoWindow, false, {u"sheet"_s}},
-        {"as it leaves for another program", In::AnotherProgram, false, {}},
-        {"as it leaves for a window Qt was not told of", In::ThisProgram, false, {u"sheet anew"_s}},
-        {"as a key comes while no window has it", In::NoWindow, true, {u"sheet"_s}},
-        {"as a key comes to a window Qt was not told of", In::ThisProgram, true, {}},
+        // First: the looking after a window went goes on a while.
+        {"the user took it to no window", false, In::NoWindow, false, {}},
+        {"the user took it to no window, then a key comes", false, In::NoWindow, true, {}},
+        {"as a window went, for no window", true, In::NoWindow, false, {u"sheet"_s}},
+        {"as a window went, for another program", true, In::AnotherProgram, false, {}},
+        {"as a window went, for a window Qt was not told of", true, In::ThisProgram, false, {u"sheet anew"_s}},
+        {"as a key comes while no window has it", true, In::NoWindow, true, {u"sheet"_s}},
+        {"as a key comes to a window Qt was not told of", true, In::ThisProgram, true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         m_sheet.activate(m_sheet.first);
-        // As it leaves, another program has it unless the case says otherwise.
-        In in = c.keyComes ? In::AnotherProgram : c.in;
-        m_owner.setKeyboardHolder([&in] { return in; });
+        // On its way in the window manager's frame, unless the case says otherwise.
+        m_keyboard->in = c.keyComes ? In::WindowManager : c.in;
+        if (c.windowGoes) {
+            TwoFields box(u"box"_s);
+            box.window->show();
+            box.window->hide();
+        }
         m_keyboardGiven.clear();
         ASSERT_NO_FATAL_FAILURE(leaveTheProgram());
-        QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+        QTest::qWait(rt::KeyboardReclaim::DelayMs * 3);
         if (c.keyComes) {
-            in = c.in;
+            m_keyboard->in = c.in;
             press(m_sheet.system(), Qt::Key_A);
         }
         EXPECT_EQ(m_keyboardGiven, c.given);
-        m_owner.setKeyboardHolder({});
+        m_keyboard->in = In::Unknown;
         // The key comes to the field once its window has the keyboard again.
         m_sheet.activate(m_sheet.first);
         settle();
@@ -658,17 +669,22 @@ TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowIsTakenBack)
 // the window manager, Qt not told. It is looked for until no window has it, then taken back.
 TEST_F(KeyOwnerTest, TheKeyboardOnItsWayIsLookedForUntilNoWindowHasIt)
 {
-    using In = rt::KeyOwner::KeyboardIn;
-    In in = In::AnotherProgram;
-    m_owner.setKeyboardHolder([&in] { return in; });
-    m_keyboardGiven.clear();
+    using In = rt::SystemKeyboard::In;
+    In &in = m_keyboard->in;
     // Where the keyboard was given once the owner has had the time to look, more than once.
     const auto givenAfterAWhile = [this] {
-        QTest::qWait(rt::KeyOwner::ReclaimDelayMs * 3);
+        QTest::qWait(rt::KeyboardReclaim::DelayMs * 3);
         return std::exchange(m_keyboardGiven, QStringList());
     };
+    in = In::WindowManager;
+    {
+        TwoFields gone(u"gone"_s);
+        gone.window->show();
+        gone.window->hide();
+    }
+    m_keyboardGiven.clear();
     ASSERT_NO_FATAL_FAILURE(leaveTheProgram());
-    EXPECT_EQ(givenAfterAWhile(), QStringList()) << "taken from another program";
+    EXPECT_EQ(givenAfterAWhile(), QStringList()) << "in the frame of the window gone";
     in = In::NoWindow;
     EXPECT_EQ(givenAfterAWhile(), QStringList{u"sheet"_s}) << "the frame let it go";
 
@@ -690,7 +706,7 @@ TEST_F(KeyOwnerTest, TheKeyboardOnItsWayIsLookedForUntilNoWindowHasIt)
     box.window->hide();
     ASSERT_EQ(QGuiApplication::focusWindow(), box.system());
     EXPECT_EQ(givenAfterAWhile(), (QStringList{u"sheet"_s, u"sheet anew"_s}));
-    m_owner.setKeyboardHolder({});
+    in = In::Unknown;
 }
 
 // Windows without the keyboard, nor coming to take it, leave it where it is: one in the
