@@ -294,7 +294,7 @@ TEST_F(IssuanceSave, TheLockIsReleasedWhenTheSheetClosesOrStaysOpen)
         AnswersByCode answers({{u"SYS0000002"_s, 3}});
         sheet->ue_close();
         rt::Yield();
-        EXPECT_EQ(answers.asked, QStringList{u"SYS0000002"_s});
+        EXPECT_EQ(answers.asked, QStringList{u"SYS0000002 Issuance"_s});
         ASSERT_FALSE(sheet.isNull() || sheet->isClosed());
         EXPECT_EQ(value(kCounter), u"null|N|"_s);
     }
@@ -306,7 +306,7 @@ TEST_F(IssuanceSave, TheLockIsReleasedWhenTheSheetClosesOrStaysOpen)
         AnswersByCode answers({{u"SYS0000002"_s, 3}});
         sheet->ue_close();
         rt::Yield();
-        EXPECT_EQ(answers.asked, (QStringList{u"SYS0000002"_s, u"SYS0000001"_s}));
+        EXPECT_EQ(answers.asked, (QStringList{u"SYS0000002 Issuance"_s, u"SYS0000001"_s}));
         EXPECT_TRUE(sqlca.inTransaction());
         EXPECT_EQ(value(kCounter), u"null|Y|Admin"_s);
         EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C002'"_s), u"null"_s);
@@ -317,7 +317,7 @@ TEST_F(IssuanceSave, TheLockIsReleasedWhenTheSheetClosesOrStaysOpen)
     AnswersByCode answers({{u"SYS0000002"_s, 1}});
     sheet->ue_close();
     rt::Yield();
-    EXPECT_EQ(answers.asked, QStringList{u"SYS0000002"_s});
+    EXPECT_EQ(answers.asked, QStringList{u"SYS0000002 Issuance"_s});
     EXPECT_TRUE(sheet.isNull() || sheet->isClosed());
     EXPECT_EQ(value(u"SELECT s_tran_no, c_status FROM issuance_hdr"_s), u"ISS0000001|OP"_s);
     // The save drew its number under the lock it took again and gave the flag back, keeping
