@@ -78,6 +78,41 @@ void putCursorOn(uo_dw &control, int row, const QString &column)
     control.SetColumn(column);
 }
 
+// Set on the control while the line its new-line rule asked the window for is not added yet.
+constexpr const char *LineAsked = "gridexLineAsked";
+
+// The new-line rule's request, the cursor in the last field of the last row: what was typed
+// there counts as an edit of the line (a value refused keeps the cursor on it and adds nothing);
+// an untouched last line asks for none, nor does a line asked for and not added yet, however
+// many checks of one key come here.
+bool askForLine(uo_dw &control)
+{
+    if (control.AcceptText() != 1)
+        return false;
+    if (isNewRow(control.store(), control.RowCount()) || control.property(LineAsked).toBool())
+        return false;
+    control.setProperty(LineAsked, true);
+    rt::postOptionalEvent(control.parentWindow(), "ue_insert");
+    rt::postCall(&control, [&control] { control.setProperty(LineAsked, false); });
+    return true;
+}
+
+// Tab in the last field of a grid's last row, which the runtime leaves current (its
+// tabbedpastlastfield event): the new-line rule, once what the form's key map queued for the key
+// has run and added no line itself. Every grid so takes Tab there as Enter, whatever its key map
+// does with Tab.
+void lineAfterTab(uo_dw &control)
+{
+    // The key map asked for the line itself (the rule, run before the move).
+    if (control.property(LineAsked).toBool())
+        return;
+    const int rows = control.RowCount();
+    rt::postCall(&control, [&control, rows] {
+        if (control.RowCount() == rows && control.GetRow() == rows)
+            rt::triggerEvent(&control, "ue_check_new_row");
+    });
+}
+
 } // namespace
 
 uo_dw::uo_dw(const QString &name, QWidget *parent) : rt::DataWindow(name, parent)
@@ -85,6 +120,10 @@ uo_dw::uo_dw(const QString &name, QWidget *parent) : rt::DataWindow(name, parent
     // A control made outside the Open functions never gets its constructor event; it is bound
     // all the same, as every control works on sqlca.
     SetTransObject(&sqlca);
+    rt::setScript(this, "tabbedpastlastfield", [this](const rt::EventArgs &) -> long {
+        lineAfterTab(*this);
+        return 0;
+    });
 }
 
 uo_dw::~uo_dw() = default;
@@ -224,18 +263,12 @@ void uo_dw::ue_check_new_row()
             break;
         }
     }
-    const int rows = RowCount();
-    if (GetColumn() != lastEditable || GetRow() != rows)
-        return;
-    // What was typed into the field counts as an edit of the line; a value the control refuses
-    // keeps the cursor on it and adds nothing.
-    if (AcceptText() != 1)
-        return;
-    if (isNewRow(store(), rows))
+    if (GetColumn() != lastEditable || GetRow() != RowCount())
         return;
     const int column = GetColumn();
     const int row = GetRow();
-    rt::postOptionalEvent(parentWindow(), "ue_insert");
+    if (!askForLine(*this))
+        return;
     SetColumn(column);
     SetRow(row);
 }

@@ -8,7 +8,8 @@
 //    ue_print to the window that holds the control; Enter moves to the next field, Shift+Enter
 //    to the previous one (a queued move that gives way when a script placed the cursor
 //    while the key was handled); Tab or Enter leaving the last editable column of the last row (one
-//    that is not an untouched new line) asks the window for a new line (ue_insert);
+//    that is not an untouched new line) asks the window for a new line (ue_insert), also where
+//    the form's own key map leaves Tab there to the runtime (its tabbedpastlastfield event);
 //  - linked saving: uf_link_to joins controls into one save set, uf_update_all writes the
 //    links in link order, then the anchor, in one transaction on sqlca;
 //  - required values of the links: a linked save whose links (a document's header, its

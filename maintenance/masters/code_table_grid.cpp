@@ -31,6 +31,12 @@ CodeTableGrid::CodeTableGrid(CodeTable settings) : m_settings(std::move(settings
     rt::setScript(dw_1, "itemchanged", [this](const rt::EventArgs &args) -> long {
         return dw_1_itemchanged(args.value(0).toLongLong(), args.value(1).toString(), args.value(2).toString());
     });
+    // A key typed while the grid has no row (a new database's table, every row deleted) is
+    // typed into the row Insert Row adds for it: nothing typed there is lost.
+    rt::setScript(dw_1, "rowfortyping", [this](const rt::EventArgs &) -> long {
+        ue_insert();
+        return dw_1->GetRow() >= 1 ? 1 : 0;
+    });
 }
 
 long CodeTableGrid::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data)

@@ -10,6 +10,9 @@
 // missing code in any other row, and the whole save is rolled back. With no current row left
 // (every row deleted) there is nothing to examine, and the deletions are stored.
 //
+// A key typed into the grid while it has no row (a new database's table) is typed into a row
+// Insert Row adds for it.
+//
 // A row nobody typed into since it was inserted (the one Tab out of the last row adds) is no
 // record: either save leaves it out and it stays on screen, still new, with the caret where the
 // user was, so what is typed after the save is a new row. Where it is the current row, the

@@ -211,8 +211,9 @@ TEST_F(Markup, InsertRowWaitsForTheLastLineAndKeysLeaveTheLinesAlone)
     grid().SetRow(1);
     grid().SetColumn(u"d_selling_price"_s);
     press(grid(), Qt::Key_Tab);
-    EXPECT_EQ(grid().RowCount(), 1) << "Tab never adds a line";
+    EXPECT_EQ(grid().RowCount(), 2) << "Tab past the last line's price adds a line, as Enter does";
     EXPECT_EQ(figures(1), u"2.00/1.00/3.00"_s);
+    grid().DeleteRow(2);
     answerSearch(u"B"_s);
     grid().SetColumn(u"s_item_code"_s);
     press(grid(), Qt::Key_F1);

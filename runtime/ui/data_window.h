@@ -47,13 +47,18 @@
 // Tab / Shift+Tab move to the next / previous column in tab order that takes typing on that
 // row (tab order > 0, visible, not protected, not display-only: a display-only column takes
 // the focus by a click only), wrapping to the next / previous row; the last column of a grid's
-// last row stays where it is. Past the last field that takes typing of a free form, and before
+// last row stays where it is and raises tabbedpastlastfield, where a descendant adds a line.
+// Past the last field that takes typing of a free form, and before
 // the first one of the first row, the focus goes on to the next / previous control of the
 // window (ui/focus_chain.h), round to a free form's own first / last field when it is the
 // window's only control; a data window control takes it in its first / last field that takes
 // typing. A move made for Enter presses the window's default button when it has one, else
 // goes on only to another data window control. Enter, Up and Down move a row in the same
-// column; Page Up / Page Down a page. Every move accepts the text first.
+// column; Page Up / Page Down a page. Every move accepts the text first. A move that finds
+// nowhere to go selects the text of the field the caret stays in: the keys typed next replace
+// it, never go in after it. A key that types text where the control has no row raises
+// rowfortyping: a descendant that adds a row for it answers 1, and the key is typed into the
+// field made current there; otherwise the key beeps, never vanishing unheard.
 //
 // InsertRow, DeleteRow and Retrieve accept the text being typed first, with its checks: a
 // refused text keeps its message and the rows stay as they are (the call answers -1). Other

@@ -34,6 +34,15 @@ quint64 placements = 0;
 // format (a number as "25,000.00", not as typed).
 constexpr const char *FieldLeft = "rtFieldLeft";
 
+// A key that types a character (no command key held with it).
+bool typesText(const QKeyEvent &event)
+{
+    if (event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event.text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
 } // namespace
 
 quint64 scriptPlacements()
@@ -466,8 +475,15 @@ int DataWindow::tabMove(bool forward)
                 return moveTo(row, order[size_t(position)], false) ? 1 : -1;
         }
         row += step;
-        if (row < 1 || row > rows)
+        if (row < 1 || row > rows) {
+            // Nowhere to go: the field's text is selected, so the keys typed next replace it
+            // rather than go in after what was typed there. Past a grid's last field a
+            // descendant may add a line (its tabbedpastlastfield event).
+            selectEditorText();
+            if (forward)
+                raise("tabbedpastlastfield");
             return 0;
+        }
         position = forward ? -1 : int(order.size());
     }
 }
@@ -541,8 +557,12 @@ int DataWindow::moveRows(int delta)
         return -1;
     const int row = GetRow();
     const int target = std::clamp(row + delta, 1, std::max(1, RowCount()));
-    if (row < 1 || target == row)
+    if (row < 1)
         return 0;
+    if (target == row) {
+        selectEditorText(); // no row to go to: what is typed next replaces the text
+        return 0;
+    }
     return moveTo(target, m_column, false) ? 1 : -1;
 }
 
@@ -591,6 +611,20 @@ bool DataWindow::handleKey(QKeyEvent *event)
 {
     if (m_editor && delegate(m_column) && delegate(m_column)->listTakes(m_editor, *event))
         return false;
+    // A text key where no row is: a descendant may add one for it (its rowfortyping event
+    // answers 1), and the key is typed into the field made current there; else it is heard,
+    // never dropped unsaid.
+    if (GetRow() < 1 && typesText(*event)) {
+        if (raise("rowfortyping") != 1 || GetRow() < 1 || !m_editor) {
+            QApplication::beep();
+            return true;
+        }
+        focusEditor();
+        QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                        ushort(event->count()));
+        QCoreApplication::sendEvent(m_editor, &again);
+        return true;
+    }
     const KeyCode code = keyCodeFromQt(event->key(), event->modifiers());
     const quint64 key = ++m_keysHandled;
     m_placementsAtKey = placements;

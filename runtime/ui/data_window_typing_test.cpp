@@ -109,6 +109,77 @@ TEST_F(DataWindowTyping, AFieldReachedByAKeyIsTypedOverWhole)
     EXPECT_EQ(dw->GetItemDecimal(1, "d_price").toString(), u"60"_s);
 }
 
+// A key whose move finds nowhere to go (Tab past the last field of the last row, Shift+Tab
+// before the first of the first, Down on the last row, Up on the first) leaves the caret where
+// it was with the field's text selected: the keys typed next replace it, never go in after it.
+TEST_F(DataWindowTyping, AMoveThatFindsNowhereToGoLeavesTheTextToBeTypedOver)
+{
+    struct Case
+    {
+        const char *what;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int row;
+        const char16_t *column;
+    };
+    const Case cases[] = {
+        {"Tab past the last field", Qt::Key_Tab, Qt::NoModifier, 2, u"d_qty"},
+        {"Shift+Tab before the first field", Qt::Key_Backtab, Qt::ShiftModifier, 1, u"s_code"},
+        {"Down on the last row", Qt::Key_Down, Qt::NoModifier, 2, u"d_qty"},
+        {"Up on the first row", Qt::Key_Up, Qt::NoModifier, 1, u"d_qty"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openLines({{u"A1"_s, u"OP"_s}, {u"B2"_s, u"OP"_s}});
+        // The status's list takes no typing: the quantity is the last field that does.
+        ASSERT_EQ(dw->Modify(u"c_status.visible='0'"_s), QString());
+        const QString column = QString::fromUtf16(c.column);
+        dw->SetFocus();
+        ASSERT_EQ(dw->SetRow(c.row), 1);
+        ASSERT_EQ(dw->SetColumn(column), 1);
+        QApplication::processEvents();
+        ASSERT_NE(edit(), nullptr);
+        edit()->deselect();
+        edit()->end(false);
+        const std::string where = std::to_string(c.row) + ":" + column.toStdString();
+        pressKey(*dw, c.key, c.modifiers);
+        ASSERT_EQ(at(), where) << "the caret stays";
+        keys(u"5"_s);
+        EXPECT_EQ(dw->GetText(), u"5"_s);
+    }
+}
+
+// A key typed where the grid has no row is typed into the row its rowfortyping event adds,
+// and is not lost; Tab past the last field of the last row raises tabbedpastlastfield, where a
+// descendant adds a line.
+TEST_F(DataWindowTyping, AKeyWhereNoRowIsGoesIntoTheRowAddedForIt)
+{
+    openLines({});
+    int asked = 0;
+    setScript(dw, "rowfortyping", [&](const EventArgs &) -> long {
+        ++asked;
+        dw->InsertRow(0);
+        return dw->SetColumn(u"s_code"_s) == 1 ? 1 : 0;
+    });
+    dw->SetFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(dw->RowCount(), 0);
+    keys(u"A"_s);
+    keys(u"B"_s); // to the edit control the first key opened
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(dw->RowCount(), 1);
+    EXPECT_EQ(dw->GetText(), u"AB"_s);
+
+    int tabbedPast = 0;
+    setScript(dw, "tabbedpastlastfield", [&](const EventArgs &) -> long { return ++tabbedPast, 0; });
+    ASSERT_EQ(dw->Modify(u"c_status.visible='0'"_s), QString());
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(tabbedPast, 0) << "a field to go to";
+    pressKey(*dw, Qt::Key_Tab);
+    EXPECT_EQ(at(), "1:d_qty");
+    EXPECT_EQ(tabbedPast, 1);
+}
+
 // Past the last field of the window's only control, Tab goes round to its first field.
 TEST_F(DataWindowTyping, TabPastTheLastFieldOfTheOnlyControlGoesRound)
 {

@@ -5,9 +5,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointer>
-#include <QTextEdit>
 
 namespace rt {
 
@@ -115,8 +113,7 @@ bool selectWholeText(QWidget *field)
 {
     if (auto *combo = qobject_cast<QComboBox *>(field))
         return combo->lineEdit() && selectAllOf<QLineEdit>(combo->lineEdit());
-    return selectAllOf<QLineEdit>(field) || selectAllOf<QAbstractSpinBox>(field) || selectAllOf<QPlainTextEdit>(field)
-           || selectAllOf<QTextEdit>(field);
+    return selectAllOf<QLineEdit>(field) || selectAllOf<QAbstractSpinBox>(field);
 }
 
 void readyForCorrection(QWidget *window)

@@ -13,7 +13,9 @@ namespace rt {
 // (ui/prompter.h): the correction is typed in `window`.
 void readyForCorrection(QWidget *window);
 
-// Selects the whole text of `field` when it is a field holding text; false otherwise.
+// Selects the whole text of `field` when it is a one-line field holding text; false otherwise.
+// A text of several lines is never selected whole for the next key to replace: those keys go in
+// where its caret is.
 bool selectWholeText(QWidget *field);
 
 } // namespace rt

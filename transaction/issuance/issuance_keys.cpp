@@ -2,7 +2,7 @@
 // control's and the header/detail ancestor's maps, so every form command is reached while the
 // user types: F1 looks up the customer or item from their code columns and opens the list of
 // issuances elsewhere, F3 starts a new document, Enter and Shift+Enter move to the next and
-// previous field (Enter past the last input of the last line adds a line; Tab never does), F2
+// previous field (Enter or Tab past the last input of the last line adds a line), F2
 // saves and F5 posts an open document, F12 previews the receipt, and Esc closes the sheet as it
 // does on every sheet.
 #include "transaction/issuance/issuance_support.h"
@@ -88,6 +88,6 @@ long w_issuance_entry::dw_1_ue_key_down(long key, long keyflags)
         return 0;
     }
     const long handled = sharedKeys(*this, *dw_1, key, keyflags, open);
-    // Tab in the lines has no action: only Enter adds a line.
+    // Tab in the lines is the control's: past the last line's last input it adds a line.
     return handled >= 0 ? handled : 0;
 }

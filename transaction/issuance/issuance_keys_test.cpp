@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(IssuanceKeys, EnterMovesThroughTheFieldsAndOnlyEnterPastAnEditedLastLineAddsALine)
+TEST_F(IssuanceKeys, EnterMovesThroughTheFieldsAndEnterOrTabPastAnEditedLastLineAddsALine)
 {
     ASSERT_NE(open(), nullptr);
     press(*sheet->dw_2, u"dt_date"_s, 1, Qt::Key_Return);
@@ -48,9 +48,9 @@ TEST_F(IssuanceKeys, EnterMovesThroughTheFieldsAndOnlyEnterPastAnEditedLastLineA
     // On the untouched first line nothing is added.
     press(*sheet->dw_1, u"d_issued_cost"_s, 1, Qt::Key_Return);
     EXPECT_EQ(sheet->dw_1->RowCount(), 1);
-    type(*sheet->dw_1, 1, u"s_item_code"_s, u"NAIL"_s);
     press(*sheet->dw_1, u"d_issued_cost"_s, 1, Qt::Key_Tab);
-    EXPECT_EQ(sheet->dw_1->RowCount(), 1) << "Tab adds no line";
+    EXPECT_EQ(sheet->dw_1->RowCount(), 1) << "nor by Tab";
+    type(*sheet->dw_1, 1, u"s_item_code"_s, u"NAIL"_s);
     press(*sheet->dw_1, u"d_issued_cost"_s, 1, Qt::Key_Return);
     ASSERT_EQ(sheet->dw_1->RowCount(), 2);
     EXPECT_EQ(sheet->dw_1->GetRow(), 2);

@@ -2,8 +2,9 @@
 // those of the data window control and of the header/detail ancestor: F1 browses the documents
 // (or, in the account and bank code columns, opens that code's list), F2 saves and F5 posts an
 // open document, F3 starts a new document, F12 asks for a print nobody answers, Enter moves on
-// like Tab in the header and the account lines (adding an account line past the last field of
-// the last line), and Tab or Enter in a pay line's amount appends a pay line. Esc closes the
+// like Tab in the header and the account lines (each adding an account line past the last
+// field of the last line, Tab by the control's own rule), and Tab or Enter in a pay line's
+// amount appends a pay line. Esc closes the
 // sheet, as it does on every sheet.
 #include "transaction/payables/payables_support.h"
 #include "transaction/payables/w_misc_payables_entry.h"

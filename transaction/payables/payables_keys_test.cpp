@@ -158,7 +158,7 @@ TEST_F(PayablesKeys, EnterMovesOnAndAddsAnAccountLinePastTheLastField)
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_terms"_s);
 
     // The account lines: Enter from the code into the amount of the last line adds nothing,
-    // so the amount typed next stays on its line; Tab past the amount adds nothing either.
+    // so the amount typed next stays on its line; Tab past the amount adds a line, as Enter does.
     sheet->dw_1->SetFocus();
     sheet->dw_1->SetColumn(u"s_account_code"_s);
     rt::testing::typeText(*sheet->dw_1, u"5010"_s);
@@ -169,8 +169,10 @@ TEST_F(PayablesKeys, EnterMovesOnAndAddsAnAccountLinePastTheLastField)
     rt::testing::typeText(*sheet->dw_1, u"12"_s);
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_Tab);
     rt::Yield();
-    EXPECT_EQ(sheet->dw_1->RowCount(), 1);
+    ASSERT_EQ(sheet->dw_1->RowCount(), 2);
     EXPECT_EQ(text(*sheet->dw_1, 1, u"d_amount"_s), u"12"_s);
+    sheet->dw_1->DeleteRow(2);
+    sheet->dw_1->SetRow(1);
     // Enter in the amount of the last line adds one, with the cursor on its account code.
     sheet->dw_1->SetColumn(u"d_amount"_s);
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_Return, Qt::ShiftModifier);

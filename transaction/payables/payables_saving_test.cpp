@@ -153,8 +153,7 @@ TEST_F(PayablesSaving, AnUntouchedLineIsNotCheckedAndOnlyASaveThatGoesAheadDrops
 {
     open();
     fillHeader();
-    fillLines({{u"5010"_s, u"12"_s}, {u"5020"_s, u"0"_s}});
-    sheet->ue_insert();
+    fillLines({{u"5010"_s, u"12"_s}, {u"5020"_s, u"0"_s}}); // Tab past the last amount adds a line
     ASSERT_EQ(sheet->dw_1->RowCount(), 3);
     answerByCode({{u"SYS0000016"_s, 2}});
     sheet->ue_update();
