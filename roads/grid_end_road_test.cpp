@@ -28,17 +28,6 @@ protected:
         key(leave);
         return ::testing::AssertionSuccess();
     }
-    // Answers the next message box, which must have the title `code`.
-    ::testing::AssertionResult answerCode(const QString &code, const QString &keys = QStringLiteral("Return"))
-    {
-        QString title;
-        if (auto answered = answer(keys, &title); !answered)
-            return answered;
-        if (title != code)
-            return ::testing::AssertionFailure()
-                   << "the message was " << qPrintable(title) << ", not " << qPrintable(code);
-        return ::testing::AssertionSuccess();
-    }
 };
 
 // The account line's amount, Tab, and the next account and amount: two lines, 60 and 40, never

@@ -18,17 +18,6 @@ protected:
             {u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('P1', 'Power company')"_s,
              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5010', 'Utilities'), ('5020', 'Rent')"_s});
     }
-    // Answers the next message box, which must have the title `code`.
-    ::testing::AssertionResult answerCode(const QString &code, const QString &keys = QStringLiteral("Return"))
-    {
-        QString title;
-        if (auto answered = answer(keys, &title); !answered)
-            return answered;
-        if (title != code)
-            return ::testing::AssertionFailure()
-                   << "the message was " << qPrintable(title) << ", not " << qPrintable(code);
-        return ::testing::AssertionSuccess();
-    }
 };
 
 TEST_F(MiscPayablesRoad, ARefusedSaveKeepsTheFirstLineAndTheMendedDocumentIsPosted)

@@ -474,6 +474,16 @@ Desk RoadFixture::desk() const
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult RoadFixture::answerCode(const QString &code, const QString &keys)
+{
+    QString title;
+    if (auto answered = answer(keys, &title); !answered)
+        return answered;
+    if (title != code)
+        return ::testing::AssertionFailure() << "the message was " << qPrintable(title) << ", not " << qPrintable(code);
+    return ::testing::AssertionSuccess();
+}
+
 ::testing::AssertionResult RoadFixture::answer(const QString &keys, QString *title)
 {
     QString shown;

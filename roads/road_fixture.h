@@ -124,6 +124,8 @@ protected:
     // for it to go (or the next one to come); its title goes to `title`. A refusal is answered as
     // a person answers it, once it can have been seen.
     ::testing::AssertionResult answer(const QString &keys = QStringLiteral("Return"), QString *title = nullptr);
+    // answer() for the next message box, which must have the title `code`.
+    ::testing::AssertionResult answerCode(const QString &code, const QString &keys = QStringLiteral("Return"));
     // The first half of answer(): waits for a message box or modal window not answered yet, once
     // it can have been seen, and counts it as answered; the road gives the keys itself.
     ::testing::AssertionResult waitForMessage(QString *title = nullptr, int *number = nullptr);

@@ -57,15 +57,6 @@ bool sameItem(const WrittenItem &a, const WrittenItem &b)
     return a.store == b.store && a.storeSerial == b.storeSerial && a.row == b.row && a.column == b.column;
 }
 
-bool isFigure(const DataStore &store, int column)
-{
-    const auto &columns = store.definition().columns;
-    if (column < 1 || column > int(columns.size()))
-        return false;
-    const ValueType type = columns[size_t(column - 1)].type;
-    return type == ValueType::Decimal || type == ValueType::Long;
-}
-
 void note(const DataStore &store, int row, int column, bool computed)
 {
     if (unread > 0)
@@ -131,7 +122,7 @@ void FigureSources::readComputed(const DataStore &store, int row, int compute)
 
 void FigureSources::wrote(DataStore &store, int row, int column)
 {
-    if (!isFigure(store, column))
+    if (!FigureSources::isFigure(store, column))
         return;
     const WrittenItem item = WriteTrail::itemOf(store, row, column);
     std::vector<Figure> &all = figures();
@@ -222,6 +213,15 @@ void FigureSources::forget(const DataStore &store)
         std::erase_if(f.sources, [&](const Source &s) { return s.item.store == &store; });
     std::erase_if(all, [](const Figure &f) { return f.sources.empty(); });
     std::erase_if(pending().sources, [&](const Source &s) { return s.item.store == &store; });
+}
+
+bool FigureSources::isFigure(const DataStore &store, int column)
+{
+    const auto &columns = store.definition().columns;
+    if (column < 1 || column > int(columns.size()))
+        return false;
+    const ValueType type = columns[size_t(column - 1)].type;
+    return type == ValueType::Decimal || type == ValueType::Long;
 }
 
 } // namespace rt

@@ -20,6 +20,9 @@ public:
     static void readComputed(const DataStore &store, int row, int compute);
     static void wrote(DataStore &store, int row, int column);
 
+    // Whether the column (1-based) holds a figure: a decimal or a whole number.
+    static bool isFigure(const DataStore &store, int column);
+
     // Every figure one of whose sources is not known, marked through `mark` (which marks it
     // not known), and so on for the figures that follow those, until no more follows.
     using Mark = std::function<void(DataStore &store, int row, int column)>;

@@ -43,15 +43,6 @@ State &stateOf(DataWindow &dw)
     return found->second;
 }
 
-bool isFigure(const DataStore &store, int column)
-{
-    const auto &columns = store.definition().columns;
-    if (column < 1 || column > int(columns.size()))
-        return false;
-    const ValueType type = columns[size_t(column - 1)].type;
-    return type == ValueType::Decimal || type == ValueType::Long;
-}
-
 void keepOnce(std::vector<WrittenItem> &items, const WrittenItem &item)
 {
     const bool kept = std::any_of(items.begin(), items.end(), [&](const WrittenItem &w) {
@@ -119,7 +110,7 @@ void FollowingFigures::markUnknown(DataWindow &dw, int row, int column)
     const Followers &followers = found->second;
     for (const WrittenItem &w : followers.items) {
         DataStore *store = WriteTrail::storeOf(w);
-        if (!store || !isFigure(*store, w.column))
+        if (!store || !FigureSources::isFigure(*store, w.column))
             continue;
         const bool ownStore = store == &own;
         if (ownStore && (w.row != followers.row || w.column == column))
