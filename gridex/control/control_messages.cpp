@@ -147,17 +147,11 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
         showMessage(u"SYS0000007"_s, QStringList{label, u"'%1'"_s.arg(text)});
         return;
     }
-    if (rt::hasLineBreak(text)) {
+    // A line break or a tab pasted into a code: told by what the pasted text holds.
+    if (const bool lineBreak = rt::hasLineBreak(text); lineBreak || rt::hasTab(text)) {
         rt::MessageBox(u"Invalid Value"_s,
-                       u"%1 takes a code on one line, and the text pasted into it holds a line break. Correct %1 or "
-                       u"clear it: nothing is saved with this value."_s.arg(label),
-                       rt::MessageIcon::Exclamation);
-        return;
-    }
-    if (rt::hasTab(text)) {
-        rt::MessageBox(u"Invalid Value"_s,
-                       u"%1 takes a code on one line, and the text pasted into it holds a tab. Correct %1 or clear "
-                       u"it: nothing is saved with this value."_s.arg(label),
+                       u"%1 takes a code on one line, and the text pasted into it holds %2. Correct %1 or clear it: "
+                       u"nothing is saved with this value."_s.arg(label, lineBreak ? u"a line break"_s : u"a tab"_s),
                        rt::MessageIcon::Exclamation);
         return;
     }
