@@ -103,6 +103,72 @@ std::string gridName(const ::testing::TestParamInfo<LineGrid> &info)
 
 INSTANTIATE_TEST_SUITE_P(Forms, LineGridEnd, ::testing::ValuesIn(kLineGrids), gridName);
 
+// Grids whose lines Tab never adds: the time log (Enter in the amount adds its next entry, and a
+// save acts on the line the caret is in) and a delivery (its lines come from the order picked).
+// Tab in a line's last fields keeps the line count; where Tab cannot move on, the value is
+// selected, so the next key replaces it rather than go in after it.
+struct FixedLines
+{
+    const char *sheet;
+    const char *column; // where the key is pressed, on the last line
+    const char *after;  // where the caret then stands
+    Qt::Key key = Qt::Key_Tab;
+};
+
+void PrintTo(const FixedLines &g, std::ostream *os)
+{
+    *os << g.sheet << "." << g.column << (g.key == Qt::Key_Tab ? " Tab" : " Enter");
+}
+
+class FixedLineGridEnd : public GridEndKeys, public ::testing::WithParamInterface<FixedLines>
+{
+};
+
+TEST_P(FixedLineGridEnd, TabAddsNoLineAndTheNextKeyIsNotAppended)
+{
+    const FixedLines &grid = GetParam();
+    rt::Window *sheet = open(grid.sheet);
+    ASSERT_NE(sheet, nullptr);
+    auto *control = sheet->findChild<uo_dw *>(u"dw_1"_s);
+    ASSERT_NE(control, nullptr);
+    if (control->RowCount() == 0)
+        control->InsertRow(0);
+    const int rows = control->RowCount();
+    control->SetFocus();
+    ASSERT_EQ(control->SetRow(rows), 1);
+    ASSERT_EQ(control->SetColumn(QString::fromLatin1(grid.column)), 1);
+    rt::Yield();
+    rt::testing::typeText(*control, u"12"_s);
+    rt::testing::pressKey(*control, grid.key);
+    rt::Yield();
+    rt::Yield();
+
+    EXPECT_EQ(user.prompter().asked().size(), 0) << qPrintable(user.problems());
+    EXPECT_EQ(control->RowCount(), rows) << "no line added";
+    EXPECT_EQ(control->GetRow(), rows);
+    EXPECT_EQ(control->GetColumnName(), QString::fromLatin1(grid.after));
+    QTest::keyClicks(rt::testing::keyTarget(*control), u"5"_s);
+    EXPECT_EQ(control->GetText(), u"5"_s) << "the key replaces the value, never goes in after it";
+}
+
+// clang-format off
+const FixedLines kFixedLines[] = {
+    {"w_time_tracking", "d_amount", "d_amount"},
+    {"w_supplier_delivery", "d_dr_qty", "d_unit_cost"},
+    {"w_supplier_delivery", "d_unit_cost", "d_unit_cost"},
+    {"w_supplier_delivery", "d_dr_qty", "d_unit_cost", Qt::Key_Return},
+    {"w_supplier_delivery", "d_unit_cost", "d_unit_cost", Qt::Key_Return},
+};
+// clang-format on
+
+std::string fixedLinesName(const ::testing::TestParamInfo<FixedLines> &info)
+{
+    return std::string(info.param.sheet) + "_" + info.param.column
+           + (info.param.key == Qt::Key_Tab ? "_Tab" : "_Enter");
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FixedLineGridEnd, ::testing::ValuesIn(kFixedLines), fixedLinesName);
+
 class EmptyCodeGrid : public GridEndKeys, public ::testing::WithParamInterface<const char *>
 {
 };

@@ -263,7 +263,10 @@ void uo_dw::ue_check_new_row()
             break;
         }
     }
-    if (GetColumn() != lastEditable || GetRow() != RowCount())
+    // Only from the field past which Tab finds none on the line: from a white column that Tab
+    // leaves for another field (a delivery's delivered quantity, before its unit cost) the keys
+    // go on along the line and no line is asked for.
+    if (GetColumn() != lastEditable || GetRow() != RowCount() || GetColumn() != LastTypedColumn(GetRow()))
         return;
     const int column = GetColumn();
     const int row = GetRow();

@@ -277,10 +277,12 @@ TEST_F(UoDwKeys, AColumnWhoseColourIsAnExpressionIsNeverTheLastEditableOne)
     moveTo(2, u"d_qty"_s);
     press(Qt::Key_Tab);
     EXPECT_TRUE(window.posted.isEmpty());
+    // Nor does the white column before it ask for a line: Tab goes on from there to d_qty.
     moveTo(2, u"s_note"_s);
+    rt::testing::typeText(*dw, u"x"_s);
     press(Qt::Key_Tab);
     EXPECT_EQ(at(), "2:d_qty");
-    EXPECT_EQ(window.posted, QStringList{u"ue_insert"_s});
+    EXPECT_TRUE(window.posted.isEmpty());
 }
 
 TEST_F(UoDwKeys, ColumnOneTakesATypedValueOnceAndIsProtectedAfterwards)

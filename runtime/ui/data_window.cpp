@@ -335,6 +335,16 @@ int DataWindow::FirstTypedColumn(int row) const
     return 0;
 }
 
+int DataWindow::LastTypedColumn(int row) const
+{
+    const std::vector<int> order = tabOrder();
+    for (auto c = order.rbegin(); c != order.rend(); ++c) {
+        if (canType(row, *c))
+            return *c + 1;
+    }
+    return 0;
+}
+
 bool DataWindow::canType(int row, int column) const
 {
     return m_model->canFocus(row, column) && !m_model->isDisplayOnly(column);

@@ -123,6 +123,9 @@ public:
     // program puts the caret there (a text that fills its field, the caret after it, takes
     // none), else the first that takes typing at all; 0 when none does.
     int FirstTypedColumn(int row) const;
+    // The last column of `row` in tab order that takes typing: past it Tab finds no field of the
+    // row; 0 when none does.
+    int LastTypedColumn(int row) const;
     // The edit control's text: what itemchanged would receive (a drop-down's data value).
     QString GetText() const;
     int SetText(const QString &text);
