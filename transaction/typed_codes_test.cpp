@@ -35,7 +35,9 @@ protected:
               u"INSERT INTO supplier (s_supplier_code, s_supplier_name) VALUES ('sup0000001', 'Northwind')"_s,
               u"INSERT INTO misc_payables_master (s_misc_ap_code, s_description) VALUES ('map0000001', 'Rent')"_s,
               u"INSERT INTO services (s_service_code, s_description) VALUES ('srv0000001', 'Repair')"_s,
-              u"INSERT INTO user_access (s_access_code, s_short_description) VALUES ('acc0000001', 'All')"_s});
+              u"INSERT INTO user_access (s_access_code, s_short_description) VALUES ('acc0000001', 'All')"_s,
+              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('act0000001', 'Rent expense')"_s,
+              u"INSERT INTO bank (s_bank_code, s_bank_name) VALUES ('bnk0000001', 'First Bank')"_s});
     }
 
     // The field of the form, with the caret in it; null (and the test failed) when it takes no typing.
@@ -125,6 +127,8 @@ const CodeField kFields[] = {
     {"w_supplier_po", "dw_2", "s_supplier_code", u"Supplier Code", "supplier_po_entry_hdr", u"sup0000001"},
     {"w_supplier_po", "dw_1", "s_item_code", u"Item Code", "supplier_po_entry_dtl", u"itm0000001"},
     {"w_misc_payables_entry", "dw_2", "s_misc_ap_code", u"Misc AP Code", "misc_payables_hdr", u"map0000001"},
+    {"w_misc_payables_entry", "dw_1", "s_account_code", u"Account Code", "misc_payables_dtl", u"act0000001"},
+    {"w_misc_payables_entry", "dw_3", "s_bank_code", u"Bank Code", "misc_payables_pay_dtl", u"bnk0000001"},
     {"w_time_tracking", "dw_1", "s_service_code", u"Service Code", "service_time_tracking_entry", u"srv0000001"},
     {"w_m_beg_inv", "dw_1", "s_item_code", u"Item Code", "beginning_inventory", u"itm0000001"},
     {"w_m_user_master", "dw_1", "s_access_code", u"Access Code", "user_detail", u"acc0000001"},
