@@ -4,6 +4,7 @@
 #include "core/key_codes.h"
 #include "core/key_press_delivery.h"
 #include "dw/code_lookup.h"
+#include "ui/beep.h"
 #include "ui/data_store_model.h"
 #include "ui/data_window.h"
 #include "ui/data_window_view.h"
@@ -616,7 +617,7 @@ bool DataWindow::handleKey(QKeyEvent *event)
     // never dropped unsaid.
     if (GetRow() < 1 && typesText(*event)) {
         if (raise("rowfortyping") != 1 || GetRow() < 1 || !m_editor) {
-            QApplication::beep();
+            beep();
             return true;
         }
         focusEditor();

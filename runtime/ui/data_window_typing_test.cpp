@@ -7,6 +7,7 @@
 #include "core/key_codes.h"
 #include "core/post_queue.h"
 #include "testing/scripted_answers.h"
+#include "ui/beep.h"
 #include "ui/key_owner.h"
 
 #include <QDeadlineTimer>
@@ -155,6 +156,19 @@ TEST_F(DataWindowTyping, AMoveThatFindsNowhereToGoLeavesTheTextToBeTypedOver)
 TEST_F(DataWindowTyping, AKeyWhereNoRowIsGoesIntoTheRowAddedForIt)
 {
     openLines({});
+    // With no one to add a row, the key is heard, and nothing is typed anywhere.
+    int beeps = 0;
+    struct Heard
+    {
+        std::function<void()> before;
+        ~Heard() { setBeepSound(before); }
+    } heard{setBeepSound([&beeps] { ++beeps; })};
+    dw->SetFocus();
+    QApplication::processEvents();
+    keys(u"Z"_s);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(dw->RowCount(), 0);
+
     int asked = 0;
     setScript(dw, "rowfortyping", [&](const EventArgs &) -> long {
         ++asked;
@@ -169,6 +183,7 @@ TEST_F(DataWindowTyping, AKeyWhereNoRowIsGoesIntoTheRowAddedForIt)
     EXPECT_EQ(asked, 1);
     ASSERT_EQ(dw->RowCount(), 1);
     EXPECT_EQ(dw->GetText(), u"AB"_s);
+    EXPECT_EQ(beeps, 1) << "a key typed into the row is not heard";
 
     int tabbedPast = 0;
     setScript(dw, "tabbedpastlastfield", [&](const EventArgs &) -> long { return ++tabbedPast, 0; });

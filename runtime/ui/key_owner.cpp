@@ -4,6 +4,7 @@
 #include "core/key_codes.h"
 #include "core/key_press_delivery.h"
 #include "core/post_queue.h"
+#include "ui/beep.h"
 #include "ui/blocked_key_relay.h"
 #include "ui/data_window.h"
 #include "ui/keyboard_reclaim.h"
@@ -479,7 +480,7 @@ void KeyOwner::dropped(const QKeyEvent *key)
     if (m_beep)
         m_beep();
     else
-        QApplication::beep();
+        beep();
 }
 
 bool KeyOwner::typed(QWindow &window, QKeyEvent &event)

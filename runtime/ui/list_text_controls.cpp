@@ -1,6 +1,7 @@
 #include "ui/list_text_controls.h"
 
 #include "core/events.h"
+#include "ui/beep.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -37,7 +38,9 @@ void MultiLineEdit::keyPressEvent(QKeyEvent *event)
                          && (typed.at(0).isPrint() || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
                          && !(event->modifiers() & Qt::ControlModifier);
     if (m_limit > 0 && inserts && room() < int(typed.size())) {
+        // The field is full: the key is not typed, and is heard.
         event->accept();
+        beep();
         return;
     }
     QPlainTextEdit::keyPressEvent(event);
@@ -50,7 +53,10 @@ void MultiLineEdit::insertFromMimeData(const QMimeData *source)
         return;
     }
     const int fits = std::max(0, room());
-    textCursor().insertText(source->text().left(fits));
+    const QString text = source->text();
+    if (text.size() > fits)
+        beep(); // what does not fit is not pasted, and is heard
+    textCursor().insertText(text.left(fits));
     ensureCursorVisible();
 }
 

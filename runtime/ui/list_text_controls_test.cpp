@@ -1,5 +1,6 @@
 #include "ui/list_text_controls.h"
 #include "core/events.h"
+#include "ui/beep.h"
 #include "ui/window.h"
 
 #include <QMimeData>
@@ -29,25 +30,33 @@ protected:
         window.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         edit->setFocus();
+        previousSound = rt::setBeepSound([this] { ++beeps; });
     }
+    void TearDown() override { rt::setBeepSound(previousSound); }
     rt::Window window;
     PasteableEdit *edit = nullptr;
+    int beeps = 0; // what the field did not take is heard
+    std::function<void()> previousSound;
 };
 
 TEST_F(MultiLineEditTest, TypingStopsAtTheLimitWhileEditingKeysStillWork)
 {
     QTest::keyClicks(edit, u"abcdefg"_s);
     EXPECT_EQ(edit->Text(), u"abcde"_s) << "the sixth character and later are not typed";
+    EXPECT_EQ(beeps, 2) << "each key not typed is heard";
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(edit->Text(), u"abcde"_s) << "a line break is a character too";
+    EXPECT_EQ(beeps, 3);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, u"xy"_s);
     EXPECT_EQ(edit->Text(), u"abcdx"_s);
+    EXPECT_EQ(beeps, 4);
 
     // Typing over a selection makes room for what replaces it.
     edit->selectAll();
     QTest::keyClicks(edit, u"12"_s);
     EXPECT_EQ(edit->Text(), u"12"_s);
+    EXPECT_EQ(beeps, 4) << "a key typed is not heard";
 }
 
 TEST_F(MultiLineEditTest, PasteIsCutToWhatFitsAndScriptsAreNotLimited)
@@ -57,6 +66,12 @@ TEST_F(MultiLineEditTest, PasteIsCutToWhatFitsAndScriptsAreNotLimited)
     data.setText(u"123456"_s);
     edit->insertFromMimeData(&data);
     EXPECT_EQ(edit->Text(), u"ab123"_s);
+    EXPECT_EQ(beeps, 1) << "the cut is heard";
+    edit->selectAll();
+    data.setText(u"xyz"_s);
+    edit->insertFromMimeData(&data);
+    EXPECT_EQ(edit->Text(), u"xyz"_s);
+    EXPECT_EQ(beeps, 1) << "a paste that fits is not";
 
     edit->setText(u"a text longer than five"_s);
     EXPECT_EQ(edit->Text(), u"a text longer than five"_s);
