@@ -224,12 +224,14 @@ bool DropDownEditor::pickTyped(const QKeyEvent &key)
     if (eraseUnlisted(key))
         return true;
     const QString typedBefore = m_typed.text();
+    // A text selected whole (refused and given back for correction) is replaced by the key,
+    // never typed on.
+    const bool whole = m_edit->selectedText() == m_edit->text();
     QString prefix = m_typed.add(key);
     if (prefix.isEmpty())
         return false;
     if (m_unlisted) {
         // Typed on from what names nothing, so the pace of typing makes no other text.
-        const bool whole = m_edit->selectedText() == m_edit->text();
         prefix = (whole ? QString() : m_edit->text()) + key.text();
         m_typed.continueWith(prefix);
     }
@@ -247,7 +249,7 @@ bool DropDownEditor::pickTyped(const QKeyEvent &key)
             [&](int i) { return m_child->getItemString(sourceRow(i), m_dataColumn).toString(); }, typed);
     };
     int listed = firstListed(prefix);
-    if (listed < 0 && m_typed.started() && !typedBefore.isEmpty()) {
+    if (listed < 0 && m_typed.started() && !typedBefore.isEmpty() && !whole) {
         // A letter that names nothing alone goes on from what was typed before it, however long
         // the pause: typed slowly, "Wh" is the same text as typed in one stream.
         prefix = typedBefore + key.text();

@@ -4,6 +4,7 @@
 #include "dw/expression.h"
 #include "ui/data_store_model.h"
 #include "ui/drop_down_editor.h"
+#include "ui/refusal_correction.h"
 
 #include <QJsonDocument>
 
@@ -483,7 +484,7 @@ TEST_F(FixedDropDown, EscapeInAnOpenCodeTableListClosesItOnly)
 
 // Text that begins no entry is typed on, whatever the pause, so slow typing makes the same
 // text as quick typing; Backspace takes from it; once refused (selected whole) a key starts
-// again and picks.
+// again and picks, or, naming nothing, replaces the refused text.
 TEST_F(FixedDropDown, TextNamingNoEntryIsTypedOnAndCorrectedWhereItWasRefused)
 {
     dw->SetFocus();
@@ -496,6 +497,12 @@ TEST_F(FixedDropDown, TextNamingNoEntryIsTypedOnAndCorrectedWhereItWasRefused)
     pressKey(*dw, Qt::Key_Tab);
     EXPECT_EQ(at(), "1:s_person");
     EXPECT_EQ(named("itemerror").size(), 1u);
+    for (const QString &key : {u"q"_s, u" "_s}) {
+        ASSERT_TRUE(selectWholeText(QApplication::focusWidget())) << "given back selected, as after a refusal";
+        typeAt(key, 9050);
+        EXPECT_EQ(dw->GetText(), key) << "typed over the refused text, not after it";
+    }
+    ASSERT_TRUE(selectWholeText(QApplication::focusWidget()));
     typeAt(u"b"_s, 9100);
     EXPECT_EQ(dw->GetText(), u"C2"_s) << "typed over the refused text: Bob Bolton";
     pressKey(*dw, Qt::Key_Tab);
