@@ -166,13 +166,22 @@ TEST_F(DeliveryPick, ATypedOrderNumberIsTakenAsPickedOrRefused)
         EXPECT_EQ(headerShown() + lines(), shown);
     }
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000007"_s, u"SYS0000009"_s}));
-    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Ref P.O. No."_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Ref. P.O. No"_s, u"'10'"_s}))
+        << "the field as its label names it, and the code";
 
     type(*sheet->dw_2, 1, u"s_ref_po_no"_s, u"PO00000002"_s);
     EXPECT_EQ(headerShown(), (QStringList{u"S002"_s, u"PO00000002"_s, u"Bolt Brothers"_s, u"3 Dock Rd"_s, u""_s, u""_s,
                                           u"6"_s, u" "_s}));
     EXPECT_EQ(lines(), QStringList{u"BOLT|Bolts M8|PC|3|3|2|SDR0000001"_s});
     EXPECT_EQ(askedCodes().size(), 2);
+
+    // The same order typed in another case is that order, stored as the order spells it.
+    type(*sheet->dw_2, 1, u"s_ref_po_no"_s, u"po00000002"_s);
+    EXPECT_EQ(askedCodes().size(), 2);
+    user.prompter().answer([](const rt::Question &q) { return q.code == u"SYS0000016" ? 2 : 1; }); // not posted
+    sheet->ue_update();
+    rt::Yield();
+    EXPECT_EQ(value(u"SELECT s_ref_po_no FROM supplier_delivery_hdr"_s), u"PO00000002"_s);
 }
 
 TEST_F(DeliveryPick, APostedOrLockedDeliveryKeepsItsOrder)

@@ -224,7 +224,8 @@ TEST_F(DeliveryPosting, ADeliveryAgainstNoStoredOrderIsNeitherPostedNorSaved)
     sheet->ue_post_form();
     rt::Yield();
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().value(0).extras, QStringList{u"Ref P.O. No."_s});
+    EXPECT_EQ(user.prompter().asked().value(0).extras, (QStringList{u"Ref P.O. No."_s, u"'10'"_s}))
+        << "the field and the code";
     EXPECT_EQ(sheet->dw_2->GetColumnName(), u"s_ref_po_no"_s);
     expectBackAtOpen();
 

@@ -200,7 +200,8 @@ TEST_F(EarlierDeliveryForm, AHeaderWithoutOrderOrWithoutLinesIsNotSaved)
     form->dw_2->SetItem(1, u"s_ref_po_no"_s, u"10"_s);
     EXPECT_EQ(save(), 0);
     EXPECT_EQ(askedCodes().last(), u"SYS0000007"_s);
-    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Ref. P.O. No."_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Ref. P.O. No."_s, u"'10'"_s}))
+        << "the field and the code";
     EXPECT_FALSE(sqlca.inTransaction());
 
     form->dw_2->SetItem(1, u"s_ref_po_no"_s, u"PO00000001"_s);
@@ -224,7 +225,8 @@ TEST_F(EarlierDeliveryForm, OnlyAStoredOrderIsTakenOrPosted)
     };
     typeOrder(u"10"_s);
     EXPECT_EQ(told(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Ref. P.O. No."_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Ref. P.O. No"_s, u"'10'"_s}))
+        << "the field as its label names it, and the code";
     EXPECT_EQ(header(u"s_ref_po_no"_s), u"null"_s);
     typeOrder(u"PO00000001"_s);
     EXPECT_EQ(header(u"s_supplier_code"_s), u"S001"_s);
