@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 
 namespace rt {
 
@@ -255,6 +256,21 @@ bool DropDownEditor::pickTyped(const QKeyEvent &key)
         prefix = typedBefore + key.text();
         m_typed.continueWith(prefix);
         listed = firstListed(prefix);
+    }
+    if (listed < 0 && prefix.front().isSpace()) {
+        // Blanks before the text are dropped, as around any typed code: alone they start
+        // nothing, and " ct1" picks what "ct1" picks.
+        const qsizetype lead = std::find_if_not(prefix.cbegin(), prefix.cend(), [](QChar c) { return c.isSpace(); })
+                               - prefix.cbegin();
+        prefix = prefix.mid(lead);
+        m_typed.continueWith(prefix);
+        if (prefix.isEmpty())
+            return true;
+        listed = firstListed(prefix);
+    }
+    if (listed < 0 && prefix.back().isSpace()) {
+        // Blanks after it name what the text names; typed on, they may begin a longer name.
+        listed = firstListed(prefix.trimmed());
     }
     if (listed < 0) {
         showUnlisted(prefix);

@@ -497,17 +497,43 @@ TEST_F(FixedDropDown, TextNamingNoEntryIsTypedOnAndCorrectedWhereItWasRefused)
     pressKey(*dw, Qt::Key_Tab);
     EXPECT_EQ(at(), "1:s_person");
     EXPECT_EQ(named("itemerror").size(), 1u);
-    for (const QString &key : {u"q"_s, u" "_s}) {
-        ASSERT_TRUE(selectWholeText(QApplication::focusWidget())) << "given back selected, as after a refusal";
-        typeAt(key, 9050);
-        EXPECT_EQ(dw->GetText(), key) << "typed over the refused text, not after it";
-    }
+    ASSERT_TRUE(selectWholeText(QApplication::focusWidget())) << "given back selected, as after a refusal";
+    typeAt(u"q"_s, 9050);
+    EXPECT_EQ(dw->GetText(), u"q"_s) << "typed over the refused text, not after it";
     ASSERT_TRUE(selectWholeText(QApplication::focusWidget()));
     typeAt(u"b"_s, 9100);
     EXPECT_EQ(dw->GetText(), u"C2"_s) << "typed over the refused text: Bob Bolton";
     pressKey(*dw, Qt::Key_Tab);
     EXPECT_EQ(at(), "1:s_size");
     EXPECT_EQ(dw->GetItemString(1, "s_person").toString(), u"C2"_s);
+}
+
+// Blanks typed around a code are dropped, as in any field that takes a code: a blank before the
+// text starts nothing, one after it names what the text names.
+TEST_F(FixedDropDown, BlanksAroundTheTypedTextAreDropped)
+{
+    const struct
+    {
+        const char16_t *typed;
+        const char16_t *picked;
+    } cases[] = {{u" bob", u"C2"}, {u"  x", u"X9"}, {u"x9 ", u"X9"}, {u" ", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        ASSERT_EQ(dw->SetItem(1, "s_person", rt::Value()), 1);
+        ASSERT_EQ(dw->SetColumn(u"s_person"_s), 1);
+        dw->SetFocus();
+        ulong at = 20000 + 10000 * ulong(&c - cases);
+        for (const QChar ch : QString::fromUtf16(c.typed))
+            typeAt(QString(ch), at += 10);
+        pressKey(*dw, Qt::Key_Tab);
+        EXPECT_TRUE(named("itemerror").empty()) << "not refused";
+        const Value held = dw->GetItemString(1, "s_person");
+        if (c.picked)
+            EXPECT_EQ(held.toString(), QString::fromUtf16(c.picked));
+        else
+            EXPECT_TRUE(held.isNull()) << held.toString().toStdString();
+        raised.clear();
+    }
 }
 
 TEST_F(FixedDropDown, APauseStartsANewPrefix)
