@@ -521,6 +521,11 @@ const KeyPath kPaths[] = {
     {"ASheetOverTheSaleOpenedAndClosed", Begin::Frame, u"{ctrl+1}{ctrl+2}{Escape}" SALE(u"Nails", u"2", u"10"),
      u"sale SAL0000001|CL|10|5|NAILx2 ; class C1|Hardware",
      u"w_sales_entry,w_form_explorer|w_mdi", u"w_sales_entry dw_2.d_cash_payment 1"},
+    // The help, chosen from the menu over the time log, read and closed by Escape: the time log
+    // has its field back, and the keys typed next go into it.
+    {"HelpOpenedAndClosedOverASheet", Begin::Frame, u"{ctrl+3}{alt+i}{Escape}{Right}{Down}{Return}{look:Ludmox Help}{Escape}SV1",
+     u"class C1|Hardware", u"w_time_tracking,w_form_explorer|w_mdi", u"w_time_tracking dw_1.s_service_code 1",
+     nullptr, u"SV1"},
     // A sheet with changes closed by Escape: the question whether to save them, answered no.
     {"AQuestionOnClosingASheet", Begin::Frame, u"{ctrl+2}{Return}S001{Escape}n{ctrl+1}" SALE(u"Glue", u"1", u"6"),
      u"sale SAL0000001|CL|6|6|GLUEx1 ; class C1|Hardware",

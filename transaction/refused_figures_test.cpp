@@ -185,6 +185,15 @@ const FollowingCase kCases[] = {
      {"dw_1", "s_item_code", u"I2"}, {"dw_1", "d_dr_qty", u"2"}},
      {"dw_1", "d_unit_cost", u""}, u"3", {{"dw_1", "f_amount"}, {"dw_1", "f_total_amount"},
      {"dw_2", "d_total_amount"}}, "supplier_delivery_hdr"},
+    {"misc_payables_amount", "w_misc_payables_entry", {{"dw_1", "s_account_code", u"5100"},
+     {"dw_1", "d_amount", u"60"}},
+     {"dw_1", "d_amount", u""}, u"61", {{"dw_2", "d_total_amount"}}, "misc_payables_hdr"},
+    {"beginning_inventory_qty", "w_m_beg_inv", {{"dw_1", "s_item_code", u"I2"}, {"dw_1", "d_qty", u"2"},
+     {"dw_1", "d_unit_cost", u"4"}},
+     {"dw_1", "d_qty", u""}, u"3", {{"dw_1", "d_amount"}}, "beginning_inventory"},
+    {"beginning_inventory_cost", "w_m_beg_inv", {{"dw_1", "s_item_code", u"I2"}, {"dw_1", "d_qty", u"2"},
+     {"dw_1", "d_unit_cost", u"4"}},
+     {"dw_1", "d_unit_cost", u""}, u"3", {{"dw_1", "d_amount"}}, "beginning_inventory"},
 };
 // clang-format on
 

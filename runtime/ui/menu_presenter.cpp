@@ -1,11 +1,13 @@
 #include "ui/menu_presenter.h"
 
+#include "core/events.h"
 #include "ui/menu_actions.h"
 #include "ui/stock_icons.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTimer>
 #include <QToolBar>
 
 namespace rt {
@@ -94,9 +96,22 @@ void MenuPresenter::buildBar()
         m_entries.insert(&item, &action);
         if (dropDown) {
             connect(dropDown, &QMenu::aboutToShow, &item, [entry = &item] { raiseClicked(*entry); });
+            connect(dropDown, &QMenu::aboutToHide, this, [this] {
+                m_menuClosing = true;
+                QTimer::singleShot(0, this, [this] { m_menuClosing = false; });
+            });
         } else if (!action.isSeparator()) {
             action.setShortcut(item.shortcut());
-            connect(&action, &QAction::triggered, &item, [entry = &item] { raiseClicked(*entry); });
+            // An entry chosen in a drop-down runs once the drop-down has gone: as it goes, the
+            // window system gives the keyboard back to the frame, after a window the entry
+            // showed (the help) had it, which would be left behind the frame without it. A
+            // shortcut runs at once.
+            connect(&action, &QAction::triggered, &item, [this, entry = &item] {
+                if (m_menuClosing)
+                    postCall(entry, [entry] { raiseClicked(*entry); });
+                else
+                    raiseClicked(*entry);
+            });
         }
     };
     for (MenuItem *item : m_menu->items())

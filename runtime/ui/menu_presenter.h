@@ -61,6 +61,8 @@ private:
     QList<QPointer<QAction>> m_barActions; // top level of the bar, owned by the bar
     QHash<const MenuItem *, QPointer<QAction>> m_entries;
     QHash<const MenuItem *, QPointer<QAction>> m_buttons;
+    // A drop-down of the bar is closing in the event being handled: the entry chosen in it.
+    bool m_menuClosing = false;
 };
 
 } // namespace rt

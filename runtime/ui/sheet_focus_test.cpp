@@ -61,11 +61,15 @@ protected:
         rt::MenuItem *file = addItem(u"m_file"_s);
         file->setText(u"&File"_s);
         file->addItem(u"m_command"_s)->setText(u"Command"_s);
-        file->item(1)->setClicked([](rt::MenuItem &) { ++commandsRun; });
+        file->item(1)->setClicked([](rt::MenuItem &) {
+            ++commandsRun;
+            focusAtCommand = QApplication::focusWidget();
+        });
     }
 
 public:
     static inline int commandsRun = 0;
+    static inline QPointer<QWidget> focusAtCommand;
 };
 
 class SheetFocusTest : public ::testing::Test
@@ -139,10 +143,14 @@ TEST_F(SheetFocusTest, AMenuCommandChosenByKeysGivesTheKeysBackToTheSheetsField)
     ASSERT_NE(dropDown, nullptr);
     const int before = m_commands::commandsRun;
     QTest::keyClick(dropDown, Qt::Key_Return);
+    // The command runs once the drop-down has gone, not inside its closing.
+    EXPECT_EQ(m_commands::commandsRun, before);
+    rt::Yield();
 
     EXPECT_EQ(m_commands::commandsRun, before + 1);
-    // Asked at once: the offscreen platform hands the activation to the closed drop-down later.
-    EXPECT_TRUE(caretIn(sheet->dw_1)) << QApplication::focusWidget();
+    // Asked as the command runs: the offscreen platform hands the activation to the closed
+    // drop-down later.
+    EXPECT_TRUE(sheet->dw_1->isAncestorOf(m_commands::focusAtCommand)) << m_commands::focusAtCommand;
 }
 
 } // namespace
