@@ -3,6 +3,7 @@
 // inside a write transaction is told the loss (its work went with the server). Each test runs a
 // private server of its own (tools/pg/cluster), which it stops and starts again.
 #include "db/transaction.h"
+#include "db/unit_of_work.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -141,7 +142,17 @@ INSTANTIATE_TEST_SUITE_P(
                                [](Transaction &tx) { return tx.execute(u"INSERT INTO t (k) VALUES (1)"_s); }, 1},
                       IdleStep{"WriteOnItsOwn", true,
                                [](Transaction &tx) { return tx.execute(u"INSERT INTO t (k) VALUES (1)"_s); }, 1},
-                      IdleStep{"Begin", false, [](Transaction &tx) { return tx.begin(); }, 0}),
+                      IdleStep{"Begin", false, [](Transaction &tx) { return tx.begin(); }, 0},
+                      // A save's unit: its write lock taken once connected again was never refused,
+                      // so the unit commits what it wrote.
+                      IdleStep{"UnitOfWork", false,
+                               [](Transaction &tx) {
+                                   UnitOfWork unit(tx);
+                                   if (!unit.begin() || tx.execute(u"INSERT INTO t (k) VALUES (1)"_s) != 0)
+                                       return -1;
+                                   return unit.commit() ? 0 : -1;
+                               },
+                               1}),
     [](const ::testing::TestParamInfo<IdleStep> &p) { return std::string(p.param.name); });
 
 // The write transaction's work went with the server: the step is told so, as ever, and nothing of

@@ -260,6 +260,7 @@ template <typename Operation>
 auto Transaction::asStep(bool repeatable, Operation operation)
 {
     const bool idle = m_stepDepth == 0 && repeatable && m_connected && !m_lost && !m_inWriteTxn && !m_aborted;
+    const long refusals = m_lockRefusals;
     ++m_stepDepth;
     auto result = operation();
     --m_stepDepth;
@@ -271,6 +272,9 @@ auto Transaction::asStep(bool repeatable, Operation operation)
         fail(lost, ConnectionLostCode);
         return result;
     }
+    // The first try found the connection gone (a write lock it asked for was refused nothing):
+    // only the try made once connected again counts for the unit of work that runs the step.
+    m_lockRefusals = refusals;
     ++m_stepDepth;
     result = operation();
     --m_stepDepth;

@@ -389,12 +389,18 @@ bool a_w_header_detail::uf_post_document(const Posting &a_posting)
         return false;
 
     const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
-    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
     sqlca.setAutoCommit(false);
     // The posting and its save are one unit of work, which the save commits or rolls back; one
     // that stops before its save is rolled back here. Either way the form is put back before
     // any message is shown.
     gridex::PostingWork work(sqlca, [this] { uf_undo_posting(); });
+    // The write lock before the document is marked posted: the windows are painted while the
+    // program waits for another that holds the database, and show the document as stored, open.
+    if (!work.begin()) {
+        work.tellRefused();
+        return false;
+    }
+    dw_2->SetItem(header, u"c_status"_s, u"CL"_s);
     if (a_posting.fill && !a_posting.fill(work)) {
         work.rollback();
         return false;

@@ -6,6 +6,7 @@
 #include "gridex/control/unit_of_work.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
+#include "testing/busy_write_lock.h"
 #include "testing/data_window_driver.h"
 #include "ui/class_registry.h"
 #include "ui/menu.h"
@@ -694,6 +695,39 @@ TEST_F(HeaderDetailSheet, AStoppedPostingLeavesTheDocumentOpenAndEveryPostingCon
     rt::Yield();
     EXPECT_EQ(documents(), u"D1:CL:first"_s);
     EXPECT_EQ(lines(), u"D1/1/NAIL/10,D1/2/BOLT/5,P/1/NAIL/0,P/2/BOLT/0"_s);
+}
+
+// Another program holds the database as the posting asks for its write lock: the program paints
+// its windows while it waits, and they show the document as it is stored, open, never as posted
+// before anything of the posting is; refused, it stays open, and posted once the database is free.
+TEST_F(HeaderDetailSheet, WhileAPostingWaitsForTheDatabaseTheDocumentShowsOpen)
+{
+    storeDocument(u"OP"_s);
+    open();
+    sheet->ue_retrieve(u"D1"_s);
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held past the busy timeout" : "free");
+        QStringList shownAsTheLockIsAsked;
+        rt::testing::BusyWriteLock busy(db, sqlca, held ? 1 : 0);
+        ASSERT_EQ(busy.error(), QString());
+        busy.whenRequestEnds([&] {
+            shownAsTheLockIsAsked << sheet->dw_2->GetItemString(1, u"c_status"_s).toString().trimmed();
+        });
+        user.prompter().answer(1); // post it
+        user.prompter().answer(1); // the database is busy; the posted document's notice
+        if (!held)
+            user.prompter().answer(2); // no print
+        rt::triggerEvent(sheet, "ue_post_form");
+        rt::Yield();
+        EXPECT_EQ(busy.fired(), held);
+        ASSERT_FALSE(shownAsTheLockIsAsked.isEmpty());
+        EXPECT_EQ(shownAsTheLockIsAsked.first().toStdString(), "OP") << "shown as posted while the posting waited";
+        EXPECT_EQ(documents().toStdString(), held ? "D1:OP:first" : "D1:CL:first");
+        if (held) {
+            EXPECT_EQ(sheet->dw_2->GetItemString(1, u"c_status"_s).toString().trimmed().toStdString(), "OP");
+        }
+    }
+    EXPECT_EQ(askedCodes().join(u' ').toStdString(), "SYS0000016 SYS0000001 SYS0000016 SYS0000013 SYS0000035");
 }
 
 TEST_F(HeaderDetailSheet, HideShowMoreFieldsTogglesTheMode)
