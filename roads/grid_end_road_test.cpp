@@ -1,6 +1,7 @@
 // Keys typed at a grid's end on a real desk, each path typed slowly (waiting for the caret at
 // each step) and in one stream: Tab past a payable's last amount begins the next account line,
 // and the code and name typed into an empty code table are kept and saved.
+#include "posting/testing/books_check.h"
 #include "roads/road_fixture.h"
 
 using namespace Qt::StringLiterals;
@@ -62,6 +63,9 @@ TEST_P(GridEndRoad, TabPastAPayablesLastAmountBeginsTheNextLine)
                             {u"P1|100|CL"_s}));
     EXPECT_EQ(rows(u"SELECT s_account_code, d_amount FROM misc_payables_dtl ORDER BY 1"_s),
               (QStringList{u"5010|60"_s, u"5020|40"_s}));
+    EXPECT_EQ(posting::testing::booksCheck(db(), {{u"misc_payables_hdr"_s, u"accounts_payable"_s, u"MPE"_s,
+                                                   u"d_total_amount"_s}}),
+              QStringList());
     EXPECT_TRUE(waitForSheet(u"w_misc_payables_entry"_s));
 }
 

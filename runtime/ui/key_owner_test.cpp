@@ -92,20 +92,6 @@ protected:
         QApplication::processEvents();
     }
 
-    // The keyboard moves to another program's window and from there to none, as the window
-    // system tells it: Qt knows of no window of the program with it.
-    static void leaveTheProgram()
-    {
-        {
-            QWindow elsewhere;
-            elsewhere.show();
-            elsewhere.requestActivate();
-            QApplication::processEvents();
-        }
-        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
-        emit qGuiApp->focusWindowChanged(nullptr);
-    }
-
     // Work queued in two steps, as a key's checks queue the move they end in.
     void queueWork(std::function<void()> work)
     {
@@ -650,7 +636,7 @@ TEST_F(KeyOwnerTest, TheKeyboardLeftWithNoWindowAsAWindowWentIsTakenBack)
             box.window->hide();
         }
         m_keyboardGiven.clear();
-        ASSERT_NO_FATAL_FAILURE(leaveTheProgram());
+        ASSERT_NO_FATAL_FAILURE(rt::testing::FakeSystemKeyboard::leaveTheProgram());
         QTest::qWait(rt::KeyboardReclaim::DelayMs * 3);
         if (c.keyComes) {
             m_keyboard->in = c.in;
@@ -683,7 +669,7 @@ TEST_F(KeyOwnerTest, TheKeyboardOnItsWayIsLookedForUntilNoWindowHasIt)
         gone.window->hide();
     }
     m_keyboardGiven.clear();
-    ASSERT_NO_FATAL_FAILURE(leaveTheProgram());
+    ASSERT_NO_FATAL_FAILURE(rt::testing::FakeSystemKeyboard::leaveTheProgram());
     EXPECT_EQ(givenAfterAWhile(), QStringList()) << "in the frame of the window gone";
     in = In::NoWindow;
     EXPECT_EQ(givenAfterAWhile(), QStringList{u"sheet"_s}) << "the frame let it go";

@@ -31,21 +31,6 @@ protected:
         ASSERT_EQ(QGuiApplication::focusWindow(), m_sheet.windowHandle());
     }
 
-    // The keyboard leaves every window of the program, as the window system tells it: Qt knows
-    // of no window of the program with it.
-    static void keyboardLeaves()
-    {
-        {
-            QWindow elsewhere;
-            elsewhere.show();
-            elsewhere.requestActivate();
-            QApplication::processEvents();
-        }
-        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
-        // Qt drops a window it counts as having the keyboard without a word as the window goes.
-        emit qGuiApp->focusWindowChanged(nullptr);
-    }
-
     // Long enough for the reclaim to look more than once.
     static void aWhile() { QTest::qWait(rt::KeyboardReclaim::DelayMs * 3); }
 
@@ -126,7 +111,7 @@ TEST_F(KeyboardReclaimTest, TheKeyboardIsTakenBackOnlyAfterAWindowOfTheProgramWe
         m_keyboard.in = c.in.front();
         if (c.windowGone)
             m_reclaim.windowGone();
-        ASSERT_NO_FATAL_FAILURE(keyboardLeaves());
+        ASSERT_NO_FATAL_FAILURE(rt::testing::FakeSystemKeyboard::leaveTheProgram());
         if (c.desktopChanged)
             m_keyboard.shownDesktop = 2;
         for (std::size_t look = 0; look < c.in.size(); ++look) {
@@ -149,7 +134,7 @@ TEST_F(KeyboardReclaimTest, TheKeyboardIsTakenBackOnlyAfterAWindowOfTheProgramWe
     QApplication::processEvents();
     m_keyboard.given.clear();
     m_keyboard.in = In::NoWindow;
-    ASSERT_NO_FATAL_FAILURE(keyboardLeaves());
+    ASSERT_NO_FATAL_FAILURE(rt::testing::FakeSystemKeyboard::leaveTheProgram());
     m_reclaim.windowGone();
     aWhile();
     EXPECT_EQ(m_keyboard.given, QStringList()) << "taken back after the user left";
@@ -187,7 +172,7 @@ TEST_F(KeyboardReclaimTest, AWindowShownWhileTheUserIsElsewhereIsShownAside)
         if (c.windowGone)
             m_reclaim.windowGone();
         if (c.left) {
-            ASSERT_NO_FATAL_FAILURE(keyboardLeaves());
+            ASSERT_NO_FATAL_FAILURE(rt::testing::FakeSystemKeyboard::leaveTheProgram());
         }
         m_keyboard.in = c.in;
         m_keyboard.shown.clear();

@@ -83,7 +83,9 @@ int checkTypedCode(uo_dw &control, int row, const QString &data, const Family &f
         return 2;
     }
     if (found.sqlCode == 100) {
-        gnv_misc->msgbox(u"SYS0000007"_s, 0, family.label);
+        // The control refuses a typed code that names nothing as the field is left; this is a
+        // code whose row went between that look and this one, told the same way.
+        gnv_misc->msgbox(u"SYS0000007"_s, 0, family.label, u"'%1'"_s.arg(data));
         // Back to the code once the refused change has moved the cursor on.
         moveOnTo(control, family.codeColumn);
         return 2;

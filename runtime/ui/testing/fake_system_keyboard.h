@@ -4,10 +4,12 @@
 // were shown are recorded, each by its window's object name.
 #include "ui/system_keyboard.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 namespace rt::testing {
 
@@ -29,6 +31,21 @@ public:
     void showAside(QWindow &window, bool aside) override
     {
         shown << nameOf(window) + (aside ? QStringLiteral(" aside") : QString());
+    }
+
+    // The keyboard moves to another program's window and from there to none, as the window
+    // system tells it: Qt knows of no window of the program with it.
+    static void leaveTheProgram()
+    {
+        {
+            QWindow elsewhere;
+            elsewhere.show();
+            elsewhere.requestActivate();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_EQ(QGuiApplication::focusWindow(), nullptr);
+        // Qt drops a window it counts as having the keyboard without a word as the window goes.
+        emit qGuiApp->focusWindowChanged(nullptr);
     }
 
     static QString nameOf(const QWindow &window)
