@@ -24,6 +24,7 @@
 #include "posting/uo_update_remaining_inv.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
+#include "transaction/time_tracking/time_entry_sale.h"
 #include "utility/master_rows.h"
 #include "window/header_detail/header_detail_controls.h"
 
@@ -192,14 +193,10 @@ w_sales_entry::Run w_sales_entry::claimTimeEntries(QString &failure)
     // one posting that finds it still saved ("SV") and closes it; a sale of an entry sold (or
     // gone) since is refused whole, the entry named.
     for (const QString &entry : entries) {
-        if (sqlca.execute(u"UPDATE service_time_tracking_entry SET c_status = 'CL' "
-                          u"WHERE s_tran_no = ? AND c_status = 'SV'"_s,
-                          {entry})
-            == -1) {
-            failure = sqlca.SQLErrText();
-            return Run::Failed;
-        }
-        if (sqlca.SQLNRows() != 1) {
+        switch (time_tracking::closeSoldEntry(sqlca, entry)) {
+        case time_tracking::EntryClosing::Closed: continue;
+        case time_tracking::EntryClosing::Failed: failure = sqlca.SQLErrText(); return Run::Failed;
+        case time_tracking::EntryClosing::NotForSale:
             m_soldEntry = entry;
             failure = timeEntrySold(entry);
             return Run::Refused;

@@ -3,7 +3,8 @@
 // that did not go through). The entry is claimed by the posting itself, under its write lock:
 // found still saved, it is closed with the sale; found sold (before the form was opened, or by
 // another program meanwhile), the sale is refused naming it, nothing of it is posted, and the
-// sale left stored open is refused again at every later posting.
+// sale left stored open is refused again at every later posting. The entry's times, typed as
+// times of day, are put on its day when it is sold, by whichever form, and only then.
 #include "transaction/service_sales/testing/service_sales_test_fixture.h"
 
 #include "db/transaction.h"
@@ -70,6 +71,9 @@ protected:
 TEST_P(TimeEntrySoldOnce, IsClaimedByThePostingOfItsSale)
 {
     const SoldOnceCase &c = GetParam();
+    exec(
+        {u"UPDATE service_time_tracking_entry SET dt_time_in = '1900-01-01 09:05:00',"
+         " dt_time_out = '1900-01-01 14:30:00', dt_total_time = '1900-01-01 05:25:00' WHERE s_tran_no = 'TTE0000001'"_s});
     if (c.entry == Entry::AlreadySold)
         sellEntryElsewhere();
 
@@ -99,6 +103,11 @@ TEST_P(TimeEntrySoldOnce, IsClaimedByThePostingOfItsSale)
     } else {
         EXPECT_EQ(scalar(u"SELECT count(*) FROM sales_entry_hdr"_s), u"0"_s);
     }
+    EXPECT_EQ(scalar(u"SELECT dt_time_in || ' ' || dt_time_out || ' ' || dt_total_time"
+                     " FROM service_time_tracking_entry WHERE s_tran_no = 'TTE0000001'"_s),
+              stored == u"CL" ? u"2024-03-04 09:05:00 2024-03-04 14:30:00 2024-03-04 05:25:00"_s
+                              : u"1900-01-01 09:05:00 1900-01-01 14:30:00 1900-01-01 05:25:00"_s)
+        << "the times are put on the entry's day by the sale that sells it";
     if (stored != u"CL") {
         EXPECT_TRUE(lastMessage().contains(u"TTE0000001"_s)) << qPrintable(lastMessage());
         // A sale left open is refused again at each posting, from the counter sales form too.

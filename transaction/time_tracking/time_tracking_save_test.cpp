@@ -117,6 +117,12 @@ TEST_F(TimeTrackingSave, AClosedRowIsNeitherSavedNorDeleted)
 {
     entry(u"TTE0000001"_s, today, u"SV1"_s, u"20"_s, u"CL"_s);
     open();
+    // Stored without its total: a click on its times does not figure one.
+    at(1, "dt_time_in");
+    sheet->dw_1_clicked(0, 0, 1, u"dt_time_in"_s);
+    rt::Yield();
+    EXPECT_EQ(item(1, "dt_total_time"), u"<null>"_s);
+    EXPECT_EQ(grid().store().modifiedCount(), 0);
     at(1, "dt_date");
     frame->ue_update();
     EXPECT_EQ(status(1), u"CL"_s);

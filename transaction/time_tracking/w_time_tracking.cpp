@@ -83,12 +83,20 @@ long w_time_tracking::ue_retrieve(const QString &)
 long w_time_tracking::ue_retrieve_date_time(const QDateTime &a_dt_date_value)
 {
     if (!a_dt_date_value.isValid()) {
+        m_day = QDateTime();
         dw_1->Reset();
         return 0;
     }
-    const QDateTime start(a_dt_date_value.date(), QTime(0, 0));
-    const int rows = dw_1->Retrieve({rt::Value(start), rt::Value(start.addDays(1))});
+    m_day = QDateTime(a_dt_date_value.date(), QTime(0, 0));
+    const long rows = uf_read_again();
     return rows > 0 ? rows : 0;
+}
+
+long w_time_tracking::uf_read_again()
+{
+    if (!m_day.isValid())
+        return dw_1->Reset();
+    return dw_1->Retrieve({rt::Value(m_day), rt::Value(m_day.addDays(1))});
 }
 
 long w_time_tracking::ue_new_form()

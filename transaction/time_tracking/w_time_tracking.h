@@ -98,23 +98,28 @@ protected:
     // The close question's Yes is Save All; a save that failed keeps the sheet open with what
     // it could not store.
     bool uf_save_before_close() override;
+    // The day the grid was last read for, read again.
+    long uf_read_again() override;
 
 private:
     void wireGridScripts();
     // A save stopped by its checks before anything was sent: told to the running Save All and
     // to the close question. Returns 0.
     long refuseSave();
+    // After a save refused because rows were not stored as read: the day read again, what was
+    // typed into rows no one else changed kept, and an open row for the next entry.
+    void showStoredKeepingEdits();
     // The current row's c_status, null as "".
     QString statusOf(int row) const;
-    // After this sheet's sale of the entry of `row` (which closed it in the table): its times put
-    // on its day, stored and committed at once; told when they could not be. The row is closed.
-    void closeSoldEntry(int row);
-    // The row of an entry stored as closed shows it so, with nothing left to save.
-    void showClosed(int row);
+    // The row of an entry sold (by this sheet's sale or elsewhere) shows it as it is stored, with
+    // nothing left to save; closed, when it cannot be read.
+    void showStored(int row);
     // The entry's stored c_status, trimmed; "" when it is not found or cannot be read (told).
     static QString storedStatus(const QString &entry);
     static QString soldAlready(const QString &entry);
 
+    // The start of the day the grid was last read for; invalid while it holds none.
+    QDateTime m_day;
     // Set when a save inside the running Save All failed; m_saveRefused, when its check refused
     // it (nothing was sent).
     bool m_saveFailed = false;

@@ -92,7 +92,8 @@ long w_time_tracking::dw_1_itemchanged(long row, const QString &dwo, const QStri
 void w_time_tracking::dw_1_ue_after_item_changed()
 {
     const int row = dw_1->GetRow();
-    if (row < 1)
+    // A sold entry is never changed, its total neither (one sold without it stays so).
+    if (row < 1 || statusOf(row) == u"CL")
         return;
     const rt::Value in = dw_1->GetItemDateTime(row, u"dt_time_in"_s);
     const rt::Value out = dw_1->GetItemDateTime(row, u"dt_time_out"_s);

@@ -1,10 +1,10 @@
-// Selling a saved time entry through the service sales form, and closing it.
+// Selling a saved time entry through the service sales form, whose posting closes it
+// (time_tracking::closeSoldEntry).
 #include "transaction/time_tracking/w_time_tracking.h"
 
 #include "core/events.h"
 #include "core/message.h"
 #include "db/transaction.h"
-#include "gridex/control/unit_of_work.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "services/str_pass.h"
@@ -18,28 +18,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QString ServiceColumn = u"s_service_code"_s;
-const QString TimeColumns[] = {u"dt_time_in"_s, u"dt_time_out"_s, u"dt_total_time"_s};
 
 QString text(const rt::Value &value)
 {
     return value.isNull() ? QString() : value.toString();
-}
-
-// The time of day of `time` put on `day`; null when either is missing.
-rt::Value onDay(const rt::Value &day, const rt::Value &time)
-{
-    if (day.isNull() || time.isNull())
-        return rt::Value::null(rt::ValueType::DateTime);
-    return rt::Value(QDateTime(day.toDateTime().date(), time.toDateTime().time()));
-}
-
-void reportTimesNotStored(const QString &entry)
-{
-    if (gnv_misc)
-        gnv_misc->msgbox(
-            u"SYS0000001"_s, 0,
-            w_time_tracking::tr("The time entry %1 was sold, but its times could not be put on its day.").arg(entry),
-            sqlca.SQLErrText());
 }
 
 } // namespace
@@ -64,7 +46,7 @@ long w_time_tracking::ue_post_form()
     const QString stored = storedStatus(entry);
     if (stored != u"SV") {
         if (stored == u"CL") {
-            showClosed(row);
+            showStored(row);
             if (gnv_misc)
                 gnv_misc->msgbox_refusal(soldAlready(entry));
         }
@@ -74,10 +56,11 @@ long w_time_tracking::ue_post_form()
     if (rt::triggerEvent(this, "ue_open_sales") != 1) {
         // A sale refused because another program sold the entry first has said so.
         if (storedStatus(entry) == u"CL")
-            showClosed(row);
+            showStored(row);
         return 0;
     }
-    closeSoldEntry(row);
+    // The posting closed the entry and put its times on its day.
+    showStored(row);
 
     const int last = dw_1->RowCount();
     const QString lastStatus = statusOf(last);
@@ -104,40 +87,30 @@ QString w_time_tracking::storedStatus(const QString &entry)
     return found == 0 ? stored.value(0).toString().trimmed() : QString();
 }
 
-void w_time_tracking::showClosed(int row)
+void w_time_tracking::showStored(int row)
 {
-    // The row was stored just before it was offered for sale: it holds nothing else to save.
-    dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
-    dw_1->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
-}
-
-void w_time_tracking::closeSoldEntry(int row)
-{
-    // The sale closed the entry in its own transaction; its times are put on its day here.
+    // The entry as it is stored, with nothing left to save: its sale closed it and put its times
+    // on its day, or another program sold it.
     const QString entry = text(dw_1->GetItemString(row, u"s_tran_no"_s));
-    const rt::Value day = dw_1->GetItemDateTime(row, u"dt_date"_s);
-    rt::Value times[3];
-    for (int i = 0; i < 3; ++i)
-        times[i] = onDay(day, dw_1->GetItemDateTime(row, TimeColumns[i]));
-    bool stored = false;
-    {
-        gridex::UnitOfWork work(sqlca);
-        const int code = sqlca.execute(u"UPDATE service_time_tracking_entry SET dt_time_in = ?, dt_time_out = ?, "
-                                       u"dt_total_time = ? WHERE s_tran_no = ? AND c_status = 'CL'"_s,
-                                       {times[0].toVariant(), times[1].toVariant(), times[2].toVariant(), entry});
-        if (code == 0 && sqlca.SQLNRows() == 1)
-            stored = work.commit();
-        else
-            work.rollback();
-    }
-    if (stored) {
-        for (int i = 0; i < 3; ++i)
-            dw_1->SetItem(row, TimeColumns[i], times[i]);
+    QVariantList stored;
+    const int found = sqlca.selectInto(u"SELECT c_status, s_service_code, dt_time_in, dt_time_out, dt_total_time, "
+                                       u"d_amount FROM service_time_tracking_entry WHERE s_tran_no = ?"_s,
+                                       {entry}, stored);
+    if (found == -1 && gnv_misc)
+        gnv_misc->msgbox(u"SYS0000001"_s, 0, sqlca.SQLErrText());
+    if (found == 0) {
+        const rt::Definition &definition = dw_1->store().definition();
+        const QString columns[] = {u"c_status"_s,    u"s_service_code"_s, u"dt_time_in"_s,
+                                   u"dt_time_out"_s, u"dt_total_time"_s,  u"d_amount"_s};
+        for (int i = 0; i < 6; ++i) {
+            const rt::ValueType type = definition.columns[size_t(definition.columnIndex(columns[i]))].type;
+            if (const std::optional<rt::Value> value = rt::Value::fromVariant(stored.value(i), type))
+                dw_1->SetItem(row, columns[i], *value);
+        }
     } else {
-        reportTimesNotStored(entry);
+        dw_1->SetItem(row, u"c_status"_s, u"CL"_s);
     }
-    // Sold either way: the row holds nothing left to save, and is never offered again.
-    showClosed(row);
+    dw_1->store().setItemStatus(row, 0, rt::Buffer::Primary, rt::RowStatus::NotModified);
 }
 
 long w_time_tracking::ue_open_sales()

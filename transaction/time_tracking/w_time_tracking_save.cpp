@@ -67,11 +67,24 @@ long w_time_tracking::ue_update()
             dw_1->SetItem(row, u"c_status"_s, status.isEmpty() ? rt::Value() : rt::Value(status));
         m_saveFailed = true;
         m_saveRefused = saved == 0;
+        // An entry is written only as it was read (dw_time_tracking compares its whole row): one
+        // another program sold, changed or deleted since is shown as stored, and the rest of
+        // what was typed waits for the next save.
+        if (dw_1->store().updateConflicted())
+            showStoredKeepingEdits();
         return 0;
     }
     if (!amount.isNull() && amount.toDecimal() > rt::Decimal())
         rt::triggerEvent(this, "ue_post_form");
     return 0;
+}
+
+void w_time_tracking::showStoredKeepingEdits()
+{
+    uf_reread_keeping_edits();
+    // The open row nobody typed into was not kept; the user types the next entry into a new one.
+    if (statusOf(dw_1->RowCount()) != u"OP")
+        rt::triggerEvent(this, "ue_insert");
 }
 
 long w_time_tracking::refuseSave()

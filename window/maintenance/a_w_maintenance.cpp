@@ -83,7 +83,8 @@ long a_w_maintenance::ue_delete_row()
 long a_w_maintenance::ue_update()
 {
     a_w::ue_update();
-    dw_1->uf_update();
+    if (dw_1->uf_update() != 1 && dw_1->store().updateConflicted())
+        uf_reread_keeping_edits();
     return 0;
 }
 
@@ -119,11 +120,16 @@ long a_w_maintenance::closequery()
 void a_w_maintenance::uf_reread_keeping_edits()
 {
     const gridex::PendingEdits edits(dw_1->store());
-    if (dw_1->Retrieve() < 0)
+    if (uf_read_again() < 0)
         return;
     const QStringList lost = edits.applyTo(dw_1->store());
     if (!lost.isEmpty())
         gridex::showMessage(u"SYS0000019"_s, lost.join(u", "_s));
+}
+
+long a_w_maintenance::uf_read_again()
+{
+    return dw_1->Retrieve();
 }
 
 bool a_w_maintenance::uf_save_before_close()

@@ -7,7 +7,9 @@
 // more when the ue_retrieve posted by the window base runs. The commands: Insert Row appends an
 // empty row and makes it current in column 1; Delete Row deletes the current row (written by
 // the next save); Save writes the grid alone (uo_dw::uf_update: untouched new rows left out and
-// kept, required columns checked, committed or rolled back); Close closes the sheet.
+// kept, required columns checked, committed or rolled back); a save refused because another
+// user changed or deleted a row since it was read shows the grid as stored
+// (uf_reread_keeping_edits); Close closes the sheet.
 //
 // Closing with changed or deleted rows asks "SYS0000002" (yes, no). Yes saves and closes only
 // when the save succeeded; no closes and drops the changes; a box closed without an answer
@@ -56,10 +58,14 @@ public:
 
 protected:
     // After a save refused because another user changed or deleted rows since they were read:
-    // the grid is read again as stored, with the user's unsaved work that no one else touched
-    // put back (gridex::PendingEdits); the rows whose change could not be kept are named
-    // ("SYS0000019" with their keys). When the grid cannot be read, it keeps what it shows.
+    // the grid is read again as stored (uf_read_again), with the user's unsaved work that no
+    // one else touched put back (gridex::PendingEdits); the rows whose change could not be kept
+    // are named ("SYS0000019" with their keys). When the grid cannot be read, it keeps what it
+    // shows.
     void uf_reread_keeping_edits();
+    // Reads dw_1 again as the sheet last read it; the rows read, -1 when the read failed. Here
+    // without arguments; a sheet that reads its grid by arguments reads it by the same ones.
+    virtual long uf_read_again();
     // The save the close question's Yes runs; true when it stored everything, so the sheet may
     // close. The grid's own save here; a sheet that saves more replaces it.
     virtual bool uf_save_before_close();
