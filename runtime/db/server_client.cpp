@@ -47,7 +47,11 @@ Loaded load()
         && take(library, "PQexecPrepared", f.execPrepared, loaded.why)
         && take(library, "PQexecParams", f.execParams, loaded.why)
         && take(library, "PQdescribePrepared", f.describePrepared, loaded.why)
-        && take(library, "PQnfields", f.nfields, loaded.why) && take(library, "PQfname", f.fname, loaded.why);
+        && take(library, "PQnfields", f.nfields, loaded.why) && take(library, "PQfname", f.fname, loaded.why)
+        && take(library, "PQconsumeInput", f.consumeInput, loaded.why)
+        && take(library, "PQisBusy", f.isBusy, loaded.why) && take(library, "PQsocket", f.socket, loaded.why)
+        && take(library, "PQgetCancel", f.getCancel, loaded.why) && take(library, "PQcancel", f.cancel, loaded.why)
+        && take(library, "PQfreeCancel", f.freeCancel, loaded.why);
     return loaded;
 }
 

@@ -28,6 +28,12 @@ struct ServerClient
     decltype(&PQdescribePrepared) describePrepared = nullptr;
     decltype(&PQnfields) nfields = nullptr;
     decltype(&PQfname) fname = nullptr;
+    decltype(&PQconsumeInput) consumeInput = nullptr;
+    decltype(&PQisBusy) isBusy = nullptr;
+    decltype(&PQsocket) socket = nullptr;
+    decltype(&PQgetCancel) getCancel = nullptr;
+    decltype(&PQcancel) cancel = nullptr;
+    decltype(&PQfreeCancel) freeCancel = nullptr;
 };
 
 // The library's functions, looked up once; null when it cannot be loaded, with the reason in

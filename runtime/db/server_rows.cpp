@@ -209,8 +209,20 @@ ServerRows runWithValues(const QSqlDatabase &db, const QString &text, const QVar
         texts.push_back(serverParameter(value));
         parameters.push_back(texts.back() ? texts.back()->constData() : nullptr);
     }
-    PGresult *result = pq->execParams(connection, text.toUtf8().constData(), int(parameters.size()), nullptr,
-                                      parameters.data(), nullptr, nullptr, 0);
+    return rowsOf(db, pq->execParams(connection, text.toUtf8().constData(), int(parameters.size()), nullptr,
+                                     parameters.data(), nullptr, nullptr, 0));
+}
+
+ServerRows rowsOf(const QSqlDatabase &db, pg_result *result)
+{
+    ServerRows out;
+    PGconn *connection = serverConnection(db);
+    QString why;
+    const ServerClient *pq = serverClient(&why);
+    if (!connection || !pq) {
+        out.error = QSqlError(u"QPSQL: Unable to create query"_s, why, QSqlError::ConnectionError);
+        return out;
+    }
     const ExecStatusType status = result ? pq->resultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
         out.error = errorOf(*pq, connection, result);

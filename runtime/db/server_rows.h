@@ -42,6 +42,10 @@ struct ServerRows
 // waiting to be read.
 ServerRows runWithValues(const QSqlDatabase &db, const QString &text, const QVariantList &values);
 
+// A result the client library gave for a statement on db's connection, taken over: its rows,
+// or the failure as the driver reports it (a null result too).
+ServerRows rowsOf(const QSqlDatabase &db, pg_result *result);
+
 // The server's result behind a query runWithValues() gave; null for any other query.
 pg_result *resultOf(const QSqlQuery &query);
 

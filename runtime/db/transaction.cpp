@@ -7,6 +7,7 @@
 #include "db/server_login.h"
 #include "db/server_rows.h"
 #include "db/server_statement.h"
+#include "db/server_wait.h"
 #include "db/sql_dialect.h"
 #include "db/sqlite_statement.h"
 #include "db/written_rows.h"
@@ -89,7 +90,7 @@ const QString ServerBegin = u"BEGIN"_s;
 // from others'.
 const QString ServerWriteLock =
     u"SELECT pg_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), ''))), txid_current()"_s;
-// The same lock tried first, without a wait: a wait for it is told before the program waits.
+// The same lock tried first, without a wait: a wait for it is told as the program begins it.
 const QString ServerTryWriteLock =
     u"SELECT pg_try_advisory_xact_lock(1282762093, hashtext(coalesce(current_schema(), ''))), txid_current()"_s;
 const QString ServerCommit = u"COMMIT"_s;
@@ -686,52 +687,43 @@ int Transaction::takeWriteLock()
 {
     if (runControl(m_begin, ServerBegin) != 0)
         return -1;
-    if (m_server) {
-        bool taken = m_writeLock->exec(ServerTryWriteLock);
-        bool read = taken && m_writeLock->next();
-        if (taken && !(read && m_writeLock->value(0).toBool())) {
-            // Looked for again after each slice of the wait, so that the program stops only
-            // for a slice at a time.
-            lockWaitBegins();
-            const auto since = std::chrono::steady_clock::now();
-            for (int count = 0;; ++count) {
-                m_writeLock->finish();
-                const auto waited = std::chrono::steady_clock::now() - since;
-                const int slice = lockWaitSliceMs(count,
-                                                  std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(),
-                                                  busyTimeoutMs);
-                if (slice == 0) {
-                    // The time is up: asked once more as the server's lock timeout ends a wait
-                    // at once, so that the refusal is in the server's own words.
-                    taken = m_writeLock->exec(u"SET LOCAL lock_timeout = 1"_s);
-                    m_writeLock->finish();
-                    taken = taken && m_writeLock->exec(ServerWriteLock);
-                    read = taken && m_writeLock->next();
-                    break;
-                }
-                QThread::msleep(ulong(slice));
-                lockWaitGoesOn();
-                taken = m_writeLock->exec(ServerTryWriteLock);
-                read = taken && m_writeLock->next();
-                if (!taken || (read && m_writeLock->value(0).toBool()))
-                    break;
-            }
-        }
-        if (!taken) {
-            const QSqlError error = m_writeLock->lastError();
-            m_writeLock->finish();
-            m_rollback->exec(ServerRollback);
-            m_rollback->finish();
-            return failWith(error); // a lock timeout reports BusyCode, as SQLite's busy does
-        }
-        if (read)
-            m_ownChanges.noteServerTransaction(m_writeLock->value(1).toULongLong());
-        m_writeLock->finish();
-    }
+    if (m_server && takeServerWriteLock() != 0)
+        return -1;
     static std::atomic<quint64> writeSerials{0};
     m_writeSerial = ++writeSerials;
     m_inWriteTxn = true;
     m_savepointSet = false;
+    return 0;
+}
+
+int Transaction::takeServerWriteLock()
+{
+    QSqlQuery &tried = *m_writeLock;
+    bool taken = tried.exec(ServerTryWriteLock) && tried.next();
+    QSqlError error = tried.lastError();
+    std::optional<QSqlQuery> queued;
+    if (taken && !tried.value(0).toBool()) {
+        tried.finish();
+        // Asked again in the server's queue, which serves the programs waiting in the order
+        // they asked; the server's lock timeout ends the wait, in its own words, and the
+        // connection is asked to cancel it only when the server has not answered well after.
+        sql::ServerRows rows = sql::runAwaited(m_db, ServerWriteLock, busyTimeoutMs + 1000, [] {
+            lockWaitBegins();
+            lockWaitGoesOn();
+        });
+        taken = rows.rows && rows.rows->next();
+        error = rows.error;
+        queued = std::move(rows.rows);
+    }
+    const QSqlQuery &answer = queued ? *queued : tried;
+    if (!taken) {
+        tried.finish();
+        m_rollback->exec(ServerRollback);
+        m_rollback->finish();
+        return failWith(error); // a lock timeout reports BusyCode, as SQLite's busy does
+    }
+    m_ownChanges.noteServerTransaction(answer.value(1).toULongLong());
+    tried.finish();
     return 0;
 }
 

@@ -237,6 +237,7 @@ private:
     friend class testing::FaultInjection;
     friend class testing::ServerTrace;
     int takeWriteLock();
+    int takeServerWriteLock();
     // begin(), commit() and rollback() as a unit of work (or the transaction itself) calls them.
     int beginWork();
     int beginOnce();

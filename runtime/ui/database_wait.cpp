@@ -81,7 +81,8 @@ void told(LockWait wait)
         painted.start();
         return;
     case LockWait::GoesOn:
-        if (shown && painted.hasExpired(RepaintEveryMs)) {
+        // A wait that looks for the lock a tenth of a second apart paints at every look.
+        if (shown && painted.elapsed() >= RepaintEveryMs) {
             paintNow();
             painted.start();
         }
