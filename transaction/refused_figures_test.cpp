@@ -1,8 +1,9 @@
 // On every form with a figure figured from what is typed (a line's amount, the document's total
 // at the top, the footer's sum, the change), a text refused in one of the inputs leaves every
 // figure that follows that input blank while it stands, whatever work last wrote the figure (the
-// input's own change, the item's choice, another input's change); F2 still refuses and saves
-// nothing; corrected, the figures come back.
+// input's own change, the item's choice, another input's change) and however the line got its
+// inputs (typed, copied from a picked order, read with a stored document); F2 still refuses and
+// saves nothing; corrected, the figures come back.
 #include "testing/data_window_driver.h"
 #include "transaction/sales/testing/sales_test_fixture.h"
 #include "ui/data_store_model.h"
@@ -33,8 +34,9 @@ struct FollowingCase
     std::vector<Typed> before; // typed and left with Tab, in turn, on the first line
     Typed refused;             // its text is refused; the correction is typed over it
     const char16_t *corrected;
-    std::vector<Shown> figures; // each follows the refused input
-    const char *table;          // where a save would store the document
+    std::vector<Shown> figures;          // each follows the refused input
+    const char *table;                   // where a save would store the document
+    const char16_t *retrieved = nullptr; // the stored document shown first, if any
 };
 
 void PrintTo(const FollowingCase &c, std::ostream *os)
@@ -50,7 +52,20 @@ protected:
         SalesFixture::SetUp();
         exec({u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S001', 'Acme', 0)"_s,
               u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SV1', 'Rental', 20)"_s,
-              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5100', 'Supplies')"_s});
+              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5100', 'Supplies')"_s,
+              // A posted order to pick, and open documents stored before, to be read.
+              u"INSERT INTO supplier_po_entry_hdr (s_tran_no, s_supplier_code, d_total_amount, c_status)"
+              " VALUES ('PO0000001', 'S001', 755940741.96, 'CL'), ('PO0000002', 'S001', 8, 'OP')"_s,
+              u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount)"
+              " VALUES ('PO0000001', 'I2', 9876, 76543.21, 755940741.96), ('PO0000002', 'I2', 2, 4, 8)"_s,
+              u"INSERT INTO supplier_delivery_hdr (s_tran_no, s_ref_po_no, s_supplier_code, d_total_amount,"
+              " c_status) VALUES ('SDR0000001', 'PO0000001', 'S001', 8, 'OP')"_s,
+              u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code, d_qty, d_dr_qty, d_unit_cost, d_amount)"
+              " VALUES ('SDR0000001', 'I2', 9876, 2, 4, 8)"_s,
+              u"INSERT INTO receiving_hdr (s_tran_no, s_supplier_code, d_total_amount, c_status)"
+              " VALUES ('REM0000001', 'S001', 8, 'OP')"_s,
+              u"INSERT INTO receiving_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount)"
+              " VALUES ('REM0000001', 'I2', 2, 4, 8)"_s});
     }
 
     uo_dw &control(const char *name)
@@ -119,6 +134,14 @@ TEST_P(RefusedFigures, ShowBlankWhileTheRefusedTextStandsAndComeBackCorrected)
     ASSERT_EQ(rt::OpenSheet(opened, QString::fromLatin1(c.sheet), frame), 1);
     rt::Yield();
     ASSERT_TRUE(opened);
+    if (c.retrieved) {
+        rt::triggerEvent(opened.data(), "ue_retrieve", QString::fromUtf16(c.retrieved));
+        rt::Yield();
+        // Figured as read, the document is as stored: nothing to save.
+        EXPECT_EQ(control("dw_1").store().modifiedCount(), 0);
+        EXPECT_EQ(control("dw_2").store().modifiedCount(), 0);
+    }
+    const QString stored = value(u"SELECT COUNT(*) FROM %1"_s.arg(QString::fromLatin1(c.table)));
     for (const Typed &t : c.before)
         type(t, QString::fromUtf16(t.text));
     ASSERT_TRUE(allFigured(c)) << "figured before the refusal: " << figures(c);
@@ -137,7 +160,7 @@ TEST_P(RefusedFigures, ShowBlankWhileTheRefusedTextStandsAndComeBackCorrected)
         frame->ue_update();
         rt::Yield();
         EXPECT_EQ(control(c.refused.control).GetText(), typed);
-        EXPECT_EQ(value(u"SELECT COUNT(*) FROM %1"_s.arg(QString::fromLatin1(c.table))), u"0"_s);
+        EXPECT_EQ(value(u"SELECT COUNT(*) FROM %1"_s.arg(QString::fromLatin1(c.table))), stored);
         EXPECT_EQ(figures(c), blanks(c));
     }
 
@@ -185,6 +208,24 @@ const FollowingCase kCases[] = {
      {"dw_1", "s_item_code", u"I2"}, {"dw_1", "d_dr_qty", u"2"}},
      {"dw_1", "d_unit_cost", u""}, u"3", {{"dw_1", "f_amount"}, {"dw_1", "f_total_amount"},
      {"dw_2", "d_total_amount"}}, "supplier_delivery_hdr"},
+    // Lines copied from a picked order (typed as its number): the D.R. Qty refused.
+    {"supplier_delivery_picked_qty", "w_supplier_delivery", {{"dw_2", "s_supplier_code", u"S001"},
+     {"dw_2", "s_ref_po_no", u"PO0000001"}},
+     {"dw_1", "d_dr_qty", u""}, u"3", {{"dw_1", "f_amount"}, {"dw_1", "f_total_amount"}, {"dw_2", "d_total_amount"}},
+     "supplier_delivery_hdr"},
+    {"supplier_delivery_picked_cost", "w_supplier_delivery", {{"dw_2", "s_supplier_code", u"S001"},
+     {"dw_2", "s_ref_po_no", u"PO0000001"}},
+     {"dw_1", "d_unit_cost", u""}, u"3", {{"dw_1", "f_amount"}, {"dw_1", "f_total_amount"}, {"dw_2", "d_total_amount"}},
+     "supplier_delivery_hdr"},
+    // Lines read with a stored open document.
+    {"supplier_delivery_retrieved_qty", "w_supplier_delivery", {},
+     {"dw_1", "d_dr_qty", u""}, u"3", {{"dw_1", "f_amount"}, {"dw_1", "f_total_amount"}, {"dw_2", "d_total_amount"}},
+     "supplier_delivery_hdr", u"SDR0000001"},
+    {"receiving_retrieved_qty", "w_receiving_entry", {},
+     {"dw_1", "d_qty", u""}, u"3", {{"dw_1", "d_amount"}, {"dw_2", "d_total_amount"}}, "receiving_hdr", u"REM0000001"},
+    {"purchase_order_retrieved_cost", "w_supplier_po", {},
+     {"dw_1", "d_unit_cost", u""}, u"3", {{"dw_1", "f_amount"}, {"dw_2", "d_total_amount"}}, "supplier_po_entry_hdr",
+     u"PO0000002"},
     {"misc_payables_amount", "w_misc_payables_entry", {{"dw_1", "s_account_code", u"5100"},
      {"dw_1", "d_amount", u"60"}},
      {"dw_1", "d_amount", u""}, u"61", {{"dw_2", "d_total_amount"}}, "misc_payables_hdr"},

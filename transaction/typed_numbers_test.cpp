@@ -1,7 +1,8 @@
-// Every number field of the entry forms reads what was typed one way: a text that is no number
-// (a letter typed for a zero, an exponent, a stray letter) stays in the field as typed and is
-// refused naming the field, as it is left; the item keeps what it held and F2 saves nothing.
-// Never are the digits alone kept as another figure ("1e3" as 13, "1O" as 1).
+// Every number field of the entry forms reads what was typed one way, masked or not: a text that
+// is no number (a letter typed for a zero, an exponent, a stray letter, a sign or a point alone)
+// stays in the field as typed and is refused naming the field, as it is left; the item keeps
+// what it held and F2 saves nothing. Never are the digits alone kept as another figure ("1e3" as
+// 13, "1O" as 1), nor a lone sign as nothing. A field emptied is left without a word.
 #include "testing/data_window_driver.h"
 #include "window/sheet/testing/sheet_test_fixture.h"
 
@@ -47,7 +48,7 @@ TEST_P(TypedNumbers, ATextThatIsNoNumberStaysAndIsRefusedNamingTheField)
     ASSERT_EQ(control->SetColumn(column), 1) << "the field takes no typing";
     const rt::Value held = control->GetItemDecimal(1, column);
 
-    for (const QString &typed : {u"1e3"_s, u"2x5"_s, u"1O"_s, u"2O.5"_s}) {
+    for (const QString &typed : {u"1e3"_s, u"2x5"_s, u"1O"_s, u"-"_s, u"."_s, u"-."_s, u"2O.5"_s}) {
         SCOPED_TRACE(typed.toStdString());
         const qsizetype before = user.prompter().asked().size();
         user.prompter().answer(1);
@@ -72,6 +73,16 @@ TEST_P(TypedNumbers, ATextThatIsNoNumberStaysAndIsRefusedNamingTheField)
     rt::Yield();
     EXPECT_EQ(control->GetText(), u"2O.5"_s);
     EXPECT_EQ(value(u"SELECT COUNT(*) FROM %1"_s.arg(QString::fromLatin1(field.table))), u"0"_s);
+
+    // Emptied, the field is left without a word and holds nothing.
+    const qsizetype before = user.prompter().asked().size();
+    control->SetFocus();
+    control->SetColumn(column);
+    control->SetText(QString());
+    rt::testing::pressKey(*control, Qt::Key_Tab);
+    rt::Yield();
+    EXPECT_EQ(user.prompter().asked().size(), before) << user.prompter().asked().last().text.toStdString();
+    EXPECT_TRUE(control->GetItemDecimal(1, column).isNull());
 }
 
 // clang-format off

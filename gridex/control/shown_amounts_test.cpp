@@ -1,6 +1,7 @@
-// Every amount a form shows (a line's amount, a document's total, a balance, a footer's sum) is
-// drawn whole, with its thousands separated, up to the largest amount the books hold, in the room
-// the form's definition gives it: never "####", never a run of bare digits. Over every data
+// Every amount a form shows (a line's amount, a unit cost or price, a document's total, a balance,
+// a footer's sum) is drawn whole, with its thousands separated, up to the largest amount the books
+// hold, within the room the form's definition gives it (narrowed where it needs): never "####",
+// never a run of bare digits. Over every data
 // window of the program's forms (they are all loaded here), as the forms' own controls draw them.
 #include "core/stored_figures.h"
 #include "dw/definition_registry.h"
@@ -11,6 +12,7 @@
 #include "ui/item_text.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStyledItemDelegate>
@@ -27,7 +29,7 @@ namespace {
 // Money by its name; a quantity, even a total one, is no amount.
 bool namesAnAmount(const QString &name)
 {
-    static const QRegularExpression money(u"amount|total|balance|adv_pay|payment|discount|change"_s);
+    static const QRegularExpression money(u"amount|total|balance|adv_pay|payment|discount|change|cost|price"_s);
     return money.match(name).hasMatch() && !name.contains(u"qty"_s);
 }
 
@@ -68,34 +70,42 @@ std::vector<Amount> amountsOf(const rt::Definition &def)
     return out;
 }
 
+struct Drawn
+{
+    QString text;
+    qreal width = 0; // across, as drawn
+    qreal room = 0;  // the width of the field or cell
+};
+
 // A grid cell's text as its delegate draws it in the cell's rect.
 class CellText : public QStyledItemDelegate
 {
 public:
-    QString drawn(const QTableView &grid, const QModelIndex &index) const
+    Drawn drawn(const QTableView &grid, const QModelIndex &index) const
     {
         QStyleOptionViewItem option;
         option.initFrom(grid.viewport());
         option.widget = &grid;
         option.rect = grid.visualRect(index);
         initStyleOption(&option, index);
-        rt::fitFigureCell(option);
-        return option.text;
+        return {option.text, QFontMetricsF(option.font).horizontalAdvance(option.text) * rt::cellScale(option),
+                qreal(option.rect.width())};
     }
 };
 
 // What the control draws for an object of its first row.
-QString drawn(rt::DataWindow &dw, const QString &object)
+Drawn drawn(rt::DataWindow &dw, const QString &object)
 {
     QApplication::processEvents();
     QWidget *view = dw.presentation();
     if (auto *label = dynamic_cast<rt::FigureLabel *>(view->findChild<QLabel *>(object));
         label && label->isVisibleTo(view))
-        return label->shownText();
+        return {label->text(), QFontMetricsF(label->font()).horizontalAdvance(label->text()) * label->shownScale(),
+                qreal(label->contentsRect().width())};
     const auto *grid = qobject_cast<const QTableView *>(view);
     const int column = dw.model().columnOf(object);
     if (!grid || column < 0)
-        return u"<not shown>"_s;
+        return {u"<not shown>"_s};
     return CellText().drawn(*grid, dw.model().index(0, column));
 }
 
@@ -130,8 +140,10 @@ TEST(ShownAmounts, EveryAmountOfEveryFormShowsWholeWithItsSeparatorsUpToTheLarge
             const QString whole = rt::formatValue(rt::Value(a.largest), a.format);
             EXPECT_TRUE(whole.contains(u',')) << qPrintable(name) << "." << qPrintable(a.name) << " shows "
                                               << qPrintable(whole) << " without separators";
-            EXPECT_EQ(drawn(dw, a.name).toStdString(), whole.toStdString())
+            const Drawn shown = drawn(dw, a.name);
+            EXPECT_EQ(shown.text.toStdString(), whole.toStdString())
                 << qPrintable(name) << "." << qPrintable(a.name) << " (format " << qPrintable(a.format) << ")";
+            EXPECT_LE(shown.width, shown.room) << qPrintable(name) << "." << qPrintable(a.name) << " reaches past";
         }
     }
     EXPECT_GT(checked, 0);

@@ -1,8 +1,9 @@
 // Every printed definition (reports and receipts) laid out with each text at its stored maximum
-// length and large figures, written as PDF and read back:
+// length and each amount at the largest the books hold, written as PDF and read back:
 // every value prints whole, no two words share a spot and nothing reaches past the printable
 // area.
 #include "core/decimal.h"
+#include "core/stored_figures.h"
 #include "dw/expression.h"
 #include "report/page_painter.h"
 #include "report/report_layout.h"
@@ -92,9 +93,10 @@ private:
     {
         switch (c.type) {
         case rt::ValueType::String: return rt::Value(wordsOf(c.length > 0 ? c.length : 40, row + column));
-        // Large, yet a line's product and the totals of three lines stay within their formats
-        // (whose largest values the definitions' own check covers).
-        case rt::ValueType::Decimal: return rt::Value(*rt::Decimal::parse(u"9999.99"_s));
+        // An amount at the largest the books hold, a quantity at one, so a line's product comes
+        // to the largest too: each prints whole, narrowed where its box needs it.
+        case rt::ValueType::Decimal:
+            return c.name.contains(u"qty"_s) ? rt::Value(rt::Decimal(1)) : rt::Value(rt::stored::largest());
         case rt::ValueType::Long: return rt::Value(qint64(99999));
         case rt::ValueType::Date:
         case rt::ValueType::DateTime:

@@ -5,6 +5,7 @@
 #include "dw/definition_registry.h"
 #include "dw/figure_sources.h"
 #include "dw/like_filter_texts.h"
+#include "dw/unchanged_writes.h"
 #include "dw/unknown_items.h"
 #include "dw/write_trail.h"
 
@@ -417,6 +418,12 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
     if (c.type == ValueType::Decimal && !converted->isNull() && converted->toDecimal().scale() > stored::Scale)
         converted = Value(converted->toDecimal().round(stored::Scale));
     const Row r = m_primary[size_t(row - 1)];
+    const int columnNumber = ref.column + 1;
+    if (UnchangedWrites::active() && r.value(size_t(ref.column)).identical(*converted)) {
+        WriteTrail::wrote(*this, row, columnNumber);
+        FigureSources::wrote(*this, row, columnNumber);
+        return 1;
+    }
     if (r.isStored())
         r.keepOriginals();
     r.value(size_t(ref.column)) = *converted;
@@ -426,7 +433,6 @@ int DataStore::setItem(int row, const ColumnRef &column, const Value &value)
     else if (r.status() == RowStatus::New)
         r.setStatus(RowStatus::NewModified);
     changed();
-    const int columnNumber = ref.column + 1;
     WriteTrail::wrote(*this, row, columnNumber);
     FigureSources::wrote(*this, row, columnNumber);
     notify([row, columnNumber](DataStoreObserver &o) { o.itemChanged(row, columnNumber); });

@@ -5,8 +5,10 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QPainter>
 #include <QStringList>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -696,13 +698,27 @@ bool looksLikeFigure(QStringView text)
     return digit;
 }
 
-QString fitFigure(const QString &text, const QFontMetricsF &metrics, qreal width)
+qreal figureScale(const QString &text, const QFontMetricsF &metrics, qreal width)
 {
-    if (metrics.horizontalAdvance(text) <= width || !looksLikeFigure(text))
-        return text;
-    const qreal hash = metrics.horizontalAdvance(QLatin1Char('#'));
-    const int count = hash > 0 ? int(width / hash) : 0;
-    return QString(std::max(1, count), QLatin1Char('#'));
+    const qreal advance = metrics.horizontalAdvance(text);
+    if (width <= 0 || advance <= width || !looksLikeFigure(text))
+        return 1;
+    // A hair under the exact share, so that rounding never lets the last digit reach past.
+    return std::floor(width / advance * 1000) / 1000;
+}
+
+void drawFittedText(QPainter &painter, const QRectF &box, int flags, const QString &text)
+{
+    const qreal scale = figureScale(text, QFontMetricsF(painter.font(), painter.device()), box.width());
+    if (scale >= 1) {
+        painter.drawText(box, flags, text);
+        return;
+    }
+    painter.save();
+    painter.translate(box.left(), 0);
+    painter.scale(scale, 1);
+    painter.drawText(QRectF(0, box.top(), box.width() / scale, box.height()), flags, text);
+    painter.restore();
 }
 
 } // namespace rt

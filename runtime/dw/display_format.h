@@ -24,6 +24,8 @@
 #include <QString>
 
 class QFontMetricsF;
+class QPainter;
+class QRectF;
 
 namespace rt {
 
@@ -37,10 +39,14 @@ QString formatGeneral(const Value &value); // formatValue(value, "[general]"); n
 // parentheses, a currency or percent sign.
 bool looksLikeFigure(QStringView text);
 
-// A shown figure (digits with grouping, point, sign, parentheses, "$" or "%") as it is drawn in
-// `width` of `metrics`'s font: the text itself when it fits, otherwise "#" across the width,
-// so that a figure too wide for its field is never drawn with its leading digits cut off
-// (",999,999.98" reads as a smaller amount). Any other text is returned as it is.
-QString fitFigure(const QString &text, const QFontMetricsF &metrics, qreal width);
+// How much narrower a shown figure (digits with grouping, point, sign, parentheses, "$" or "%")
+// is drawn to fit `width` of `metrics`'s font: 1 when it fits, and for any other text; else the
+// share of its width that fits. A figure too wide for its field is drawn whole, its characters
+// narrowed, never with its leading digits cut off (",999,999.98" reads as a smaller amount) nor
+// hidden behind "####": the largest amount the books hold reads whole in any amount's room.
+qreal figureScale(const QString &text, const QFontMetricsF &metrics, qreal width);
+// Draws `text` in `box` with `flags` as QPainter::drawText does; a figure is narrowed across by
+// figureScale for the box's width, in the painter's font.
+void drawFittedText(QPainter &painter, const QRectF &box, int flags, const QString &text);
 
 } // namespace rt

@@ -141,22 +141,21 @@ INSTANTIATE_TEST_SUITE_P(General, DisplayFormat, ::testing::Values(
     FormatCase{Value::null(ValueType::String), "", ""}));
 // clang-format on
 
-// A figure too wide for its room shows as "#" across it, never as its last digits; a figure that
-// fits, and any text that is not a figure, is drawn as it is.
-TEST(FitFigure, AFigureTooWideShowsAsHashesOtherTextAsItIs)
+// A figure too wide for its room is narrowed across to fit it, no more than it needs; a figure
+// that fits, and any text that is not a figure, keeps its width.
+TEST(FigureScale, AFigureTooWideIsNarrowedIntoItsRoomOtherTextIsNot)
 {
     const QFontMetricsF metrics{QFont()};
     const QString wide = u"199,999,999,999,999.98"_s;
     const qreal room = metrics.horizontalAdvance(u"999,999.98"_s);
-    const QString hashes = rt::fitFigure(wide, metrics, room);
-    EXPECT_FALSE(hashes.isEmpty());
-    EXPECT_EQ(hashes, QString(hashes.size(), u'#'));
-    EXPECT_LE(metrics.horizontalAdvance(hashes), room);
+    const qreal scale = rt::figureScale(wide, metrics, room);
+    EXPECT_LE(metrics.horizontalAdvance(wide) * scale, room);
+    EXPECT_GT(metrics.horizontalAdvance(wide) * scale, room * 0.99);
     for (const QString &figure : {u"-1,234.50"_s, u"(1,234.50)"_s, u"$12.00"_s, u"50%"_s, u".50"_s})
-        EXPECT_EQ(rt::fitFigure(figure, metrics, 1), u"#"_s) << qPrintable(figure);
-    EXPECT_EQ(rt::fitFigure(wide, metrics, metrics.horizontalAdvance(wide)), wide) << "just fits";
+        EXPECT_LT(rt::figureScale(figure, metrics, 1), 1) << qPrintable(figure);
+    EXPECT_EQ(rt::figureScale(wide, metrics, metrics.horizontalAdvance(wide)), 1) << "just fits";
     for (const QString &text : {u"Nails 2in and a long name"_s, u"01/05/2024"_s, u"CUS0000001"_s, u"--"_s})
-        EXPECT_EQ(rt::fitFigure(text, metrics, 1), text) << qPrintable(text);
+        EXPECT_EQ(rt::figureScale(text, metrics, 1), 1) << qPrintable(text);
 }
 
 } // namespace

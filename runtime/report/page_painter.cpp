@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
@@ -76,13 +75,8 @@ void PagePainter::paint(QPainter &painter, const PageModel &model, const Page &p
                 currentFont = item.font >= 0 && item.font < int(fonts.size()) ? item.font : 0;
                 painter.setFont(fonts[size_t(currentFont)]);
             }
-            {
-                // A figure too wide for its box prints as "####", never with its leading digits cut.
-                const QRectF box = rect(item.box);
-                painter.drawText(box, int(item.alignment),
-                                 fitFigure(page.text(item).toString(), QFontMetricsF(painter.font(), painter.device()),
-                                           box.width()));
-            }
+            // A figure too wide for its box prints whole, narrowed, never with its leading digits cut.
+            drawFittedText(painter, rect(item.box), int(item.alignment), page.text(item).toString());
             break;
         case PageItemKind::Line: {
             const QLine line = item.line();

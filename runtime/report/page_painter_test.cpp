@@ -132,9 +132,9 @@ TEST(PdfOutput, HiddenAndSuppressedValuesAreNotPrinted)
     EXPECT_FALSE(text->contains(u".00"_s)) << "the zero quantity is hidden:\n" << str(*text);
 }
 
-// A figure too wide for its box prints as "####" rather than with its leading digits cut,
-// which would read as a smaller amount; one that fits prints whole beside it.
-TEST(PdfOutput, AFigureTooWideForItsBoxPrintsAsNotFitting)
+// A figure too wide for its box prints whole, narrowed into it, never with its leading digits
+// cut (which would read as a smaller amount) nor as "####"; one that fits prints beside it.
+TEST(PdfOutput, AFigureTooWideForItsBoxPrintsWholeNarrowed)
 {
     const char *json = R"j({
   "presentation": "report", "external": true,
@@ -152,8 +152,8 @@ TEST(PdfOutput, AFigureTooWideForItsBoxPrintsAsNotFitting)
     const std::optional<QString> text = pdfText(path);
     if (!text)
         GTEST_SKIP() << "pdftotext is not installed";
-    EXPECT_TRUE(text->contains(u"####"_s)) << str(*text);
-    EXPECT_FALSE(text->contains(u"999"_s)) << "no part of the wide figure is printed:\n" << str(*text);
+    EXPECT_TRUE(text->contains(u"100,000,000,000.00"_s)) << str(*text);
+    EXPECT_FALSE(text->contains(u"#"_s)) << str(*text);
     EXPECT_TRUE(text->contains(u"1,234.50"_s)) << str(*text);
 }
 

@@ -170,7 +170,8 @@ std::optional<Value> EditMask::value(const QString &text, ValueType type) const
 std::optional<Value> EditMask::numberValue(const QString &text, ValueType type) const
 {
     const QString typed = text.trimmed();
-    if (typed.isEmpty() || typed == u"-" || typed == u"." || typed == u"-.")
+    // A sign or a point alone is no number: refused as any field refuses it, never kept as blank.
+    if (typed.isEmpty())
         return Value::null(type);
     if (!Decimal::parse(typed))
         return std::nullopt;

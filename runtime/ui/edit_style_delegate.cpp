@@ -15,10 +15,11 @@ EditStyleDelegate::EditStyleDelegate(DataStoreModel &model, int column, QObject 
 {
 }
 
-void EditStyleDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+void EditStyleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
-    fitFigureCell(*option);
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    paintFigureCell(painter, cell);
 }
 
 const ColumnDef &EditStyleDelegate::columnDef() const

@@ -35,6 +35,8 @@ public:
     EditStyleDelegate(DataStoreModel &model, int column, QObject *parent);
 
     int column() const { return m_column; }
+    // The cell as the style draws it, a figure too wide for it narrowed into it.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     const ColumnDef &columnDef() const;
 
     // While an editor carries this property set to true, the value it was just accepted from
@@ -79,8 +81,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    // The cell's text as drawn: a figure too wide for the cell shows as "####".
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
     virtual QWidget *makeEditor(QWidget *parent) const = 0;
     virtual void setReadOnly(QWidget *editor, bool readOnly) const = 0;
     DataStoreModel &model() const { return m_model; }

@@ -1,35 +1,36 @@
 #pragma once
 // Where a data window draws an item's text outside an editor (a free-form field, a band object,
-// a grid cell), a figure too wide for its room shows as "####" (fitFigure), never with its
-// leading digits cut off.
+// a grid cell), a figure too wide for its room is drawn whole, narrowed across to fit
+// (figureScale), never with its leading digits cut off nor hidden.
 #include <QLabel>
 #include <QStyledItemDelegate>
 
 namespace rt {
 
-// A label that draws a too wide figure as "####"; text() keeps the whole figure.
+// A label that draws a too wide figure narrowed into its room.
 class FigureLabel : public QLabel
 {
 public:
     explicit FigureLabel(QWidget *parent = nullptr) : QLabel(parent) {}
-    // What the label draws: its text, or "####" when a figure does not fit.
-    QString shownText() const;
+    // How much narrower the label draws its text: 1 when it fits, or is no figure.
+    qreal shownScale() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
 
-// A grid cell's text as drawn in its rect, fitted the same way.
-void fitFigureCell(QStyleOptionViewItem &option);
+// How much narrower a grid cell's text is drawn in its rect (`option` as initStyleOption
+// leaves it).
+qreal cellScale(const QStyleOptionViewItem &option);
+// Paints a grid cell as the style does, a too wide figure narrowed into the cell.
+void paintFigureCell(QPainter *painter, const QStyleOptionViewItem &option);
 
 // A grid column's cells shown without an edit style (computed fields): fitted likewise.
 class FigureCellDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 
 } // namespace rt

@@ -1,5 +1,5 @@
-// A figure too wide for where it is drawn shows as "####", in a field and in a grid cell alike;
-// one that fits, and other text, shows whole.
+// A figure too wide for where it is drawn is narrowed into its room, in a field and in a grid
+// cell alike, its text kept whole; one that fits, and other text, keeps its width.
 #include "ui/figure_text.h"
 
 #include <QStyleOptionViewItem>
@@ -12,40 +12,37 @@ namespace {
 
 const QString Wide = u"199,999,999,999,999.98"_s;
 
-bool allHashes(const QString &text)
-{
-    return !text.isEmpty() && text == QString(text.size(), u'#');
-}
-
-TEST(FigureText, AFieldTooNarrowForItsFigureShowsHashes)
+TEST(FigureText, AFieldTooNarrowForItsFigureNarrowsIt)
 {
     FigureLabel label;
     label.setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     label.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label.resize(label.fontMetrics().horizontalAdvance(u"999,999,999.98"_s), 20);
+    const qreal room = label.fontMetrics().horizontalAdvance(u"999,999,999.98"_s);
+    label.resize(int(room), 20);
     label.setText(Wide);
-    EXPECT_TRUE(allHashes(label.shownText())) << qPrintable(label.shownText());
+    EXPECT_LT(label.shownScale(), 1);
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(Wide) * label.shownScale(), room);
     EXPECT_EQ(label.text(), Wide) << "the figure itself is kept";
     label.setText(u"1,234.50"_s);
-    EXPECT_EQ(label.shownText(), u"1,234.50"_s);
+    EXPECT_EQ(label.shownScale(), 1);
     label.setText(u"A description longer than the field"_s);
-    EXPECT_EQ(label.shownText(), u"A description longer than the field"_s);
+    EXPECT_EQ(label.shownScale(), 1);
     label.resize(label.fontMetrics().horizontalAdvance(Wide) * 2, 20);
     label.setText(Wide);
-    EXPECT_EQ(label.shownText(), Wide);
+    EXPECT_EQ(label.shownScale(), 1);
 }
 
-TEST(FigureText, AGridCellTooNarrowForItsFigureShowsHashes)
+TEST(FigureText, AGridCellTooNarrowForItsFigureNarrowsIt)
 {
     QStyleOptionViewItem cell;
     cell.features = QStyleOptionViewItem::HasDisplay;
-    cell.rect = QRect(0, 0, QFontMetrics(cell.font).horizontalAdvance(u"999,999.98"_s), 20);
+    const int room = QFontMetrics(cell.font).horizontalAdvance(u"999,999.98"_s);
+    cell.rect = QRect(0, 0, room, 20);
     cell.text = Wide;
-    fitFigureCell(cell);
-    EXPECT_TRUE(allHashes(cell.text)) << qPrintable(cell.text);
+    EXPECT_LT(cellScale(cell), 1);
+    EXPECT_LE(QFontMetricsF(cell.font).horizontalAdvance(Wide) * cellScale(cell), room);
     cell.text = u"12.50"_s;
-    fitFigureCell(cell);
-    EXPECT_EQ(cell.text, u"12.50"_s);
+    EXPECT_EQ(cellScale(cell), 1);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Every number field reads its text one way, masked or plain: a text that is no number (a
-// letter, an exponent, a blank between the digits) is refused as it stands, never read as the
-// number its digits alone would make.
+// letter, an exponent, a blank between the digits, a sign or a point alone) is refused as it
+// stands, never read as the number its digits alone would make, nor as nothing.
 #include "ui/item_text.h"
 
 #include <algorithm>
@@ -63,6 +63,12 @@ const Reading kReadings[] = {
     {u"5.00000000000000000001", nullptr},
     {u"12345678901234567890", nullptr},
     {u"-0.0000000000000000000001", nullptr},
+    // A sign or a point alone is no number; a field left empty holds nothing.
+    {u"-", nullptr},
+    {u".", nullptr},
+    {u"-.", nullptr},
+    {u" - ", nullptr},
+    {u"", u""},
 };
 
 class NumberReading : public ::testing::TestWithParam<Field>
@@ -82,6 +88,7 @@ TEST_P(NumberReading, ATextThatIsNoNumberIsRefusedAsItStands)
             continue;
         }
         ASSERT_TRUE(value) << field.name << " '" << typed.toStdString() << "' refused";
+        EXPECT_EQ(value->isNull(), typed.isEmpty()) << field.name << " '" << typed.toStdString() << "'";
         EXPECT_EQ(value->toString(), QString::fromUtf16(r.read)) << field.name << " '" << typed.toStdString() << "'";
     }
 }

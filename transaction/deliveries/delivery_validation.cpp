@@ -47,9 +47,13 @@ long w_supplier_delivery::dw_1_ue_after_item_changed()
     const int row = int(i_l_row_changed);
     if (!i_b_cont_post_item_change || row < 1 || row > dw_1->RowCount())
         return 0;
-    dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
-    dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s, dw_1->GetItemDecimal(row, u"f_total_amount"_s));
+    uf_figure_line(row);
     return 0;
+}
+
+void w_supplier_delivery::uf_figure_line(int row)
+{
+    deliveries::figureLine(*dw_2, *dw_1, row);
 }
 
 int w_supplier_delivery::dw_1_ue_validate()

@@ -1,5 +1,7 @@
 #include "transaction/deliveries/order_pick.h"
 
+#include "transaction/deliveries/delivery_support.h"
+
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
@@ -67,9 +69,6 @@ OrderCopy copyOrder(uo_dw &header, uo_dw &lines, uo_dw &orderLines, const QStrin
     header.SetItem(head, u"s_address_1"_s, found.value(2).toString());
     header.SetItem(head, u"s_address_2"_s, found.value(3).toString());
     header.SetItem(head, u"s_tel_no"_s, found.value(4).toString());
-    // What this delivery brings, every line delivering its order line: the order's stored
-    // total may be stale or include lines changed since.
-    header.SetItem(head, u"d_total_amount"_s, orderLines.GetItemDecimal(1, u"f_total_amount"_s));
     header.uf_set_item_from_setting(head, u"s_location_code"_s, u"defaultloc"_s);
 
     for (int row = 1; row <= count; ++row) {
@@ -82,6 +81,9 @@ OrderCopy copyOrder(uo_dw &header, uo_dw &lines, uo_dw &orderLines, const QStrin
         lines.SetItem(line, u"d_qty"_s, ordered);
         lines.SetItem(line, u"d_dr_qty"_s, ordered);
         lines.SetItem(line, u"d_unit_cost"_s, orderLines.GetItemDecimal(row, u"d_unit_cost"_s));
+        // Figured as a line typed is: what this delivery brings, never the order's stored total
+        // (stale, or counting lines changed since), and following each line's inputs.
+        figureLine(header, lines, line);
         if (afterLine)
             afterLine();
     }

@@ -92,6 +92,9 @@ public:
     // The lines' scripts (installed on dw_1 as instance scripts).
     long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     long dw_1_ue_after_item_changed();
+    // The line's amount and the header total, from the line's computed amount and the lines'
+    // total.
+    void uf_figure_line(int row) override;
     int dw_1_ue_validate();
     // The header's and the lines' own key maps, in place of the control's.
     long dw_2_ue_key_down(long key, long keyflags);

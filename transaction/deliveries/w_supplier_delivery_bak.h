@@ -82,6 +82,9 @@ public:
     long dw_2_ue_key_down(long key, long keyflags);
     long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     long dw_1_ue_after_item_changed();
+    // The line's amount and the header total, from the line's computed amount and the lines'
+    // total.
+    void uf_figure_line(int row) override;
     long dw_1_clicked(long xpos, long ypos, long row, const QString &dwo);
     long dw_1_ue_key_down(long key, long keyflags);
     int dw_1_ue_validate();

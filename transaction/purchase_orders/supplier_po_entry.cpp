@@ -104,10 +104,14 @@ long w_supplier_po::dw_1_ue_after_item_changed()
 {
     if (!i_b_cont_post_item_change)
         return 0;
-    const int row = int(i_l_row_changed);
+    uf_figure_line(int(i_l_row_changed));
+    return 0;
+}
+
+void w_supplier_po::uf_figure_line(int row)
+{
     if (row < 1 || row > dw_1->RowCount() || dw_2->GetRow() < 1)
-        return 0;
+        return;
     dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
     dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s, dw_1->GetItemDecimal(row, u"f_total_amount"_s));
-    return 0;
 }

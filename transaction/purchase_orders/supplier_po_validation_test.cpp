@@ -162,7 +162,8 @@ TEST_F(PurchaseOrderValidation, TheTotalIsTheSumOfTheLinesAtEverySave)
           u"UPDATE supplier_po_entry_dtl SET d_amount = 0 WHERE s_item_code = 'GLUE'"_s});
     open();
     sheet->ue_retrieve(u"PO0000007"_s);
-    ASSERT_EQ(header(u"d_total_amount"_s), u"999"_s);
+    // Shown as its lines figure it, whatever was stored.
+    ASSERT_EQ(header(u"d_total_amount"_s), u"13"_s);
     const auto rowOf = [this](const char16_t *item) {
         return sheet->dw_1->Find(u"s_item_code = '%1'"_s.arg(QString::fromUtf16(item)), 1, sheet->dw_1->RowCount());
     };

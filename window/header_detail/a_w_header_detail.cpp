@@ -2,6 +2,7 @@
 
 #include "core/events.h"
 #include "db/transaction.h"
+#include "dw/unchanged_writes.h"
 #include "gridex/control/unit_of_work.h"
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
@@ -259,6 +260,13 @@ void a_w_header_detail::uf_set_state_from_status()
     const rt::Value status = dw_2->GetItemString(1, u"c_status"_s);
     const bool posted = !status.isNull() && status.toString().trimmed() == u"CL";
     uf_set_document_state(posted ? DocumentState::Posted : DocumentState::Open);
+    // The lines of an open document take typing: what they show follows their inputs from the
+    // start. Figures as stored leave the document as read.
+    if (!posted) {
+        const rt::UnchangedWrites asRead;
+        for (int row = 1; row <= dw_1->RowCount(); ++row)
+            uf_figure_line(row);
+    }
 }
 
 int a_w_header_detail::uf_new_document(const NewDocument &a_new)

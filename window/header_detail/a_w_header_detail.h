@@ -195,6 +195,11 @@ public:
     Q_INVOKABLE virtual long ue_unlock_form();
     // Puts the focus on the header.
     Q_INVOKABLE virtual long ue_after_retrieve();
+    // What follows the inputs of line `row` of dw_1 (its amount, the document's total): the
+    // form's one routine for them, run for a line typed, copied or read alike, so that what the
+    // line shows follows its inputs however they came there (ui/following_figures.h). Nothing
+    // here.
+    virtual void uf_figure_line(int /*row*/) {}
     Q_INVOKABLE virtual long ue_animate_open();
     Q_INVOKABLE virtual long ue_change_to_basic_mode();
     Q_INVOKABLE virtual long ue_change_to_advanced_mode();
@@ -218,7 +223,7 @@ public:
     // was released ("SYS0000015") or not ("SYS0000001").
     long uf_unlock_form(const QString &a_s_form_code);
     // The state of the document in dw_2 by its c_status: Posted for "CL", Open otherwise,
-    // NoDocument without a header row.
+    // NoDocument without a header row. The lines of an open one are figured (uf_figure_line).
     void uf_set_state_from_status();
     // A document form's new document. When another user holds the form code's lock the form
     // turns read-only and keeps what it shows (uf_locked_by_other): 0. Otherwise dw_1, dw_2,
