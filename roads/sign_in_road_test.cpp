@@ -340,4 +340,37 @@ INSTANTIATE_TEST_SUITE_P(Departures, DesktopSwitchRoad,
                              return std::string(departure.param.name);
                          });
 
+// The user signs in and goes to an empty desktop before the frame is up: the frame opens without
+// the keyboard, wherever the window manager puts it, and the keys typed on that desktop are not
+// the program's.
+class DesktopSwitchAfterSignInRoad : public roads::RoadFixture
+{
+};
+
+TEST_F(DesktopSwitchAfterSignInRoad, TheFrameOpensWithoutTheKeyboardAndTheKeysTypedThereAreNotThePrograms)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(fillSignIn());
+    QFile output(QDir(folder()).filePath(u"program-output.txt"_s));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    const qint64 said = output.size();
+
+    key(u"Return"_s);
+    QThread::msleep(100);
+    ASSERT_TRUE(xdesk().xdotool({u"set_desktop"_s, u"1"_s}));
+    ASSERT_TRUE(waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000));
+    // The user types on the empty desktop: the key of the sales sheet.
+    QThread::msleep(500);
+    key(u"ctrl+1"_s);
+    QThread::msleep(1000);
+    const roads::Desk d = desk();
+    EXPECT_EQ(d[u"active"_s], QString()) << "a window of the program counts as active: " << qPrintable(d.line);
+    EXPECT_FALSE(d[u"sheets"_s].contains(u"w_sales_entry"_s)) << "the key typed there reached the program";
+    EXPECT_TRUE(output.seek(said));
+    const QByteArray told = output.readAll();
+    EXPECT_FALSE(told.contains("the keyboard taken back") || told.contains("the keyboard handed on"))
+        << "the program gave the keyboard to a window of its own on the other desktop:\n"
+        << told.constData();
+}
+
 } // namespace
