@@ -161,9 +161,11 @@ protected:
     // The message that tells the restore, with the keyboard; a large database takes a while.
     ::testing::AssertionResult restoreTold()
     {
-        return waitFor(
+        auto told = waitFor(
             [](const roads::Desk &d) { return d[u"modal"_s] == u"Ludmox"_s && d[u"active"_s] == d[u"modal"_s]; },
             u"the restore told"_s, 60000);
+        m_boxesByTheRestore = desk()[u"modals"_s].toInt();
+        return told;
     }
 
     // `keys` (xdotool key names) typed a key every `keyMs`.
@@ -183,14 +185,20 @@ protected:
         return keys;
     }
 
+    // The frame, or a message that came after the restore's: a program busy with the keys typed
+    // at the restore's message shows that message a while after they were typed.
     ::testing::AssertionResult signedIn()
     {
-        if (auto in = waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty() || !d[u"modal"_s].isEmpty(); },
-                              u"the frame, or a refusal"_s, 30000);
+        const int before = m_boxesByTheRestore;
+        const auto refused = [before](const roads::Desk &d) {
+            return !d[u"modal"_s].isEmpty() && d[u"modals"_s].toInt() > before;
+        };
+        if (auto in = waitFor([&](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty() || refused(d); },
+                              u"the frame, or a message after the restore's"_s, 30000);
             !in)
             return in;
         const roads::Desk d = desk();
-        if (!d[u"modal"_s].isEmpty() || d[u"sheet"_s].isEmpty())
+        if (refused(d) || d[u"sheet"_s].isEmpty())
             return ::testing::AssertionFailure() << "signing in was refused: " << qPrintable(d.line);
         const QString request = rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, {});
         if (request != u"no"_s)
@@ -214,6 +222,9 @@ protected:
         return ::testing::AssertionFailure() << "waited in vain for the sign-in window with the keyboard; the "
                                              << "window with it: " << qPrintable(title);
     }
+    // The messages the program had shown when the restore was told, that one included.
+    int m_boxesByTheRestore = 0;
+
     // A message box of the program on the screen, as the window system tells it.
     bool messageShown() { return xdesk().xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Ludmox$"_s}); }
 };
