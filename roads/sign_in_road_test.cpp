@@ -161,9 +161,11 @@ protected:
     // The message that tells the restore, with the keyboard; a large database takes a while.
     ::testing::AssertionResult restoreTold()
     {
-        return waitFor(
+        auto told = waitFor(
             [](const roads::Desk &d) { return d[u"modal"_s] == u"Ludmox"_s && d[u"active"_s] == d[u"modal"_s]; },
             u"the restore told"_s, 60000);
+        m_boxesByTheRestore = desk()[u"modals"_s].toInt();
+        return told;
     }
 
     // `keys` (xdotool key names) typed a key every `keyMs`.
@@ -183,14 +185,20 @@ protected:
         return keys;
     }
 
+    // The frame, or a message that came after the restore's: a program busy with the keys typed
+    // at the restore's message shows that message a while after they were typed.
     ::testing::AssertionResult signedIn()
     {
-        if (auto in = waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty() || !d[u"modal"_s].isEmpty(); },
-                              u"the frame, or a refusal"_s, 30000);
+        const int before = m_boxesByTheRestore;
+        const auto refused = [before](const roads::Desk &d) {
+            return !d[u"modal"_s].isEmpty() && d[u"modals"_s].toInt() > before;
+        };
+        if (auto in = waitFor([&](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty() || refused(d); },
+                              u"the frame, or a message after the restore's"_s, 30000);
             !in)
             return in;
         const roads::Desk d = desk();
-        if (!d[u"modal"_s].isEmpty() || d[u"sheet"_s].isEmpty())
+        if (refused(d) || d[u"sheet"_s].isEmpty())
             return ::testing::AssertionFailure() << "signing in was refused: " << qPrintable(d.line);
         const QString request = rt::profileString(u"app.ini"_s, u"system"_s, u"restoredb"_s, {});
         if (request != u"no"_s)
@@ -214,6 +222,9 @@ protected:
         return ::testing::AssertionFailure() << "waited in vain for the sign-in window with the keyboard; the "
                                              << "window with it: " << qPrintable(title);
     }
+    // The messages the program had shown when the restore was told, that one included.
+    int m_boxesByTheRestore = 0;
+
     // A message box of the program on the screen, as the window system tells it.
     bool messageShown() { return xdesk().xdotool({u"search"_s, u"--onlyvisible"_s, u"--name"_s, u"^Ludmox$"_s}); }
 };
@@ -339,5 +350,38 @@ INSTANTIATE_TEST_SUITE_P(Departures, DesktopSwitchRoad,
                          [](const ::testing::TestParamInfo<Departure> &departure) {
                              return std::string(departure.param.name);
                          });
+
+// The user signs in and goes to an empty desktop before the frame is up: the frame opens without
+// the keyboard, wherever the window manager puts it, and the keys typed on that desktop are not
+// the program's.
+class DesktopSwitchAfterSignInRoad : public roads::RoadFixture
+{
+};
+
+TEST_F(DesktopSwitchAfterSignInRoad, TheFrameOpensWithoutTheKeyboardAndTheKeysTypedThereAreNotThePrograms)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(fillSignIn());
+    QFile output(QDir(folder()).filePath(u"program-output.txt"_s));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    const qint64 said = output.size();
+
+    key(u"Return"_s);
+    QThread::msleep(100);
+    ASSERT_TRUE(xdesk().xdotool({u"set_desktop"_s, u"1"_s}));
+    ASSERT_TRUE(waitFor([](const roads::Desk &d) { return !d[u"sheet"_s].isEmpty(); }, u"the frame"_s, 30000));
+    // The user types on the empty desktop: the key of the sales sheet.
+    QThread::msleep(500);
+    key(u"ctrl+1"_s);
+    QThread::msleep(1000);
+    const roads::Desk d = desk();
+    EXPECT_EQ(d[u"active"_s], QString()) << "a window of the program counts as active: " << qPrintable(d.line);
+    EXPECT_FALSE(d[u"sheets"_s].contains(u"w_sales_entry"_s)) << "the key typed there reached the program";
+    EXPECT_TRUE(output.seek(said));
+    const QByteArray told = output.readAll();
+    EXPECT_FALSE(told.contains("the keyboard taken back") || told.contains("the keyboard handed on"))
+        << "the program gave the keyboard to a window of its own on the other desktop:\n"
+        << told.constData();
+}
 
 } // namespace

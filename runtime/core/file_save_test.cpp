@@ -78,6 +78,12 @@ struct SaveCase
                    // that got past the check (as root) would replace
 };
 
+// A failed case names what stood there.
+void PrintTo(const SaveCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 const SaveCase kSaveCases[] = {
     {"RegularFile", [](const QString &, const QString &out) { return writeText(out, "old"); }, false, u"file 'new'"_s,
      true},

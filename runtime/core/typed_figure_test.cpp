@@ -21,6 +21,27 @@ struct WholeCase
     int places;
 };
 
+// A failed case names the text typed.
+void PrintTo(const WholeCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
+
+// The text as a test's name: letters and digits only, the signs spelt out.
+std::string nameOf(const testing::TestParamInfo<WholeCase> &info)
+{
+    std::string name;
+    for (const char *c = info.param.text; *c; ++c) {
+        switch (*c) {
+        case '.': name += "Point"; break;
+        case ',': name += "Comma"; break;
+        case '-': name += "Minus"; break;
+        default: name += *c;
+        }
+    }
+    return name.empty() ? "Empty" : name;
+}
+
 class TypedFigure : public testing::TestWithParam<WholeCase>
 {
 };
@@ -60,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WholeCase{"0.123456789012345678", "0.123456789012345678", 0, 18},
                     WholeCase{"1,250", "1250", 4, 0},
                     WholeCase{"1e3", nullptr, -1, 0}, WholeCase{"12,34", nullptr, -1, 0},
-                    WholeCase{"", nullptr, -1, 0}, WholeCase{"-", nullptr, -1, 0}));
+                    WholeCase{"", nullptr, -1, 0}, WholeCase{"-", nullptr, -1, 0}),
+    nameOf);
 // clang-format on
 
 } // namespace

@@ -619,12 +619,17 @@ void KeyOwner::hiding(QWidget &window)
     if (coming)
         m_coming = nullptr;
     scheduleRelease();
+    // Asked of the window system before this window's going is counted: Qt may not have heard yet
+    // that the user took the keyboard to another program or desktop, and still count a window of
+    // the program as having it.
+    const bool elsewhere = m_reclaim && m_reclaim->userElsewhere();
     // Where the keyboard ends is looked at once the window has gone: the window manager may
     // leave it with no window, this one may have had it from the window manager before Qt was
     // told, and Qt drops a window it counts as having it without a word as the window goes.
     if (m_reclaim)
         m_reclaim->windowGone();
-    // Only the program in use hands the keyboard on: it has the keyboard now, in this window or,
+    // Only the program in use hands the keyboard on: it has the keyboard now (the window system
+    // tells of no user elsewhere, and Qt of a window of the program with it), in this window or,
     // while this one has not been activated yet, in another. The keyboard is on its way to this
     // one when it was handed here and no window has been activated since (a message box closed
     // over it, and its script closes it at once): the window system has not told of the move
@@ -632,8 +637,9 @@ void KeyOwner::hiding(QWidget &window)
     QWindow *focus = QGuiApplication::focusWindow();
     const bool handedHere = m_handedTo && m_handedTo == window.windowHandle();
     qCDebug(lcKeys) << "hiding:" << nameOf(&window) << "coming:" << coming << "handed here:" << handedHere
-                    << "Qt's keyboard window:" << nameOf(focus);
-    if (!m_keyboard || (!focus && !handedHere) || (!coming && !handedHere && focus != window.windowHandle()))
+                    << "Qt's keyboard window:" << nameOf(focus) << "the user elsewhere:" << elsewhere;
+    if (!m_keyboard || elsewhere || (!focus && !handedHere)
+        || (!coming && !handedHere && focus != window.windowHandle()))
         return;
     QWidget *to = lastShown(&window);
     if (!to && m_coming && m_coming != &window && m_coming->isVisible())

@@ -724,6 +724,49 @@ TEST_F(KeyOwnerTest, WindowsWithoutTheKeyboardLeaveItWhereItIs)
     EXPECT_EQ(m_keyboardGiven, QStringList());
 }
 
+// The user left for another program or another desktop a moment ago, and Qt has not heard of it
+// yet: it still counts the window the user left as having the keyboard. A window of the program
+// going hands the keyboard to none of the program's, and one shown then leaves it where the user
+// put it, as the window system tells it.
+TEST_F(KeyOwnerTest, WindowsShownOrGoneBeforeQtHeardTheUserLeftLeaveTheKeyboardWhereTheUserIs)
+{
+    using In = rt::SystemKeyboard::In;
+    struct Case
+    {
+        const char *what;
+        In in;
+        int desktop;
+    };
+    const Case cases[] = {
+        {"another desktop, the keyboard in no window", In::NoWindow, 2},
+        {"another desktop, the window manager's own window has it", In::WindowManager, 2},
+        {"another program", In::AnotherProgram, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        m_keyboard->in = In::ThisProgram;
+        m_keyboard->shownDesktop = 1;
+        TwoFields signIn(u"sign-in"_s);
+        signIn.activate(signIn.first);
+        ASSERT_EQ(QGuiApplication::focusWindow(), signIn.system());
+        m_keyboard->in = c.in;
+        m_keyboard->shownDesktop = c.desktop;
+        m_keyboardGiven.clear();
+        m_keyboard->shown.clear();
+        TwoFields frame(u"frame"_s);
+        frame.window->show();
+        signIn.window->hide();
+        QTest::qWait(rt::KeyboardReclaim::DelayMs * 3);
+        EXPECT_EQ(m_keyboard->shown, QStringList{u"frame aside"_s});
+        EXPECT_EQ(m_keyboardGiven, QStringList());
+        frame.window->hide();
+        m_keyboard->in = In::Unknown;
+        m_keyboard->shownDesktop = 1;
+        m_sheet.activate(m_sheet.first);
+        settle();
+    }
+}
+
 // The owner made last owns the keys while it lives; the one before it owns them again after.
 TEST(KeyOwnerInstall, TheOwnerMadeLastOwnsTheKeysWhileItLives)
 {

@@ -42,6 +42,7 @@ KeyboardReclaim::KeyboardReclaim(SystemKeyboard &keyboard, Coming coming, LastSh
         if (now) {
             m_hadKeyboard = true;
             m_left = false;
+            m_desktop = m_keyboard.desktop();
         } else if (!looking()) {
             // No window of the program went: the user took the keyboard elsewhere.
             m_left = true;
@@ -52,9 +53,10 @@ KeyboardReclaim::KeyboardReclaim(SystemKeyboard &keyboard, Coming coming, LastSh
 void KeyboardReclaim::windowGone()
 {
     // The user had taken the keyboard elsewhere before: it is theirs, wherever it is.
+    if (desktopLeft())
+        m_left = true;
     if (m_left)
         return;
-    m_desktop = m_keyboard.desktop();
     m_tries = Tries;
     m_timer.start();
 }
@@ -92,7 +94,7 @@ bool KeyboardReclaim::look(bool evenInOwnWindow)
         break;
     case In::NoWindow: break;
     }
-    if (m_keyboard.desktop() != m_desktop) {
+    if (desktopLeft()) {
         m_left = true;
         return true;
     }
@@ -106,18 +108,26 @@ bool KeyboardReclaim::look(bool evenInOwnWindow)
     return true;
 }
 
+bool KeyboardReclaim::desktopLeft() const
+{
+    return m_hadKeyboard && m_keyboard.desktop() != m_desktop;
+}
+
 bool KeyboardReclaim::userElsewhere() const
 {
     // Shown as the program starts: for the user who started it.
     if (!m_hadKeyboard)
         return false;
+    // Asked of the window system, not of Qt: Qt hears that the keyboard left a while after it
+    // did, and a window shown or gone meanwhile would take it on the desktop the user went to.
     switch (m_keyboard.where()) {
     case In::AnotherProgram: return true;
-    // Where the user took it when it left the program with no window of it going.
+    // Where the user took it when it left the program with no window of it going, or the
+    // desktop the user went to keeps it.
     case In::NoWindow:
-    case In::Unknown: return m_left && !looking();
-    case In::ThisProgram:
-    case In::WindowManager: return false;
+    case In::Unknown: return (m_left && !looking()) || desktopLeft();
+    case In::WindowManager: return desktopLeft();
+    case In::ThisProgram: return false;
     }
     return false;
 }

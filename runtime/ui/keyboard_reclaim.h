@@ -12,11 +12,14 @@
 //   program meanwhile (with the keyboard in no window, X sends keys to the window under the
 //   pointer);
 // - never once the user moved on: to another program (a window of it had the keyboard) or to
-//   another desktop (the desktop shown changed), nor to a window not on the screen shown;
+//   another desktop (another one shown than the one a window of the program last had the
+//   keyboard on), nor to a window not on the screen shown;
 // - where the window system cannot tell where the keyboard is, never.
 // A window of the program shown while the user is elsewhere (the keyboard in another program's
-// window, or in none after it left the program with no window of it going) is shown for no event
-// of the user: the window manager is told so, and leaves the keyboard where the user put it. As
+// window, or in none after it left the program with no window of it going, or another desktop
+// shown) is shown for no event of the user: the window manager is told so, and leaves the keyboard
+// where the user put it. Where the user is, is asked of the window system as the window is shown:
+// Qt hears that the keyboard left a while later. As
 // the program starts, its first window is for the user who started it.
 #include <QObject>
 #include <QPointer>
@@ -53,7 +56,8 @@ public:
     void windowGone();
     // A key came to a window of the program while Qt knows of no window of it with the keyboard.
     void keyCame();
-    // Whether a window of the program shown now is shown while the user is elsewhere.
+    // Whether a window of the program shown or gone now is so while the user is elsewhere, as
+    // the window system tells it.
     bool userElsewhere() const;
     // `window` is about to be shown to take the keyboard: while the user is elsewhere it is shown
     // aside, for no event of theirs, and the window manager leaves the keyboard where it is.
@@ -68,6 +72,8 @@ private:
     // still change by itself (on its way).
     bool look(bool evenInOwnWindow);
     void stop();
+    // Another desktop is shown than the one a window of the program last had the keyboard on.
+    bool desktopLeft() const;
 
     SystemKeyboard &m_keyboard;
     Coming m_coming;
@@ -76,7 +82,7 @@ private:
     QTimer m_timer;
     // The looks left; 0: not looking.
     int m_tries = 0;
-    // The desktop shown as the window went.
+    // The desktop shown when a window of the program last had the keyboard.
     int m_desktop = -1;
     // A window of the program has had the keyboard since it started.
     bool m_hadKeyboard = false;

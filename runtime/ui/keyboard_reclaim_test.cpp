@@ -103,10 +103,10 @@ TEST_F(KeyboardReclaimTest, TheKeyboardIsTakenBackOnlyAfterAWindowOfTheProgramWe
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        m_keyboard.shownDesktop = 1;
         m_sheet.activateWindow();
         QApplication::processEvents();
         m_keyboard.given.clear();
-        m_keyboard.shownDesktop = 1;
         m_keyboard.windowsOnScreen = c.onScreen;
         m_keyboard.in = c.in.front();
         if (c.windowGone)
@@ -153,6 +153,8 @@ TEST_F(KeyboardReclaimTest, AWindowShownWhileTheUserIsElsewhereIsShownAside)
         bool windowGone;
         In in;
         bool aside;
+        // The desktop shown, the program's being 1.
+        int desktop = 1;
     };
     const Case cases[] = {
         {"the program has the keyboard", false, false, In::ThisProgram, false},
@@ -160,15 +162,21 @@ TEST_F(KeyboardReclaimTest, AWindowShownWhileTheUserIsElsewhereIsShownAside)
         {"the user clicked another program", true, false, In::AnotherProgram, true},
         {"another program has it, Qt not told yet", false, false, In::AnotherProgram, true},
         {"the user went to an empty desktop", true, false, In::NoWindow, true},
+        {"the user went to an empty desktop, Qt not told yet", false, false, In::NoWindow, true, 2},
+        {"another desktop, the window manager's own window has it, Qt not told yet", false, false, In::WindowManager,
+         true, 2},
         {"the user left, the window system cannot tell where", true, false, In::Unknown, true},
         {"a window of the program has just gone", true, true, In::NoWindow, false},
+        {"a window of the program went as the user went to another desktop", false, true, In::NoWindow, true, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        m_keyboard.shownDesktop = 1;
         m_sheet.activateWindow();
         QApplication::processEvents();
         // While the window goes, Qt is told of none with the keyboard.
         m_keyboard.in = In::WindowManager;
+        m_keyboard.shownDesktop = c.desktop;
         if (c.windowGone)
             m_reclaim.windowGone();
         if (c.left) {
