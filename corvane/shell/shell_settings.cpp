@@ -189,6 +189,11 @@ QString connectionAdvice(const QString &reason)
         lines << u"Set logid and logpassword to a user of the server and its password; the server's administrator "
                  u"makes the user and lets it connect to this database (see README.md)."_s;
         break;
+    case rt::sql::ServerRefusal::HostRules:
+        lines << u"The server's rules refuse this user from this machine, whatever the password: no line of its "
+                 u"pg_hba.conf lets logid connect to this database from here. Ask the server's administrator to add "
+                 u"one and reload the server (see README.md)."_s;
+        break;
     case rt::sql::ServerRefusal::NoDatabase:
         lines << u"Set database to the name of the program's database on that server; the server's administrator "
                  u"creates it (see README.md)."_s;

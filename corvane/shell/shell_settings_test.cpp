@@ -143,6 +143,16 @@ TEST_F(ShellSettings, ConnectionAdviceNamesTheServerSettingsButNoPassword)
     EXPECT_FALSE(set.contains(u"s3cret"_s)) << qPrintable(set);
     EXPECT_EQ(set.section(u'\n', 1, 1), u"The logpassword there is set; it is not shown."_s);
     EXPECT_TRUE(set.section(u'\n', 2, 2).startsWith(u"Set logid and logpassword"_s)) << qPrintable(set);
+
+    // Refused by the server's rules, whatever the password: the password is not blamed.
+    for (const QString &reason : {u"no pg_hba.conf entry for host \"192.0.2.9\", user \"clerk\", database \"books\""_s,
+                                  u"pg_hba.conf rejects connection for host \"[local]\", user \"clerk\""_s}) {
+        const QString rules = settings::connectionAdvice(reason).section(u'\n', 2, 2);
+        EXPECT_TRUE(rules.startsWith(u"The server's rules refuse this user from this machine"_s)) << qPrintable(rules);
+        EXPECT_TRUE(rules.contains(u"pg_hba.conf"_s) && rules.contains(u"server's administrator"_s))
+            << qPrintable(rules);
+        EXPECT_FALSE(rules.contains(u"logpassword"_s)) << qPrintable(rules);
+    }
 }
 
 // A value is read without the blanks around it, as every INI reader reads it.

@@ -136,6 +136,11 @@ QString kindTaken(const rt::ColumnDef &c)
 
 } // namespace
 
+void showCodeNotFound(const QString &label, const QString &typed)
+{
+    showMessage(u"SYS0000007"_s, QStringList{label, u"'%1'"_s.arg(typed)});
+}
+
 void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text)
 {
     const rt::Definition &definition = store.definition();
@@ -144,7 +149,7 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
     const rt::ColumnDef *def = at >= 0 ? &definition.columns[size_t(at)] : nullptr;
     // A code of a list that takes no editing is told as any code that names nothing is.
     if (def && def->edit.kind == rt::EditStyleKind::DropDownDataWindow && !def->edit.allowEdit) {
-        showMessage(u"SYS0000007"_s, QStringList{label, u"'%1'"_s.arg(text)});
+        showCodeNotFound(label, text);
         return;
     }
     // A line break or a tab pasted into a code: told by what the pasted text holds.
@@ -168,7 +173,7 @@ void showInvalidValue(const rt::DataStore &store, const QString &column, const Q
     // A code that reads as its column's value is refused because no master row has it: told
     // as the save tells it (uo_dw::tellUnknownCode), with the field and the code.
     if (def && !def->codeOf.text.trimmed().isEmpty() && rt::valueFromText(*def, text)) {
-        showMessage(u"SYS0000007"_s, QStringList{label, u"'%1'"_s.arg(text)});
+        showCodeNotFound(label, text);
         return;
     }
     // The text stays in the field, and nothing goes on with the value the field held before.

@@ -39,6 +39,9 @@ void showHeldMessages();
 // frame has closed) a plain box shows the code and the texts.
 void showMessage(const QString &code, const QString &extra, const QString &advice = {});
 void showMessage(const QString &code, const QStringList &extras, const QString &advice = {});
+// "SYS0000007": the code typed into the field labelled `label` names no record. The box names
+// the field and the code as typed, on every form and in every code field.
+void showCodeNotFound(const QString &label, const QString &typed);
 // Tells the user that `text` cannot be stored in `column`, naming the field by its label, and
 // that nothing is saved with it.
 void showInvalidValue(const rt::DataStore &store, const QString &column, const QString &text);

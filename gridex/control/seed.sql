@@ -28,7 +28,7 @@ INSERT INTO messages (s_message_code, s_message, s_what_to_do) VALUES
 ('SYS0000013', 'The document was saved under this number:',
  'Use this number to find the document again.'),
 ('SYS0000014', 'Another user is numbering documents on this form:',
- 'Try again once that user saves, closes, unlocks the form or signs in again.'),
+ 'Try again once that user closes the form or signs in again.'),
 ('SYS0000015', 'The form has been unlocked.',
  'Other users can now start new documents on this form.'),
 ('SYS0000016', 'Post this document now?',

@@ -203,6 +203,7 @@ long uo_dw::ue_key_down(long key, long keyflags)
     case F2: rt::postOptionalEvent(parentWindow(), "ue_update"); return 0;
     case F5: rt::postOptionalEvent(parentWindow(), "ue_post_form"); return 0;
     case rt::key::F12: rt::postOptionalEvent(parentWindow(), "ue_print"); return 0;
+    case rt::key::Escape: rt::postOptionalEvent(parentWindow(), "ue_system_close"); return 0;
     case rt::key::Tab: return uf_tab_key(keyflags);
     default: return 0;
     }
@@ -660,9 +661,8 @@ long uo_dw::itemchanged(long row, const QString &dwo, const QString &)
         std::vector<rt::Value> before;
         for (int column = 1; column <= store().columnCount(); ++column)
             before.push_back(store().getItemValue(int(row), column));
-        const std::optional<rt::RowStatus> status = store().getItemStatus(int(row), 0);
-        rt::postCall(this,
-                     [this, line = int(row), dwo, before, status] { refuseRepeatedCode(line, dwo, before, status); });
+        m_repeatCheck = RepeatCheck{int(row), dwo, std::move(before), store().getItemStatus(int(row), 0)};
+        rt::postCall(this, [this] { runRepeatCheck(); });
     }
     return 0;
 }
@@ -671,9 +671,22 @@ int uo_dw::AcceptText()
 {
     const quint64 changesBefore = m_itemChanges;
     const int result = rt::DataWindow::AcceptText();
-    if (m_itemChanges != changesBefore)
+    if (m_itemChanges != changesBefore) {
         runAfterItemChanged();
+        // A code the value repeats is refused now, as any refused value is: the save (or the
+        // key) that accepted it stops on it, and it is told once.
+        if (runRepeatCheck())
+            return -1;
+    }
     return result;
+}
+
+bool uo_dw::runRepeatCheck()
+{
+    if (!m_repeatCheck)
+        return false;
+    const RepeatCheck check = *std::exchange(m_repeatCheck, std::nullopt);
+    return refuseRepeatedCode(check.row, check.column, check.before, check.status);
 }
 
 void uo_dw::runAfterItemChanged()
@@ -714,11 +727,11 @@ int uo_dw::uf_row_with_same_code(int row) const
 // A code another row carries, or a stored record this control did not read (a new account
 // named as a stored one, in any case: the record sheet shows one account at a time), is refused
 // as one on another line is.
-void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector<rt::Value> &before,
+bool uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector<rt::Value> &before,
                                std::optional<rt::RowStatus> status)
 {
     if (row < 1 || row > RowCount() || int(before.size()) != store().columnCount())
-        return;
+        return false;
     // Only a change of the row's code is refused: a row that already repeated one (a default
     // the save will refuse) keeps taking its other values.
     const rt::Definition &definition = store().definition();
@@ -735,7 +748,7 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
         code << (now.isNull() ? QString() : now.toString().trimmed());
     }
     if (!changed)
-        return;
+        return false;
     const int other = uf_row_with_same_code(row);
     // Only a record's own code the user typed is looked for among the stored records: not a
     // document's lines, whose key holds the document's number, drawn anew by its save.
@@ -743,13 +756,18 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
     const bool typedCode = typed >= 0 && definition.columns[size_t(typed)].key && i_s_document_key.isEmpty();
     QStringList stored;
     if (other < 1 && (!typedCode || rt::keyStoredElsewhere(store(), row, &stored) != 1))
-        return;
+        return false;
     // Named as the user picked it, and by its code when that reads otherwise.
     const rt::Value picked = GetItemString(row, column);
     QString name = code.last();
     const QString shown = picked.isNull() ? QString() : picked.toString().trimmed();
     if (!shown.isEmpty() && shown.compare(name, Qt::CaseInsensitive) != 0)
         name = u"%1 (%2)"_s.arg(shown, name);
+    // A code typed into its own field stays there as typed, to be typed over, as any refused
+    // value does; one that came of another pick (an item chosen by its name) goes with the pick.
+    const bool intoTheCode = typed >= 0 && definition.columns[size_t(typed)].key;
+    const QString typedText = intoTheCode && GetColumnName().compare(column, Qt::CaseInsensitive) == 0 ? GetText()
+                                                                                                       : QString();
     for (int c = 1; c <= store().columnCount(); ++c) {
         if (!store().getItemValue(row, c).identical(before[size_t(c - 1)]))
             store().setItem(row, c, before[size_t(c - 1)]);
@@ -762,6 +780,8 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
     SetFocus();
     SetRow(row);
     SetColumn(column);
+    if (!typedText.isEmpty())
+        SetText(typedText);
     const QString label = definition.columnLabel(codeColumn);
     if (other > 0)
         uf_tell_repeated_code(name, other, label);
@@ -770,6 +790,7 @@ void uo_dw::refuseRepeatedCode(int row, const QString &column, const std::vector
                             u"%1 '%2' is already taken: a stored record has '%3'."_s.arg(label, name,
                                                                                          stored.constLast()),
                             u"Enter another %1 here."_s.arg(label));
+    return true;
 }
 
 int uo_dw::uf_row_with_code(int row, const QString &column, const QString &code) const

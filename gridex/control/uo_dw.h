@@ -5,7 +5,10 @@
 //    column 1 white and editable while empty, protected and in gs_back_color once it holds
 //    a value;
 //  - the application's keys: F1, F2, F5, F12 post ue_browse, ue_update, ue_post_form and
-//    ue_print to the window that holds the control; Enter moves to the next field, Shift+Enter
+//    ue_print to the window that holds the control, and Esc ue_system_close (the sheet closes,
+//    as on Esc pressed on the sheet itself, whose key event never sees a control's keys); a
+//    window without such an event ignores it. A drop-down list that is shown keeps its Esc;
+//    Enter moves to the next field, Shift+Enter
 //    to the previous one (a queued move that gives way when a script placed the cursor
 //    while the key was handled); Tab or Enter leaving the last editable column of the last row (one
 //    that is not an untouched new line) asks the window for a new line (ue_insert), also where
@@ -36,6 +39,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace gridex {
@@ -220,9 +224,20 @@ private:
 
     // After a value accepted on `row` and what its scripts filled in: a code another row
     // already carries is refused there, before any save, and the row gets back the values it
-    // had (`before`, column by column, and its status).
-    void refuseRepeatedCode(int row, const QString &column, const std::vector<rt::Value> &before,
+    // had (`before`, column by column, and its status). True when it refused.
+    bool refuseRepeatedCode(int row, const QString &column, const std::vector<rt::Value> &before,
                             std::optional<rt::RowStatus> status);
+    // The check of the last item change, once: queued behind the change, or run at once by
+    // AcceptText, so that a save never tells the repeated code a second time after it.
+    struct RepeatCheck
+    {
+        int row;
+        QString column;
+        std::vector<rt::Value> before;
+        std::optional<rt::RowStatus> status;
+    };
+    bool runRepeatCheck();
+    std::optional<RepeatCheck> m_repeatCheck;
 
     // Runs ue_after_item_changed if an item change has queued it and it has not run since.
     void runAfterItemChanged();

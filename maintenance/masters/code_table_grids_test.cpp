@@ -700,6 +700,22 @@ TEST_P(TypedCodeGrid, ARepeatedCodeStaysAsTypedWithTheRestOfItsRow)
     EXPECT_EQ(stored(), u"A1=First,B2=Second,C3=Again"_s);
 }
 
+// A repeated code still in its field when F2 comes is told once, by the F2 that stops on it,
+// and stays in its field as typed.
+TEST_P(TypedCodeGrid, ARepeatedCodeStillBeingTypedIsToldOnceAtF2)
+{
+    insertRowAndGoToIt();
+    ASSERT_EQ(caret(), std::pair(3, code()));
+    rt::testing::typeText(dw(), u"b2"_s);
+    user.prompter().answer(1);
+    press(Qt::Key_F2);
+    rt::Yield();
+    EXPECT_EQ(askedCodes(), QStringList{u"SYS0000004"_s});
+    EXPECT_EQ(stored(), u"A1=First,B2=Second"_s);
+    EXPECT_EQ(caret(), std::pair(3, code()));
+    EXPECT_EQ(dw().GetText(), u"b2"_s) << "the code as typed";
+}
+
 INSTANTIATE_TEST_SUITE_P(Grids, TypedCodeGrid, ::testing::ValuesIn(kTypedGrids),
                          [](const auto &param) { return std::string(param.param.className); });
 

@@ -11,6 +11,7 @@
 #include "ui/shape_controls.h"
 #include "utility/pick_code.h"
 #include "utility/uo_easy_bar.h"
+#include "window/base/number_lock.h"
 #include "window/free_form/free_form_control.h"
 #include "window/sheet/sheet_support.h"
 
@@ -42,7 +43,7 @@ long NumberedMasterForm::ue_insert()
     dw_1->Reset();
     const int row = dw_1->InsertRow(0);
     dw_1->ScrollToRow(row);
-    const QString code = gnv_misc ? gnv_misc->get_next_tran_no(m_settings.formCode, true, false) : QString();
+    const QString code = window::proposeLockedNumber(*this, m_settings.formCode);
     dw_1->SetItem(row, m_settings.keyColumn, rt::Value(code));
     for (const QString &column : std::as_const(m_settings.zeroOnNew))
         dw_1->SetItem(row, column, rt::Value(rt::Decimal()));
@@ -141,23 +142,6 @@ long NumberedMasterForm::ue_browse()
     if (!code.isEmpty())
         dw_1->Retrieve({rt::Value(code)});
     return 0;
-}
-
-long NumberedMasterForm::ue_close()
-{
-    a_w_free_form::ue_close();
-    if (m_settings.releasesLockOnClose)
-        releaseLock();
-    return 0;
-}
-
-void NumberedMasterForm::releaseLock()
-{
-    // Housekeeping commits only itself: with other work pending on sqlca it waits for the
-    // next sign-in, which frees every lock of the user. The row is freed also when a save has
-    // given the flag back and left the name.
-    if (gnv_misc && gnv_misc->release_own_lock(m_settings.formCode) == -1)
-        showCoded(u"SYS0000001"_s);
 }
 
 long NumberedMasterForm::closequery()

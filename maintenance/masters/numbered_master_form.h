@@ -19,8 +19,8 @@
 //    numbering, and a save that does not succeed keeps the sheet open. Where the form has a
 //    close question of its own a new record counts as changed from the start; elsewhere only
 //    what the user typed counts, and typed input is never dropped without the question.
-//  - Where the form frees its form code's lock on closing, it does so only when the signed-in
-//    user holds it, in a step of its own.
+//  - The proposed code takes the form code's lock, which the sheet's close frees (a_w, with
+//    every numbered sheet).
 #include "core/value.h"
 #include "window/free_form/a_w_free_form.h"
 
@@ -46,9 +46,8 @@ struct NumberedMaster
     QString browseList;
     bool browseStepFirst = true; // the window kind's browse step runs before the pick
     QString deleteText;          // extra text of "SYS0000008"
-    bool releasesLockOnClose = true;
-    bool asksOnClose = false; // a new record untouched by the user asks too
-    QString barName;          // the button bar's control name
+    bool asksOnClose = false;    // a new record untouched by the user asks too
+    QString barName;             // the button bar's control name
 };
 
 class NumberedMasterForm : public a_w_free_form
@@ -69,7 +68,6 @@ public:
     long ue_update() override;
     long ue_delete_row() override;
     long ue_browse() override;
-    long ue_close() override;
 
     // Save with the checks and the final code: 1 saved, 0 refused by the checks, -1 failed.
     int uf_save();
@@ -79,7 +77,6 @@ public:
     QString uf_shown_code() const;
 
 private:
-    void releaseLock();
     // The record holds something the user typed or changed since it was read or proposed.
     bool uf_has_user_changes() const;
     void showStoredAgain(const QString &code);

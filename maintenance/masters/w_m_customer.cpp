@@ -19,7 +19,6 @@ w_m_customer::w_m_customer()
         .browseList = u"dw_customer_browse"_s,
         .browseStepFirst = true,
         .deleteText = u"this record"_s,
-        .releasesLockOnClose = true,
         .asksOnClose = false,
         .barName = u"uo_1"_s,
     }),

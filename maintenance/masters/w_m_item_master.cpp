@@ -33,7 +33,6 @@ w_m_item_master::w_m_item_master()
         .browseList = u"dw_browse_item"_s,
         .browseStepFirst = true,
         .deleteText = u"this recod."_s,
-        .releasesLockOnClose = false,
         .asksOnClose = true,
         .barName = u"uo_1"_s,
     }),

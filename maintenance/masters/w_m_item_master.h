@@ -1,7 +1,7 @@
 #pragma once
 // Items, one at a time, numbered under "ITM". The amounts are shown but only postings and the
-// markup sheet set them. Closing with unsaved changes asks "SYS0000002"; the form leaves the
-// "ITM" lock alone (a save of a new item frees it, and so does the next sign-in).
+// markup sheet set them. Closing with unsaved changes asks "SYS0000002"; the closed sheet frees
+// the "ITM" lock as every numbered sheet does.
 //
 // Tutorial: opened while the tutorial stands at "tutorial-index-part5.txt", the form moves it
 // to "tutorial-index-part6.txt", comes to the front and tells the tutorial sheet to refresh

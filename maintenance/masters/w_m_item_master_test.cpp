@@ -149,7 +149,7 @@ TEST_F(ItemForm, OpeningAndClosingAtOnceAsksAndStoresNothingOnNo)
     EXPECT_EQ(askedCodes(), QStringList{u"SYS0000002"_s});
     EXPECT_TRUE(closed());
     EXPECT_EQ(items(), QString());
-    EXPECT_EQ(numbering(u"ITM"_s, u"c_locked"_s), u"Y"_s) << "closing leaves the lock alone";
+    EXPECT_EQ(numbering(u"ITM"_s, u"c_locked"_s), u"N"_s) << "the closed sheet frees its lock";
 }
 
 // Yes to the close question saves as Save does: the fields are checked and the code that is

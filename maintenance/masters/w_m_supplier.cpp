@@ -28,7 +28,6 @@ w_m_supplier::w_m_supplier()
         .browseList = u"dw_supplier_browse"_s,
         .browseStepFirst = false,
         .deleteText = u"this recod."_s,
-        .releasesLockOnClose = true,
         .asksOnClose = true,
         .barName = u"uo_easybar"_s,
     }),

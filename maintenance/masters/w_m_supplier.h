@@ -2,8 +2,8 @@
 // Suppliers, one at a time, numbered under "SUP". Its record control is bound without the
 // data control's first-column rule: the code of a new supplier can be typed over (Save still
 // stores the drawn code), while a stored supplier's code, which its documents and payables
-// name, cannot be changed. Closing with unsaved changes asks "SYS0000002"; the "SUP" lock is
-// freed when the signed-in user holds it, also when the question keeps the sheet open.
+// name, cannot be changed. Closing with unsaved changes asks "SYS0000002"; the closed sheet
+// frees the "SUP" lock when the signed-in user holds it.
 #include "maintenance/masters/numbered_master_form.h"
 
 class w_m_supplier : public masters::NumberedMasterForm

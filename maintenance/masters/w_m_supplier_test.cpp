@@ -120,7 +120,9 @@ TEST_F(SupplierForm, SavingThroughTheCloseQuestionNumbersAsSaveDoes)
     EXPECT_EQ(numbering(u"SUP"_s, u"s_user_name"_s), QString()) << "the closing frees the lock row";
 }
 
-TEST_F(SupplierForm, TheLockIsFreedEvenWhenTheCloseQuestionKeepsTheSheet)
+// The sheet the close question keeps open keeps numbering its new supplier: the lock stays with
+// it until the sheet closes.
+TEST_F(SupplierForm, TheLockStaysWhileTheCloseQuestionKeepsTheSheet)
 {
     ASSERT_EQ(numbering(u"SUP"_s, u"s_user_name"_s), u"Admin"_s);
     user.prompter().answer(1); // save
@@ -129,14 +131,16 @@ TEST_F(SupplierForm, TheLockIsFreedEvenWhenTheCloseQuestionKeepsTheSheet)
     rt::Yield();
     EXPECT_EQ(askedCodes(), (QStringList{u"SYS0000002"_s, u"SYS0000003"_s}));
     EXPECT_FALSE(closed());
-    EXPECT_EQ(numbering(u"SUP"_s, u"c_locked"_s), u"N"_s);
-    EXPECT_EQ(numbering(u"SUP"_s, u"s_user_name"_s), QString());
+    EXPECT_EQ(numbering(u"SUP"_s, u"c_locked"_s), u"Y"_s);
+    EXPECT_EQ(numbering(u"SUP"_s, u"s_user_name"_s), u"Admin"_s);
 
     user.prompter().answer(2);
     frame->ue_close();
     rt::Yield();
     EXPECT_TRUE(closed());
     EXPECT_EQ(suppliers(), QString());
+    EXPECT_EQ(numbering(u"SUP"_s, u"c_locked"_s), u"N"_s);
+    EXPECT_EQ(numbering(u"SUP"_s, u"s_user_name"_s), QString());
 }
 
 TEST_F(SupplierForm, DeleteAsksWithItsOwnText)

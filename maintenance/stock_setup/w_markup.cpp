@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/key_codes.h"
 #include "dw/data_row.h"
+#include "gridex/control/control_messages.h"
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
@@ -160,8 +161,10 @@ long w_markup::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s
         // passes over.
         const int filled = a_s_data.isEmpty() ? 1 : uf_fill_item(a_s_data);
         if (filled != 1) {
-            if (gnv_misc)
-                filled < 0 ? gnv_misc->msgbox(u"SYS0000001"_s) : gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
+            if (filled < 0 && gnv_misc)
+                gnv_misc->msgbox(u"SYS0000001"_s);
+            else if (filled == 0)
+                gridex::showCodeNotFound(u"Item Code"_s, a_s_data);
             dw_1->i_i_ret_item_changed = 1;
             return 1;
         }

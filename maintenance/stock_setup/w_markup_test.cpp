@@ -143,7 +143,7 @@ TEST_F(Markup, AnItemCodeIsFoundWhateverItsCaseAndOneOfNoItemIsRefused)
     sheet->ue_insert();
     type(grid(), 2, u"s_item_code"_s, u"XYZNOPE"_s);
     ASSERT_EQ(askedCodes(), (QStringList{u""_s, u"SYS0000007"_s}));
-    EXPECT_EQ(user.prompter().asked().last().extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(user.prompter().asked().last().extras, (QStringList{u"Item Code"_s, u"'XYZNOPE'"_s}));
     EXPECT_EQ(grid().GetRow(), 2);
     EXPECT_EQ(grid().GetColumnName(), u"s_item_code"_s);
     EXPECT_EQ(grid().GetText(), u"XYZNOPE"_s);

@@ -163,7 +163,7 @@ TEST_F(InventorySheets, LedgerLooksUpATypedItemCode)
 
     type(*sheet, u"s_item_code"_s, u"NOPE"_s);
     ASSERT_EQ(user.prompter().askedCodes(), QStringList{u"SYS0000007"_s});
-    EXPECT_EQ(user.prompter().asked()[0].extras, QStringList{u"Item Code"_s});
+    EXPECT_EQ(user.prompter().asked()[0].extras, (QStringList{u"Item Code"_s, u"'NOPE'"_s}));
     EXPECT_EQ(item(*sheet, u"s_item_code"_s), u"ITM2"_s) << "the typed code is refused";
     EXPECT_EQ(item(*sheet, u"s_item_name"_s), u"Gadget"_s);
     EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_item_code"_s);

@@ -4,6 +4,7 @@
 #include "core/key_codes.h"
 #include "core/message.h"
 #include "db/transaction.h"
+#include "gridex/control/control_messages.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "services/str_pass.h"
@@ -92,7 +93,7 @@ long w_inv_ledger::dw_1_itemchanged(long row, const QString &dwo, const QString 
             gnv_misc->msgbox(u"SYS0000001"_s);
         } else if (found == 100) {
             dw_1->i_i_ret_item_changed = 2;
-            gnv_misc->msgbox(u"SYS0000007"_s, 0, u"Item Code"_s);
+            gridex::showCodeNotFound(u"Item Code"_s, a_s_data);
             uf_focus(ItemCode);
         } else {
             dw_1->SetItem(int(row), ItemCode, rt::Value(a_s_data));

@@ -145,15 +145,18 @@ ServerRefusal serverRefusal(const QString &reason)
     // named in quotes; the client's own failures to reach a server are not.
     static const QRegularExpression login(
         u"password authentication failed|authentication failed for user|"
-        u"role \"[^\"]*\" does not exist|no pg_hba\\.conf entry|pg_hba\\.conf rejects|"
-        u"password is required|fe_sendauth: no password supplied"_s,
+        u"role \"[^\"]*\" does not exist|password is required|fe_sendauth: no password supplied"_s,
         ci);
+    // The server's rules, not the password: no line of pg_hba.conf lets this user in from here.
+    static const QRegularExpression hostRules(u"no pg_hba\\.conf entry|pg_hba\\.conf rejects"_s, ci);
     static const QRegularExpression noDatabase(u"database \"[^\"]*\" does not exist"_s, ci);
     static const QRegularExpression noAnswer(u"timeout expired"_s, ci);
     static const QRegularExpression noServer(u"No such file or directory|Connection refused|could not translate host "
                                              u"name|Name or service not known|Network is unreachable|No route to "
                                              u"host|could not connect to server|server closed the connection"_s,
                                              ci);
+    if (hostRules.match(reason).hasMatch())
+        return ServerRefusal::HostRules;
     if (login.match(reason).hasMatch())
         return ServerRefusal::Login;
     if (noDatabase.match(reason).hasMatch())

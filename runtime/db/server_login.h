@@ -28,9 +28,9 @@ bool serverConnectOptions(const QString &dbParm, QString *options, QString *erro
 
 // Why a server refused a connection, as far as the reason given (the client library's and the
 // server's words, in English) tells it: no server where the settings point, one that never
-// answered, a user name or password it did not take, no such database there; Other when the
-// words do not tell.
-enum class ServerRefusal { NoServer, NoAnswer, Login, NoDatabase, Other };
+// answered, a user name or password it did not take, a login its rules (pg_hba.conf) refuse from
+// this machine whatever the password, no such database there; Other when the words do not tell.
+enum class ServerRefusal { NoServer, NoAnswer, Login, HostRules, NoDatabase, Other };
 ServerRefusal serverRefusal(const QString &reason);
 
 } // namespace rt::sql

@@ -260,11 +260,11 @@ TEST(ServerLogin, ARefusedConnectionsReasonTellsItsCause)
                       + u"connection to server at \"db.example.org\" (192.0.2.7), port 5432 failed: no "
                         u"pg_hba.conf entry for host \"192.0.2.9\", user \"clerk\", database \"books\", no "
                         u"encryption"_s,
-                  ServerRefusal::Login},
+                  ServerRefusal::HostRules},
              Case{server
                       + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: pg_hba.conf rejects "
                         u"connection for host \"[local]\", user \"clerk\", database \"books\", no encryption"_s,
-                  ServerRefusal::Login},
+                  ServerRefusal::HostRules},
              Case{server
                       + u"connection to server on socket \"/tmp/pg/.s.PGSQL.5433\" failed: database \"books\" "
                         u"does not exist"_s,

@@ -175,19 +175,3 @@ long w_issuance_entry::ue_delete_form()
     rt::triggerEvent(this, "ue_new_form");
     return 0;
 }
-
-long w_issuance_entry::ue_close()
-{
-    // Closing from here raises the close event, which raises ue_close again: the steps run once,
-    // in the outer call.
-    if (m_closing)
-        return 0;
-    m_closing = true;
-    a_w_header_detail::ue_close();
-    // Released whether the sheet closed or stayed open, also when a save has given the flag
-    // back and left the name; another user's lock is left alone.
-    if (gnv_misc && gnv_misc->release_own_lock(formCode()) != 1)
-        gnv_misc->msgbox(u"SYS0000001"_s);
-    m_closing = false;
-    return 0;
-}

@@ -285,32 +285,18 @@ TEST_F(IssuanceSave, DeleteFormRemovesHeaderAndLinesTogetherOrNothing)
     EXPECT_EQ(header(u"compute_1"_s), u"CLOSED"_s);
 }
 
-TEST_F(IssuanceSave, TheLockIsReleasedWhenTheSheetClosesOrStaysOpen)
+TEST_F(IssuanceSave, TheLockStaysWithTheOpenSheetAndGoesWithItsClose)
 {
     ASSERT_NE(open(), nullptr);
     fill(u"C001"_s, {{u"NAIL"_s, u"2"_s}});
     {
-        // The holder closes and then keeps the sheet: the lock goes all the same.
+        // The holder closes and then keeps the sheet: the document under way keeps its lock.
         AnswersByCode answers({{u"SYS0000002"_s, 3}});
         sheet->ue_close();
         rt::Yield();
         EXPECT_EQ(answers.asked, QStringList{u"SYS0000002 Issuance"_s});
         ASSERT_FALSE(sheet.isNull() || sheet->isClosed());
-        EXPECT_EQ(value(kCounter), u"null|N|"_s);
-    }
-    {
-        // Work of someone else pending on the connection is neither committed by the release
-        // nor released over: the lock stays until a later close or the next sign-in.
-        exec({u"UPDATE transaction_parameter SET c_locked = 'Y', s_user_name = 'Admin' WHERE s_form_name = 'ISS'"_s});
-        ASSERT_EQ(sqlca.execute(u"UPDATE customer SET d_balance = 1 WHERE s_customer_code = 'C002'"_s), 0);
-        AnswersByCode answers({{u"SYS0000002"_s, 3}});
-        sheet->ue_close();
-        rt::Yield();
-        EXPECT_EQ(answers.asked, (QStringList{u"SYS0000002 Issuance"_s, u"SYS0000001"_s}));
-        EXPECT_TRUE(sqlca.inTransaction());
         EXPECT_EQ(value(kCounter), u"null|Y|Admin"_s);
-        EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C002'"_s), u"null"_s);
-        sqlca.rollback();
     }
     // Saving through the close question stores the document with its final number; it neither
     // announces the number nor offers to post.
@@ -324,6 +310,23 @@ TEST_F(IssuanceSave, TheLockIsReleasedWhenTheSheetClosesOrStaysOpen)
     // the name; the closing that followed freed the row.
     EXPECT_EQ(value(kCounter), u"ISS0000001|N|"_s);
     EXPECT_FALSE(sqlca.inTransaction());
+}
+
+// Work of someone else pending on the connection is neither committed by the closing's release
+// nor released over: the lock stays until the next sign-in.
+TEST_F(IssuanceSave, TheClosingFreesNoLockOverWorkPendingOnTheConnection)
+{
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(sqlca.execute(u"UPDATE customer SET d_balance = 1 WHERE s_customer_code = 'C002'"_s), 0);
+    AnswersByCode answers;
+    sheet->ue_close();
+    rt::Yield();
+    EXPECT_TRUE(sheet.isNull() || sheet->isClosed());
+    EXPECT_EQ(answers.asked, QStringList());
+    EXPECT_TRUE(sqlca.inTransaction());
+    EXPECT_EQ(value(kCounter), u"null|Y|Admin"_s);
+    EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C002'"_s), u"null"_s);
+    sqlca.rollback();
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 //
 // The scripts are split by concern: the frame, new document, retrieval and printing (this
 // class's .cpp), lookups and line amounts (issuance_entry_input.cpp), validation, numbering,
-// saving, deletion and the lock release (issuance_save.cpp), posting (issuance_posting.cpp),
+// saving and deletion (issuance_save.cpp), posting (issuance_posting.cpp),
 // key maps (issuance_keys.cpp), and entry state and display modes (issuance_modes.cpp).
 #include "window/header_detail/a_w_header_detail.h"
 
@@ -72,7 +72,6 @@ public:
     // The save; 1 when the document was saved and committed.
     long ue_update() override;
     long ue_delete_form() override;
-    long ue_close() override;
     long ue_post_form() override;
     long ue_button_clicked(const QString &a_s_button_name) override;
     long ue_change_to_basic_mode() override;
@@ -110,5 +109,4 @@ private:
     void tellPostingProblems(const QList<PostingProblem> &problems);
 
     bool i_b_enabled = false;
-    bool m_closing = false;
 };

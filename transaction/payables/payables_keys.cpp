@@ -97,7 +97,6 @@ long w_misc_payables_entry::dw_2_ue_key_down(long key, long keyflags)
 
 long w_misc_payables_entry::dw_1_ue_key_down(long key, long keyflags)
 {
-    Q_UNUSED(keyflags);
     const QString column = dw_1->GetColumnName();
     const QString status = payables::status(*dw_2);
     switch (key) {
@@ -114,7 +113,10 @@ long w_misc_payables_entry::dw_1_ue_key_down(long key, long keyflags)
         // new line.
         rt::postEvent(dw_1, "ue_send_tab");
         return 1;
-    case rt::key::Tab: return 0;
+    // Through the control's own rule, as every line grid's Tab: a value it refuses (an account
+    // already on another line) keeps the caret in its field, and past the last field of the
+    // last line a line is added.
+    case rt::key::Tab: return dw_1->uf_tab_key(keyflags);
     default: return commonKey(this, key, status).value_or(0);
     }
 }

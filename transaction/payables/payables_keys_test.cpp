@@ -4,6 +4,8 @@
 
 #include "ui/data_store_model.h"
 
+#include <QTest>
+
 namespace payablestest {
 namespace {
 
@@ -185,6 +187,39 @@ TEST_F(PayablesKeys, EnterMovesOnAndAddsAnAccountLinePastTheLastField)
     rt::testing::pressKey(*sheet->dw_1, Qt::Key_Return);
     rt::Yield();
     EXPECT_EQ(sheet->dw_1->RowCount(), 2);
+}
+
+// An account already on a line, typed on the next: told as its field is left, and the caret
+// stays in that field with the code as typed, selected, so the code typed next replaces it.
+TEST_F(PayablesKeys, ARepeatedAccountKeepsTheCaretInItsFieldSelected)
+{
+    open();
+    sheet->dw_1->SetFocus();
+    sheet->dw_1->SetColumn(u"s_account_code"_s);
+    rt::testing::typeText(*sheet->dw_1, u"5010"_s);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_Tab);
+    rt::testing::typeText(*sheet->dw_1, u"60"_s);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_Tab);
+    rt::Yield();
+    ASSERT_EQ(sheet->dw_1->RowCount(), 2);
+    ASSERT_EQ(sheet->dw_1->GetColumnName(), u"s_account_code"_s);
+    user.prompter().answer(1);
+    rt::testing::typeText(*sheet->dw_1, u"5010"_s);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_Tab);
+    rt::Yield();
+    ASSERT_EQ(askedCodes(), QStringList{u"SYS0000004"_s});
+    EXPECT_TRUE(user.prompter().asked().at(0).extras.join(u' ').contains(u"already on line 1"_s));
+    EXPECT_EQ(sheet->dw_1->GetRow(), 2);
+    EXPECT_EQ(sheet->dw_1->GetColumnName(), u"s_account_code"_s);
+    EXPECT_EQ(sheet->dw_1->GetText(), u"5010"_s) << "the code as typed";
+
+    // Typed over, not after it, and not into the amount.
+    QTest::keyClicks(rt::testing::keyTarget(*sheet->dw_1), u"5020"_s);
+    rt::testing::pressKey(*sheet->dw_1, Qt::Key_Tab);
+    rt::Yield();
+    EXPECT_EQ(text(*sheet->dw_1, 2, u"s_account_code"_s), u"5020"_s);
+    EXPECT_NE(text(*sheet->dw_1, 2, u"d_amount"_s), u"5020"_s);
+    EXPECT_EQ(askedCodes().size(), 1);
 }
 
 struct KeyCase

@@ -10,6 +10,7 @@
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -159,8 +160,14 @@ long w_misc_payables_entry::dw_1_itemchanged(long row, const QString &dwo, const
     i_b_item_changed = false;
     if (is(dwo, account().codeColumn)) {
         dw_1->i_i_ret_item_changed = checkTypedCode(*dw_1, int(row), a_s_data, account());
+        // Not from an account the line no longer holds: one already on another line is refused
+        // after this, and the caret stays with it.
         if (dw_1->i_i_ret_item_changed == 0 && !a_s_data.isEmpty())
-            moveOnTo(*dw_1, u"d_amount"_s);
+            rt::postCall(dw_1, [this, line = int(row), code = a_s_data.trimmed()] {
+                const QString held = window::trimmedText(*dw_1, line, account().codeColumn);
+                if (dw_1->GetRow() == line && held.compare(code, Qt::CaseInsensitive) == 0)
+                    dw_1->SetColumn(u"d_amount"_s);
+            });
     } else if (is(dwo, u"d_amount"_s)) {
         i_b_item_changed = true;
         i_l_row_changed = row;

@@ -249,11 +249,6 @@ long w_receiving_entry::ue_close()
             receiving::tellTutorialSheets(mdi, u"Form Explorer"_s, u"activate"_s);
         }
     }
-
-    // The user's own lock row is freed, also when a save has given the flag back and left the
-    // name; another user's lock is left alone.
-    if (gnv_misc && gnv_misc->release_own_lock(formCode()) != 1)
-        gnv_misc->msgbox(u"SYS0000001"_s);
     m_closing = false;
     return 0;
 }

@@ -148,9 +148,10 @@ TEST_F(SalesForm, ALockHeldByAnotherUserLeavesTheFormReadOnlyButBrowsing)
     ASSERT_EQ(askedCodes(), QStringList{u"SYS0000014"_s});
     EXPECT_EQ(user.prompter().asked().at(0).extras, QStringList{u"bob"_s});
     // A holder whose program stopped frees the lock by signing in again (the sign-in releases
-    // every lock of its user): the box says so, Sales having no unlock of its own.
+    // every lock of its user): the box says so, Sales having no unlock of its own, and its save
+    // keeping the lock for the sale after.
     EXPECT_TRUE(user.prompter().asked().at(0).text.endsWith(
-        u"\n\nTry again once that user saves, closes, unlocks the form or signs in again."_s))
+        u"\n\nTry again once that user closes the form or signs in again."_s))
         << qPrintable(user.prompter().asked().at(0).text);
     EXPECT_EQ(sheet->dw_2->RowCount(), 0) << "no sale is started";
     EXPECT_EQ(sheet->dw_1->RowCount(), 0);

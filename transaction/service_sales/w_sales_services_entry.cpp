@@ -14,6 +14,7 @@
 #include "ui/text_controls.h"
 #include "ui/window_open.h"
 #include "utility/master_rows.h"
+#include "window/base/number_lock.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -76,7 +77,7 @@ long w_sales_services_entry::ue_new_form()
     dw_2->Modify(u"t_edited_by.text=''"_s);
 
     const int header = dw_2->InsertRow(0);
-    const QString number = gnv_misc ? gnv_misc->get_next_tran_no(FormCode, true) : QString();
+    const QString number = window::proposeLockedNumber(*this, FormCode);
     const rt::Value amount = decimalOf(i_str_pass.s_param2);
     dw_2->SetItem(header, u"s_tran_no"_s, number);
     dw_2->SetItem(header, u"d_total_amount"_s, amount);

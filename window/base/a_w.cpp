@@ -4,6 +4,7 @@
 #include "core/key_codes.h"
 #include "ui/window_open.h"
 #include "window/access/menu_access_filter.h"
+#include "window/base/number_lock.h"
 #include "window/base/window_base.h"
 
 using namespace Qt::StringLiterals;
@@ -23,6 +24,7 @@ long a_w::open()
 long a_w::close_()
 {
     rt::triggerEvent(this, "ue_close");
+    window::freeNumberLock(*this);
     return 0;
 }
 

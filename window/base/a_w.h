@@ -2,7 +2,8 @@
 // The ancestor of the frame and of every sheet. It fixes the opening sequence (colour, title,
 // icon, a posted ue_retrieve, ue_open, then the menu filter by access rights), declares the
 // form command events that menus, keys and the frame send by name, closes on Esc, browses on
-// F1, and passes every close through ue_close.
+// F1, and passes every close through ue_close, after which it frees the numbering lock the
+// sheet took (window/base/number_lock.h).
 //
 // Descendants extend an event by calling a_w's member first, or replace it by not calling it.
 // A close request that arrives while a close is under way (the sheets close themselves from

@@ -11,6 +11,7 @@
 #include "ui/menu.h"
 #include "ui/picture.h"
 #include "ui/shape_controls.h"
+#include "window/base/number_lock.h"
 #include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 #include "window/sheet/sheet_support.h"
@@ -295,7 +296,7 @@ int a_w_header_detail::uf_new_document(const NewDocument &a_new)
         dw_2->SetItem(row, u"s_prepared_by"_s, gs_user_name);
     }
     // The proposed number; the first save draws the final one.
-    dw_2->SetItem(row, u"s_tran_no"_s, gnv_misc ? gnv_misc->get_next_tran_no(a_new.formCode, true, false) : QString());
+    dw_2->SetItem(row, u"s_tran_no"_s, window::proposeLockedNumber(*this, a_new.formCode));
     dw_2->SetItem(row, u"dt_date"_s, gnv_misc ? rt::Value(gnv_misc->get_date_time()) : rt::Value());
     dw_2->SetItem(row, u"c_status"_s, u"OP"_s);
     if (a_new.items)

@@ -1,7 +1,6 @@
 #include "window/sheet/sheet_control.h"
 
 #include "core/events.h"
-#include "core/key_codes.h"
 #include "ui/menu.h"
 #include "ui/menu_popup.h"
 #include "ui/window.h"
@@ -14,14 +13,6 @@ long SheetControl::rbuttondown(long xpos, long ypos, long, const QString &)
 {
     popUpSheetCommands(*this, int(xpos), int(ypos));
     return 0;
-}
-
-long SheetControl::ue_key_down(long key, long keyflags)
-{
-    const long handled = uo_dw::ue_key_down(key, keyflags);
-    if (key == rt::key::Escape)
-        rt::postEvent(parentWindow(), "ue_system_close");
-    return handled;
 }
 
 int popUpSheetCommands(uo_dw &control, int xpos, int ypos)

@@ -6,9 +6,6 @@
 // as from the menu. A window without a menu, or whose menu has fewer than two bar items, gets
 // no pop-up.
 //
-// Esc in the control closes the sheet as Esc on the sheet itself does (ue_system_close is
-// posted after uo_dw's own keys), since the control's keys never reach the window's key event.
-//
 // A sheet that wants no pop-up on a control gives that control an empty rbuttondown script
 // (rt::setScript).
 #include "gridex/control/uo_dw.h"
@@ -23,7 +20,6 @@ public:
     using uo_dw::uo_dw;
 
     Q_INVOKABLE virtual long rbuttondown(long xpos, long ypos, long row, const QString &dwo);
-    long ue_key_down(long key, long keyflags) override;
 };
 
 // The pop-up for a press at (xpos, ypos), in pixels from the control's top-left corner.
