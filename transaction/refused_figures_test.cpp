@@ -37,6 +37,7 @@ struct FollowingCase
     std::vector<Shown> figures;          // each follows the refused input
     const char *table;                   // where a save would store the document
     const char16_t *retrieved = nullptr; // the stored document shown first, if any
+    const char16_t *stored = nullptr;    // what a sheet that reads all its rows finds stored
 };
 
 void PrintTo(const FollowingCase &c, std::ostream *os)
@@ -50,22 +51,34 @@ protected:
     void SetUp() override
     {
         SalesFixture::SetUp();
-        exec({u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S001', 'Acme', 0)"_s,
-              u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SV1', 'Rental', 20)"_s,
-              u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5100', 'Supplies')"_s,
-              // A posted order to pick, and open documents stored before, to be read.
-              u"INSERT INTO supplier_po_entry_hdr (s_tran_no, s_supplier_code, d_total_amount, c_status)"
-              " VALUES ('PO0000001', 'S001', 755940741.96, 'CL'), ('PO0000002', 'S001', 8, 'OP')"_s,
-              u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount)"
-              " VALUES ('PO0000001', 'I2', 9876, 76543.21, 755940741.96), ('PO0000002', 'I2', 2, 4, 8)"_s,
-              u"INSERT INTO supplier_delivery_hdr (s_tran_no, s_ref_po_no, s_supplier_code, d_total_amount,"
-              " c_status) VALUES ('SDR0000001', 'PO0000001', 'S001', 8, 'OP')"_s,
-              u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code, d_qty, d_dr_qty, d_unit_cost, d_amount)"
-              " VALUES ('SDR0000001', 'I2', 9876, 2, 4, 8)"_s,
-              u"INSERT INTO receiving_hdr (s_tran_no, s_supplier_code, d_total_amount, c_status)"
-              " VALUES ('REM0000001', 'S001', 8, 'OP')"_s,
-              u"INSERT INTO receiving_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount)"
-              " VALUES ('REM0000001', 'I2', 2, 4, 8)"_s});
+        exec(
+            {u"INSERT INTO supplier (s_supplier_code, s_supplier_name, d_balance) VALUES ('S001', 'Acme', 0)"_s,
+             u"INSERT INTO services (s_service_code, s_description, d_amount) VALUES ('SV1', 'Rental', 20)"_s,
+             u"INSERT INTO accounts (s_account_code, s_account_title) VALUES ('5100', 'Supplies')"_s,
+             // A posted order to pick, and open documents stored before, to be read.
+             u"INSERT INTO supplier_po_entry_hdr (s_tran_no, s_supplier_code, d_total_amount, c_status)"
+             " VALUES ('PO0000001', 'S001', 755940741.96, 'CL'), ('PO0000002', 'S001', 8, 'OP')"_s,
+             u"INSERT INTO supplier_po_entry_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount)"
+             " VALUES ('PO0000001', 'I2', 9876, 76543.21, 755940741.96), ('PO0000002', 'I2', 2, 4, 8)"_s,
+             u"INSERT INTO supplier_delivery_hdr (s_tran_no, s_ref_po_no, s_supplier_code, d_total_amount,"
+             " c_status) VALUES ('SDR0000001', 'PO0000001', 'S001', 8, 'OP')"_s,
+             u"INSERT INTO supplier_delivery_dtl (s_tran_no, s_item_code, d_qty, d_dr_qty, d_unit_cost, d_amount)"
+             " VALUES ('SDR0000001', 'I2', 9876, 2, 4, 8)"_s,
+             u"INSERT INTO receiving_hdr (s_tran_no, s_supplier_code, d_total_amount, c_status)"
+             " VALUES ('REM0000001', 'S001', 8, 'OP')"_s,
+             u"INSERT INTO receiving_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_amount)"
+             " VALUES ('REM0000001', 'I2', 2, 4, 8)"_s,
+             u"INSERT INTO issuance_hdr (s_tran_no, s_customer_code, d_total_amount, c_status)"
+             " VALUES ('ISS0000001', 'C1', 8, 'OP')"_s,
+             u"INSERT INTO issuance_dtl (s_tran_no, s_item_code, d_qty, d_unit_cost, d_issued_cost, d_amount)"
+             " VALUES ('ISS0000001', 'I2', 2, 1.1, 4, 8)"_s,
+             u"INSERT INTO misc_payables_hdr (s_tran_no, s_misc_ap_code, d_total_amount, c_status)"
+             " VALUES ('MPE0000001', 'S001', 60, 'OP')"_s,
+             u"INSERT INTO misc_payables_dtl (s_tran_no, s_account_code, d_amount) VALUES ('MPE0000001', '5100', 60)"_s,
+             u"INSERT INTO sales_entry_hdr (s_tran_no, s_customer_code, d_total_amount, c_status)"
+             " VALUES ('SAL0000001', 'WALKIN', 5, 'OP')"_s,
+             u"INSERT INTO sales_entry_dtl (s_tran_no, c_sale_type, s_product_code, s_description, d_qty,"
+             " d_selling_price, d_amount) VALUES ('SAL0000001', '1', 'I2', 'Bolt''s 50% off', 2, 2.5, 5)"_s});
     }
 
     uo_dw &control(const char *name)
@@ -131,6 +144,8 @@ protected:
 TEST_P(RefusedFigures, ShowBlankWhileTheRefusedTextStandsAndComeBackCorrected)
 {
     const FollowingCase &c = GetParam();
+    if (c.stored)
+        exec({QString::fromUtf16(c.stored)});
     ASSERT_EQ(rt::OpenSheet(opened, QString::fromLatin1(c.sheet), frame), 1);
     rt::Yield();
     ASSERT_TRUE(opened);
@@ -138,8 +153,8 @@ TEST_P(RefusedFigures, ShowBlankWhileTheRefusedTextStandsAndComeBackCorrected)
         rt::triggerEvent(opened.data(), "ue_retrieve", QString::fromUtf16(c.retrieved));
         rt::Yield();
         // Figured as read, the document is as stored: nothing to save.
-        EXPECT_EQ(control("dw_1").store().modifiedCount(), 0);
-        EXPECT_EQ(control("dw_2").store().modifiedCount(), 0);
+        for (const uo_dw *shown : opened->findChildren<uo_dw *>())
+            EXPECT_EQ(shown->store().modifiedCount(), 0) << shown->objectName().toStdString();
     }
     const QString stored = value(u"SELECT COUNT(*) FROM %1"_s.arg(QString::fromLatin1(c.table)));
     for (const Typed &t : c.before)
@@ -226,15 +241,33 @@ const FollowingCase kCases[] = {
     {"purchase_order_retrieved_cost", "w_supplier_po", {},
      {"dw_1", "d_unit_cost", u""}, u"3", {{"dw_1", "f_amount"}, {"dw_2", "d_total_amount"}}, "supplier_po_entry_hdr",
      u"PO0000002"},
+    {"issuance_retrieved_qty", "w_issuance_entry", {},
+     {"dw_1", "d_qty", u""}, u"3", {{"dw_1", "d_amount"}, {"dw_1", "f_d_total_amount"}, {"dw_2", "d_total_amount"}},
+     "issuance_hdr", u"ISS0000001"},
+    {"issuance_retrieved_cost", "w_issuance_entry", {},
+     {"dw_1", "d_issued_cost", u""}, u"3", {{"dw_1", "d_amount"}, {"dw_1", "f_d_total_amount"},
+     {"dw_2", "d_total_amount"}}, "issuance_hdr", u"ISS0000001"},
+    {"sales_retrieved_qty", "w_sales_entry", {},
+     {"dw_1", "d_qty", u""}, u"4", {{"dw_1", "f_amount"}, {"dw_2", "d_total_amount"}}, "sales_entry_hdr",
+     u"SAL0000001"},
     {"misc_payables_amount", "w_misc_payables_entry", {{"dw_1", "s_account_code", u"5100"},
      {"dw_1", "d_amount", u"60"}},
      {"dw_1", "d_amount", u""}, u"61", {{"dw_2", "d_total_amount"}}, "misc_payables_hdr"},
+    {"misc_payables_retrieved_amount", "w_misc_payables_entry", {},
+     {"dw_1", "d_amount", u""}, u"61", {{"dw_2", "d_total_amount"}}, "misc_payables_hdr", u"MPE0000001"},
+    // An item's price brought by its choice: its markup follows it as a price typed.
+    {"markup_picked_price", "w_markup", {{"dw_1", "s_item_code", u"I2"}},
+     {"dw_1", "d_selling_price", u""}, u"3", {{"dw_1", "d_markup"}}, "item_master"},
     {"beginning_inventory_qty", "w_m_beg_inv", {{"dw_1", "s_item_code", u"I2"}, {"dw_1", "d_qty", u"2"},
      {"dw_1", "d_unit_cost", u"4"}},
      {"dw_1", "d_qty", u""}, u"3", {{"dw_1", "d_amount"}}, "beginning_inventory"},
     {"beginning_inventory_cost", "w_m_beg_inv", {{"dw_1", "s_item_code", u"I2"}, {"dw_1", "d_qty", u"2"},
      {"dw_1", "d_unit_cost", u"4"}},
      {"dw_1", "d_unit_cost", u""}, u"3", {{"dw_1", "d_amount"}}, "beginning_inventory"},
+    {"beginning_inventory_retrieved_qty", "w_m_beg_inv", {},
+     {"dw_1", "d_qty", u""}, u"3", {{"dw_1", "d_amount"}}, "beginning_inventory", u"BEGINV",
+     u"INSERT INTO beginning_inventory (s_tran_no, i_no, s_item_code, dt_date, d_qty, d_unit_cost, d_amount, c_status)"
+     " VALUES ('BEGINV', 1, 'I2', '2024-01-01 00:00:00', 2, 4, 8, 'OP')"},
 };
 // clang-format on
 

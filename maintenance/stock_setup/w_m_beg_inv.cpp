@@ -123,6 +123,7 @@ int w_m_beg_inv::uf_save()
         // Lines another user posted or changed meanwhile (the message said so): the grid shows
         // them as they are stored now.
         dw_1->Retrieve();
+        uf_figure_rows();
     }
     return saved;
 }

@@ -52,6 +52,8 @@ public:
     // The grid's scripts.
     virtual long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     virtual void dw_1_ue_after_item_changed();
+    // An open line's amount: its unit cost times its quantity, for a line typed or read alike.
+    void uf_figure_line(int row) override;
     virtual long dw_1_clicked(long row, const QString &dwo);
     virtual int dw_1_ue_validate();
     virtual long dw_1_ue_key_down(long key, long keyflags);

@@ -7,6 +7,7 @@
 
 #include "core/events.h"
 #include "core/key_codes.h"
+#include "dw/unchanged_writes.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "utility/master_rows.h"
@@ -77,25 +78,25 @@ long w_m_beg_inv::dw_1_itemchanged(long row, const QString &dwo, const QString &
 
 void w_m_beg_inv::dw_1_ue_after_item_changed()
 {
-    if (!i_b_item_changed)
+    if (i_b_item_changed)
+        uf_figure_line(int(i_l_changed_row));
+}
+
+void w_m_beg_inv::uf_figure_line(int row)
+{
+    // A posted line keeps the amount it was posted with.
+    if (row < 1 || row > dw_1->RowCount() || dw_1->GetItemString(row, u"c_status"_s).toString() != u"OP")
         return;
-    const int row = int(i_l_changed_row);
-    if (row < 1 || row > dw_1->RowCount())
-        return;
-    const rt::Value amount = dw_1->GetItemDecimal(row, u"f_amount"_s);
-    if (!amount.identical(dw_1->GetItemDecimal(row, u"d_amount"_s)))
-        dw_1->SetItem(row, u"d_amount"_s, amount);
+    // Written even when it does not differ, so that it follows the quantity and cost; a line
+    // whose amount is as stored stays unchanged.
+    const rt::UnchangedWrites same;
+    dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
 }
 
 void w_m_beg_inv::recomputeAmounts()
 {
-    for (int row = 1; row <= dw_1->RowCount(); ++row) {
-        if (dw_1->GetItemString(row, u"c_status"_s).toString() != u"OP")
-            continue;
-        const rt::Value amount = dw_1->GetItemDecimal(row, u"f_amount"_s);
-        if (!amount.identical(dw_1->GetItemDecimal(row, u"d_amount"_s)))
-            dw_1->SetItem(row, u"d_amount"_s, amount);
-    }
+    for (int row = 1; row <= dw_1->RowCount(); ++row)
+        uf_figure_line(row);
 }
 
 long w_m_beg_inv::dw_1_clicked(long row, const QString &dwo)

@@ -3,6 +3,7 @@
 #include "core/events.h"
 #include "core/key_codes.h"
 #include "dw/data_row.h"
+#include "dw/unchanged_writes.h"
 #include "gridex/control/control_messages.h"
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
@@ -145,8 +146,9 @@ int w_markup::uf_fill_item(const QString &code)
         dw_1->SetItem(line, u"s_item_name"_s, dw_3->GetItemString(row, u"s_item_name"_s));
         dw_1->SetItem(line, u"d_selling_price"_s, price);
         dw_1->SetItem(line, u"d_last_unit_cost"_s, cost);
-        const bool priceIsZero = !price.isNull() && price.toDecimal().isZero();
-        dw_1->SetItem(line, u"d_markup"_s, priceIsZero ? rt::Value(rt::Decimal()) : price - cost);
+        // The item's price stands as typed: its markup follows it, as after typing a price.
+        i_s_col_changed = u"d_selling_price"_s;
+        uf_figure_line(line);
     }
     return found;
 }
@@ -177,16 +179,20 @@ long w_markup::dw_1_itemchanged(long row, const QString &dwo, const QString &a_s
 
 void w_markup::dw_1_ue_after_item_changed()
 {
-    if (!i_b_row_changed)
-        return;
-    const int row = int(i_l_changed_row);
+    if (i_b_row_changed)
+        uf_figure_line(int(i_l_changed_row));
+}
+
+void w_markup::uf_figure_line(int row)
+{
     if (row < 1 || row > dw_1->RowCount())
         return;
     const bool markup = is(i_s_col_changed, u"d_markup");
     const QString partner = markup ? u"d_selling_price"_s : u"d_markup"_s;
     const rt::Value value = dw_1->GetItemDecimal(row, markup ? u"f_selling_price"_s : u"f_markup"_s);
-    if (!value.identical(dw_1->GetItemDecimal(row, partner)))
-        dw_1->SetItem(row, partner, value);
+    // Written even when it does not differ, so that it follows the value it was figured from.
+    const rt::UnchangedWrites same;
+    dw_1->SetItem(row, partner, value);
 }
 
 long w_markup::dw_1_ue_key_down(long key, long keyflags)

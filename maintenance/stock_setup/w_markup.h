@@ -42,6 +42,9 @@ public:
     // The scripts of the lines and the item rows.
     virtual long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     virtual void dw_1_ue_after_item_changed();
+    // The partner of the line's value typed last (i_s_col_changed): the price after a markup,
+    // the markup after a price or an item's choice, which brings the item's price.
+    void uf_figure_line(int row) override;
     virtual long dw_1_ue_key_down(long key, long keyflags);
     virtual int dw_3_ue_validate();
 

@@ -63,7 +63,7 @@ long w_issuance_entry::ue_button_clicked(const QString &a_s_button_name)
         dw_1->SetItem(int(row), u"s_unit"_s, found->unit);
         dw_1->SetItem(int(row), u"d_unit_cost"_s, found->sqlCode == 0 ? found->unitCost : zero);
         dw_1->SetItem(int(row), u"d_issued_cost"_s, found->sqlCode == 0 ? found->sellingPrice : zero);
-        refreshLine(int(row));
+        uf_figure_line(int(row));
     } else if (is(a_s_button_name, u"p_search_new_item_code")) {
         const QString code = issuance::openForCode(*this, u"w_m_item_master_with_return"_s);
         const auto found = pick::lookUp(code, pick::findItem, Source::Dialog);
@@ -129,7 +129,7 @@ long w_issuance_entry::dw_1_itemchanged(long row, const QString &dwo, const QStr
             dw_1->SetItem(current, u"s_unit"_s, found.unit);
             dw_1->SetItem(current, u"d_unit_cost"_s, found.unitCost);
             dw_1->SetItem(current, u"d_issued_cost"_s, found.sellingPrice);
-            refreshLine(current);
+            uf_figure_line(current);
         }
     } else if (is(dwo, u"d_qty") || is(dwo, u"d_issued_cost")) {
         i_b_item_changed = true;
@@ -142,7 +142,7 @@ long w_issuance_entry::dw_1_ue_after_item_changed()
 {
     // The flag stays set: a later F2 computes the same line again.
     if (i_b_item_changed)
-        refreshLine(int(i_l_row_changed));
+        uf_figure_line(int(i_l_row_changed));
     return 0;
 }
 
@@ -155,7 +155,7 @@ long w_issuance_entry::dw_2_losefocus()
     return 0;
 }
 
-void w_issuance_entry::refreshLine(int row)
+void w_issuance_entry::uf_figure_line(int row)
 {
     // A line that no longer exists (deleted since it changed) is not written.
     if (hasRow(*dw_1, row)) {

@@ -273,8 +273,11 @@ TEST_F(IssuancePosting, TheBalanceRisesByTheLinesAsTheyAreWhenPosted)
     exec({u"UPDATE issuance_hdr SET d_total_amount = 999"_s});
     ASSERT_NE(open(), nullptr);
     sheet->ue_retrieve(u"ISS0000005"_s);
+    // Shown as its lines figure it, whatever was stored: F5 saves that first, then posts.
+    EXPECT_EQ(sheet->dw_2->GetItemDecimal(1, u"d_total_amount"_s).toDecimal().toString(), u"10"_s);
     AnswersByCode answers({{u"SYS0000035"_s, 2}});
     sheet->ue_post_form();
+    rt::Yield();
     EXPECT_EQ(value(u"SELECT d_balance FROM customer WHERE s_customer_code = 'C001'"_s), u"110"_s);
     EXPECT_EQ(value(u"SELECT c_status, d_total_amount FROM issuance_hdr"_s), u"CL|10"_s);
     EXPECT_EQ(books(), QStringList());

@@ -84,15 +84,15 @@ public:
     long dw_2_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     long dw_1_ue_after_item_changed();
+    // The line's amount (its quantity times its issued cost) and the document total, for a line
+    // typed, given an item picked or read alike.
+    void uf_figure_line(int row) override;
     long dw_2_ue_key_down(long key, long keyflags);
     long dw_1_ue_key_down(long key, long keyflags);
     long dw_2_losefocus();
     int dw_1_ue_validate();
 
 private:
-    // Entry: a line's amount and the document total brought in step with the line's quantity
-    // and issued cost.
-    void refreshLine(int row);
     // Validation steps; each shows its message and returns false on the first failure.
     bool checkDocument();
     bool giveFinalNumber();

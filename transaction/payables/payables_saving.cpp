@@ -6,6 +6,7 @@
 #include "core/events.h"
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
+#include "dw/unchanged_writes.h"
 #include "gridex/control/uo_dw.h"
 #include "posting/ledger_controls.h"
 #include "posting/ledger_rows.h"
@@ -36,15 +37,20 @@ void w_misc_payables_entry::uf_refresh_total()
         if (!amount.isNull())
             total += amount.toDecimal();
     }
-    const rt::Value shown = dw_2->GetItemDecimal(header, u"d_total_amount"_s);
-    if (shown.isNull() || shown.toDecimal() != total)
-        dw_2->SetItem(header, u"d_total_amount"_s, total);
+    // Written even when it does not differ, so that it follows the amounts it was summed from.
+    const rt::UnchangedWrites same;
+    dw_2->SetItem(header, u"d_total_amount"_s, total);
+}
+
+void w_misc_payables_entry::uf_figure_line(int /*row*/)
+{
+    uf_refresh_total();
 }
 
 long w_misc_payables_entry::dw_1_ue_after_item_changed()
 {
     if (i_b_item_changed)
-        uf_refresh_total();
+        uf_figure_line(int(i_l_row_changed));
     return 0;
 }
 

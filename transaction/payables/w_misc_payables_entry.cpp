@@ -150,9 +150,11 @@ long w_misc_payables_entry::ue_retrieve(const QString &a_s_value)
         return 0;
     dw_1->Retrieve({rt::Value(a_s_value)});
     dw_3->Retrieve({rt::Value(a_s_value)});
+    uf_set_state_from_status();
     const rt::Value status = dw_2->GetItemString(dw_2->GetRow(), u"c_status"_s);
-    const bool posted = !status.isNull() && status.toString() == u"CL";
-    setCommands(posted ? DocumentState::Posted : DocumentState::Open);
+    const bool open = status.isNull() || status.toString().trimmed() != u"CL";
+    uf_enable_menu_item(u"Insert Explanation"_s, open);
+    uf_enable_menu_item(u"Delete Explanation"_s, open);
     return 0;
 }
 
@@ -162,14 +164,6 @@ long w_misc_payables_entry::ue_browse()
     if (!chosen.isEmpty())
         rt::triggerEvent(this, "ue_retrieve", chosen);
     return 0;
-}
-
-void w_misc_payables_entry::setCommands(DocumentState state)
-{
-    uf_set_document_state(state);
-    const bool explanations = state == DocumentState::NewForm || state == DocumentState::Open;
-    uf_enable_menu_item(u"Insert Explanation"_s, explanations);
-    uf_enable_menu_item(u"Delete Explanation"_s, explanations);
 }
 
 void w_misc_payables_entry::uf_enable_form(bool a_b_value)

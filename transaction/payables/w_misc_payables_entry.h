@@ -85,13 +85,13 @@ public:
     long dw_1_ue_key_down(long key, long keyflags);
     long dw_3_ue_key_down(long key, long keyflags);
 
-    // Makes the header's d_total_amount the sum of the account lines' amounts (written only
-    // when it differs, so an unchanged document stays unchanged).
+    // Makes the header's d_total_amount the sum of the account lines' amounts, following them
+    // (a total that does not differ changes nothing, so an unchanged document stays unchanged).
     void uf_refresh_total();
+    // What follows an account line's amount: the header total, for a line typed or read alike.
+    void uf_figure_line(int row) override;
 
 private:
-    // The document state's commands, Insert and Delete Explanation included.
-    void setCommands(DocumentState state);
     // Changes the user made to the pay lines: a new document's first pay line carrying only
     // its number is no such change.
     bool payLinesChanged() const;

@@ -113,6 +113,9 @@ public:
     virtual long dw_1_itemchanged(long row, const QString &dwo, const QString &a_s_data);
     virtual long dw_1_editchanged(long row, const QString &dwo, const QString &a_s_data);
     virtual void dw_1_ue_after_item_changed();
+    // An item line's amount (its quantity at its price) and the header total, for a line
+    // typed, picked from a list or read alike.
+    void uf_figure_line(int row) override;
     virtual void dw_1_ue_accepttext();
     virtual int dw_1_ue_validate();
     virtual long dw_1_ue_key_down(long key, long keyflags);

@@ -162,15 +162,11 @@ void w_sales_entry::dw_1_ue_after_item_changed()
     if (!m_recomputePending)
         return;
     m_recomputePending = false;
-    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
     if (i_b_post_item_changed) {
         const int line = int(i_l_changed_row);
         dw_1->AcceptText();
         if (line >= 1 && line <= dw_1->RowCount()) {
-            if (dw_1->GetItemString(line, u"c_sale_type"_s).toString() == u"1")
-                dw_1->SetItem(line, u"d_amount"_s, dw_1->GetItemDecimal(line, u"f_amount"_s));
-            if (dw_2->RowCount() >= header)
-                dw_2->SetItem(header, u"d_total_amount"_s, dw_1->GetItemDecimal(line, u"f_total_amount"_s));
+            uf_figure_line(line);
             if (!i_b_is_arrow_key_pressed) {
                 if (i_s_col_changed == u"s_display_description" || i_s_col_changed == u"s_services")
                     dw_1->SetItem(line, i_s_col_changed, i_s_display_description);
@@ -178,11 +174,20 @@ void w_sales_entry::dw_1_ue_after_item_changed()
             }
         }
     }
-    if (i_b_amount_changed) {
-        const int current = dw_1->GetRow();
-        if (current >= 1 && dw_2->RowCount() >= header)
-            dw_2->SetItem(header, u"d_total_amount"_s, dw_1->GetItemDecimal(current, u"f_total_amount"_s));
-    }
+    if (i_b_amount_changed)
+        uf_figure_line(dw_1->GetRow());
+}
+
+void w_sales_entry::uf_figure_line(int row)
+{
+    if (row < 1 || row > dw_1->RowCount())
+        return;
+    // An item line's amount is its quantity at its price; a service line's is typed.
+    if (dw_1->GetItemString(row, u"c_sale_type"_s).toString() == u"1")
+        dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
+    const int header = dw_2->GetRow() > 0 ? dw_2->GetRow() : 1;
+    if (dw_2->RowCount() >= header)
+        dw_2->SetItem(header, u"d_total_amount"_s, dw_1->GetItemDecimal(row, u"f_total_amount"_s));
 }
 
 void w_sales_entry::dw_1_ue_accepttext()

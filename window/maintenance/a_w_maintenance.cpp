@@ -1,6 +1,7 @@
 #include "window/maintenance/a_w_maintenance.h"
 
 #include "core/events.h"
+#include "dw/unchanged_writes.h"
 #include "gridex/control/control_messages.h"
 #include "gridex/control/pending_edits.h"
 #include "ui/menu.h"
@@ -56,7 +57,15 @@ long a_w_maintenance::ue_open()
 long a_w_maintenance::ue_retrieve(const QString &)
 {
     dw_1->Retrieve();
+    uf_figure_rows();
     return 0;
+}
+
+void a_w_maintenance::uf_figure_rows()
+{
+    const rt::UnchangedWrites asRead;
+    for (int row = 1; row <= dw_1->RowCount(); ++row)
+        uf_figure_line(row);
 }
 
 long a_w_maintenance::ue_after_open()
@@ -123,6 +132,7 @@ void a_w_maintenance::uf_reread_keeping_edits()
     if (uf_read_again() < 0)
         return;
     const QStringList lost = edits.applyTo(dw_1->store());
+    uf_figure_rows();
     if (!lost.isEmpty())
         gridex::showMessage(u"SYS0000019"_s, lost.join(u", "_s));
 }

@@ -46,8 +46,14 @@ public:
     long resize(long sizetype, long newwidth, long newheight) override;
 
     long ue_open() override;
-    // Retrieves dw_1 without arguments; the value is not used.
+    // Retrieves dw_1 without arguments, and figures its rows (uf_figure_rows); the value is not
+    // used.
     long ue_retrieve(const QString &a_s_value = QString()) override;
+    // What follows the inputs of row `row` of dw_1 (an amount figured from its quantity and
+    // cost): the sheet's one routine for them, run for a row typed, picked or read alike, so
+    // that what the row shows follows its inputs however they came there
+    // (ui/following_figures.h). Nothing here.
+    virtual void uf_figure_line(int /*row*/) {}
     // Hook for descendants, triggered after the first retrieval.
     Q_INVOKABLE virtual long ue_after_open();
     long ue_insert() override;
@@ -57,6 +63,9 @@ public:
     long ue_configure_menu() override;
 
 protected:
+    // Every row of dw_1 figured (uf_figure_line), as it was just read: rows whose figures are as
+    // stored stay as read.
+    void uf_figure_rows();
     // After a save refused because another user changed or deleted rows since they were read:
     // the grid is read again as stored (uf_read_again), with the user's unsaved work that no
     // one else touched put back (gridex::PendingEdits); the rows whose change could not be kept
