@@ -342,7 +342,8 @@ TEST_F(SaleRoad, AnItemAlreadyOnTheSaleIsRefusedAtItsLineAndAnotherTakesItsPlace
               (QStringList{u"GLUE|1|6"_s, u"NAIL|2|5"_s}));
 }
 
-// The receiving lines refuse a repeated item as the sale does: the same grid ancestor.
+// The receiving lines refuse a repeated item as the sale does: the same grid ancestor. The code
+// typed stays in its field, selected, so the next item typed replaces it.
 TEST_F(FormKeysRoad, AnItemAlreadyReceivedOnTheDocumentIsRefusedAtItsLine)
 {
     ASSERT_TRUE(open(u"w_receiving_entry"_s));
@@ -356,7 +357,7 @@ TEST_F(FormKeysRoad, AnItemAlreadyReceivedOnTheDocumentIsRefusedAtItsLine)
     key(u"Tab"_s);
     ASSERT_NO_FATAL_FAILURE(expectMessage(u"SYS0000004"_s));
     ASSERT_TRUE(waitForField(u"dw_1"_s, u"s_item_code"_s, 2));
-    ASSERT_TRUE(waitForText(QString()));
+    ASSERT_TRUE(waitForText(u"nail"_s));
     ASSERT_NO_FATAL_FAILURE(receiveLine(2, u"GLUE"_s, u"2"_s, u"4"_s));
     key(u"F2"_s);
     ASSERT_NO_FATAL_FAILURE(expectSavedAndPosted());
