@@ -9,6 +9,7 @@
 #include "posting/ledger_controls.h"
 #include "services/nv_misc.h"
 #include "ui/prompter.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -73,7 +74,7 @@ long w_supplier_delivery_bak::dw_1_ue_after_item_changed()
 
 void w_supplier_delivery_bak::uf_figure_line(int row)
 {
-    deliveries::figureLine(*dw_2, *dw_1, row);
+    window::figureLineAmountAndTotal(*dw_2, *dw_1, row);
 }
 
 long w_supplier_delivery_bak::dw_1_clicked(long xpos, long ypos, long row, const QString &dwo)

@@ -84,14 +84,6 @@ bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payable
     return posting::moveFigure(sqlca, posting::Figure::SupplierBalance, {supplier}, rt::Value(total), error);
 }
 
-void figureLine(uo_dw &header, uo_dw &lines, int row)
-{
-    if (row < 1 || row > lines.RowCount() || header.GetRow() < 1)
-        return;
-    lines.SetItem(row, u"d_amount"_s, lines.GetItemDecimal(row, u"f_amount"_s));
-    header.SetItem(header.GetRow(), u"d_total_amount"_s, lines.GetItemDecimal(row, u"f_total_amount"_s));
-}
-
 // Each line's amount is its delivered quantity times its unit cost as stored (4 places), and
 // the header total is the sum of those amounts, never the order's total: a posting's payables
 // add up to it whatever edit was still pending when the save began.

@@ -31,12 +31,6 @@ enum class LayerReference { Delivery, Order };
 bool writePostingRows(uo_dw &header, uo_dw &lines, uo_dw &layers, uo_dw &payables, const QString &systemNo,
                       LayerReference reference, QString *error);
 
-// What follows a line's delivered quantity and unit cost, however they came there (typed, or
-// copied from an order): the line's amount and the header total, figured from the lines' own
-// computed amount and total, so that they follow those inputs, and show blank while a text
-// typed over one stands refused (ui/following_figures.h).
-void figureLine(uo_dw &header, uo_dw &lines, int row);
-
 // Each line's amount as its delivered quantity times its unit cost (4 places), and the header
 // total as the sum of those amounts, never the order's total; only what differs is written.
 void refreshAmounts(uo_dw &header, uo_dw &lines);

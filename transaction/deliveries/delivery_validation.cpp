@@ -7,6 +7,7 @@
 #include "db/transaction.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -53,7 +54,7 @@ long w_supplier_delivery::dw_1_ue_after_item_changed()
 
 void w_supplier_delivery::uf_figure_line(int row)
 {
-    deliveries::figureLine(*dw_2, *dw_1, row);
+    window::figureLineAmountAndTotal(*dw_2, *dw_1, row);
 }
 
 int w_supplier_delivery::dw_1_ue_validate()

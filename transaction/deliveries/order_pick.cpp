@@ -8,6 +8,7 @@
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
 #include "utility/pick_code.h"
+#include "window/header_detail/entry_support.h"
 
 using namespace Qt::StringLiterals;
 
@@ -83,7 +84,7 @@ OrderCopy copyOrder(uo_dw &header, uo_dw &lines, uo_dw &orderLines, const QStrin
         lines.SetItem(line, u"d_unit_cost"_s, orderLines.GetItemDecimal(row, u"d_unit_cost"_s));
         // Figured as a line typed is: what this delivery brings, never the order's stored total
         // (stale, or counting lines changed since), and following each line's inputs.
-        figureLine(header, lines, line);
+        window::figureLineAmountAndTotal(header, lines, line);
         if (afterLine)
             afterLine();
     }

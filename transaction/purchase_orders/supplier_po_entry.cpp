@@ -7,6 +7,7 @@
 #include "core/events.h"
 #include "services/nv_misc.h"
 #include "utility/master_fill.h"
+#include "window/header_detail/entry_support.h"
 #include "window/header_detail/header_detail_controls.h"
 
 using namespace Qt::StringLiterals;
@@ -110,8 +111,5 @@ long w_supplier_po::dw_1_ue_after_item_changed()
 
 void w_supplier_po::uf_figure_line(int row)
 {
-    if (row < 1 || row > dw_1->RowCount() || dw_2->GetRow() < 1)
-        return;
-    dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
-    dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s, dw_1->GetItemDecimal(row, u"f_total_amount"_s));
+    window::figureLineAmountAndTotal(*dw_2, *dw_1, row);
 }

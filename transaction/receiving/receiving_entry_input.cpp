@@ -116,8 +116,5 @@ long w_receiving_entry::dw_1_ue_after_item_changed()
 
 void w_receiving_entry::uf_figure_line(int row)
 {
-    if (row < 1 || row > dw_1->RowCount() || dw_2->GetRow() < 1)
-        return;
-    dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
-    dw_2->SetItem(dw_2->GetRow(), u"d_total_amount"_s, dw_1->GetItemDecimal(row, u"f_total_amount"_s));
+    window::figureLineAmountAndTotal(*dw_2, *dw_1, row);
 }

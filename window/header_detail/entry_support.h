@@ -22,4 +22,10 @@ rt::Decimal figure(const uo_dw &control, int row, const QString &column);
 // deleted (a new row nobody has typed into is no change).
 bool hasChanges(const uo_dw &control);
 
+// What follows a line's quantity and cost, however they came there (typed, copied from an order,
+// read): the line's amount and the header total, from the lines' own computed amount and total
+// (f_amount, f_total_amount), so that they show blank while a text typed over an input stands
+// refused (ui/following_figures.h).
+void figureLineAmountAndTotal(uo_dw &header, uo_dw &lines, int row);
+
 } // namespace window
