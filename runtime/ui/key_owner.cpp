@@ -7,7 +7,7 @@
 #include "ui/beep.h"
 #include "ui/blocked_key_relay.h"
 #include "ui/data_window.h"
-#include "ui/gone_window_activation.h"
+#include "ui/popup_grab_news.h"
 #include "ui/keyboard_reclaim.h"
 #include "ui/system_keyboard.h"
 #include "ui/window.h"
@@ -252,8 +252,8 @@ void KeyOwner::ensureInstalled()
             owner);
         qApp->installNativeEventFilter(owner->m_relay);
         // Installed last, it reads each event first.
-        owner->m_goneActivation = std::make_unique<GoneWindowActivation>();
-        qApp->installNativeEventFilter(owner->m_goneActivation.get());
+        owner->m_popupGrabNews = std::make_unique<PopupGrabNews>();
+        qApp->installNativeEventFilter(owner->m_popupGrabNews.get());
     }
 #endif
 }

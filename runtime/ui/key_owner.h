@@ -41,9 +41,10 @@
 // shown while the user is elsewhere leaves the keyboard where it is. Where the window system has
 // it in a window of the program while Qt knows of no shown window with it (Qt passes over that
 // news while a modal window stands, and keeps a window that went as the one with the keyboard),
-// the keyboard is given anew, so that Qt hears of it. The window system's news that a pop-up
-// menu got the keyboard, read only after a key handed on at once closed it, is passed over
-// (ui/gone_window_activation.h).
+// the keyboard is given anew, so that Qt hears of it. The window system's news of the
+// keyboard grab Qt takes for a pop-up is passed over: the window under the pop-up keeps the
+// activation, also when a key handed on at once closed the pop-up before that news was read
+// (ui/popup_grab_news.h).
 //
 // A refusal or a failure (a message box that refuses, ui/prompter.h, or a step that refused
 // without a word) is no place for keys typed before it came: the typist could not know it would
@@ -88,7 +89,7 @@ class QWindow;
 namespace rt {
 
 class BlockedKeyRelay;
-class GoneWindowActivation;
+class PopupGrabNews;
 class KeyboardReclaim;
 class Window;
 
@@ -204,7 +205,7 @@ private:
     std::unique_ptr<KeyboardReclaim> m_reclaim;
     BlockedKeyRelay *m_relay = nullptr; // a child, on X
     // Reads the window system's news before the relay does, on X.
-    std::unique_ptr<GoneWindowActivation> m_goneActivation;
+    std::unique_ptr<PopupGrabNews> m_popupGrabNews;
     std::deque<Held> m_held;
     // The windows activated, the last one last.
     QList<QPointer<QWidget>> m_activated;
