@@ -526,6 +526,10 @@ const KeyPath kPaths[] = {
     {"HelpOpenedAndClosedOverASheet", Begin::Frame, u"{ctrl+3}{alt+i}{Escape}{Right}{Down}{Return}{look:Ludmox Help}{Escape}SV1",
      u"class C1|Hardware", u"w_time_tracking,w_form_explorer|w_mdi", u"w_time_tracking dw_1.s_service_code 1",
      nullptr, u"SV1"},
+    // A drop-down of the bar closed by Escape, the bar left by Escape: the keys go on in the field
+    // the bar took the keyboard from (a grid's editor, closed meanwhile).
+    {"TheMenuBarLeftByEscapeOverASheet", Begin::Frame, u"{ctrl+3}{alt+i}{Escape}{Escape}SV1", u"class C1|Hardware",
+     u"w_time_tracking,w_form_explorer|w_mdi", u"w_time_tracking dw_1.s_service_code 1", nullptr, u"SV1"},
     // A sheet with changes closed by Escape: the question whether to save them, answered no.
     {"AQuestionOnClosingASheet", Begin::Frame, u"{ctrl+2}{Return}S001{Escape}n{ctrl+1}" SALE(u"Glue", u"1", u"6"),
      u"sale SAL0000001|CL|6|6|GLUEx1 ; class C1|Hardware",

@@ -7,8 +7,8 @@
 #include "ui/beep.h"
 #include "ui/blocked_key_relay.h"
 #include "ui/data_window.h"
-#include "ui/popup_grab_news.h"
 #include "ui/keyboard_reclaim.h"
+#include "ui/popup_grab_news.h"
 #include "ui/system_keyboard.h"
 #include "ui/window.h"
 

@@ -6,6 +6,7 @@
 #include "ui/menu_presenter.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -16,13 +17,54 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <functional>
 #include <utility>
 
 namespace rt {
 
+namespace {
+
+// The frame's menu bar, which tells when it leaves its keyboard mode with the keyboard still on it:
+// the field it took the keyboard from went meanwhile (a grid's editor closes as it loses the
+// keyboard), and the keys typed next would reach a bar with nothing highlighted.
+class FrameMenuBar : public QMenuBar
+{
+public:
+    FrameMenuBar(QWidget *parent, std::function<void()> keyboardLeft)
+        : QMenuBar(parent), m_keyboardLeft(std::move(keyboardLeft))
+    {
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QMenuBar::keyPressEvent(event);
+        lookWhetherLeft();
+    }
+    // Alt pressed and let go alone takes the bar in and out of its keyboard mode here.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const bool filtered = QMenuBar::eventFilter(watched, event);
+        if (event->type() == QEvent::KeyRelease)
+            lookWhetherLeft();
+        return filtered;
+    }
+
+private:
+    void lookWhetherLeft()
+    {
+        if (hasFocus() && !activeAction() && !QApplication::activePopupWidget())
+            m_keyboardLeft();
+    }
+
+    std::function<void()> m_keyboardLeft;
+};
+
+} // namespace
+
 MdiFrame::MdiFrame(QWidget *parent)
     : Window(parent),
-      m_menuBar(new QMenuBar(this)),
+      m_menuBar(new FrameMenuBar(this, [this] { returnFromMenu(); })),
       m_toolBar(new QToolBar(this)),
       m_area(new QMdiArea(this)),
       m_statusBar(new QStatusBar(this)),

@@ -5,6 +5,7 @@
 #include "ui/window_open.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -68,6 +69,33 @@ class m_test : public rt::Menu
     Q_OBJECT
 protected:
     void build() override { addItem(u"m_file"_s)->setText(u"&File"_s); }
+};
+
+// A bar entry with a drop-down, opened by Alt+F.
+class m_drop_down : public rt::Menu
+{
+    Q_OBJECT
+protected:
+    void build() override
+    {
+        rt::MenuItem *file = addItem(u"m_file"_s);
+        file->setText(u"&File"_s);
+        file->addItem(u"m_close"_s)->setText(u"&Close"_s);
+    }
+};
+
+// A field that goes when it loses the keyboard, as a grid's editor does.
+class GoingEditor : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QLineEdit::focusOutEvent(event);
+        deleteLater();
+    }
 };
 
 class MdiFrameTest : public ::testing::Test
@@ -201,6 +229,37 @@ TEST_F(MdiFrameTest, TheFrameComingBackGoesOnWithTheSheetTheUserLeft)
     b->bringToTop();
     QCoreApplication::processEvents();
     EXPECT_EQ(frame->GetActiveSheet(), b) << "the user's own choice is left alone";
+}
+
+// The menu bar took the keyboard from a field that went meanwhile (a grid's editor closes as it
+// loses the keyboard): Escape leaving the bar gives the keyboard to the sheet's field, not to the
+// bar with nothing highlighted, where the keys typed next would go nowhere.
+TEST_F(MdiFrameTest, EscapeLeavingTheMenuBarGivesTheKeyboardBackToTheSheet)
+{
+    QPointer<rt::Window> sheet;
+    ASSERT_EQ(rt::OpenSheetWithParm(sheet, u"S"_s, u"w_frame_sheet"_s, frame), 1);
+    sheet->setMenu(rt::Menu::create<m_drop_down>(sheet));
+    auto *field = new QLineEdit(sheet);
+    auto *editor = new GoingEditor(sheet);
+    field->show();
+    editor->show();
+    QApplication::setActiveWindow(frame);
+    editor->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), editor);
+
+    QTest::keyClick(frame, Qt::Key_F, Qt::AltModifier);
+    QWidget *dropDown = QApplication::activePopupWidget();
+    ASSERT_NE(dropDown, nullptr) << "Alt+F opens the drop-down";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTest::keyClick(dropDown, Qt::Key_Escape);
+    ASSERT_EQ(QApplication::focusWidget(), frame->menuBar());
+    ASSERT_NE(frame->menuBar()->activeAction(), nullptr) << "the bar in its keyboard mode";
+
+    QTest::keyClick(frame->menuBar(), Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(QApplication::focusWidget(), u"SV1"_s);
+    EXPECT_EQ(field->text(), u"SV1"_s);
 }
 
 TEST_F(MdiFrameTest, MenuBarShowsTheActiveSheetsMenuOrTheFramesOwn)
