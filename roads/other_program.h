@@ -19,12 +19,14 @@ public:
     OtherProgram(const OtherProgram &) = delete;
     OtherProgram &operator=(const OtherProgram &) = delete;
 
-    // Its window, as xdotool numbers windows; empty when it did not come up.
+    // Its window, as xdotool numbers windows; empty when it did not come up, and then what was
+    // seen instead.
     QString window() const { return m_window; }
+    QString problem() const { return m_problem; }
 
     // The first window shown on `desk` whose name matches `name` (a regular expression), once
-    // there is one; empty when none comes.
-    static QString shownWindow(const XDesk &desk, const QString &name);
+    // there is one; empty when none comes within `waitMs`.
+    static QString shownWindow(const XDesk &desk, const QString &name, int waitMs = 15000);
     // The window with the keyboard on `desk` (X's input focus, or the program's window around
     // it); empty when no program's window has it.
     static QString keyboardWindow(const XDesk &desk);
@@ -32,6 +34,7 @@ public:
 private:
     std::unique_ptr<QProcess> m_process;
     QString m_window;
+    QString m_problem;
 };
 
 } // namespace roads

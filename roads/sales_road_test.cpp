@@ -302,7 +302,7 @@ TEST_F(SalesRoad, ThePreviewLeavesTheKeyboardWithAProgramClickedAfterF2)
 {
     const roads::OtherProgram other(xdesk());
     const QString otherWindow = other.window();
-    ASSERT_FALSE(otherWindow.isEmpty()) << "xev did not come up";
+    ASSERT_FALSE(otherWindow.isEmpty()) << qPrintable(other.problem());
     ASSERT_TRUE(openSales());
     const auto previewShown = [](const roads::Desk &d) {
         return d[u"windows"_s].split(u',').contains(u"w_print_preview"_s);

@@ -299,7 +299,7 @@ TEST_P(DesktopSwitchRoad, TheOtherDesktopKeepsTheKeyboardAndTheSignInItsState)
 {
     const roads::OtherProgram other(xdesk());
     const QString otherWindow = other.window();
-    ASSERT_FALSE(otherWindow.isEmpty()) << "xev did not come up";
+    ASSERT_FALSE(otherWindow.isEmpty()) << qPrintable(other.problem());
     ASSERT_TRUE(start());
     ASSERT_TRUE(fillSignIn());
     const QString signIn = desk()[u"active"_s];
