@@ -145,7 +145,7 @@ long w_m_beg_inv::ue_post_form()
     // is its cost times its quantity, so that a layer and its line agree.
     if (!dw_1->uf_accept_all())
         return 0;
-    recomputeAmounts();
+    uf_figure_rows();
     // Refused before the write lock is taken: nobody else waits while the message is read.
     if (!checkOpenLines())
         return 0;

@@ -74,8 +74,6 @@ private:
     // A posting that could not be saved, once its unit of work is rolled back: its layers
     // dropped, its lines open again.
     void undoPosting(const std::vector<int> &closedRows);
-    // Each open line's amount set to its unit cost times its quantity.
-    void recomputeAmounts();
     // Whether every open line that names an item has a date, a quantity above zero and a unit
     // cost of 0 or more; the first that does not is refused (its field named, the cursor on it).
     bool checkOpenLines();

@@ -93,12 +93,6 @@ void w_m_beg_inv::uf_figure_line(int row)
     dw_1->SetItem(row, u"d_amount"_s, dw_1->GetItemDecimal(row, u"f_amount"_s));
 }
 
-void w_m_beg_inv::recomputeAmounts()
-{
-    for (int row = 1; row <= dw_1->RowCount(); ++row)
-        uf_figure_line(row);
-}
-
 long w_m_beg_inv::dw_1_clicked(long row, const QString &dwo)
 {
     if (!dwo.contains(u"p_search_"_s))
@@ -113,7 +107,7 @@ int w_m_beg_inv::dw_1_ue_validate()
     dw_1->uo_dw::ue_validate();
     dw_1->AcceptText();
     // The amount a changed quantity or cost asks for is set before anything is written.
-    recomputeAmounts();
+    uf_figure_rows();
     for (int row = 1; row <= dw_1->RowCount();) {
         const rt::Value item = dw_1->GetItemString(row, u"s_item_code"_s);
         if (item.isNull() || item.toString().trimmed().isEmpty())

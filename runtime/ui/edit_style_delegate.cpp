@@ -11,15 +11,8 @@
 namespace rt {
 
 EditStyleDelegate::EditStyleDelegate(DataStoreModel &model, int column, QObject *parent)
-    : QStyledItemDelegate(parent), m_model(model), m_column(column)
+    : FigureCellDelegate(parent), m_model(model), m_column(column)
 {
-}
-
-void EditStyleDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
-{
-    QStyleOptionViewItem cell = option;
-    initStyleOption(&cell, index);
-    paintFigureCell(painter, cell);
 }
 
 const ColumnDef &EditStyleDelegate::columnDef() const

@@ -8,8 +8,8 @@
 // check box the data value chosen (what itemchanged receives).
 #include "core/value.h"
 #include "dw/definition.h"
+#include "ui/figure_text.h"
 
-#include <QStyledItemDelegate>
 #include <functional>
 #include <optional>
 
@@ -26,7 +26,9 @@ struct EditorHooks
     std::function<void()> droppedDown; // a drop-down list opened
 };
 
-class EditStyleDelegate : public QStyledItemDelegate
+// A cell shown outside its editor is painted as every grid cell is, a figure too wide for it
+// narrowed into it (FigureCellDelegate).
+class EditStyleDelegate : public FigureCellDelegate
 {
     Q_OBJECT
 
@@ -35,8 +37,6 @@ public:
     EditStyleDelegate(DataStoreModel &model, int column, QObject *parent);
 
     int column() const { return m_column; }
-    // The cell as the style draws it, a figure too wide for it narrowed into it.
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     const ColumnDef &columnDef() const;
 
     // While an editor carries this property set to true, the value it was just accepted from

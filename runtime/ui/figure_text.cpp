@@ -20,13 +20,15 @@ int cellMargin(const QStyleOptionViewItem &option)
 
 } // namespace
 
+qreal FigureLabel::inset() const
+{
+    return indent() >= 0 ? indent() : (frameWidth() > 0 ? QFontMetricsF(font()).horizontalAdvance(u'x') / 2 : 0);
+}
+
 qreal FigureLabel::shownScale() const
 {
-    const QFontMetricsF metrics(font());
-    // The room QLabel lays its text in: inside the frame and margin, less the indent a framed
-    // label keeps on its aligned side.
-    const qreal inset = indent() >= 0 ? indent() : (frameWidth() > 0 ? metrics.horizontalAdvance(u'x') / 2 : 0);
-    return figureScale(text(), metrics, contentsRect().width() - 2 * margin() - inset);
+    // The room QLabel lays its text in: inside the frame and margin, less the inset.
+    return figureScale(text(), QFontMetricsF(font()), contentsRect().width() - 2 * margin() - inset());
 }
 
 void FigureLabel::paintEvent(QPaintEvent *event)
@@ -38,12 +40,11 @@ void FigureLabel::paintEvent(QPaintEvent *event)
     QFrame::paintEvent(event);
     QPainter painter(this);
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, foregroundRole()));
-    const qreal inset = indent() >= 0 ? indent() : (frameWidth() > 0 ? fontMetrics().horizontalAdvance(u'x') / 2.0 : 0);
     QRectF room = QRectF(contentsRect()).adjusted(margin(), margin(), -margin(), -margin());
     if (alignment() & Qt::AlignRight)
-        room.setRight(room.right() - inset);
+        room.setRight(room.right() - inset());
     else if (alignment() & Qt::AlignLeft)
-        room.setLeft(room.left() + inset);
+        room.setLeft(room.left() + inset());
     drawFittedText(painter, room, int(alignment()), text());
 }
 

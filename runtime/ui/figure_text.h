@@ -17,6 +17,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+
+private:
+    // The indent QLabel keeps on its aligned side: its own, or half an x beside a frame.
+    qreal inset() const;
 };
 
 // How much narrower a grid cell's text is drawn in its rect (`option` as initStyleOption
