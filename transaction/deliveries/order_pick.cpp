@@ -4,6 +4,7 @@
 
 #include "db/transaction.h"
 #include "db/unit_of_work.h"
+#include "gridex/control/control_messages.h"
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
@@ -107,7 +108,7 @@ long headerItemChanged(uo_dw &header, uo_dw &lines, uo_dw &orderLines, long row,
         return header.i_i_ret_item_changed;
     switch (copyOrder(header, lines, orderLines, typed, afterLine)) {
     case OrderCopy::Copied: return header.i_i_ret_item_changed;
-    case OrderCopy::NotFound: gnv_misc->msgbox(u"SYS0000007"_s, 0, orderLabel, u"'%1'"_s.arg(typed.trimmed())); break;
+    case OrderCopy::NotFound: gridex::showCodeNotFound(orderLabel, typed.trimmed()); break;
     case OrderCopy::NoLines: gnv_misc->msgbox(u"SYS0000009"_s); break;
     case OrderCopy::Failed: break; // already reported
     }
@@ -134,7 +135,7 @@ bool orderIsStored(uo_dw &header, const QString &orderLabel)
     if (code == -1) {
         gnv_misc->msgbox(u"SYS0000001"_s);
     } else {
-        gnv_misc->msgbox(u"SYS0000007"_s, 0, orderLabel, u"'%1'"_s.arg(order.toString()));
+        gridex::showCodeNotFound(orderLabel, order.toString());
         header.SetFocus();
         header.SetColumn(u"s_ref_po_no"_s);
     }

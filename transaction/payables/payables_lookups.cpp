@@ -7,6 +7,7 @@
 
 #include "core/events.h"
 #include "db/transaction.h"
+#include "gridex/control/control_messages.h"
 #include "gridex/control/uo_dw.h"
 #include "services/app_globals.h"
 #include "services/nv_misc.h"
@@ -86,7 +87,7 @@ int checkTypedCode(uo_dw &control, int row, const QString &data, const Family &f
     if (found.sqlCode == 100) {
         // The control refuses a typed code that names nothing as the field is left; this is a
         // code whose row went between that look and this one, told the same way.
-        gnv_misc->msgbox(u"SYS0000007"_s, 0, family.label, u"'%1'"_s.arg(data));
+        gridex::showCodeNotFound(family.label, data);
         // Back to the code once the refused change has moved the cursor on.
         moveOnTo(control, family.codeColumn);
         return 2;

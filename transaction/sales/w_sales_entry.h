@@ -161,8 +161,9 @@ protected:
     // Called by postLines under the posting's write lock, once the sale is found still open and
     // before any of its rows: each time entry a line sells (s_time_entry_no) is closed, in the
     // posting's transaction, from saved ("SV") to sold ("CL") with its times put on its day
-    // (time_tracking::closeSoldEntry), so it is sold once whichever form posts its sale. Refused (the entry in m_soldEntry, the message in `failure`) when one is
-    // no longer saved; Failed for a statement that failed.
+    // (time_tracking::closeSoldEntry), so it is sold once whichever form posts its sale. Refused
+    // (the entry in m_soldEntry, the message in `failure`) when one is no longer saved; Failed
+    // for a statement that failed.
     Run claimTimeEntries(QString &failure);
     // What the user is told of a sale refused because its time entry was sold meanwhile.
     static QString timeEntrySold(const QString &entry);
